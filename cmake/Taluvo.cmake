@@ -1,0 +1,31 @@
+# Helpers shared by every CMakeLists of the tree.
+
+# taluvo_add_library_module(<target> <static logic target> <factory sources...>)
+# A shared library in the program folder that adds only its extern "C" factories
+# to a static target holding the logic; a version script keeps every other
+# symbol local.
+function(taluvo_add_library_module target logic)
+  add_library(${target} SHARED ${ARGN})
+  target_link_libraries(${target} PRIVATE ${logic})
+  set_target_properties(${target} PROPERTIES PREFIX "lib" OUTPUT_NAME ${target})
+  target_link_options(${target} PRIVATE
+    -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map -Wl,--no-undefined)
+endfunction()
+
+# taluvo_add_test(<source file relative to Tests/> LIBS <libraries...> [QT])
+# One test program per test file, named after the file; its tests are
+# discovered by CTest. QT marks a test that needs a QApplication.
+function(taluvo_add_test file)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  get_filename_component(name ${file} NAME_WE)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/Tests ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  string(REPLACE "/" "_" target "${rel}")
+  string(REGEX REPLACE "\\.cpp$" "" target "${target}")
+  add_executable(${target} ${file})
+  target_link_libraries(${target} PRIVATE TaluvoTestMain ${ARG_LIBS})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Where the deliverables are, for tests that load them as the program does.
+  target_compile_definitions(${target} PRIVATE TALUVO_BIN_DIR="${TALUVO_BIN_DIR}"
+    TALUVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${target} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Shared setup of scripts/run and scripts/test: installs the Debian packages the
+# project needs that are missing, then configures the build tree.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+PACKAGES=(
+  cmake ninja-build g++ pkg-config ccache
+  qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-liberation2 fontconfig xvfb xauth
+  libboost-dev libeigen3-dev libcgal-dev
+  libxlsxwriter-dev libzip-dev zipcmp zipmerge ziptool
+  libegl-dev libgl-dev libopengl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
+  libfreetype-dev libfontconfig-dev
+  libdxflib-dev libcurl4-openssl-dev
+  python3-openpyxl python3-docx
+)
+
+taluvo_install_packages() {
+  local missing=()
+  for package in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  if ((${#missing[@]} == 0)); then
+    return 0
+  fi
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# taluvo_configure <build dir> [extra cmake arguments...]
+taluvo_configure() {
+  local build_dir="$1"; shift
+  cmake -S "$ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+}
+
+taluvo_build() {
+  local build_dir="$1"; shift
+  cmake --build "$build_dir" "$@"
+}
