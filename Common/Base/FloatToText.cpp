@@ -44,8 +44,8 @@ TDecimal ShortestDecimal(double value)
     if (value == 0)
         return d;
     std::array<char, 40> text{};
-    const auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), std::fabs(value),
-                                         std::chars_format::scientific);
+    const auto [end, ec] =
+        std::to_chars(text.data(), text.data() + text.size(), std::fabs(value), std::chars_format::scientific);
     const char* ePos = std::find(text.data(), end, 'e');
     for (const char* p = text.data(); p < ePos; ++p)
         if (*p != '.')
@@ -243,10 +243,7 @@ private:
     size_t FLength = 0;
 };
 
-bool IsAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Copies an optional sign; from_chars takes '-' only.
 void TakeSign(QStringView text, qsizetype& i, TAsciiNumber& out)
@@ -336,7 +333,4 @@ bool TryStrToFloat(QStringView text, double& value, const TFormatSettings& setti
     return i == text.size() && out.Read(value);
 }
 
-bool TryStrToFloat(QStringView text, double& value)
-{
-    return TryStrToFloat(text, value, FormatSettings());
-}
+bool TryStrToFloat(QStringView text, double& value) { return TryStrToFloat(text, value, FormatSettings()); }

@@ -8,12 +8,6 @@ constinit TFormatSettings GFormatSettings;
 
 } // namespace
 
-const TFormatSettings& FormatSettings()
-{
-    return GFormatSettings;
-}
+const TFormatSettings& FormatSettings() { return GFormatSettings; }
 
-void SetFormatSettings(const TFormatSettings& settings)
-{
-    GFormatSettings = settings;
-}
+void SetFormatSettings(const TFormatSettings& settings) { GFormatSettings = settings; }

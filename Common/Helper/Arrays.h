@@ -12,11 +12,9 @@
 
 // The caller's equality for DeleteDuplicates; may capture state and need not
 // be symmetric or transitive.
-template <typename T>
-using TIsEqualFunc = std::function<bool(const T& a, const T& b)>;
+template <typename T> using TIsEqualFunc = std::function<bool(const T& a, const T& b)>;
 
-template <typename T>
-class TArrayHelper
+template <typename T> class TArrayHelper
 {
 public:
     TArrayHelper() = delete;
@@ -29,8 +27,8 @@ public:
         if (position < -1)
             return false;
         const size_t count = dest.size();
-        const size_t index = (position == -1 || static_cast<size_t>(position) > count) ? count
-                                                                                        : static_cast<size_t>(position);
+        const size_t index =
+            (position == -1 || static_cast<size_t>(position) > count) ? count : static_cast<size_t>(position);
         dest.insert(dest.begin() + static_cast<std::ptrdiff_t>(index), elem);
         return true;
     }

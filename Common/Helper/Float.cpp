@@ -14,8 +14,7 @@ constexpr double KZeroBound = 1E-12;
 // Below this magnitude the sum of the relative difference counts as zero.
 constexpr long double KSumZeroBound = 1E-16L;
 
-template <typename F>
-bool SameValueOf(F a, F b, F epsilon, F resolution)
+template <typename F> bool SameValueOf(F a, F b, F epsilon, F resolution)
 {
     const bool aNan = std::isnan(a);
     const bool bNan = std::isnan(b);
@@ -26,17 +25,9 @@ bool SameValueOf(F a, F b, F epsilon, F resolution)
     return std::fabs(a - b) <= epsilon;
 }
 
-template <typename F>
-F MinByAbsOf(F a, F b)
-{
-    return std::fabs(a) < std::fabs(b) ? a : b;
-}
+template <typename F> F MinByAbsOf(F a, F b) { return std::fabs(a) < std::fabs(b) ? a : b; }
 
-template <typename F>
-F MaxByAbsOf(F a, F b)
-{
-    return std::fabs(b) >= std::fabs(a) ? b : a;
-}
+template <typename F> F MaxByAbsOf(F a, F b) { return std::fabs(b) >= std::fabs(a) ? b : a; }
 
 // -1 for a set sign bit, 0 for an exact zero of either sign, 1 otherwise.
 int SignOf(double value)
@@ -46,10 +37,7 @@ int SignOf(double value)
     return std::signbit(value) ? -1 : 1;
 }
 
-bool IsNearZero(double value)
-{
-    return std::fabs(value) <= KZeroBound;
-}
+bool IsNearZero(double value) { return std::fabs(value) <= KZeroBound; }
 
 // The first three steps shared by both relative differences; true when they
 // settle the result.
@@ -76,18 +64,11 @@ double RelativeToA(double a, double b)
     return IsNearZero(a) ? difference : difference / std::fabs(a);
 }
 
-bool SameValueNumbers(int32_t a, int32_t b)
-{
-    return a == b;
-}
+bool SameValueNumbers(int32_t a, int32_t b) { return a == b; }
 
-bool SameValueNumbers(double a, double b)
-{
-    return TFloatHelper::SameValue(a, b);
-}
+bool SameValueNumbers(double a, double b) { return TFloatHelper::SameValue(a, b); }
 
-template <typename T>
-int32_t IndexOfOf(std::span<const T> values, T value)
+template <typename T> int32_t IndexOfOf(std::span<const T> values, T value)
 {
     for (size_t i = 0; i < values.size(); ++i)
         if (SameValueNumbers(values[i], value))
@@ -95,8 +76,7 @@ int32_t IndexOfOf(std::span<const T> values, T value)
     return -1;
 }
 
-template <typename T>
-int32_t BinarySearchOf(std::span<const T> values, T value, bool isAsc)
+template <typename T> int32_t BinarySearchOf(std::span<const T> values, T value, bool isAsc)
 {
     int64_t low = 0;
     int64_t high = static_cast<int64_t>(values.size()) - 1;
@@ -118,8 +98,7 @@ int32_t BinarySearchOf(std::span<const T> values, T value, bool isAsc)
 
 // Index of the first element that no later element beats: isBetter(a, b)
 // tells whether a must replace the best b found so far.
-template <typename T, typename Better>
-int32_t IndexOfBest(std::span<const T> values, Better isBetter)
+template <typename T, typename Better> int32_t IndexOfBest(std::span<const T> values, Better isBetter)
 {
     if (values.empty())
         return -1;
@@ -132,8 +111,7 @@ int32_t IndexOfBest(std::span<const T> values, Better isBetter)
 
 // Stable selection order: for each sorted position the source index of the
 // first smallest (largest) element not yet taken.
-template <typename T>
-std::vector<int32_t> SelectionOrder(std::span<const T> source, bool isAsc)
+template <typename T> std::vector<int32_t> SelectionOrder(std::span<const T> source, bool isAsc)
 {
     std::vector<bool> taken(source.size(), false);
     std::vector<int32_t> order;
@@ -152,8 +130,7 @@ std::vector<int32_t> SelectionOrder(std::span<const T> source, bool isAsc)
     return order;
 }
 
-template <typename T>
-std::vector<T> SortOf(std::span<const T> source, bool isAsc)
+template <typename T> std::vector<T> SortOf(std::span<const T> source, bool isAsc)
 {
     std::vector<T> result;
     result.reserve(source.size());
@@ -186,10 +163,7 @@ double NearestValue(std::span<const double> values, double defaultValue, Qualifi
 
 } // namespace
 
-bool TFloatHelper::SameValue(float a, float b, float epsilon)
-{
-    return SameValueOf(a, b, epsilon, SingleResolution);
-}
+bool TFloatHelper::SameValue(float a, float b, float epsilon) { return SameValueOf(a, b, epsilon, SingleResolution); }
 
 bool TFloatHelper::SameValue(double a, double b, double epsilon)
 {
@@ -201,10 +175,7 @@ bool TFloatHelper::SameValue(long double a, long double b, long double epsilon)
     return SameValueOf(a, b, epsilon, ExtendedResolution);
 }
 
-double TFloatHelper::ZeroIfNan(double value)
-{
-    return std::isnan(value) ? 0 : value;
-}
+double TFloatHelper::ZeroIfNan(double value) { return std::isnan(value) ? 0 : value; }
 
 bool TFloatHelper::IsAllEqual(std::span<const double> values)
 {
@@ -268,18 +239,11 @@ double TFloatHelper::ForceInRange(double minValue, double maxValue, double value
     return value;
 }
 
-double TFloatHelper::ForceNonNegative(double value)
-{
-    return value < 0 ? 0 : value;
-}
+double TFloatHelper::ForceNonNegative(double value) { return value < 0 ? 0 : value; }
 
-double TFloatHelper::ForceNonPositive(double value)
-{
-    return (value > 0 || std::isnan(value)) ? 0 : value;
-}
+double TFloatHelper::ForceNonPositive(double value) { return (value > 0 || std::isnan(value)) ? 0 : value; }
 
-bool TFloatHelper::SmartInRange(double value, double valueBound1, double valueBound2, bool isIncludeBounds,
-                                double eps)
+bool TFloatHelper::SmartInRange(double value, double valueBound1, double valueBound2, bool isIncludeBounds, double eps)
 {
     if (SameValue(value, valueBound1, eps) || SameValue(value, valueBound2, eps))
         return isIncludeBounds;
@@ -288,10 +252,7 @@ bool TFloatHelper::SmartInRange(double value, double valueBound1, double valueBo
     return lower <= value && value <= upper;
 }
 
-void TFloatHelper::Exchange(double& a, double& b)
-{
-    std::swap(a, b);
-}
+void TFloatHelper::Exchange(double& a, double& b) { std::swap(a, b); }
 
 void TFloatHelper::ForceMinMax(double& minValue, double& maxValue)
 {
@@ -306,20 +267,11 @@ void TFloatHelper::ForceMinMax(double minValue, double maxValue, double& uMinVal
     ForceMinMax(uMinValue, uMaxValue);
 }
 
-std::vector<double> TFloatHelper::Assign(std::span<const double> values)
-{
-    return {values.begin(), values.end()};
-}
+std::vector<double> TFloatHelper::Assign(std::span<const double> values) { return {values.begin(), values.end()}; }
 
-int32_t TFloatHelper::IndexOf(std::span<const int32_t> values, int32_t value)
-{
-    return IndexOfOf(values, value);
-}
+int32_t TFloatHelper::IndexOf(std::span<const int32_t> values, int32_t value) { return IndexOfOf(values, value); }
 
-int32_t TFloatHelper::IndexOf(std::span<const double> values, double value)
-{
-    return IndexOfOf(values, value);
-}
+int32_t TFloatHelper::IndexOf(std::span<const double> values, double value) { return IndexOfOf(values, value); }
 
 int32_t TFloatHelper::BinarySearch(std::span<const int32_t> values, int32_t value, bool isAsc)
 {
@@ -338,8 +290,7 @@ double TFloatHelper::GetNearestLesserOrEqualValue(std::span<const double> values
         [value](double e) { return value - e; });
 }
 
-double TFloatHelper::GetNearestGreaterOrEqualValue(std::span<const double> values, double value,
-                                                   double defaultValue)
+double TFloatHelper::GetNearestGreaterOrEqualValue(std::span<const double> values, double value, double defaultValue)
 {
     return NearestValue(
         values, defaultValue, [value](double e) { return e > value || SameValue(e, value); },
@@ -366,15 +317,9 @@ int32_t TFloatHelper::IndexOfMax(std::span<const double> values)
     return IndexOfBest(values, [](double a, double b) { return a > b; });
 }
 
-std::vector<int32_t> TFloatHelper::Sort(std::span<const int32_t> source, bool isAsc)
-{
-    return SortOf(source, isAsc);
-}
+std::vector<int32_t> TFloatHelper::Sort(std::span<const int32_t> source, bool isAsc) { return SortOf(source, isAsc); }
 
-std::vector<double> TFloatHelper::Sort(std::span<const double> source, bool isAsc)
-{
-    return SortOf(source, isAsc);
-}
+std::vector<double> TFloatHelper::Sort(std::span<const double> source, bool isAsc) { return SortOf(source, isAsc); }
 
 std::vector<int32_t> TFloatHelper::SortIndices(std::span<const double> source, bool isAsc,
                                                std::vector<int32_t>& oldIndices)

@@ -33,17 +33,17 @@ TEST_P(AddElemToArrayTest, InsertsAtChosenIndex)
     EXPECT_EQ(dest, c.Result);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, AddElemToArrayTest,
-    ::testing::Values(TInsertCase{"EmptyMinusOne", {}, -1, true, {99}}, TInsertCase{"EmptyZero", {}, 0, true, {99}},
-                      TInsertCase{"EmptyPastEnd", {}, 7, true, {99}},
-                      TInsertCase{"EmptyMinusTwo", {}, -2, false, {}},
-                      TInsertCase{"AtLength", {1, 2}, 2, true, {1, 2, 99}},
-                      TInsertCase{"AtStart", {1, 2}, 0, true, {99, 1, 2}},
-                      TInsertCase{"Middle", {1, 2}, 1, true, {1, 99, 2}},
-                      TInsertCase{"PastEnd", {1, 2}, 5, true, {1, 2, 99}},
-                      TInsertCase{"BelowMinusOne", {1, 2}, -3, false, {1, 2}}),
-    [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Positions, AddElemToArrayTest,
+                         ::testing::Values(TInsertCase{"EmptyMinusOne", {}, -1, true, {99}},
+                                           TInsertCase{"EmptyZero", {}, 0, true, {99}},
+                                           TInsertCase{"EmptyPastEnd", {}, 7, true, {99}},
+                                           TInsertCase{"EmptyMinusTwo", {}, -2, false, {}},
+                                           TInsertCase{"AtLength", {1, 2}, 2, true, {1, 2, 99}},
+                                           TInsertCase{"AtStart", {1, 2}, 0, true, {99, 1, 2}},
+                                           TInsertCase{"Middle", {1, 2}, 1, true, {1, 99, 2}},
+                                           TInsertCase{"PastEnd", {1, 2}, 5, true, {1, 2, 99}},
+                                           TInsertCase{"BelowMinusOne", {1, 2}, -3, false, {1, 2}}),
+                         [](const auto& info) { return info.param.Name; });
 
 TEST(ArrayHelper, InsertCopiesAnElementOfTheArrayItself)
 {

@@ -35,20 +35,20 @@ TEST_P(SameValueTest, FollowsToleranceAndNanRules)
     EXPECT_EQ(TFloatHelper::SameValue(c.B, c.A, c.Epsilon), c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Double, SameValueTest,
-    ::testing::Values(TSameValueCase{"NanNan", NaN, NaN, 0, true}, TSameValueCase{"NanZero", NaN, 0, 0, false},
-                      TSameValueCase{"NanWithWideTolerance", NaN, 1, 1e300, false},
-                      TSameValueCase{"RelativeTiny", 1, 1 + 1e-13, 0, true},
-                      TSameValueCase{"RelativeTooFar", 1, 1 + 1e-11, 0, false},
-                      TSameValueCase{"ScaledByMagnitude", 1e6, 1e6 + 1e-7, 0, true},
-                      TSameValueCase{"ScaledByMagnitudeTooFar", 1e6, 1e6 + 1e-5, 0, false},
-                      TSameValueCase{"FloorOfTolerance", 0, 1e-13, 0, true},
-                      TSameValueCase{"AboveFloor", 0, 1e-11, 0, false},
-                      TSameValueCase{"GivenTolerance", 1, 1.001, 0.01, true},
-                      TSameValueCase{"OutsideGivenTolerance", 1, 1.02, 0.01, false},
-                      TSameValueCase{"InfinitiesDifferByNan", Inf, Inf, 0, false}),
-    [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Double, SameValueTest,
+                         ::testing::Values(TSameValueCase{"NanNan", NaN, NaN, 0, true},
+                                           TSameValueCase{"NanZero", NaN, 0, 0, false},
+                                           TSameValueCase{"NanWithWideTolerance", NaN, 1, 1e300, false},
+                                           TSameValueCase{"RelativeTiny", 1, 1 + 1e-13, 0, true},
+                                           TSameValueCase{"RelativeTooFar", 1, 1 + 1e-11, 0, false},
+                                           TSameValueCase{"ScaledByMagnitude", 1e6, 1e6 + 1e-7, 0, true},
+                                           TSameValueCase{"ScaledByMagnitudeTooFar", 1e6, 1e6 + 1e-5, 0, false},
+                                           TSameValueCase{"FloorOfTolerance", 0, 1e-13, 0, true},
+                                           TSameValueCase{"AboveFloor", 0, 1e-11, 0, false},
+                                           TSameValueCase{"GivenTolerance", 1, 1.001, 0.01, true},
+                                           TSameValueCase{"OutsideGivenTolerance", 1, 1.02, 0.01, false},
+                                           TSameValueCase{"InfinitiesDifferByNan", Inf, Inf, 0, false}),
+                         [](const auto& info) { return info.param.Name; });
 
 TEST(FloatHelperSameValue, SingleAndExtendedUseTheirOwnResolution)
 {

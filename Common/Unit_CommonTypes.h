@@ -1,0 +1,26 @@
+// Small text filters shared by the dialogs: integer lists such as "1-5;7;9"
+// and the numeric characters of a text. Stateless; the decimal separator is
+// the one of the deliverable's format settings in force.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <vector>
+
+using TArrInt = std::vector<int32_t>;
+
+// The widest range StrToArrInt expands unless the caller gives another bound.
+inline constexpr int32_t KMaxArrIntRange = 100000;
+
+// The non-negative integers of a list: runs of digits and "-" are tokens, any
+// other character separates them. "a-b" expands to a..b when a <= b and the
+// range holds at most maxRange values; other tokens that are not a plain
+// number ("5-2", "-4", "4-", "1-2-3", numbers beyond Integer) give nothing.
+// Order and duplicates are kept: "1-3;2" gives 1, 2, 3, 2.
+TArrInt StrToArrInt(QStringView text, int32_t maxRange = KMaxArrIntRange);
+
+// Text without every character that is not a digit 0-9, "-" or the decimal
+// separator in force.
+QString ExtractNumericChars(QStringView text);
