@@ -145,6 +145,25 @@ TEST(FloatToStrF, GeneralTextReadsBackExactly)
     }
 }
 
+// Every format at its widest (18 digits, 18 decimals) gives a text that,
+// without its grouping, reads back as the value up to the digits shown.
+TEST(FloatToStrF, WidestTextsOfEveryFormatReadBack)
+{
+    std::mt19937_64 random(99);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    for (int i = 0; i < 5000; ++i) {
+        const double value = mantissa(random) * std::pow(10.0, exponent(random));
+        for (const TFloatFormat format : {ffGeneral, ffExponent, ffFixed, ffNumber}) {
+            QString text = FloatToStrF(value, format, 18, 18, Russian);
+            text.remove(Russian.ThousandSeparator);
+            double back = NaN;
+            ASSERT_TRUE(TryStrToFloat(text, back, Russian)) << text.toStdString();
+            ASSERT_LE(std::fabs(back - value), std::max(std::fabs(value) * 1e-15, 1e-18)) << text.toStdString();
+        }
+    }
+}
+
 struct TParseCase
 {
     std::string Name;
