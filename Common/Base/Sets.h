@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <stdexcept>
 #include <type_traits>
 
 template <typename E> class TSet
@@ -57,10 +58,10 @@ public:
 private:
     static constexpr uint64_t Bit(E item)
     {
-        const auto ordinal = static_cast<std::underlying_type_t<E>>(item);
+        const auto ordinal = static_cast<int64_t>(static_cast<std::underlying_type_t<E>>(item));
         // A member beyond the 64 bits would silently alias another one.
         if (ordinal < 0 || ordinal >= 64)
-            throw "TSet: ordinal out of range";
+            throw std::out_of_range("TSet: ordinal outside 0..63");
         return uint64_t{1} << ordinal;
     }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 enum class TColour : uint8_t
@@ -50,6 +52,13 @@ TEST(Sets, OperatorsFollowPascalSets)
     set *= TColours{clBlue, clRed};
     EXPECT_EQ(set, TColours{clBlue});
     static_assert(TColours{clRed, clBlue}.Contains(clBlue));
+}
+
+TEST(Sets, OrdinalBeyond63IsRefused)
+{
+    TColours set;
+    EXPECT_THROW(set.Include(static_cast<TColour>(64)), std::out_of_range);
+    EXPECT_TRUE(set.IsEmpty());
 }
 
 } // namespace
