@@ -113,3 +113,26 @@ uint16_t TVirtualKeyConverter::FromKeyEvent(const QKeyEvent& event)
 {
     return FromQtKey(event.key(), event.modifiers());
 }
+
+TShiftState TVirtualKeyConverter::ShiftStateFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
+{
+    TShiftState state;
+    if (modifiers.testFlag(Qt::ShiftModifier))
+        state.Include(TShiftStateItem::ssShift);
+    if (modifiers.testFlag(Qt::AltModifier))
+        state.Include(TShiftStateItem::ssAlt);
+    if (modifiers.testFlag(Qt::ControlModifier))
+        state.Include(TShiftStateItem::ssCtrl);
+    if (buttons.testFlag(Qt::LeftButton))
+        state.Include(TShiftStateItem::ssLeft);
+    if (buttons.testFlag(Qt::RightButton))
+        state.Include(TShiftStateItem::ssRight);
+    if (buttons.testFlag(Qt::MiddleButton))
+        state.Include(TShiftStateItem::ssMiddle);
+    return state;
+}
+
+int32_t TVirtualKeyConverter::ShiftMaskFromQt(Qt::KeyboardModifiers modifiers)
+{
+    return TShiftConverter::FillShiftState(ShiftStateFromQt(modifiers));
+}

@@ -10,8 +10,13 @@
 // layout, so "." and "," keep their meaning on every layout. Keypad keys are
 // told apart by Qt's keypad modifier.
 //
+// The modifier keys and mouse buttons of an event become the platform shift
+// state, from which TShiftConverter makes the editor's modifier mask.
+//
 // Stateless; any thread.
 #pragma once
+
+#include "Common/Unit_Util.h"
 
 #include <Qt>
 
@@ -75,4 +80,9 @@ public:
     // modifiers; 0 for a key that has no code.
     static uint16_t FromQtKey(int qtKey, Qt::KeyboardModifiers modifiers);
     static uint16_t FromKeyEvent(const QKeyEvent& event);
+
+    // Shift, Alt and Ctrl, and the left, right and middle mouse buttons.
+    static TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton);
+    // The editor's modifier mask (Ctrl 1, Shift 2, Alt 4) of the modifiers.
+    static int32_t ShiftMaskFromQt(Qt::KeyboardModifiers modifiers);
 };

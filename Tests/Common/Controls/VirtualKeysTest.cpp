@@ -70,3 +70,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.Name); });
 
 } // namespace
+
+namespace {
+
+struct ModifierCase
+{
+    const char* Name;
+    Qt::KeyboardModifiers Modifiers;
+    int32_t Mask;
+};
+
+void PrintTo(const ModifierCase& c, std::ostream* os) { *os << c.Name; }
+
+class ShiftMaskMapping : public testing::TestWithParam<ModifierCase>
+{
+};
+
+TEST_P(ShiftMaskMapping, GivesCtrl1Shift2Alt4)
+{
+    EXPECT_EQ(TVirtualKeyConverter::ShiftMaskFromQt(GetParam().Modifiers), GetParam().Mask);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modifiers, ShiftMaskMapping,
+    testing::Values(ModifierCase{"None", Qt::NoModifier, 0}, ModifierCase{"Ctrl", Qt::ControlModifier, 1},
+                    ModifierCase{"Shift", Qt::ShiftModifier, 2}, ModifierCase{"Alt", Qt::AltModifier, 4},
+                    ModifierCase{"CtrlShiftAlt", Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier, 7},
+                    // Keys that the mask has no bit for leave it alone.
+                    ModifierCase{"MetaAndKeypad", Qt::MetaModifier | Qt::KeypadModifier, 0},
+                    ModifierCase{"ShiftWithKeypad", Qt::ShiftModifier | Qt::KeypadModifier, 2}),
+    [](const testing::TestParamInfo<ModifierCase>& info) { return std::string(info.param.Name); });
+
+TEST(ShiftStateFromQt, CarriesTheMouseButtons)
+{
+    const TShiftState state = TVirtualKeyConverter::ShiftStateFromQt(Qt::ControlModifier, Qt::LeftButton | Qt::MiddleButton);
+    EXPECT_EQ(state, (TShiftState{TShiftStateItem::ssCtrl, TShiftStateItem::ssLeft, TShiftStateItem::ssMiddle}));
+}
+
+} // namespace
