@@ -1,0 +1,395 @@
+// The model's collections: lists that report additions and removals to the
+// project's notifier as single objects report property changes, give their
+// items IDs and owners, and (TModelList) behave as named model objects.
+//
+// Items must support INotifiableObject; an item that does not makes every
+// step that needs it raise EIntfCastError (after the list change itself).
+//
+// Item IDs: an item that joins a list with a notifier and has ID -1 gets the
+// largest ID in the list plus one (at least 1), through its own ID writer.
+//
+// Reports to the notifier: an addition is Notify(item, ntAdd, item ID, index,
+// -1, Param = the list as IInterface*) inside BeginUpdate/EndUpdate, after
+// the item is in place; a removal the same with ntDelete after it is gone.
+// Clear is one bracket: before-change (FieldID -1, no Param), the removals,
+// after-change; the bracket is closed also when something raised.
+//
+// Parent links: an item that joins a list that has a parent gets the list as
+// its parent. When the list's parent changes, leptList gives every item the
+// list, leptCommon the list's new parent, leptManual nothing. An item that
+// leaves the list (delete, extract, clear, replacement by SetItem, a Count or
+// Capacity cut) and that the list no longer holds loses the parent links
+// that came from the list: its parent is cleared when it is the list itself,
+// or, for leptCommon, the list's parent. When the list is destroyed every
+// item loses them. These links are cleared by a plain store through
+// IParentLink, without notification, so undo (which keeps removed items and
+// their own reported changes) sees nothing it did not record.
+//
+// Threading: main thread only, no locking.
+#pragma once
+
+#include "Common/Classes/InterfacedLists.h"
+#include "Common/Classes/NotifiableObjects.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+// The Parent, ID and Notifier accessors are those of INotifiableObject.
+template <class T> struct INotifiableList : virtual IInterfacedList<T>, virtual INotifiableObject
+{
+    virtual TListElemParentType GetListElemParentType() = 0;
+    virtual void SetListElemParentType(TListElemParentType value) = 0;
+    // The first item with this ID, or nullptr.
+    virtual TRef<T> GetItemByID(int32_t id) = 0;
+    // The index of that item, or -1.
+    virtual int32_t GetIndexByID(int32_t id) = 0;
+    // Diagnostic text: "($ADDR; $ADDR)" with each item's address in
+    // upper-case hexadecimal, at least eight digits; "()" when empty.
+    virtual QString IntfsAsText() = 0;
+};
+
+// A notifying list that is also a model object.
+template <class T> struct IModelList : virtual INotifiableList<T>, virtual IModelObject
+{
+};
+
+template <class T>
+class TNotifiableList : public TUnknownList<T>, public virtual INotifiableList<T>, public virtual IParentLink
+{
+    using Base = TUnknownList<T>;
+
+protected:
+    using TInterfacedObject::DoAddRef;
+    using TInterfacedObject::DoRelease;
+
+    TALUVO_INTERFACES_INHERITED(TNotifiableList, Base, INotifiableObject, IParentLink)
+public:
+    explicit TNotifiableList(TRef<INotifier> notifier = nullptr, int32_t id = -1)
+        : FID(id), FNotifier(std::move(notifier))
+    {
+        this->SetOnNotify([this](TBasicList* sender, const TRef<T>& item, int32_t index,
+                                 TCollectionNotification action) { ItemNotify(sender, item, index, action); });
+    }
+
+    QString ClassName() const override { return QStringLiteral("TNotifiableList"); }
+    TRef<IInterface> CreateVoid() const override { return TRef<IInterface>(MakeCounted<TNotifiableList>()); }
+
+    void AfterConstruction() override
+    {
+        Base::AfterConstruction();
+        InitDefaults();
+    }
+
+    // Silences the events, empties every slot (the check is still asked),
+    // drops the items' parent links to this list and forgets the parent.
+    void BeforeDestruction() override
+    {
+        this->SetOnNotify(nullptr);
+        const std::vector<TRef<T>> items = this->ToArray();
+        for (int32_t i = 0; i < this->GetCount(); ++i)
+            this->SetItem(i, nullptr);
+        for (const TRef<T>& item : items)
+            ReleaseParentLink(item, true);
+        FParent = nullptr;
+        Base::BeforeDestruction();
+    }
+
+    TListElemParentType GetListElemParentType() override { return FListElemParentType; }
+    void SetListElemParentType(TListElemParentType value) override { FListElemParentType = value; }
+
+    TRef<IInterface> GetParent() override { return TRef<IInterface>(FParent); }
+
+    // One bracketed change (FieldID 2); the items then get their parents by
+    // ListElemParentType, each reported by the item itself.
+    void SetParent(IInterface* value) override
+    {
+        if (value == FParent)
+            return;
+        IInterface* newParent = value;
+        NotifiableDetail::ReportChange(FNotifier, SelfIntf(), FID, 2, &newParent, [&] {
+            FParent = value;
+            PassParentToItems();
+        });
+    }
+
+    int32_t GetID() override { return FID; }
+    void SetID(int32_t value) override { SetIntegerValue(FID, value, 1); }
+
+    TRef<INotifier> GetNotifier() override { return FNotifier; }
+    // Stores the notifier and hands it to every item; no notification.
+    void SetNotifier(TRef<INotifier> value) override
+    {
+        FNotifier = std::move(value);
+        for (const TRef<T>& item : this->ToArray())
+            if (TRef<INotifiableObject> object = AsNotifiable(item))
+                object->SetNotifier(FNotifier);
+    }
+
+    TRef<T> GetItemByID(int32_t id) override
+    {
+        const int32_t index = GetIndexByID(id);
+        return index >= 0 ? this->GetItem(index) : nullptr;
+    }
+
+    int32_t GetIndexByID(int32_t id) override
+    {
+        const auto items = this->List();
+        for (int32_t i = 0; i < this->GetCount(); ++i) {
+            TRef<INotifiableObject> object = AsNotifiable(items[i]);
+            if (object && object->GetID() == id)
+                return i;
+        }
+        return -1;
+    }
+
+    QString IntfsAsText() override
+    {
+        QStringList parts;
+        for (const TRef<T>& item : this->ToArray()) {
+            const auto address = reinterpret_cast<quintptr>(AsNotifiable(item).get());
+            parts << QStringLiteral("$") + QString::number(address, 16).toUpper().rightJustified(8, u'0');
+        }
+        return QStringLiteral("(") + parts.join(QStringLiteral("; ")) + QStringLiteral(")");
+    }
+
+    TRef<IUnknownList> ToIntfList() { return TRef<IUnknownList>(static_cast<IUnknownList*>(this)); }
+
+    void Clear() override
+    {
+        NotifiableDetail::ReportChange(FNotifier, SelfIntf(), FID, -1, nullptr, [&] { Base::Clear(); });
+    }
+
+    // Items in the cut slots that the list no longer holds lose their links.
+    void SetCapacity(int32_t value) override
+    {
+        const auto array = this->List();
+        if (value < 0 || value >= static_cast<int32_t>(array.size())) {
+            Base::SetCapacity(value);
+            return;
+        }
+        const std::vector<TRef<T>> cut(array.begin() + value, array.end());
+        NotifiableDetail::TryFinally([&] { Base::SetCapacity(value); },
+                                     [&] {
+                                         for (const TRef<T>& item : cut)
+                                             ReleaseParentLink(item, false);
+                                     });
+    }
+
+    // The list's owner lets it go: forget the owner, and for leptCommon the
+    // items forget it too (it was the list that gave it to them).
+    void DropParent(IInterface* owner) override
+    {
+        if (!owner || FParent != owner)
+            return;
+        FParent = nullptr;
+        if (FListElemParentType != TListElemParentType::leptCommon)
+            return;
+        for (const TRef<T>& item : this->ToArray())
+            if (TRef<IParentLink> link = QueryRef<IParentLink>(item))
+                link->DropParent(owner);
+    }
+
+protected:
+    // The list's own handler of every reported item change.
+    virtual void ItemNotify(TBasicList* sender, const TRef<T>& item, int32_t index, TCollectionNotification action)
+    {
+        (void)sender;
+        TRef<INotifiableObject> object = AsNotifiable(item);
+        if (action == TCollectionNotification::cnAdded) {
+            ItemAdded(item, object, index);
+            return;
+        }
+        NotifiableDetail::TryFinally(
+            [&] {
+                if (FNotifier)
+                    ReportItem(item, TNotifyType::ntDelete, object ? object->GetID() : -1, index);
+            },
+            [&] { ReleaseParentLink(item, false); });
+    }
+
+    // Hook run once after construction; empty here.
+    virtual void InitDefaults() {}
+
+    void BeginUpdate() { NotifiableDetail::BeginUpdate(FNotifier); }
+    void EndUpdate() { NotifiableDetail::EndUpdate(FNotifier); }
+    void NotifyBeforeChange(int32_t fieldID, void* param)
+    {
+        NotifiableDetail::Notify(FNotifier, SelfIntf(), TNotifyType::ntBeforeChange, FID, -1, fieldID, param);
+    }
+    void NotifyAfterChange(int32_t fieldID, void* param)
+    {
+        NotifiableDetail::Notify(FNotifier, SelfIntf(), TNotifyType::ntAfterChange, FID, -1, fieldID, param);
+    }
+    void SetIntegerValue(int32_t& field, int32_t value, int32_t fieldID)
+    {
+        if (field == value)
+            return;
+        int32_t newValue = value;
+        NotifiableDetail::ReportChange(FNotifier, SelfIntf(), FID, fieldID, &newValue, [&] { field = value; });
+    }
+    void SetBooleanValue(bool& field, bool value, int32_t fieldID)
+    {
+        if (field == value)
+            return;
+        bool newValue = value;
+        NotifiableDetail::ReportChange(FNotifier, SelfIntf(), FID, fieldID, &newValue, [&] { field = value; });
+    }
+
+    IInterface* SelfIntf() { return static_cast<INotifiableObject*>(this); }
+
+    // The item's INotifiableObject view; nullptr for an empty item.
+    static TRef<INotifiableObject> AsNotifiable(const TRef<T>& item)
+    {
+        if constexpr (std::is_convertible_v<T*, INotifiableObject*>) {
+            return TRef<INotifiableObject>(item.get());
+        } else {
+            TRef<INotifiableObject> object;
+            if (item && !Supports(item, object))
+                throw EIntfCastError();
+            return object;
+        }
+    }
+
+    TListElemParentType FListElemParentType = TListElemParentType::leptCommon;
+    IInterface* FParent = nullptr;
+    int32_t FID;
+    TRef<INotifier> FNotifier;
+
+private:
+    void ItemAdded(const TRef<T>& item, const TRef<INotifiableObject>& object, int32_t index)
+    {
+        if (FParent && object)
+            object->SetParent(SelfIntf());
+        if (!FNotifier)
+            return;
+        if (object && object->GetID() == -1)
+            object->SetID(std::max(0, MaxItemID()) + 1);
+        ReportItem(item, TNotifyType::ntAdd, object ? object->GetID() : -1, index);
+    }
+
+    // One bracketed item report: Sender is the item, Param the list.
+    void ReportItem(const TRef<T>& item, TNotifyType notifyType, int32_t elemID, int32_t index)
+    {
+        NotifiableDetail::TryFinally(
+            [&] {
+                BeginUpdate();
+                NotifiableDetail::Notify(FNotifier, item.get(), notifyType, elemID, index, -1, SelfIntf());
+            },
+            [&] { EndUpdate(); });
+    }
+
+    // The largest item ID, starting from 0.
+    int32_t MaxItemID()
+    {
+        int32_t result = 0;
+        const auto items = this->List();
+        for (int32_t i = 0; i < this->GetCount(); ++i)
+            if (TRef<INotifiableObject> object = AsNotifiable(items[i]))
+                result = std::max(result, object->GetID());
+        return result;
+    }
+
+    void PassParentToItems()
+    {
+        if (FListElemParentType == TListElemParentType::leptManual)
+            return;
+        IInterface* parent = FListElemParentType == TListElemParentType::leptList ? SelfIntf() : FParent;
+        for (const TRef<T>& item : this->ToArray())
+            if (TRef<INotifiableObject> object = AsNotifiable(item))
+                object->SetParent(parent);
+    }
+
+    // Drops the links the list gave an item that left it; an item the list
+    // still holds (it sat there twice, or SetItem stored it again) keeps
+    // them unless the list is going away.
+    void ReleaseParentLink(const TRef<T>& item, bool evenIfHeld)
+    {
+        if (!item || (!evenIfHeld && this->Holds(item)))
+            return;
+        TRef<IParentLink> link;
+        if (!Supports(item, link))
+            return;
+        link->DropParent(SelfIntf());
+        if (FListElemParentType == TListElemParentType::leptCommon && FParent)
+            link->DropParent(FParent);
+    }
+};
+
+template <class T> class TModelList : public TNotifiableList<T>, public virtual IModelList<T>
+{
+    using Base = TNotifiableList<T>;
+
+protected:
+    using TInterfacedObject::DoAddRef;
+    using TInterfacedObject::DoRelease;
+
+    TALUVO_INTERFACES_INHERITED(TModelList, Base, IModelObject)
+public:
+    explicit TModelList(TRef<INotifier> notifier = nullptr, int32_t id = -1) : Base(std::move(notifier), id) {}
+
+    QString ClassName() const override { return QStringLiteral("TModelList"); }
+    TRef<IInterface> CreateVoid() const override { return TRef<IInterface>(MakeCounted<TModelList>()); }
+
+    QString GetName() override { return FName; }
+    void SetName(const QString& value) override
+    {
+        if (FName == value)
+            return;
+        QString newName = value;
+        NotifiableDetail::ReportNameChange(this->FNotifier, this->SelfIntf(), this->FID, &newName,
+                                           [&] { FName = value; });
+    }
+    bool GetIsEnabled() override { return FIsEnabled; }
+    void SetIsEnabled(bool value) override { this->SetBooleanValue(FIsEnabled, value, 5); }
+    bool GetIsVisible() override { return FIsVisible; }
+    void SetIsVisible(bool value) override { this->SetBooleanValue(FIsVisible, value, 6); }
+    bool GetIsTrueVisible() override
+    {
+        return NotifiableDetail::IsTrueFlag(FIsVisible, this->GetParent(), &IModelObject::GetIsVisible);
+    }
+    bool GetIsTrueEnabled() override
+    {
+        return NotifiableDetail::IsTrueFlag(FIsEnabled, this->GetParent(), &IModelObject::GetIsEnabled);
+    }
+    // Empty here; descendants may name their type.
+    QString GetTypeName() override { return QString(); }
+    QString GetShortCaption() override { return NotifiableDetail::ShortCaption(FName, TypeText(), this->FID); }
+    QString GetFullCaption() override { return NotifiableDetail::FullCaption(FName, TypeText(), this->FID); }
+
+    // Name and flags through the writers; the items are not copied here.
+    void AssignData(IModelObject* value) override
+    {
+        if (!value)
+            return;
+        SetName(value->GetName());
+        SetIsEnabled(value->GetIsEnabled());
+        SetIsVisible(value->GetIsVisible());
+    }
+
+    // An empty list of the run-time class with the same name and flags.
+    TRef<IModelObject> Clone() override
+    {
+        TRef<IModelObject> clone = QueryRef<IModelObject>(this->CreateVoid());
+        clone->AssignData(this);
+        return clone;
+    }
+
+protected:
+    void InitDefaults() override
+    {
+        Base::InitDefaults();
+        FName.clear();
+        FIsEnabled = true;
+        FIsVisible = true;
+    }
+
+    QString TypeText() { return NotifiableDetail::TypeText(GetTypeName(), this->ClassName()); }
+
+    QString FName;
+    bool FIsEnabled = true;
+    bool FIsVisible = true;
+};
