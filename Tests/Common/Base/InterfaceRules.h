@@ -1,7 +1,7 @@
 // The rules every counted interface implementation keeps, as one suite that
 // each implementation instantiates with a factory:
 //   INSTANTIATE_TEST_SUITE_P(MyClass, InterfaceRules,
-//       testing::Values(InterfaceRulesCase{"MyClass", [] { return ...; }, {IFoo::IID}}));
+//       testing::Values(InterfaceRulesCase{"MyClass", [] { return ...; }, {Probe<IFoo>()}}));
 #pragma once
 
 #include "Common/Base/Interfaces.h"
@@ -12,11 +12,29 @@
 #include <string>
 #include <vector>
 
+// One supported interface: its GUID, and how the pointer a query stores
+// becomes an IInterface* (the interface's own address is not the root's when
+// interfaces sit on separate branches).
+// A bare GUID checks the counts only; Probe<I>() checks identity as well.
+struct TInterfaceProbe
+{
+    TInterfaceProbe(const TGUID& iid) : IID(iid) {}
+    TInterfaceProbe(const TGUID& iid, IInterface* (*asInterface)(void*)) : IID(iid), AsInterface(asInterface) {}
+    TGUID IID;
+    IInterface* (*AsInterface)(void* queried) = nullptr;
+};
+
+template <QueriedInterface I>
+TInterfaceProbe Probe()
+{
+    return {I::IID, [](void* queried) -> IInterface* { return static_cast<I*>(queried); }};
+}
+
 struct InterfaceRulesCase
 {
     std::string Name;
     std::function<TRef<IInterface>()> Make;
-    std::vector<TGUID> Supported;
+    std::vector<TInterfaceProbe> Supported;
 };
 
 inline void PrintTo(const InterfaceRulesCase& c, std::ostream* os) { *os << c.Name; }
@@ -36,13 +54,17 @@ TEST_P(InterfaceRules, QueryGivesOneIdentityAndBalancedCounts)
     TRef<IInterface> obj = GetParam().Make();
     ASSERT_TRUE(obj);
     const int32_t before = CountOf(obj.get());
-    for (const TGUID& iid : GetParam().Supported) {
+    for (const TInterfaceProbe& probe : GetParam().Supported) {
         void* raw = nullptr;
-        ASSERT_EQ(obj->QueryInterface(iid, &raw), S_OK);
+        ASSERT_EQ(obj->QueryInterface(probe.IID, &raw), S_OK);
         ASSERT_NE(raw, nullptr);
         EXPECT_EQ(CountOf(obj.get()), before + 1) << "a query adds exactly one reference";
+        if (!probe.AsInterface) {
+            obj->Release(); // one count per object: balances the query
+            continue;
+        }
         // Identity: the IInterface of the queried interface is the object's.
-        auto* asInterface = static_cast<IInterface*>(raw);
+        IInterface* asInterface = probe.AsInterface(raw);
         void* root = nullptr;
         ASSERT_EQ(asInterface->QueryInterface(IInterface::IID, &root), S_OK);
         void* rootAgain = nullptr;

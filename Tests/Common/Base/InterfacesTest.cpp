@@ -118,9 +118,9 @@ TEST(Interfaces, CountsAreAtomicAcrossThreads)
 INSTANTIATE_TEST_SUITE_P(
     Runtime, InterfaceRules,
     testing::Values(InterfaceRulesCase{"TAnimal", [] { return TRef<IInterface>(MakeCounted<TAnimal>()); },
-                                       {IAnimal::IID}},
+                                       {Probe<IAnimal>()}},
                     InterfaceRulesCase{"TDog", [] { return TRef<IInterface>(TRef<IDog>(MakeCounted<TDog>())); },
-                                       {IAnimal::IID, IDog::IID}}),
+                                       {Probe<IAnimal>(), Probe<IDog>()}}),
     [](const testing::TestParamInfo<InterfaceRulesCase>& info) { return info.param.Name; });
 
 } // namespace
