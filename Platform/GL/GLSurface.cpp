@@ -12,18 +12,20 @@
 
 namespace {
 
-// The EGL display of the surfaceless platform, initialised on first use and
-// terminated when the module that holds this layer unloads.
+// The EGL display of the surfaceless platform, initialised on first use. It
+// is never terminated: EGL hands every user in the process the same display,
+// and terminating it would break the others' contexts.
 class TEGLDisplay
 {
 public:
-    static EGLDisplay Get()
+    static std::shared_ptr<TEGLDisplay> Get()
     {
-        static TEGLDisplay instance;
-        if (instance.FDisplay == EGL_NO_DISPLAY)
+        static std::shared_ptr<TEGLDisplay> instance(new TEGLDisplay);
+        if (instance->FDisplay == EGL_NO_DISPLAY)
             throw std::runtime_error("No EGL display for off-screen OpenGL");
-        return instance.FDisplay;
+        return instance;
     }
+    EGLDisplay Handle() const { return FDisplay; }
 
 private:
     TEGLDisplay()
@@ -35,14 +37,6 @@ private:
         EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr))
             FDisplay = display;
-    }
-    ~TEGLDisplay()
-    {
-        if (FDisplay != EGL_NO_DISPLAY) {
-            eglMakeCurrent(FDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-            eglTerminate(FDisplay);
-            eglReleaseThread();
-        }
     }
 
     EGLDisplay FDisplay = EGL_NO_DISPLAY;
@@ -57,7 +51,7 @@ class TEGLBitmapSurface final : public TGLSurface
 {
 public:
     TEGLBitmapSurface(int32_t width, int32_t height)
-        : FDisplay(TEGLDisplay::Get()), FWidth(std::max(width, 1)), FHeight(std::max(height, 1))
+        : FOwner(TEGLDisplay::Get()), FDisplay(FOwner->Handle()), FWidth(std::max(width, 1)), FHeight(std::max(height, 1))
     {
         if (!eglBindAPI(EGL_OPENGL_API))
             throw std::runtime_error(EglError("eglBindAPI"));
@@ -107,6 +101,7 @@ private:
         return config;
     }
 
+    std::shared_ptr<TEGLDisplay> FOwner;
     EGLDisplay FDisplay;
     int32_t FWidth;
     int32_t FHeight;
@@ -115,25 +110,26 @@ private:
 };
 
 // The connection to the default X display, opened on first use and closed
-// when the module unloads (after every window surface is gone).
+// when the last of the module's holder and its window surfaces lets go.
 class TXConnection
 {
 public:
-    static Display* Get()
+    static std::shared_ptr<TXConnection> Get()
     {
-        static TXConnection instance;
-        if (!instance.FDisplay)
+        static std::shared_ptr<TXConnection> instance(new TXConnection);
+        if (!instance->FDisplay)
             throw std::runtime_error("Cannot open the X display");
-        return instance.FDisplay;
+        return instance;
     }
-
-private:
-    TXConnection() : FDisplay(XOpenDisplay(nullptr)) {}
     ~TXConnection()
     {
         if (FDisplay)
             XCloseDisplay(FDisplay);
     }
+    Display* Handle() const { return FDisplay; }
+
+private:
+    TXConnection() : FDisplay(XOpenDisplay(nullptr)) {}
     Display* FDisplay;
 };
 
@@ -178,7 +174,7 @@ GLXFBConfig ConfigForWindow(Display* display, Window window)
 class TGLXWindowSurface final : public TGLSurface
 {
 public:
-    explicit TGLXWindowSurface(Window window) : FDisplay(TXConnection::Get()), FWindow(window)
+    explicit TGLXWindowSurface(Window window) : FOwner(TXConnection::Get()), FDisplay(FOwner->Handle()), FWindow(window)
     {
         GLXFBConfig config = ConfigForWindow(FDisplay, window);
         FDoubleBuffered = ConfigAttribute(FDisplay, config, GLX_DOUBLEBUFFER) != 0;
@@ -222,6 +218,7 @@ private:
         return attributes;
     }
 
+    std::shared_ptr<TXConnection> FOwner;
     Display* FDisplay;
     Window FWindow;
     GLXContext FContext = nullptr;
