@@ -16,19 +16,14 @@
 
 #include "Common/Base/Interfaces.h"
 #include "Common/Geometry/Math/Geometry.h"
+#include "Common/Graphics/Field2D/External.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 
 struct IKVPointList;
 struct IKVPolygon;
-
-// The number of decimals with which a legend shows a value (positive:
-// decimal places; negative: rounding to tens, hundreds...). Param is the
-// caller's own context, handed back unchanged.
-using TDigitCountFunc = std::function<int32_t(double value, void* param)>;
 
 // One colour scale of a field legend: ValueCount bounds and one colour per
 // range between them. Colors and Values belong to the caller.

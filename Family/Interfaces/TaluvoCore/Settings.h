@@ -7,11 +7,9 @@
 #include "Family/Interfaces/TaluvoCore/Types.h"
 
 #include "Common/Base/Interfaces.h"
+#include "Common/Graphics/Field2D/External.h"
 
 #include <cstdint>
-
-struct IField2DSettings;
-struct IOneField2DSettings;
 
 struct ISettingsMesh : virtual IInterface
 {

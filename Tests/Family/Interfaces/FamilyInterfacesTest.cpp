@@ -9,6 +9,8 @@
 #include "Family/Interfaces/Scenes.h"
 #include "Family/Interfaces/SectionViewer.h"
 #include "Family/Interfaces/SoilReferenceBook.h"
+#include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
+#include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/ModelTools.h"
 #include "Family/Interfaces/TaluvoCore/Project.h"
 #include "Family/Interfaces/TaluvoCore/Results.h"

@@ -1,0 +1,132 @@
+#include "Family/TaluvoCore/Unit_Project.h"
+
+#include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
+#include "Family/Interfaces/TaluvoCore/Model.h"
+#include "Family/Interfaces/TaluvoCore/ModelTools.h"
+#include "Family/TaluvoCore/Unit_Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TTaluvoProject::TTaluvoProject()
+    : FNotifier(MakeCounted<TProjectNotifier>()), FUndoManager(MakeCounted<TUndoManager>()),
+      FResults(MakeCounted<TEmptyResults>())
+{
+    FNotifier->SetUndoManager(FUndoManager.get());
+    FNotifier->SetHost(this);
+    FUndoManager->SetHost(this);
+    FSettings = CreateProjectSettings(FNotifier);
+}
+
+// Objects of the project may outlive it (the program may hold a point or
+// the undo manager): the back-links to the project go first, and nobody is
+// told anything any more.
+TTaluvoProject::~TTaluvoProject()
+{
+    FDelegate = nullptr;
+    FUndoManager->SetHost(nullptr);
+    FNotifier->SetHost(nullptr);
+    FNotifier->SetUndoManager(nullptr);
+    while (FNotifier->GetSubscriberCount() > 0)
+        FNotifier->Unsubscribe(FNotifier->GetSubscriber(0).get());
+}
+
+QString TTaluvoProject::GetShortFileName() { return FFileName.isEmpty() ? QString() : QFileInfo(FFileName).fileName(); }
+
+QString TTaluvoProject::GetFileDir() { return FFileName.isEmpty() ? QString() : QFileInfo(FFileName).absolutePath(); }
+
+void TTaluvoProject::SetTempDir(const QString& dir)
+{
+    FTempDir = dir;
+    if (!FTempDir.isEmpty() && !FTempDir.endsWith(QLatin1Char('/')))
+        FTempDir += QLatin1Char('/');
+}
+
+// The core's own file format is not written by this library yet: a save or
+// load reports failure and touches no file.
+bool TTaluvoProject::SaveToFile(const QString&) { return false; }
+
+bool TTaluvoProject::LoadFromFile(const QString&) { return false; }
+
+void TTaluvoProject::SetApplicationDelegate(TRef<IApplicationDelegate> delegate) { FDelegate = std::move(delegate); }
+
+bool TTaluvoProject::GetIsBusy() { return !FUpdates.empty() || FIsCalculating.load(); }
+
+TRef<IModel> TTaluvoProject::GetModel() { return nullptr; }
+
+TRef<ICalculator> TTaluvoProject::GetCalculator() { return nullptr; }
+
+TRef<IAuxGeometry> TTaluvoProject::GetAuxGeometry() { return nullptr; }
+
+TRef<IModelTools> TTaluvoProject::GetModelTools() { return nullptr; }
+
+TRef<IDebugTools> TTaluvoProject::GetDebugTools() { return nullptr; }
+
+void TTaluvoProject::Subscribe(TRef<ISubscriber> subscriber) { FNotifier->Subscribe(subscriber.get()); }
+
+void TTaluvoProject::Unsubscribe(ISubscriber* subscriber) { FNotifier->Unsubscribe(subscriber); }
+
+void TTaluvoProject::BeginUpdate(bool isSilent)
+{
+    FUpdates.push_back(isSilent);
+    if (isSilent)
+        ++FSilentCount;
+    FNotifier->BeginUpdate();
+}
+
+// A silent bracket reports its changes at its end, as one change of the
+// whole project: the delegate hears ProjectBecomeChanged and the
+// subscribers one after-change with the project as sender.
+void TTaluvoProject::EndUpdate()
+{
+    if (FUpdates.empty())
+        return;
+    const bool wasSilent = FUpdates.back();
+    FUpdates.pop_back();
+    FNotifier->EndUpdate();
+    if (!wasSilent || --FSilentCount > 0 || !std::exchange(FSilentChanged, false))
+        return;
+    if (FDelegate)
+        FDelegate->ProjectBecomeChanged();
+    FNotifier->Broadcast(static_cast<ITaluvoProject*>(this), TNotifyType::ntAfterChange, -1, -1, -1, nullptr);
+}
+
+void TTaluvoProject::AfterLoad() {}
+
+void TTaluvoProject::MergeAllPlates() {}
+
+void TTaluvoProject::MergePlatesByIDs(const std::vector<int32_t>&) {}
+
+void TTaluvoProject::ProjectChanged()
+{
+    FIsModified = true;
+    if (IsSilent()) {
+        FSilentChanged = true;
+        return;
+    }
+    if (FDelegate)
+        FDelegate->ProjectBecomeChanged();
+}
+
+TRef<ITaluvoApplicationDelegate> TTaluvoProject::HistoryDelegate() const
+{
+    return QueryRef<ITaluvoApplicationDelegate>(FDelegate);
+}
+
+void TTaluvoProject::HistoryElementAdded()
+{
+    if (TRef<ITaluvoApplicationDelegate> delegate = HistoryDelegate())
+        delegate->ProjectHistoryElementAdded();
+}
+
+void TTaluvoProject::UndoMade()
+{
+    if (TRef<ITaluvoApplicationDelegate> delegate = HistoryDelegate())
+        delegate->ProjectUndoMade();
+}
+
+void TTaluvoProject::RedoMade()
+{
+    if (TRef<ITaluvoApplicationDelegate> delegate = HistoryDelegate())
+        delegate->ProjectRedoMade();
+}

@@ -1,0 +1,88 @@
+// TTaluvoProject: the project of the calculation core. It owns the change
+// sink (notifier) through which every object of the project reports, the
+// undo history, the settings and the results, and tells the program about
+// changes through its delegate.
+//
+// Threads: main thread, except that report jobs read the project on their
+// worker thread. The delegate and the subscribers are called on the main
+// thread only (the notifier drops changes made on other threads).
+#pragma once
+
+#include "Family/Interfaces/TaluvoCore/Project.h"
+#include "Family/Interfaces/TaluvoCore/Settings.h"
+#include "Family/TaluvoCore/Unit_ProjectNotifier.h"
+#include "Family/TaluvoCore/Unit_Results.h"
+#include "Family/TaluvoCore/Unit_UndoManager.h"
+
+#include <atomic>
+#include <vector>
+
+class TTaluvoProject final : public TInterfacedObject, public ITaluvoProject, private TChangeHost, private TUndoHost
+{
+    TALUVO_INTERFACES(TTaluvoProject, ITaluvoProject, IKorvaneProject)
+public:
+    TTaluvoProject();
+    ~TTaluvoProject() override;
+
+    bool IsModified() override { return FIsModified; }
+    void SetModified(bool value) override { FIsModified = value; }
+    QString GetFileName() override { return FFileName; }
+    void SetFileName(const QString& fileName) override { FFileName = fileName; }
+    bool HasFileName() override { return !FFileName.isEmpty(); }
+    QString GetShortFileName() override;
+    QString GetFileDir() override;
+    QString GetTempDir() override { return FTempDir; }
+    void SetTempDir(const QString& dir) override;
+    bool SaveToFile(const QString& fileName) override;
+    bool LoadFromFile(const QString& fileName) override;
+    void SetApplicationDelegate(TRef<IApplicationDelegate> delegate) override;
+
+    bool GetIsBusy() override;
+    TRef<IModel> GetModel() override;
+    TRef<IResults> GetResults() override { return FResults; }
+    TRef<ISettings> GetSettings() override { return FSettings; }
+    TRef<ICalculator> GetCalculator() override;
+    TRef<IUndoManager> GetUndoManager() override { return FUndoManager; }
+    TRef<IAuxGeometry> GetAuxGeometry() override;
+    TRef<IModelTools> GetModelTools() override;
+    TRef<IDebugTools> GetDebugTools() override;
+    void Subscribe(TRef<ISubscriber> subscriber) override;
+    void Unsubscribe(ISubscriber* subscriber) override;
+    void BeginUpdate(bool isSilent) override;
+    void EndUpdate() override;
+    void ExecProjectOperation() override {}
+    void AfterLoad() override;
+    void MergeAllPlates() override;
+    void MergePlatesByIDs(const std::vector<int32_t>& ids) override;
+
+    // The sink every object of the project reports to.
+    TRef<INotifier> GetNotifier() const { return FNotifier; }
+
+private:
+    // TChangeHost
+    void ProjectChanged() override;
+    bool IsSilent() override { return FSilentCount > 0; }
+    // TUndoHost
+    bool IsBusy() override { return GetIsBusy(); }
+    void BeginReplay() override { FNotifier->BeginUpdate(); }
+    void EndReplay() override { FNotifier->EndUpdate(); }
+    void HistoryElementAdded() override;
+    void UndoMade() override;
+    void RedoMade() override;
+
+    TRef<ITaluvoApplicationDelegate> HistoryDelegate() const;
+
+    TRef<TProjectNotifier> FNotifier;
+    TRef<TUndoManager> FUndoManager;
+    TRef<ISettings> FSettings;
+    TRef<TEmptyResults> FResults;
+    TRef<IApplicationDelegate> FDelegate;
+    QString FFileName;
+    QString FTempDir;
+    bool FIsModified = false;
+    // The open BeginUpdate brackets, each with its silent flag.
+    std::vector<bool> FUpdates;
+    int32_t FSilentCount = 0;
+    bool FSilentChanged = false;
+    std::atomic<bool> FIsCalculating{false};
+};

@@ -1,0 +1,162 @@
+#include "Family/TaluvoCore/Unit_ProjectNotifier.h"
+
+#include "Common/Base/SysUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+// The one IInterface pointer of an object, whatever interface it came as.
+IInterface* Identity(IInterface* object) { return object ? QueryRef<IInterface>(object).get() : nullptr; }
+
+// ID, parent and captions are bookkeeping: never put back by undo.
+bool IsRecordedField(int32_t fieldID)
+{
+    return fieldID != FieldIDs::ID && fieldID != FieldIDs::Parent && fieldID != FieldIDs::Captions;
+}
+
+} // namespace
+
+TProjectNotifier::TProjectNotifier() : FThread(std::this_thread::get_id()) {}
+
+void TProjectNotifier::Subscribe(ISubscriber* subscriber)
+{
+    if (!subscriber)
+        return;
+    const auto same = [&](const TRef<ISubscriber>& s) { return s.get() == subscriber; };
+    if (std::none_of(FSubscribers.begin(), FSubscribers.end(), same))
+        FSubscribers.emplace_back(subscriber);
+}
+
+void TProjectNotifier::Unsubscribe(ISubscriber* subscriber)
+{
+    std::erase_if(FSubscribers, [&](const TRef<ISubscriber>& s) { return s.get() == subscriber; });
+}
+
+int32_t TProjectNotifier::GetSubscriberCount() { return static_cast<int32_t>(FSubscribers.size()); }
+
+TRef<ISubscriber> TProjectNotifier::GetSubscriber(int32_t index)
+{
+    if (index < 0 || index >= GetSubscriberCount())
+        throw EArgumentOutOfRangeException();
+    return FSubscribers[static_cast<size_t>(index)];
+}
+
+int32_t TProjectNotifier::BeginUpdate()
+{
+    if (!IsOwnThread())
+        return FUpdateCount;
+    if (++FUpdateCount == 1 && FUndoManager)
+        FUndoManager->BeginImplicitGroup();
+    return FUpdateCount;
+}
+
+int32_t TProjectNotifier::EndUpdate()
+{
+    if (!IsOwnThread() || FUpdateCount == 0)
+        return FUpdateCount;
+    if (--FUpdateCount > 0)
+        return FUpdateCount;
+    FPending.clear();
+    FListsBefore.clear();
+    if (FUndoManager)
+        FUndoManager->EndImplicitGroup();
+    if (std::exchange(FChanged, false) && FHost)
+        FHost->ProjectChanged();
+    return 0;
+}
+
+void TProjectNotifier::Notify(IInterface* sender, TNotifyType notifyType, int32_t elemID, int32_t elemIndex,
+                              int32_t fieldID, void* param)
+{
+    if (!IsOwnThread())
+        return;
+    BeginUpdate();
+    struct TEnd
+    {
+        TProjectNotifier& Notifier;
+        ~TEnd() { Notifier.EndUpdate(); }
+    } end{*this};
+    Record(sender, notifyType, elemIndex, fieldID, param);
+    if (notifyType != TNotifyType::ntBeforeChange)
+        FChanged = true;
+    if (!(FHost && FHost->IsSilent()))
+        Broadcast(sender, notifyType, elemID, elemIndex, fieldID, param);
+}
+
+void TProjectNotifier::Broadcast(IInterface* sender, TNotifyType notifyType, int32_t elemID, int32_t elemIndex,
+                                 int32_t fieldID, void* param)
+{
+    if (!FIsActive || !IsOwnThread())
+        return;
+    // A copy: a subscriber may unsubscribe while it is called.
+    const std::vector<TRef<ISubscriber>> subscribers = FSubscribers;
+    for (const TRef<ISubscriber>& subscriber : subscribers)
+        subscriber->Notify(sender, notifyType, elemID, elemIndex, fieldID, param);
+}
+
+void TProjectNotifier::Record(IInterface* sender, TNotifyType notifyType, int32_t elemIndex, int32_t fieldID,
+                              void* param)
+{
+    if (!FUndoManager || !FUndoManager->IsRecording() || !IsRecordedField(fieldID))
+        return;
+    switch (notifyType) {
+    case TNotifyType::ntBeforeChange:
+        RecordBefore(sender, fieldID);
+        break;
+    case TNotifyType::ntAfterChange:
+        RecordAfter(sender, fieldID);
+        break;
+    case TNotifyType::ntAdd:
+    case TNotifyType::ntDelete:
+        RecordListItem(sender, notifyType == TNotifyType::ntAdd, elemIndex, param);
+        break;
+    }
+}
+
+void TProjectNotifier::RecordBefore(IInterface* sender, int32_t fieldID)
+{
+    IInterface* identity = Identity(sender);
+    if (fieldID == -1) {
+        if (TRef<IUnknownList> list = QueryRef<IUnknownList>(sender))
+            FListsBefore[identity] = TListContentAction::Snapshot(list.get());
+        return;
+    }
+    TFieldValue value;
+    if (ReadFieldValue(sender, fieldID, value))
+        FPending[{identity, fieldID}] = std::move(value);
+}
+
+void TProjectNotifier::RecordAfter(IInterface* sender, int32_t fieldID)
+{
+    IInterface* identity = Identity(sender);
+    if (fieldID == -1) {
+        const auto it = FListsBefore.find(identity);
+        TRef<IUnknownList> list = QueryRef<IUnknownList>(sender);
+        if (it == FListsBefore.end() || !list)
+            return;
+        FUndoManager->Record(std::make_unique<TListContentAction>(list, std::move(it->second),
+                                                                  TListContentAction::Snapshot(list.get())));
+        FListsBefore.erase(it);
+        return;
+    }
+    const auto it = FPending.find({identity, fieldID});
+    TFieldValue value;
+    if (it == FPending.end() || !ReadFieldValue(sender, fieldID, value))
+        return;
+    if (!SameFieldValue(it->second, value))
+        FUndoManager->Record(
+            std::make_unique<TPropertyAction>(TRef<IInterface>(identity), fieldID, std::move(it->second), value));
+    FPending.erase(it);
+}
+
+// Param is the list. Items that leave or join a list while it is emptied
+// as a whole belong to the list's own record.
+void TProjectNotifier::RecordListItem(IInterface* item, bool isAdd, int32_t elemIndex, void* param)
+{
+    auto* listIntf = static_cast<IInterface*>(param);
+    TRef<IUnknownList> list = QueryRef<IUnknownList>(listIntf);
+    if (!list || !item || FListsBefore.count(Identity(listIntf)) > 0)
+        return;
+    FUndoManager->Record(std::make_unique<TListItemAction>(list, TRef<IInterface>(Identity(item)), elemIndex, isAdd));
+}

@@ -1,0 +1,75 @@
+// The project's settings groups. Each group stores its values by index in
+// one table; a group of the calculation (mesh, plate, calculation, soil,
+// layer parameters, model) writes through the project's notifier, so every
+// change is recorded for undo and marks the project changed; the display
+// groups (fields, debug) store plainly: writing them never invalidates
+// results nor marks the project modified.
+//
+// The field group's per-field settings grow on demand, also from a report
+// job's worker thread: that list is guarded by a lock.
+#pragma once
+
+#include "Family/Interfaces/TaluvoCore/Settings.h"
+#include "Family/TaluvoCore/Unit_CoreFields.h"
+
+#include "Common/Classes/NotifiableObjects.h"
+#include "Common/Graphics/Field2D/External.h"
+
+#include <limits>
+#include <mutex>
+#include <vector>
+
+class TSettingsGroup : public TNotifiableObject, public virtual ICoreFields
+{
+    TALUVO_INTERFACES_INHERITED(TSettingsGroup, TNotifiableObject, ICoreFields)
+public:
+    // Field index i has the identifier firstFieldID + i.
+    TSettingsGroup(TRef<INotifier> notifier, int32_t firstFieldID, std::vector<TFieldValue> defaults, bool isRecorded);
+
+    bool ReadField(int32_t fieldID, TFieldValue& value) override;
+    bool WriteField(int32_t fieldID, const TFieldValue& value) override;
+
+protected:
+    template <class T> T Get(size_t index) const { return std::get<T>(FValues[index]); }
+    template <class E> E GetEnum(size_t index) const { return static_cast<E>(std::get<int32_t>(FValues[index])); }
+    template <class E> void SetEnum(size_t index, E value) { Set(index, static_cast<int32_t>(value)); }
+    // One change (nothing when the value is the same).
+    void Set(size_t index, TFieldValue value);
+
+private:
+    int32_t FFirstFieldID;
+    bool FIsRecorded;
+    std::vector<TFieldValue> FValues;
+};
+
+class TOneField2DSettings final : public TInterfacedObject, public IOneField2DSettings
+{
+    TALUVO_INTERFACES(TOneField2DSettings, IOneField2DSettings)
+public:
+    TDigitCountFunc GetDigitCountFunc() override { return FDigitCountFunc; }
+    void SetDigitCountFunc(const TDigitCountFunc& func) override { FDigitCountFunc = func; }
+    void* GetDigitCountParam() override { return FDigitCountParam; }
+    void SetDigitCountParam(void* param) override { FDigitCountParam = param; }
+    int32_t GetAddDigitCount() override { return FAddDigitCount; }
+    void SetAddDigitCount(int32_t value) override { FAddDigitCount = value; }
+    bool GetIsUseMinimum() override { return FIsUseMinimum; }
+    void SetIsUseMinimum(bool value) override { FIsUseMinimum = value; }
+    bool GetIsUseMaximum() override { return FIsUseMaximum; }
+    void SetIsUseMaximum(bool value) override { FIsUseMaximum = value; }
+    double GetMinimum() override { return FMinimum; }
+    void SetMinimum(double value) override { FMinimum = value; }
+    double GetMaximum() override { return FMaximum; }
+    void SetMaximum(double value) override { FMaximum = value; }
+
+private:
+    TDigitCountFunc FDigitCountFunc;
+    void* FDigitCountParam = nullptr;
+    int32_t FAddDigitCount = 0;
+    bool FIsUseMinimum = false;
+    bool FIsUseMaximum = false;
+    double FMinimum = std::numeric_limits<double>::quiet_NaN();
+    double FMaximum = std::numeric_limits<double>::quiet_NaN();
+};
+
+// Makes the project's settings: the seven groups bound to the notifier.
+TRef<ISettings> CreateProjectSettings(TRef<INotifier> notifier);

@@ -1,0 +1,40 @@
+// The holders through which the application, the editor, the report
+// controllers and the report picture library share the current project,
+// and the initialiser of a field legend's colour scale.
+//
+// Each owner makes its own container instances. A container holds counted
+// references and frees nothing else. Main thread only.
+#pragma once
+
+#include "Family/Interfaces/Painters.h"
+#include "Family/Interfaces/TaluvoCore/Model.h"
+#include "Family/Interfaces/TaluvoCore/Project.h"
+
+#include "Common/Base/Interfaces.h"
+
+class TProjectContainer
+{
+public:
+    TProjectContainer() = default;
+    TProjectContainer(const TProjectContainer&) = delete;
+    TProjectContainer& operator=(const TProjectContainer&) = delete;
+    // Detaches the held project's application delegate.
+    ~TProjectContainer();
+
+    const TRef<ITaluvoProject>& Project() const { return FProject; }
+    // The project's model, cached when the project is set.
+    const TRef<IModel>& Model() const { return FModel; }
+    // nil after a project first detaches that project's delegate; replacing
+    // one project by another does not (the project manager does it).
+    void SetProject(TRef<ITaluvoProject> value);
+
+private:
+    TRef<ITaluvoProject> FProject;
+    TRef<IModel> FModel;
+};
+
+// Fills a legend record; the titles and the function are copies, the
+// arrays are the caller's and are only pointed to.
+void InitColorTableRec(TColorTableRec& rec, const QString& title1, const QString& title2,
+                       const TDigitCountFunc& digitCountFunc, void* digitCountParam, int32_t addDigitCount,
+                       const uint32_t* colors, const double* values, int32_t valueCount);
