@@ -15,8 +15,7 @@ bool SameTol(double a, double b) { return TFloatHelper::SameValue(a, b); }
 
 // Calls visit(points, v1, v2, v3) for every triangle whose three scaled
 // values are set, in order.
-template <class TVisit>
-void ForEachKeptTriangle(IField2DData* source, TVisit&& visit)
+template <class TVisit> void ForEachKeptTriangle(IField2DData* source, TVisit&& visit)
 {
     const PLPoint points = source->GetPointArray();
     const PDouble values = source->GetValueArray();
@@ -41,10 +40,7 @@ TRef<IField2DColorRangeList> MakeRangeList(std::span<const TColorRangeRec> range
 }
 
 // m * 10^e as the double nearest to it.
-double StepOf(int32_t m, int32_t e)
-{
-    return e >= 0 ? m * std::pow(10.0, e) : m / std::pow(10.0, -e);
-}
+double StepOf(int32_t m, int32_t e) { return e >= 0 ? m * std::pow(10.0, e) : m / std::pow(10.0, -e); }
 } // namespace
 
 std::pair<double, double> TField2DCalculator::GetMinMax(PDouble values, int32_t count, double muCoef)
@@ -68,8 +64,8 @@ TField2DCalculator::TField2DCalculator(TRef<IField2DSettings> settings, TRef<IFi
 {
 }
 
-void TField2DCalculator::Calc(IField2DData* source, IOneField2DSettings* fieldSettings,
-                              TRef<IField2DColorData>& output, TRef<IField2DColorRangeList>& colorRanges)
+void TField2DCalculator::Calc(IField2DData* source, IOneField2DSettings* fieldSettings, TRef<IField2DColorData>& output,
+                              TRef<IField2DColorRangeList>& colorRanges)
 {
     output = nullptr;
     colorRanges = nullptr;
@@ -114,10 +110,10 @@ void TField2DCalculator::CalcPile(IPileField2DData* source, IOneField2DSettings*
     const PLPoint points = source->GetPointArray();
     const PDouble diameters = source->GetDiameterArray();
     const PDouble quadSides = source->GetQuadSideArray();
-    output = MakeCounted<TPileField2DColorData>(
-        source->GetTitle(), source->GetMesureUnit(), std::vector<TLPoint>(points, points + count),
-        std::vector<double>(diameters, diameters + count), std::vector<double>(quadSides, quadSides + count),
-        std::move(colors));
+    output = MakeCounted<TPileField2DColorData>(source->GetTitle(), source->GetMesureUnit(),
+                                                std::vector<TLPoint>(points, points + count),
+                                                std::vector<double>(diameters, diameters + count),
+                                                std::vector<double>(quadSides, quadSides + count), std::move(colors));
 }
 
 std::vector<TColorRangeRec> TField2DCalculator::BuildColorRanges(IOneField2DSettings* fieldSettings, double min,
@@ -273,8 +269,7 @@ uint32_t TField2DCalculator::GetColorOfValue(std::span<const TColorRangeRec> ran
 void TField2DCalculator::ColorWholeTriangles(IField2DData* source, std::span<const TColorRangeRec> ranges,
                                              TField2DColorArrays& output)
 {
-    output.Points.reserve(3 * static_cast<size_t>(source->GetTriangleCount()));
-    output.Colors.reserve(output.Points.capacity());
+    output.Reserve(static_cast<size_t>(source->GetTriangleCount()), 0);
     ForEachKeptTriangle(source, [&](PLPoint p, double v1, double v2, double v3) {
         output.AddTriangle(p[0], p[1], p[2], GetColorOfValue(ranges, (v1 + v2 + v3) / 3));
     });
@@ -283,8 +278,7 @@ void TField2DCalculator::ColorWholeTriangles(IField2DData* source, std::span<con
 void TField2DCalculator::ColorTriangleVertices(IField2DData* source, std::span<const TColorRangeRec> ranges,
                                                TField2DColorArrays& output)
 {
-    output.Points.reserve(3 * static_cast<size_t>(source->GetTriangleCount()));
-    output.Colors.reserve(output.Points.capacity());
+    output.Reserve(static_cast<size_t>(source->GetTriangleCount()), 0);
     ForEachKeptTriangle(source, [&](PLPoint p, double v1, double v2, double v3) {
         output.AddTriangle(p[0], p[1], p[2], GetColorOfValue(ranges, v1), GetColorOfValue(ranges, v2),
                            GetColorOfValue(ranges, v3));
@@ -294,10 +288,34 @@ void TField2DCalculator::ColorTriangleVertices(IField2DData* source, std::span<c
 void TField2DCalculator::ColorIsolines(IField2DData* source, std::span<const TColorRangeRec> ranges,
                                        TField2DColorArrays& output)
 {
-    // At least one piece per triangle; cut triangles add more.
-    output.Points.reserve(3 * static_cast<size_t>(source->GetTriangleCount()));
-    output.Colors.reserve(output.Points.capacity());
+    ReserveIsolinePieces(source, ranges, output);
     ForEachKeptTriangle(source, [&](PLPoint p, double v1, double v2, double v3) {
         FCalculatorIsolines.AddIsolinesInTriangle(output, ranges, p[0], p[1], p[2], v1, v2, v3);
     });
+}
+
+// A triangle crossed by L levels is cut into at most 1 + 2L pieces with at
+// most L segments, and every level lies strictly between its lowest and
+// highest value. Counting the range bounds there sizes the output once, so
+// that a large field is not copied again and again while it grows.
+void TField2DCalculator::ReserveIsolinePieces(IField2DData* source, std::span<const TColorRangeRec> ranges,
+                                              TField2DColorArrays& output)
+{
+    std::vector<double> levels;
+    for (const TColorRangeRec& range : ranges)
+        if (!std::isnan(range.Value1))
+            levels.push_back(range.Value1);
+    std::sort(levels.begin(), levels.end());
+    size_t pieces = 0;
+    size_t lines = 0;
+    ForEachKeptTriangle(source, [&](PLPoint, double v1, double v2, double v3) {
+        const double low = std::min({v1, v2, v3});
+        const double high = std::max({v1, v2, v3});
+        const auto crossed = static_cast<size_t>(std::lower_bound(levels.begin(), levels.end(), high) -
+                                                 std::upper_bound(levels.begin(), levels.end(), low));
+        const size_t levelCount = low < high ? crossed : 0;
+        pieces += 1 + 2 * levelCount;
+        lines += levelCount;
+    });
+    output.Reserve(pieces, lines);
 }

@@ -60,14 +60,15 @@ public:
 
 private:
     std::vector<TColorRangeRec> BuildColorRanges(IOneField2DSettings* fieldSettings, double min, double max);
-    std::vector<double> BuildBounds(IOneField2DSettings* fieldSettings, int32_t n, double& lo, double& hi,
-                                    double& min, double& max);
+    std::vector<double> BuildBounds(IOneField2DSettings* fieldSettings, int32_t n, double& lo, double& hi, double& min,
+                                    double& max);
     std::vector<TColorRangeRec> SingleRange(double lo, double hi);
-    void ColorWholeTriangles(IField2DData* source, std::span<const TColorRangeRec> ranges,
-                             TField2DColorArrays& output);
+    void ColorWholeTriangles(IField2DData* source, std::span<const TColorRangeRec> ranges, TField2DColorArrays& output);
     void ColorTriangleVertices(IField2DData* source, std::span<const TColorRangeRec> ranges,
                                TField2DColorArrays& output);
     void ColorIsolines(IField2DData* source, std::span<const TColorRangeRec> ranges, TField2DColorArrays& output);
+    void ReserveIsolinePieces(IField2DData* source, std::span<const TColorRangeRec> ranges,
+                              TField2DColorArrays& output);
 
     TRef<IField2DSettings> FSettings;
     TRef<IField2DColorScheme> FColorScheme;

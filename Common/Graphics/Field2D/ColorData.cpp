@@ -42,8 +42,8 @@ TLPoint TField2DColorData::GetLinePoint(int32_t index)
     return Field2DArrays::ItemOr(FArrays.LinePoints, index, NoPoint);
 }
 
-void TField2DColorData::SetData(PLPoint pointArray, PCardinal colorArray, int32_t triangleCount,
-                                PLPoint linePointArray, PCardinal lineColorArray, int32_t lineCount)
+void TField2DColorData::SetData(PLPoint pointArray, PCardinal colorArray, int32_t triangleCount, PLPoint linePointArray,
+                                PCardinal lineColorArray, int32_t lineCount)
 {
     const int32_t pointCount = triangleCount > 0 ? 3 * triangleCount : 0;
     const int32_t linePointCount = lineCount > 0 ? 2 * lineCount : 0;
@@ -114,8 +114,8 @@ TRef<IField2DColorData> TField2DColorDataList::AddNew(const QString& title, cons
                                                       PLPoint linePointArray, PCardinal lineColorArray,
                                                       int32_t lineCount)
 {
-    TRef<IField2DColorData> item = CreateNew(title, measureUnit, digitCountFunc, pointArray, colorArray,
-                                             triangleCount, linePointArray, lineColorArray, lineCount);
+    TRef<IField2DColorData> item = CreateNew(title, measureUnit, digitCountFunc, pointArray, colorArray, triangleCount,
+                                             linePointArray, lineColorArray, lineCount);
     Add(item);
     return item;
 }
@@ -125,28 +125,24 @@ TRef<IField2DColorDataList> TField2DColorDataList::Clone()
     return Field2DArrays::CloneOf<TField2DColorDataList, IField2DColorDataList>(*this);
 }
 
-TRef<IPileField2DColorData> TPileField2DColorDataList::CreateNewEmpty()
-{
-    return MakeCounted<TPileField2DColorData>();
-}
+TRef<IPileField2DColorData> TPileField2DColorDataList::CreateNewEmpty() { return MakeCounted<TPileField2DColorData>(); }
 
 TRef<IPileField2DColorData> TPileField2DColorDataList::CreateNew(const QString& title, const QString& measureUnit,
                                                                  const TDigitCountFunc&, PLPoint pointArray,
                                                                  PDouble diameterArray, PDouble quadSideArray,
                                                                  PCardinal colorArray, int32_t pileCount)
 {
-    return MakeCounted<TPileField2DColorData>(title, measureUnit, pointArray, diameterArray, quadSideArray,
-                                              colorArray, pileCount);
+    return MakeCounted<TPileField2DColorData>(title, measureUnit, pointArray, diameterArray, quadSideArray, colorArray,
+                                              pileCount);
 }
 
 TRef<IPileField2DColorData> TPileField2DColorDataList::AddNew(const QString& title, const QString& measureUnit,
-                                                              const TDigitCountFunc& digitCountFunc,
-                                                              PLPoint pointArray, PDouble diameterArray,
-                                                              PDouble quadSideArray, PCardinal colorArray,
-                                                              int32_t pileCount)
+                                                              const TDigitCountFunc& digitCountFunc, PLPoint pointArray,
+                                                              PDouble diameterArray, PDouble quadSideArray,
+                                                              PCardinal colorArray, int32_t pileCount)
 {
-    TRef<IPileField2DColorData> item = CreateNew(title, measureUnit, digitCountFunc, pointArray, diameterArray,
-                                                 quadSideArray, colorArray, pileCount);
+    TRef<IPileField2DColorData> item =
+        CreateNew(title, measureUnit, digitCountFunc, pointArray, diameterArray, quadSideArray, colorArray, pileCount);
     Add(item);
     return item;
 }

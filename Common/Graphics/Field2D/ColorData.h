@@ -53,8 +53,8 @@ class TPileField2DColorData : public TInterfacedObject, public IPileField2DColor
 
 public:
     TPileField2DColorData() = default;
-    TPileField2DColorData(const QString& title, const QString& measureUnit, PLPoint pointArray,
-                          PDouble diameterArray, PDouble quadSideArray, PCardinal colorArray, int32_t pileCount);
+    TPileField2DColorData(const QString& title, const QString& measureUnit, PLPoint pointArray, PDouble diameterArray,
+                          PDouble quadSideArray, PCardinal colorArray, int32_t pileCount);
     // Takes the four arrays over without copying; the pile count is the
     // number of points (the other arrays must be as long).
     TPileField2DColorData(const QString& title, const QString& measureUnit, std::vector<TLPoint>&& points,
@@ -97,9 +97,9 @@ class TField2DColorDataList : public TInterfacedList<IField2DColorData>, public 
 public:
     TRef<IField2DColorData> CreateNewEmpty() override;
     TRef<IField2DColorData> CreateNew(const QString& title, const QString& measureUnit,
-                                      const TDigitCountFunc& digitCountFunc, PLPoint pointArray,
-                                      PCardinal colorArray, int32_t triangleCount, PLPoint linePointArray,
-                                      PCardinal lineColorArray, int32_t lineCount) override;
+                                      const TDigitCountFunc& digitCountFunc, PLPoint pointArray, PCardinal colorArray,
+                                      int32_t triangleCount, PLPoint linePointArray, PCardinal lineColorArray,
+                                      int32_t lineCount) override;
     TRef<IField2DColorData> AddNew(const QString& title, const QString& measureUnit,
                                    const TDigitCountFunc& digitCountFunc, PLPoint pointArray, PCardinal colorArray,
                                    int32_t triangleCount, PLPoint linePointArray, PCardinal lineColorArray,
@@ -121,8 +121,7 @@ public:
                                           PDouble diameterArray, PDouble quadSideArray, PCardinal colorArray,
                                           int32_t pileCount) override;
     TRef<IPileField2DColorData> AddNew(const QString& title, const QString& measureUnit,
-                                       const TDigitCountFunc& digitCountFunc, PLPoint pointArray,
-                                       PDouble diameterArray, PDouble quadSideArray, PCardinal colorArray,
-                                       int32_t pileCount) override;
+                                       const TDigitCountFunc& digitCountFunc, PLPoint pointArray, PDouble diameterArray,
+                                       PDouble quadSideArray, PCardinal colorArray, int32_t pileCount) override;
     TRef<IPileField2DColorDataList> Clone() override;
 };

@@ -1,5 +1,6 @@
 #include "Common/Graphics/Field2D/ColorRange.h"
 
+#include "Common/Base/FloatToText.h"
 #include "Common/Graphics/Field2D/InnerTypes.h"
 #include "Common/Helper/Float.h"
 #include "Common/Unit_CommonExceptions.h"
@@ -17,10 +18,12 @@ bool InRangeTol(double value, const TColorRangeRec& range)
 }
 } // namespace
 
+// The bounds in the fixed format with two decimals and the separator of the
+// deliverable's format settings.
 QString TField2DColorRange::AsText()
 {
     return QStringLiteral("(Min=%1; Max=%2; Color=%3)")
-        .arg(QString::number(FValue1, 'f', 2), QString::number(FValue2, 'f', 2),
+        .arg(FloatToStrF(FValue1, TFloatFormat::ffFixed, 18, 2), FloatToStrF(FValue2, TFloatFormat::ffFixed, 18, 2),
              QStringLiteral("%1").arg(FColor, 8, 16, QLatin1Char('0')).toUpper());
 }
 

@@ -15,8 +15,7 @@ class TField2DColorRange : public TInterfacedObject, public IField2DColorRange
     TALUVO_INTERFACES(TField2DColorRange, IField2DColorRange)
 
 public:
-    TField2DColorRange(double value1, double value2, uint32_t color)
-        : FValue1(value1), FValue2(value2), FColor(color)
+    TField2DColorRange(double value1, double value2, uint32_t color) : FValue1(value1), FValue2(value2), FColor(color)
     {
     }
 

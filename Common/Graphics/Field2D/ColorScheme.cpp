@@ -6,10 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-uint32_t TField2DColorScheme::ColorByValue(double)
-{
-    throw EAbstractError();
-}
+uint32_t TField2DColorScheme::ColorByValue(double) { throw EAbstractError(); }
 
 void TField2DColorScheme::SplitARGB(uint32_t color, uint8_t& a, uint8_t& r, uint8_t& g, uint8_t& b)
 {

@@ -27,9 +27,8 @@ void TField2DData::SetData(PLPoint pointArray, PDouble valueArray, int32_t trian
     Changed();
 }
 
-TPileField2DData::TPileField2DData(const QString& title, const QString& measureUnit, double muCoef,
-                                   PLPoint pointArray, PDouble diameterArray, PDouble quadSideArray,
-                                   PDouble valueArray, int32_t pileCount)
+TPileField2DData::TPileField2DData(const QString& title, const QString& measureUnit, double muCoef, PLPoint pointArray,
+                                   PDouble diameterArray, PDouble quadSideArray, PDouble valueArray, int32_t pileCount)
     : FTitle(title), FMeasureUnit(measureUnit), FMUCoef(muCoef)
 {
     SetData(pointArray, diameterArray, quadSideArray, valueArray, pileCount);
@@ -69,13 +68,16 @@ TRef<IField2DData> TField2DDataList::AddNew(const QString& title, const QString&
     return item;
 }
 
-TRef<IField2DDataList> TField2DDataList::Clone() { return Field2DArrays::CloneOf<TField2DDataList, IField2DDataList>(*this); }
+TRef<IField2DDataList> TField2DDataList::Clone()
+{
+    return Field2DArrays::CloneOf<TField2DDataList, IField2DDataList>(*this);
+}
 
 TRef<IPileField2DData> TPileField2DDataList::CreateNewEmpty() { return MakeCounted<TPileField2DData>(); }
 
-TRef<IPileField2DData> TPileField2DDataList::CreateNew(const QString& title, const QString& measureUnit,
-                                                       double muCoef, PLPoint pointArray, PDouble diameterArray,
-                                                       PDouble quadSideArray, PDouble valueArray, int32_t pileCount)
+TRef<IPileField2DData> TPileField2DDataList::CreateNew(const QString& title, const QString& measureUnit, double muCoef,
+                                                       PLPoint pointArray, PDouble diameterArray, PDouble quadSideArray,
+                                                       PDouble valueArray, int32_t pileCount)
 {
     return MakeCounted<TPileField2DData>(title, measureUnit, muCoef, pointArray, diameterArray, quadSideArray,
                                          valueArray, pileCount);

@@ -107,8 +107,8 @@ class TField2DDataList : public TInterfacedList<IField2DData>, public IField2DDa
 
 public:
     TRef<IField2DData> CreateNewEmpty() override;
-    TRef<IField2DData> CreateNew(const QString& title, const QString& measureUnit, double muCoef,
-                                 PLPoint pointArray, PDouble valueArray, int32_t triangleCount) override;
+    TRef<IField2DData> CreateNew(const QString& title, const QString& measureUnit, double muCoef, PLPoint pointArray,
+                                 PDouble valueArray, int32_t triangleCount) override;
     TRef<IField2DData> AddNew(const QString& title, const QString& measureUnit, double muCoef, PLPoint pointArray,
                               PDouble valueArray, int32_t triangleCount) override;
     TRef<IField2DDataList> Clone() override;
@@ -125,8 +125,8 @@ public:
     TRef<IPileField2DData> CreateNew(const QString& title, const QString& measureUnit, double muCoef,
                                      PLPoint pointArray, PDouble diameterArray, PDouble quadSideArray,
                                      PDouble valueArray, int32_t pileCount) override;
-    TRef<IPileField2DData> AddNew(const QString& title, const QString& measureUnit, double muCoef,
-                                  PLPoint pointArray, PDouble diameterArray, PDouble quadSideArray,
-                                  PDouble valueArray, int32_t pileCount) override;
+    TRef<IPileField2DData> AddNew(const QString& title, const QString& measureUnit, double muCoef, PLPoint pointArray,
+                                  PDouble diameterArray, PDouble quadSideArray, PDouble valueArray,
+                                  int32_t pileCount) override;
     TRef<IPileField2DDataList> Clone() override;
 };

@@ -28,8 +28,7 @@ int32_t ValueCountOf(IPileField2DData* source) { return source->GetPileCount(); 
 
 // Smallest and largest value of the source, MUCoef applied; NaN for a source
 // without values.
-template <class TSource>
-TRef<IField2DDataSummary> SummaryOf(TSource* source)
+template <class TSource> TRef<IField2DDataSummary> SummaryOf(TSource* source)
 {
     const auto [min, max] =
         TField2DCalculator::GetMinMax(source->GetValueArray(), ValueCountOf(source), source->GetMUCoef());
@@ -149,8 +148,8 @@ template class TField2DDataManagerBase<IPileField2DData, TPileField2DDataList, I
                                        TPileField2DColorDataList, IPileField2DDataManager>;
 
 int32_t TField2DDataManager::AddSourceData(const QString& title, const QString& measureUnit, double muCoef,
-                                           TRef<IOneField2DSettings> settings, PLPoint pointArray,
-                                           PDouble valueArray, int32_t triangleCount)
+                                           TRef<IOneField2DSettings> settings, PLPoint pointArray, PDouble valueArray,
+                                           int32_t triangleCount)
 {
     GetSourceDatas()->AddNew(title, measureUnit, muCoef, pointArray, valueArray, triangleCount);
     return SourceAdded(std::move(settings));

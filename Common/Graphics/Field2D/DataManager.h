@@ -72,9 +72,8 @@ private:
     TRef<IField2DCalculator> FCalculator;
 };
 
-class TField2DDataManager
-    : public TField2DDataManagerBase<IField2DData, TField2DDataList, IField2DColorData, TField2DColorDataList,
-                                     IField2DDataManager>
+class TField2DDataManager : public TField2DDataManagerBase<IField2DData, TField2DDataList, IField2DColorData,
+                                                           TField2DColorDataList, IField2DDataManager>
 {
     TALUVO_INTERFACES(TField2DDataManager, IField2DDataManager)
 

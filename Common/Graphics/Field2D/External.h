@@ -222,8 +222,8 @@ struct IPileField2DColorDataList : virtual IInterfacedList<IPileField2DColorData
     virtual TRef<IPileField2DColorData> CreateNewEmpty() = 0;
     virtual TRef<IPileField2DColorData> CreateNew(const QString& title, const QString& measureUnit,
                                                   const TDigitCountFunc& digitCountFunc, PLPoint pointArray,
-                                                  PDouble diameterArray, PDouble quadSideArray,
-                                                  PCardinal colorArray, int32_t pileCount) = 0;
+                                                  PDouble diameterArray, PDouble quadSideArray, PCardinal colorArray,
+                                                  int32_t pileCount) = 0;
     virtual TRef<IPileField2DColorData> AddNew(const QString& title, const QString& measureUnit,
                                                const TDigitCountFunc& digitCountFunc, PLPoint pointArray,
                                                PDouble diameterArray, PDouble quadSideArray, PCardinal colorArray,

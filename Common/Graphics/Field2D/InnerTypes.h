@@ -31,18 +31,32 @@ struct TField2DColorArrays
 
     void AddTriangle(const TLPoint& p1, const TLPoint& p2, const TLPoint& p3, uint32_t color)
     {
-        Points.insert(Points.end(), {p1, p2, p3});
-        Colors.insert(Colors.end(), {color, color, color});
+        AddTriangle(p1, p2, p3, color, color, color);
     }
     void AddTriangle(const TLPoint& p1, const TLPoint& p2, const TLPoint& p3, uint32_t c1, uint32_t c2, uint32_t c3)
     {
-        Points.insert(Points.end(), {p1, p2, p3});
-        Colors.insert(Colors.end(), {c1, c2, c3});
+        Points.push_back(p1);
+        Points.push_back(p2);
+        Points.push_back(p3);
+        Colors.push_back(c1);
+        Colors.push_back(c2);
+        Colors.push_back(c3);
     }
     void AddLine(const TLPoint& p1, const TLPoint& p2, uint32_t color)
     {
-        LinePoints.insert(LinePoints.end(), {p1, p2});
-        LineColors.insert(LineColors.end(), {color, color});
+        LinePoints.push_back(p1);
+        LinePoints.push_back(p2);
+        LineColors.push_back(color);
+        LineColors.push_back(color);
+    }
+    // Room for that many more triangles and lines, so that appending does
+    // not move the arrays.
+    void Reserve(size_t triangleCount, size_t lineCount)
+    {
+        Points.reserve(Points.size() + 3 * triangleCount);
+        Colors.reserve(Colors.size() + 3 * triangleCount);
+        LinePoints.reserve(LinePoints.size() + 2 * lineCount);
+        LineColors.reserve(LineColors.size() + 2 * lineCount);
     }
 };
 
@@ -51,8 +65,7 @@ namespace Field2DArrays {
 // dest becomes a copy of count elements of source; a count of 0 or less
 // empties dest without reading source. A nil source with elements to copy
 // raises ECEInvalidValue naming valueName.
-template <class T>
-void CopyFrom(std::vector<T>& dest, const T* source, int32_t count, const char* valueName)
+template <class T> void CopyFrom(std::vector<T>& dest, const T* source, int32_t count, const char* valueName)
 {
     if (count <= 0) {
         dest.clear();
@@ -64,22 +77,16 @@ void CopyFrom(std::vector<T>& dest, const T* source, int32_t count, const char* 
 }
 
 // Element index, or fallback outside the array.
-template <class T>
-T ItemOr(const std::vector<T>& items, int32_t index, T fallback)
+template <class T> T ItemOr(const std::vector<T>& items, int32_t index, T fallback)
 {
     return index >= 0 && static_cast<size_t>(index) < items.size() ? items[static_cast<size_t>(index)] : fallback;
 }
 
 // The address of element 0, nil for an empty array.
-template <class T>
-const T* DataOrNil(const std::vector<T>& items)
-{
-    return items.empty() ? nullptr : items.data();
-}
+template <class T> const T* DataOrNil(const std::vector<T>& items) { return items.empty() ? nullptr : items.data(); }
 
 // A new list of the same class holding the same items (shared, not copied).
-template <class TList, class TIntf>
-TRef<TIntf> CloneOf(TList& list)
+template <class TList, class TIntf> TRef<TIntf> CloneOf(TList& list)
 {
     TRef<TList> clone = MakeCounted<TList>();
     for (int32_t i = 0; i < list.GetCount(); ++i)

@@ -25,8 +25,8 @@ TPoint2D ToPoint2D(const TLPoint& p) { return TPoint2D::Make(p.X, p.Y); }
 bool TField2DCalculatorIsolines::GetIsolinesInTriangleData(std::vector<TTriangle>& triangles,
                                                            std::vector<uint32_t>& colors, std::vector<TLLine>& lines,
                                                            IField2DColorRangeList* colorRanges, const TLPoint& point1,
-                                                           const TLPoint& point2, const TLPoint& point3,
-                                                           double value1, double value2, double value3)
+                                                           const TLPoint& point2, const TLPoint& point3, double value1,
+                                                           double value2, double value3)
 {
     triangles.clear();
     colors.clear();
@@ -119,6 +119,7 @@ void TField2DCalculatorIsolines::CollectLevels(std::span<const TColorRangeRec> r
     FLevels.clear();
     const int32_t low = GetRangeIndexOfValue(ranges, bottom, false);
     const int32_t high = GetRangeIndexOfValue(ranges, top, true);
+    FTopRange = high;
     for (int32_t k = high; k > low && k >= 0; --k)
         FLevels.push_back({ranges[static_cast<size_t>(k)].Value1, k});
 }
@@ -127,10 +128,10 @@ void TField2DCalculatorIsolines::Walk(TField2DColorArrays& output, std::span<con
                                       PPointRec top)
 {
     const PPointRec bottom = &FRecs[2]; // made third, after Top and Mid
-    PPointRec a = top;       // descends along the long edge (Prev)
-    PPointRec b = top->Next; // descends along the short edges (Next)
+    PPointRec a = top;                  // descends along the long edge (Prev)
+    PPointRec b = top->Next;            // descends along the short edges (Next)
     bool isAdvanceA = b->Range != -1;
-    int32_t rangeIndex = GetRangeIndexOfValue(ranges, top->Value, true);
+    int32_t rangeIndex = FTopRange;
     uint32_t color = RangeColor(ranges, rangeIndex);
     for (;;) {
         const PPointRec c = isAdvanceA ? a->Prev : b->Next;

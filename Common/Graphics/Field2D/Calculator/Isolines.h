@@ -45,8 +45,8 @@ public:
     // colorRanges raises ECEInvalidValue. Returns true.
     bool GetIsolinesInTriangleData(std::vector<TTriangle>& triangles, std::vector<uint32_t>& colors,
                                    std::vector<TLLine>& lines, IField2DColorRangeList* colorRanges,
-                                   const TLPoint& point1, const TLPoint& point2, const TLPoint& point3,
-                                   double value1, double value2, double value3);
+                                   const TLPoint& point1, const TLPoint& point2, const TLPoint& point3, double value1,
+                                   double value2, double value3);
 
     // The same cut, appended to output as the painters take it: three points
     // with the sub-triangle's colour at each, two points in
@@ -74,7 +74,8 @@ private:
     // The ring with every level crossing inserted; returns Top.
     PPointRec CreatePointRecs(std::span<const TColorRangeRec> ranges, const TLPoint (&points)[3],
                               const double (&values)[3]);
-    // The levels strictly between the ranges of Bottom and Top, descending.
+    // The levels strictly between the ranges of Bottom and Top, descending;
+    // also notes the range of Top (forward search), where the walk starts.
     void CollectLevels(std::span<const TColorRangeRec> ranges, double bottom, double top);
     void Walk(TField2DColorArrays& output, std::span<const TColorRangeRec> ranges, PPointRec top);
 
@@ -87,4 +88,5 @@ private:
     // links stay valid.
     std::vector<TPointRec> FRecs;
     std::vector<TLevel> FLevels;
+    int32_t FTopRange = -1;
 };

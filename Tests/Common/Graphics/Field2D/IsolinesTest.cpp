@@ -34,6 +34,8 @@ struct TCutCase
     std::vector<TLLine> Lines;
 };
 
+inline void PrintTo(const TCutCase& c, std::ostream* os) { *os << c.Name; }
+
 bool Same(const TLPoint& a, const TLPoint& b) { return std::abs(a.X - b.X) < 1e-12 && std::abs(a.Y - b.Y) < 1e-12; }
 
 class IsolineCut : public testing::TestWithParam<TCutCase>
@@ -82,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         TCutCase{"TopOnSharedBoundTakesLowerRange", {7, 3, 1}, {{A, B, C, Low}}, {}},
         TCutCase{"BottomOnSharedBoundTakesUpperRange", {12, 10, 7}, {{A, B, C, High}}, {}},
         TCutCase{"FlatKeepsGivenOrder", {5, 5, 5}, {{A, B, C, Low}}, {}},
-        TCutCase{"RolesFollowValuesNotPositions", {0, 10, 5}, {{B, U2, W2, High}, {W2, U2, C, Low}, {W2, C, A, Low}},
+        TCutCase{"RolesFollowValuesNotPositions",
+                 {0, 10, 5},
+                 {{B, U2, W2, High}, {W2, U2, C, Low}, {W2, C, A, Low}},
                  {{W2, U2}}},
         TCutCase{"NanValueGivesNothing", {10, NaN, 0}, {}, {}}),
     [](const testing::TestParamInfo<TCutCase>& info) { return std::string(info.param.Name); });
@@ -197,8 +201,8 @@ TEST(IsolineCut, RecordFacePutsEachPieceInItsOwnTriangle)
     std::vector<TTriangle> triangles;
     std::vector<uint32_t> colors;
     std::vector<TLLine> lines;
-    ASSERT_TRUE(TField2DCalculatorIsolines().GetIsolinesInTriangleData(triangles, colors, lines, ranges.get(), A, B,
-                                                                       C, 10, 5, 0));
+    ASSERT_TRUE(TField2DCalculatorIsolines().GetIsolinesInTriangleData(triangles, colors, lines, ranges.get(), A, B, C,
+                                                                       10, 5, 0));
     ASSERT_EQ(triangles.size(), 3u);
     EXPECT_EQ(colors, (std::vector<uint32_t>{High, Low, Low}));
     EXPECT_EQ(triangles[0].Point1ID, 0);
