@@ -202,6 +202,8 @@ public:
             glXSwapBuffers(FDisplay, FWindow);
         else
             glFinish();
+        // The picture reaches the server before anyone else looks at it.
+        XSync(FDisplay, False);
     }
     bool IsDoubleBuffered() const override { return FDoubleBuffered; }
     bool DrawsToBitmap() const override { return false; }
