@@ -280,7 +280,12 @@ protected:
         if (!obj)
             return E_NOINTERFACE;
         if (iid == IInterface::IID) {
+            // GCC's -Wmaybe-uninitialized misreads the virtual-base offset
+            // load of this cast under -O0 with sanitizers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
             IInterface* root = static_cast<First*>(self);
+#pragma GCC diagnostic pop
             root->AddRef();
             *obj = root;
             return S_OK;
