@@ -12,7 +12,7 @@ PACKAGES=(
   libboost-dev libeigen3-dev libcgal-dev
   libxlsxwriter-dev libzip-dev zipcmp zipmerge ziptool
   libegl-dev libgl-dev libopengl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
-  libfreetype-dev libfontconfig-dev
+  libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev
   libdxflib-dev libcurl4-openssl-dev
   python3-openpyxl python3-docx
 )
