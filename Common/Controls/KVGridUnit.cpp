@@ -28,10 +28,7 @@ public:
     explicit TKVGridModel(TKVGrid* grid) : QAbstractTableModel(grid), FGrid(grid) {}
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : FRows; }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : FCols;
-    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : FCols; }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -446,13 +443,12 @@ QString TKVGrid::CellHint(int32_t aCol, int32_t aRow)
 
 // --- Painting ---------------------------------------------------------------
 
-void TKVGrid::DrawCell(QPainter* painter, const QRect& rect, int32_t aCol, int32_t aRow, bool isFixed,
-                       bool isSelected)
+void TKVGrid::DrawCell(QPainter* painter, const QRect& rect, int32_t aCol, int32_t aRow, bool isFixed, bool isSelected)
 {
-    const QPalette::ColorRole background = isFixed ? QPalette::Button
+    const QPalette::ColorRole background = isFixed      ? QPalette::Button
                                            : isSelected ? QPalette::Highlight
                                                         : QPalette::Base;
-    const QPalette::ColorRole foreground = isFixed ? QPalette::ButtonText
+    const QPalette::ColorRole foreground = isFixed      ? QPalette::ButtonText
                                            : isSelected ? QPalette::HighlightedText
                                                         : QPalette::Text;
     QBrush brush = palette().brush(background);

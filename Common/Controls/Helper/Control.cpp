@@ -46,8 +46,7 @@ QChar GLastAppliedSeparator = FormatSettings().DecimalSeparator;
 
 // --- The default accessors ---
 
-template <class W, class Read>
-TControlGetValueFunc Getter(Read read)
+template <class W, class Read> TControlGetValueFunc Getter(Read read)
 {
     return [read](QWidget* control, QString& value) {
         value.clear();
@@ -59,8 +58,7 @@ TControlGetValueFunc Getter(Read read)
     };
 }
 
-template <class W, class Write>
-TControlSetValueFunc Setter(Write write)
+template <class W, class Write> TControlSetValueFunc Setter(Write write)
 {
     return [write](QWidget* control, const QString& value) {
         auto* widget = qobject_cast<W*>(control);
@@ -98,8 +96,7 @@ void SetChecked(QAbstractButton* button, bool checked)
     button->setAutoExclusive(exclusive);
 }
 
-template <class Button>
-TControlValueRec CheckEntry()
+template <class Button> TControlValueRec CheckEntry()
 {
     return {&Button::staticMetaObject, Getter<Button>([](Button* w) { return CheckedText(w); }),
             Setter<Button>([](Button* w, const QString& v) { SetChecked(w, StrToBool(v)); }), CallChange};
@@ -127,8 +124,10 @@ std::vector<TControlValueRec> DefaultEntries()
              TControlHelper::CallChangeHandler(w, nullptr);
          }),
          CallChange},
-        {&QLabel::staticMetaObject, Getter<QLabel>([](QLabel* w) { return w->text(); }),
-         Setter<QLabel>([](QLabel* w, const QString& v) { w->setText(v); }), {}},
+        {&QLabel::staticMetaObject,
+         Getter<QLabel>([](QLabel* w) { return w->text(); }),
+         Setter<QLabel>([](QLabel* w, const QString& v) { w->setText(v); }),
+         {}},
         CheckEntry<QRadioButton>(),
         CheckEntry<QCheckBox>(),
     };
@@ -204,7 +203,7 @@ QString FormatOneInteger(const QString& aTemplate, int32_t value)
         const QChar type = match.captured(5).front().toLower();
         if (argument != 0 || (type != u'd' && type != u'u' && type != u'x'))
             throw invalid();
-        QString digits = type == u'x' ? QString::number(static_cast<uint32_t>(value), 16).toUpper()
+        QString digits = type == u'x'   ? QString::number(static_cast<uint32_t>(value), 16).toUpper()
                          : type == u'u' ? QString::number(static_cast<uint32_t>(value))
                                         : QString::number(std::abs(static_cast<int64_t>(value)));
         const int precision = match.captured(4).toInt();
@@ -374,8 +373,7 @@ namespace {
 
 // The common steps of the writers: text is the converted value, made only
 // for a coefficient that is not zero.
-template <class MakeText>
-void WriteConverted(QWidget* aControl, double aValue, double aCoef, MakeText makeText)
+template <class MakeText> void WriteConverted(QWidget* aControl, double aValue, double aCoef, MakeText makeText)
 {
     const double value = aValue / aCoef;
     auto* combo = qobject_cast<QComboBox*>(aControl);
@@ -411,9 +409,8 @@ void TControlHelper::WriteFloatValueDH(QWidget* aControl, double aValue, double 
 void TControlHelper::WriteFloatValueDTZ(QWidget* aControl, double aValue, double aCoef, int32_t aDigits,
                                         bool aIsTruncateZeros)
 {
-    WriteConverted(aControl, aValue, aCoef, [&](double value) {
-        return TStrHelper::ConvertFloatToStrDTZ(value, aDigits, aIsTruncateZeros);
-    });
+    WriteConverted(aControl, aValue, aCoef,
+                   [&](double value) { return TStrHelper::ConvertFloatToStrDTZ(value, aDigits, aIsTruncateZeros); });
 }
 
 void TControlHelper::SetFloatValueToCombo(QComboBox* comboBox, double value, int32_t defaultIndex,

@@ -164,8 +164,7 @@ public:
     // The edit's number times multiplier, shown in fixed format; false
     // (nothing changed) when the edit holds no number.
     static bool MultiplyValue(QLineEdit* edit, double multiplier, int32_t precision, int32_t digits);
-    static void MultiplyValues(std::span<QLineEdit* const> edits, double multiplier, int32_t precision,
-                               int32_t digits);
+    static void MultiplyValues(std::span<QLineEdit* const> edits, double multiplier, int32_t precision, int32_t digits);
 
     // --- Combo boxes ---
     static int32_t GetValidIndex(QComboBox* comboBox, const QString& text, int32_t defaultIndex);
@@ -203,10 +202,9 @@ public:
     static void SetControlsReadOnlyState(std::span<QWidget* const> aControls, bool aReadOnly);
     // Every descendant, deepest first, whose object name and class name match
     // a pair of wildcard masks ("*", "?", "[...]"), once per matching pair.
-    static bool ControlsEnumeration(const QStringList& nameMasks, const QStringList& classMasks,
-                                    QWidget* winControl, const TControlsEnumFunc& func, void* params);
-    static bool ControlsEnumeration(std::span<QWidget* const> controls, const TControlsEnumFunc& func,
-                                    void* params);
+    static bool ControlsEnumeration(const QStringList& nameMasks, const QStringList& classMasks, QWidget* winControl,
+                                    const TControlsEnumFunc& func, void* params);
+    static bool ControlsEnumeration(std::span<QWidget* const> controls, const TControlsEnumFunc& func, void* params);
     // A direct child of that name, else a depth-first search; nullptr when
     // none.
     static QWidget* FindChildControl(QWidget* winControl, const QString& name);

@@ -81,7 +81,8 @@ public:
 
 INSTANTIATE_TEST_SUITE_P(TKVGridDataAdapter, InterfaceRules,
                          testing::Values(InterfaceRulesCase{
-                             "TKVGridDataAdapter", [] { return TRef<IInterface>(MakeCounted<TKVGridDataAdapter>().get()); },
+                             "TKVGridDataAdapter",
+                             [] { return TRef<IInterface>(MakeCounted<TKVGridDataAdapter>().get()); },
                              {IKVGridData::IID, IKVGridStyleCell::IID, IKVGridGeometry::IID}}));
 
 TEST(TKVGridDataAdapter, AnswersNeutrally)
@@ -141,8 +142,9 @@ protected:
     {
         const QAbstractItemModel* model = FGrid->model();
         FGrid->FocusCell(left, top);
-        FGrid->selectionModel()->select(QItemSelection(model->index(top - 1, left - 1), model->index(bottom - 1, right - 1)),
-                                        QItemSelectionModel::ClearAndSelect);
+        FGrid->selectionModel()->select(
+            QItemSelection(model->index(top - 1, left - 1), model->index(bottom - 1, right - 1)),
+            QItemSelectionModel::ClearAndSelect);
     }
 
     QWidget FWindow;
@@ -439,15 +441,17 @@ TEST_P(PasteParser, SplitsLinesAtAnyBreakAndCellsAtTabsOnly)
     EXPECT_EQ(TKVGrid::ParseClipboardText(QString::fromUtf16(GetParam().Text)), GetParam().Rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, PasteParser,
-    testing::Values(ParseCase{"CrLf", u"a\tb\r\nc\td\r\n", {{"a", "b"}, {"c", "d"}}},
-                    ParseCase{"LoneCr", u"a\rb", {{"a"}, {"b"}}}, ParseCase{"LoneLf", u"a\nb\n", {{"a"}, {"b"}}},
-                    ParseCase{"BlanksStayInsideCells", u"1 000\tглина пылеватая", {{"1 000", QString::fromUtf8("глина пылеватая")}}},
-                    ParseCase{"EmptyLinesDropped", u"a\r\n\r\n\nb", {{"a"}, {"b"}}},
-                    ParseCase{"EmptyCellsDropped", u"a\t\tb\t", {{"a", "b"}}},
-                    ParseCase{"ShortRowsFilled", u"a\tb\tc\nd", {{"a", "b", "c"}, {"d", "", ""}}},
-                    ParseCase{"NothingToPaste", u"\r\n\t\n", {}}),
-    [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Texts, PasteParser,
+                         testing::Values(ParseCase{"CrLf", u"a\tb\r\nc\td\r\n", {{"a", "b"}, {"c", "d"}}},
+                                         ParseCase{"LoneCr", u"a\rb", {{"a"}, {"b"}}},
+                                         ParseCase{"LoneLf", u"a\nb\n", {{"a"}, {"b"}}},
+                                         ParseCase{"BlanksStayInsideCells",
+                                                   u"1 000\tглина пылеватая",
+                                                   {{"1 000", QString::fromUtf8("глина пылеватая")}}},
+                                         ParseCase{"EmptyLinesDropped", u"a\r\n\r\n\nb", {{"a"}, {"b"}}},
+                                         ParseCase{"EmptyCellsDropped", u"a\t\tb\t", {{"a", "b"}}},
+                                         ParseCase{"ShortRowsFilled", u"a\tb\tc\nd", {{"a", "b", "c"}, {"d", "", ""}}},
+                                         ParseCase{"NothingToPaste", u"\r\n\t\n", {}}),
+                         [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -65,29 +65,28 @@ TEST_P(TypingRule, LetsInOnlyWhatKeepsANumber)
     EXPECT_EQ(key.unicode(), c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, TypingRule,
-    testing::Values(
-        KeyCase{"MinusIntoEmpty", MinusAndDecimal, u"", 0, 0, u'-', u'-'},
-        KeyCase{"DigitAfterMinus", MinusAndDecimal, u"-", 1, 0, u'5', u'5'},
-        KeyCase{"PointBecomesComma", MinusAndDecimal, u"-5", 2, 0, u'.', u','},
-        KeyCase{"CommaStaysComma", MinusAndDecimal, u"5", 1, 0, u',', u','},
-        KeyCase{"SecondSeparatorRefused", MinusAndDecimal, u"-5,5", 4, 0, u'.', 0},
-        KeyCase{"MinusRefusedWithoutOption", NoOptions, u"", 0, 0, u'-', 0},
-        KeyCase{"MinusBeforeZeroRefusedWithoutOption", DecimalOnly, u"0", 0, 0, u'-', 0},
-        KeyCase{"SeparatorRefusedWithoutOption", MinusOnly, u"12", 2, 0, u'.', 0},
-        KeyCase{"DigitsPass", NoOptions, u"12", 2, 0, u'3', u'3'},
-        KeyCase{"DigitReplacesWholeSelection", NoOptions, u"-12", 0, 3, u'7', u'7'},
-        KeyCase{"LetterRefused", MinusAndDecimal, u"12", 2, 0, u'a', 0},
-        KeyCase{"ExponentCannotBeTyped", MinusAndDecimal, u"1", 1, 0, u'e', 0},
-        KeyCase{"LetterPassesWithAllowChar", AnyChar, u"12", 2, 0, u'a', u'a'},
-        KeyCase{"BlankInsideNumberPasses", NoOptions, u"12", 2, 0, u' ', u' '},
-        KeyCase{"BlankAloneRefused", NoOptions, u"", 0, 0, u' ', 0},
-        KeyCase{"BackspacePasses", NoOptions, u"", 0, 0, u'\b', u'\b'},
-        KeyCase{"EnterPasses", NoOptions, u"x", 0, 0, u'\r', u'\r'},
-        KeyCase{"EscPasses", NoOptions, u"", 0, 0, 27, 27},
-        KeyCase{"SelectionBeyondTextIsClamped", NoOptions, u"1", 5, 9, u'2', u'2'}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Keys, TypingRule,
+                         testing::Values(KeyCase{"MinusIntoEmpty", MinusAndDecimal, u"", 0, 0, u'-', u'-'},
+                                         KeyCase{"DigitAfterMinus", MinusAndDecimal, u"-", 1, 0, u'5', u'5'},
+                                         KeyCase{"PointBecomesComma", MinusAndDecimal, u"-5", 2, 0, u'.', u','},
+                                         KeyCase{"CommaStaysComma", MinusAndDecimal, u"5", 1, 0, u',', u','},
+                                         KeyCase{"SecondSeparatorRefused", MinusAndDecimal, u"-5,5", 4, 0, u'.', 0},
+                                         KeyCase{"MinusRefusedWithoutOption", NoOptions, u"", 0, 0, u'-', 0},
+                                         KeyCase{"MinusBeforeZeroRefusedWithoutOption", DecimalOnly, u"0", 0, 0, u'-',
+                                                 0},
+                                         KeyCase{"SeparatorRefusedWithoutOption", MinusOnly, u"12", 2, 0, u'.', 0},
+                                         KeyCase{"DigitsPass", NoOptions, u"12", 2, 0, u'3', u'3'},
+                                         KeyCase{"DigitReplacesWholeSelection", NoOptions, u"-12", 0, 3, u'7', u'7'},
+                                         KeyCase{"LetterRefused", MinusAndDecimal, u"12", 2, 0, u'a', 0},
+                                         KeyCase{"ExponentCannotBeTyped", MinusAndDecimal, u"1", 1, 0, u'e', 0},
+                                         KeyCase{"LetterPassesWithAllowChar", AnyChar, u"12", 2, 0, u'a', u'a'},
+                                         KeyCase{"BlankInsideNumberPasses", NoOptions, u"12", 2, 0, u' ', u' '},
+                                         KeyCase{"BlankAloneRefused", NoOptions, u"", 0, 0, u' ', 0},
+                                         KeyCase{"BackspacePasses", NoOptions, u"", 0, 0, u'\b', u'\b'},
+                                         KeyCase{"EnterPasses", NoOptions, u"x", 0, 0, u'\r', u'\r'},
+                                         KeyCase{"EscPasses", NoOptions, u"", 0, 0, 27, 27},
+                                         KeyCase{"SelectionBeyondTextIsClamped", NoOptions, u"1", 5, 9, u'2', u'2'}),
+                         [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.Name); });
 
 // --- The paste rule ------------------------------------------------------
 
@@ -259,8 +258,8 @@ TEST_F(FilteredEdit, MiddleClickPasteIsChecked)
     const QPoint end(FEdit.width() - 2, FEdit.height() / 2);
     auto middleClickWith = [&](const QString& selection) {
         QGuiApplication::clipboard()->setText(selection, QClipboard::Selection);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == selection; }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == selection; }));
         QTest::mouseClick(&FEdit, Qt::MiddleButton, Qt::NoModifier, end);
     };
     middleClickWith("abc");

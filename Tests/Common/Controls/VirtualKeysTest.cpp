@@ -103,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ShiftStateFromQt, CarriesTheMouseButtons)
 {
-    const TShiftState state = TVirtualKeyConverter::ShiftStateFromQt(Qt::ControlModifier, Qt::LeftButton | Qt::MiddleButton);
+    const TShiftState state =
+        TVirtualKeyConverter::ShiftStateFromQt(Qt::ControlModifier, Qt::LeftButton | Qt::MiddleButton);
     EXPECT_EQ(state, (TShiftState{TShiftStateItem::ssCtrl, TShiftStateItem::ssLeft, TShiftStateItem::ssMiddle}));
 }
 

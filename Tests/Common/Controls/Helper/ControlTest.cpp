@@ -76,17 +76,17 @@ TEST_P(ReadFloatValue, ReadsTheTextTimesTheCoefficient)
 
 const double NoNumber = std::nan("");
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ReadFloatValue,
-    testing::Values(ReadCase{"GroupedWithCleaning", "1 234,5", 2, true, 2469},
-                    ReadCase{"GroupedWithoutCleaning", "1 234,5", 2, false, NoNumber},
-                    ReadCase{"UnitDropped", "1 234,5 кПа", 1, true, 1234.5},
-                    ReadCase{"ExponentKeptByCleaning", "2e3", 1, true, 2000},
-                    ReadCase{"SignedExponent", "-1,5E+2", 0.5, true, -75},
-                    ReadCase{"PlainNumber", "-0,25", 4, false, -1},
-                    ReadCase{"OtherSeparatorIsNoNumber", "0.25", 1, false, NoNumber},
-                    ReadCase{"Empty", "", 1, true, NoNumber}, ReadCase{"Letters", "abc", 1, true, NoNumber}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Texts, ReadFloatValue,
+                         testing::Values(ReadCase{"GroupedWithCleaning", "1 234,5", 2, true, 2469},
+                                         ReadCase{"GroupedWithoutCleaning", "1 234,5", 2, false, NoNumber},
+                                         ReadCase{"UnitDropped", "1 234,5 кПа", 1, true, 1234.5},
+                                         ReadCase{"ExponentKeptByCleaning", "2e3", 1, true, 2000},
+                                         ReadCase{"SignedExponent", "-1,5E+2", 0.5, true, -75},
+                                         ReadCase{"PlainNumber", "-0,25", 4, false, -1},
+                                         ReadCase{"OtherSeparatorIsNoNumber", "0.25", 1, false, NoNumber},
+                                         ReadCase{"Empty", "", 1, true, NoNumber},
+                                         ReadCase{"Letters", "abc", 1, true, NoNumber}),
+                         [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(ControlHelper, WidgetsWithoutAccessorReadNothing)
 {
@@ -381,8 +381,7 @@ protected:
         FLabel = Named<QLabel>(&FForm, "lblD");
     }
 
-    template <class W>
-    W* Named(QWidget* parent, const char* name)
+    template <class W> W* Named(QWidget* parent, const char* name)
     {
         auto* widget = new W(parent);
         widget->setObjectName(name);
@@ -459,8 +458,7 @@ TEST_F(ControlTree, DecimalSeparatorRepairFollowsTheSettings)
     EXPECT_THROW(TControlHelper::ApplyCorrectDecimalSeparatorToControls(std::vector<QWidget*>{nullptr}),
                  ECEUnassignedObject);
     QSlider noText;
-    EXPECT_THROW(TControlHelper::ApplyCorrectDecimalSeparatorToControls(std::vector<QWidget*>{&noText}),
-                 EInvalidCast);
+    EXPECT_THROW(TControlHelper::ApplyCorrectDecimalSeparatorToControls(std::vector<QWidget*>{&noText}), EInvalidCast);
 }
 
 TEST_F(ControlHelper, SlideCollapsesToTheTitleAndBack)
