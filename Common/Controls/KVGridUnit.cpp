@@ -311,7 +311,13 @@ TKVGrid::TKVGrid(QWidget* parent) : QTableView(parent)
     FModel->Reset();
 }
 
-TKVGrid::~TKVGrid() = default;
+TKVGrid::~TKVGrid()
+{
+    // The drop-down editor goes with the viewport, after this object's part
+    // of the grid: it must not call back into it.
+    FEditor->removeEventFilter(this);
+    FEditor->disconnect(this);
+}
 
 void TKVGrid::SetData(TRef<IKVGridData> value)
 {
