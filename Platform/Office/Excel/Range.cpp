@@ -40,31 +40,23 @@ TExcelCellRect Rows(const TExcelCellRect& r, int32_t row1, int32_t row2)
     return TExcelCellRect{row1, r.Column1, row2, r.Column2};
 }
 
-// The lines a border index draws: first those of the range's own cells,
-// then the same lines as the neighbouring cells see them.
+// The lines a border index draws: the outer edges lie on the range's own
+// outer cells, the inside lines on both cells that meet there.
 std::vector<TSideRun> BorderRuns(const TExcelCellRect& r, int32_t index)
 {
     std::vector<TSideRun> runs;
     switch (index) {
     case xlEdgeLeft:
         runs.push_back({Columns(r, r.Column1, r.Column1), TExcelSide::Left});
-        if (r.Column1 > 1)
-            runs.push_back({Columns(r, r.Column1 - 1, r.Column1 - 1), TExcelSide::Right});
         break;
     case xlEdgeRight:
         runs.push_back({Columns(r, r.Column2, r.Column2), TExcelSide::Right});
-        if (r.Column2 < ExcelMaxColumns)
-            runs.push_back({Columns(r, r.Column2 + 1, r.Column2 + 1), TExcelSide::Left});
         break;
     case xlEdgeTop:
         runs.push_back({Rows(r, r.Row1, r.Row1), TExcelSide::Top});
-        if (r.Row1 > 1)
-            runs.push_back({Rows(r, r.Row1 - 1, r.Row1 - 1), TExcelSide::Bottom});
         break;
     case xlEdgeBottom:
         runs.push_back({Rows(r, r.Row2, r.Row2), TExcelSide::Bottom});
-        if (r.Row2 < ExcelMaxRows)
-            runs.push_back({Rows(r, r.Row2 + 1, r.Row2 + 1), TExcelSide::Top});
         break;
     case xlInsideVertical:
         if (r.Column2 > r.Column1) {

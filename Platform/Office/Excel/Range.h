@@ -4,10 +4,9 @@
 //   - a format property set on a range is set on every cell of it and
 //     changes nothing else of their formats;
 //   - an edge border (left, top, right, bottom) goes on the range's outer
-//     cells only, the inside borders on the lines between its cells; the
-//     line a border draws is shared with the neighbouring cell, so the
-//     neighbour's opposite side is set too and the last write decides how
-//     the line looks;
+//     cells only, on their outer side; the inside borders go on the lines
+//     between its cells, on both cells that meet there; cells outside the
+//     range are never touched;
 //   - reading a property gives the value of the range's first cell.
 // Ranges are small handles: copy them freely while their worksheet lives.
 // Invalid values raise EExcelError before anything changes.

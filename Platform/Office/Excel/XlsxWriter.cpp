@@ -283,6 +283,10 @@ private:
     void WriteChart(lxw_worksheet* file, const TExcelChartObject& object)
     {
         const TExcelChart& chart = *object.Chart();
+        // The file format has no chart without data.
+        if (chart.SeriesCollection().Count() == 0)
+            Fail(FFileName,
+                 QStringLiteral("диаграмма на листе «%1» не имеет рядов данных").arg(object.Worksheet()->Name()));
         lxw_chart* out = workbook_add_chart(FFile, LXW_CHART_SCATTER_STRAIGHT);
         if (!out)
             Fail(FFileName, QStringLiteral("нет памяти для диаграммы"));

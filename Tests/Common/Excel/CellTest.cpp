@@ -88,6 +88,7 @@ struct LocalCase
 {
     std::string Name;
     int32_t Depth; // 0: the sheet's own list, 1: a child of the sheet, 2: a grandchild; -1: a list without parent
+    friend void PrintTo(const LocalCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ReportExcelAddNewLocal : public testing::TestWithParam<LocalCase>

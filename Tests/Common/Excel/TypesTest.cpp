@@ -42,6 +42,7 @@ struct AbsoluteCase
     std::string Name;
     std::string Elem; // "none", "sheet", "outer", "inner"
     int32_t AbsCol1, AbsRow1, AbsCol2, AbsRow2;
+    friend void PrintTo(const AbsoluteCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ReportExcelRangeAbsolute : public testing::TestWithParam<AbsoluteCase>

@@ -13,6 +13,7 @@ struct DisplayCase
     QVariant Value;
     const char* Format;
     const char* Shown;
+    friend void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ExcelDisplayTextTest : public testing::TestWithParam<DisplayCase>

@@ -86,7 +86,7 @@ TEST_F(ExcelWriterTest, FormatsColoursAndInvariantNumberFormats)
     EXPECT_EQ(At(b2, "numberFormat").toString(), QStringLiteral("#,##0.0000"));
     EXPECT_EQ(At(b2, "border.left.style").toString(), QStringLiteral("thin"));
     EXPECT_EQ(At(b2, "border.left.color").toString(), QStringLiteral("808080"));
-    EXPECT_EQ(At(ReadBackCell(sheet, "A2"), "border.right.style").toString(), QStringLiteral("thin"));
+    EXPECT_FALSE(At(sheet, "cells").toObject().contains("A2")) << "the neighbour is not touched";
     EXPECT_EQ(At(ReadBackCell(sheet, "C3"), "fill").toString(), QStringLiteral("000000"));
 }
 
@@ -96,6 +96,7 @@ struct FileBorderCase
     int32_t LineStyle;
     int32_t Weight;
     const char* FileStyle;
+    friend void PrintTo(const FileBorderCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ExcelFileBorderTest : public ExcelWriterTest, public testing::WithParamInterface<FileBorderCase>
@@ -110,7 +111,6 @@ TEST_P(ExcelFileBorderTest, WritesTheFileStyleOfTheLine)
     border.SetLineStyle(GetParam().LineStyle);
     const QJsonObject sheet = ReadBackSheet(SaveAndRead("border.xlsx"), QStringLiteral("Sheet1"));
     EXPECT_EQ(At(ReadBackCell(sheet, "B2"), "border.bottom.style").toString(), QString::fromUtf8(GetParam().FileStyle));
-    EXPECT_EQ(At(ReadBackCell(sheet, "B3"), "border.top.style").toString(), QString::fromUtf8(GetParam().FileStyle));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, ExcelFileBorderTest,
@@ -228,6 +228,18 @@ TEST_F(ExcelWriterTest, AFailedWriteSaysWhyAndLeavesTheOldFile)
 
     EXPECT_THROW(Book->SaveAs(Path("no/such/folder/book.xlsx")), EExcelError);
     EXPECT_THROW(Book->SaveAs(QString()), EExcelError);
+}
+
+TEST_F(ExcelWriterTest, AChartWithoutDataIsRefused)
+{
+    Book->Charts().Add()->Location(xlLocationAsObject, QStringLiteral("Sheet1"));
+    try {
+        Book->SaveAs(Path("empty chart.xlsx"));
+        FAIL() << "the write succeeded";
+    } catch (const EExcelError& error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("рядов"))) << error.what();
+    }
+    EXPECT_FALSE(QFile::exists(Path("empty chart.xlsx")));
 }
 
 TEST_F(ExcelWriterTest, SeriesRefuseTextsThatAreNoReference)
