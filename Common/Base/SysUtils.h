@@ -54,6 +54,13 @@ public:
     using Exception::Exception;
 };
 
+// An invalid type conversion (a widget without the property asked for).
+class EInvalidCast : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
 class EOutOfMemory : public Exception
 {
 public:

@@ -759,7 +759,12 @@ std::vector<std::vector<QString>> TKVGrid::ParseClipboardText(const QString& tex
     std::vector<std::vector<QString>> rows;
     size_t width = 0;
     for (const QString& line : text.split(lineBreak, Qt::SkipEmptyParts)) {
-        const QStringList cells = line.split(u'\t', Qt::SkipEmptyParts);
+        // Empty cells inside a line keep their column, so later values do
+        // not slide into the wrong properties; trailing empty cells (a line
+        // ended by a tab) are dropped, so they clear nothing beyond it.
+        QStringList cells = line.split(u'\t');
+        while (!cells.isEmpty() && cells.back().isEmpty())
+            cells.removeLast();
         if (cells.isEmpty())
             continue;
         rows.emplace_back(cells.begin(), cells.end());

@@ -72,14 +72,6 @@ struct TControlValueRec
     TControlInvokeOnChangeProc InvokeOnChangeProc; // may be empty
 };
 
-// An invalid type conversion: the run-time library's EInvalidCast, which
-// the platform exceptions of SysUtils.h do not have yet.
-class EInvalidCast : public Exception
-{
-public:
-    using Exception::Exception;
-};
-
 // "Неправильный класс - %s" with the widget's class name.
 class ECFFWrongClass : public Exception
 {

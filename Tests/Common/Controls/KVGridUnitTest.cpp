@@ -449,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, PasteParser,
                                                    u"1 000\tглина пылеватая",
                                                    {{"1 000", QString::fromUtf8("глина пылеватая")}}},
                                          ParseCase{"EmptyLinesDropped", u"a\r\n\r\n\nb", {{"a"}, {"b"}}},
-                                         ParseCase{"EmptyCellsDropped", u"a\t\tb\t", {{"a", "b"}}},
+                                         ParseCase{"EmptyCellsKeepTheirColumn", u"a\t\tb\t", {{"a", "", "b"}}},
                                          ParseCase{"ShortRowsFilled", u"a\tb\tc\nd", {{"a", "b", "c"}, {"d", "", ""}}},
                                          ParseCase{"NothingToPaste", u"\r\n\t\n", {}}),
                          [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.Name); });
