@@ -12,17 +12,22 @@ function(taluvo_add_library_module target logic)
     -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map -Wl,--no-undefined)
 endfunction()
 
-# taluvo_add_test(<source file relative to Tests/> LIBS <libraries...> [QT])
-# One test program per test file, named after the file; its tests are
-# discovered by CTest. QT marks a test that needs a QApplication.
+# taluvo_add_test(<source file> [WIDGETS] LIBS <libraries...>)
+# One test program per test file, named after its path below Tests/; its
+# tests are discovered by CTest. WIDGETS links the test main that creates a
+# QApplication (offscreen platform) and turns on moc for the test.
 function(taluvo_add_test file)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  get_filename_component(name ${file} NAME_WE)
+  cmake_parse_arguments(ARG "WIDGETS" "" "LIBS" ${ARGN})
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/Tests ${CMAKE_CURRENT_SOURCE_DIR}/${file})
   string(REPLACE "/" "_" target "${rel}")
   string(REGEX REPLACE "\\.cpp$" "" target "${target}")
   add_executable(${target} ${file})
-  target_link_libraries(${target} PRIVATE TaluvoTestMain ${ARG_LIBS})
+  if(ARG_WIDGETS)
+    target_link_libraries(${target} PRIVATE TaluvoTestMainWidgets Qt6::Test ${ARG_LIBS})
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  else()
+    target_link_libraries(${target} PRIVATE TaluvoTestMain ${ARG_LIBS})
+  endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Where the deliverables are, for tests that load them as the program does.
   target_compile_definitions(${target} PRIVATE TALUVO_BIN_DIR="${TALUVO_BIN_DIR}"
