@@ -285,7 +285,12 @@ TGeology::TGeology(TRef<INotifier> notifier, TRef<ISettingsSoil> settings)
 {
     FSoils->SetParent(SelfIntf());
     FBoreholes->SetParent(SelfIntf());
-    SetNotifier(notifier);
-    FSoils->SetNotifier(notifier);
-    FBoreholes->SetNotifier(notifier);
+    SetNotifier(std::move(notifier));
+}
+
+void TGeology::SetNotifier(TRef<INotifier> value)
+{
+    TModelObject::SetNotifier(value);
+    FSoils->SetNotifier(value);
+    FBoreholes->SetNotifier(value);
 }

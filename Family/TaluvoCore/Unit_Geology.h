@@ -288,6 +288,7 @@ public:
     TRef<IProjectSoilList> GetSoils() override { return FSoils; }
     TRef<IBoreholeList> GetBoreholes() override { return FBoreholes; }
     QString GetTypeName() override { return QStringLiteral("Геология"); }
+    void SetNotifier(TRef<INotifier> value) override;
 
 private:
     TRef<IProjectSoilList> FSoils;

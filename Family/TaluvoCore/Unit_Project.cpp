@@ -3,6 +3,9 @@
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/ModelTools.h"
+#include "Family/TaluvoCore/Unit_AuxGeometry.h"
+#include "Family/TaluvoCore/Unit_Model.h"
+#include "Family/TaluvoCore/Unit_SchemeCheck.h"
 #include "Family/TaluvoCore/Unit_Settings.h"
 
 #include <QDir>
@@ -16,6 +19,10 @@ TTaluvoProject::TTaluvoProject()
     FNotifier->SetHost(this);
     FUndoManager->SetHost(this);
     FSettings = CreateProjectSettings(FNotifier);
+    FModel = MakeCounted<TModel>(FNotifier, FSettings->GetSoil());
+    FAuxGeometry = MakeCounted<TAuxGeometry>(FNotifier);
+    FCalculator = MakeCounted<TCalculator>();
+    FCalculator->SetHost(this);
 }
 
 // Objects of the project may outlive it (the program may hold a point or
@@ -24,6 +31,7 @@ TTaluvoProject::TTaluvoProject()
 TTaluvoProject::~TTaluvoProject()
 {
     FDelegate = nullptr;
+    FCalculator->SetHost(nullptr);
     FUndoManager->SetHost(nullptr);
     FNotifier->SetHost(nullptr);
     FNotifier->SetUndoManager(nullptr);
@@ -52,11 +60,11 @@ void TTaluvoProject::SetApplicationDelegate(TRef<IApplicationDelegate> delegate)
 
 bool TTaluvoProject::GetIsBusy() { return !FUpdates.empty() || FIsCalculating.load(); }
 
-TRef<IModel> TTaluvoProject::GetModel() { return nullptr; }
+TRef<IModel> TTaluvoProject::GetModel() { return FModel; }
 
-TRef<ICalculator> TTaluvoProject::GetCalculator() { return nullptr; }
+TRef<ICalculator> TTaluvoProject::GetCalculator() { return FCalculator; }
 
-TRef<IAuxGeometry> TTaluvoProject::GetAuxGeometry() { return nullptr; }
+TRef<IAuxGeometry> TTaluvoProject::GetAuxGeometry() { return FAuxGeometry; }
 
 TRef<IModelTools> TTaluvoProject::GetModelTools() { return nullptr; }
 
@@ -129,4 +137,21 @@ void TTaluvoProject::RedoMade()
 {
     if (TRef<ITaluvoApplicationDelegate> delegate = HistoryDelegate())
         delegate->ProjectRedoMade();
+}
+
+void TTaluvoProject::PrepareScheme()
+{
+    const TSchemeCheckResult check = CheckScheme(FModel.get());
+    FResults->SetSchemeCheck(static_cast<int32_t>(check.Errors.size()), static_cast<int32_t>(check.Warnings.size()),
+                             check.Errors.join(QStringLiteral("\r\n")), check.Warnings.join(QStringLiteral("\r\n")));
+}
+
+// The settlement calculation is not part of this core yet: the job ends at
+// once and the results stay invalid, saying so.
+void TTaluvoProject::Calculate(TCalculator&)
+{
+    FIsCalculating.store(true);
+    FResults->SetReportText(
+        QStringLiteral("Расчет не выполнен: расчет осадок в этой версии расчетного ядра отсутствует."));
+    FIsCalculating.store(false);
 }

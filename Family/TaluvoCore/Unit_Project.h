@@ -8,8 +8,11 @@
 // thread only (the notifier drops changes made on other threads).
 #pragma once
 
+#include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
+#include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Project.h"
 #include "Family/Interfaces/TaluvoCore/Settings.h"
+#include "Family/TaluvoCore/Unit_Calculator.h"
 #include "Family/TaluvoCore/Unit_ProjectNotifier.h"
 #include "Family/TaluvoCore/Unit_Results.h"
 #include "Family/TaluvoCore/Unit_UndoManager.h"
@@ -17,7 +20,11 @@
 #include <atomic>
 #include <vector>
 
-class TTaluvoProject final : public TInterfacedObject, public ITaluvoProject, private TChangeHost, private TUndoHost
+class TTaluvoProject final : public TInterfacedObject,
+                             public ITaluvoProject,
+                             private TChangeHost,
+                             private TUndoHost,
+                             private TCalculationHost
 {
     TALUVO_INTERFACES(TTaluvoProject, ITaluvoProject, IKorvaneProject)
 public:
@@ -70,12 +77,19 @@ private:
     void UndoMade() override;
     void RedoMade() override;
 
+    // TCalculationHost
+    void PrepareScheme() override;
+    void Calculate(TCalculator& job) override;
+
     TRef<ITaluvoApplicationDelegate> HistoryDelegate() const;
 
     TRef<TProjectNotifier> FNotifier;
     TRef<TUndoManager> FUndoManager;
     TRef<ISettings> FSettings;
     TRef<TEmptyResults> FResults;
+    TRef<IModel> FModel;
+    TRef<IAuxGeometry> FAuxGeometry;
+    TRef<TCalculator> FCalculator;
     TRef<IApplicationDelegate> FDelegate;
     QString FFileName;
     QString FTempDir;

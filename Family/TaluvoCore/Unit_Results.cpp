@@ -14,9 +14,34 @@ TEmptyResults::TEmptyResults() : FSchemeCheck(MakeCounted<TSchemeCheck>(0, 0)) {
 void TEmptyResults::SetSchemeCheck(int32_t errorCount, int32_t warningCount, const QString& reportText,
                                    const QString& warningsText)
 {
+    std::lock_guard lock(FMutex);
     FSchemeCheck = MakeCounted<TSchemeCheck>(errorCount, warningCount);
     FReportText = reportText;
     FWarningsText = warningsText;
+}
+
+void TEmptyResults::SetReportText(const QString& text)
+{
+    std::lock_guard lock(FMutex);
+    FReportText = text;
+}
+
+TRef<ISchemeCheck> TEmptyResults::GetSchemeCheck()
+{
+    std::lock_guard lock(FMutex);
+    return FSchemeCheck;
+}
+
+QString TEmptyResults::GetReportText()
+{
+    std::lock_guard lock(FMutex);
+    return FReportText;
+}
+
+QString TEmptyResults::GetWarningsText()
+{
+    std::lock_guard lock(FMutex);
+    return FWarningsText;
 }
 
 // No area, plate or field result exists: every index is out of range.

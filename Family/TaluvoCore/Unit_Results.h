@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <mutex>
+
 class TSchemeCheck final : public TInterfacedObject, public ISchemeCheck
 {
     TALUVO_INTERFACES(TSchemeCheck, ISchemeCheck)
@@ -31,10 +33,12 @@ public:
     // The outcome of the last scheme check.
     void SetSchemeCheck(int32_t errorCount, int32_t warningCount, const QString& reportText,
                         const QString& warningsText);
+    // The message of a calculation that gave no results (any thread).
+    void SetReportText(const QString& text);
 
     bool IsValid() override { return false; }
     int32_t GetStatus() override { return 0; }
-    TRef<ISchemeCheck> GetSchemeCheck() override { return FSchemeCheck; }
+    TRef<ISchemeCheck> GetSchemeCheck() override;
     TRef<IResultsInfo> GetInfo() override { return this; }
     int32_t GetAreaCount() override { return 0; }
     TRef<IResultsArea> GetArea(int32_t index) override;
@@ -44,8 +48,8 @@ public:
     TRef<IJetFieldResult> GetJetFieldResult(int32_t index) override;
     int32_t GetPileCount() override { return 0; }
 
-    QString GetReportText() override { return FReportText; }
-    QString GetWarningsText() override { return FWarningsText; }
+    QString GetReportText() override;
+    QString GetWarningsText() override;
     bool FindNodeAtPoint(int32_t& areaIndex, int32_t& plateIndex, double x, double y, int32_t& nodeIndex,
                          TRef<IResultsSoilNode>& soilNode, double& nodeX, double& nodeY, double& value) override;
     bool FindElementAtPoint(double x, double y, int32_t& areaIndex, int32_t& elementIndex) override;
@@ -64,6 +68,7 @@ public:
     bool GetPileSeries(int32_t plateIndex, int32_t row, double& settlement, double& force) override;
 
 private:
+    std::mutex FMutex;
     TRef<ISchemeCheck> FSchemeCheck;
     QString FReportText;
     QString FWarningsText;

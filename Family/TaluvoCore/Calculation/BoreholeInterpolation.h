@@ -1,0 +1,122 @@
+// The soil column at any plan point from the project's boreholes.
+//
+// Rules (common practice; each a documented choice):
+// - All boreholes are brought to one stratigraphic sequence: the ordered
+//   list of units, a unit being a soil and its occurrence in the borehole
+//   (the second layer of one soil in a borehole is another unit than the
+//   first). A unit missing from a borehole has zero thickness there. When
+//   no order fits every borehole (an inversion), the data are refused.
+// - Inside the Delaunay triangulation of the borehole mouths in plan, the
+//   mouth level, the absolute level of every unit's bottom and every water
+//   level are interpolated linearly (barycentric weights). Thicknesses are
+//   differences of interpolated levels, so they stay non-negative.
+// - Outside the triangulation: the nearest borehole's column. With one
+//   borehole: its column everywhere. With two boreholes, or all on one
+//   line: interpolation along the line between the two boreholes that
+//   bracket the point's projection, the end borehole beyond the ends.
+// - The last layer of a borehole reaches down without end (its thickness,
+//   given or not, only counts for the explored depth); units below it in the
+//   sequence lie at infinite depth there. The last layer of every column
+//   reaches down without end.
+// - Water layers pair by their position in each borehole's list. A water
+//   layer that only some boreholes of a triangle have is interpolated from
+//   those that have it (weights renormalised): groundwater is kept where it
+//   was seen. A missing aquitard is an aquitard at infinite depth.
+//
+// Built once, then read-only: Interpolate is safe from many threads.
+#pragma once
+
+#include "Family/TaluvoCore/Calculation/Mesher.h"
+#include "Family/TaluvoCore/Calculation/SoilColumn.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace TaluvoCalc {
+
+struct TBoreholeLayer
+{
+    int32_t Soil = -1;
+    double Thickness = std::numeric_limits<double>::quiet_NaN(); // NaN: unknown (the last layer only)
+};
+
+// Depths below the mouth; a NaN groundwater level makes the water layer
+// absent, a NaN aquitard means none.
+struct TBoreholeWater
+{
+    double Groundwater = std::numeric_limits<double>::quiet_NaN();
+    double Aquitard = std::numeric_limits<double>::quiet_NaN();
+};
+
+struct TBorehole
+{
+    double X = 0, Y = 0, MouthZ = 0;
+    std::vector<TBoreholeLayer> Layers; // top down
+    std::vector<TBoreholeWater> Water;
+};
+
+enum class TBoreholeIssue : uint8_t
+{
+    biNoBoreholes,
+    biBadPosition,    // X, Y or mouth level not a finite number
+    biNoLayers,
+    biLayerWithoutSoil,
+    biBadThickness,   // negative, or unknown above the last layer
+    biSamePosition,   // two boreholes at one plan point (Borehole and Other)
+    biNoCommonSequence // the layer orders of the boreholes contradict each other
+};
+
+struct TBoreholeError
+{
+    TBoreholeIssue Issue = TBoreholeIssue::biNoBoreholes;
+    int32_t Borehole = -1;
+    int32_t Layer = -1; // or the other borehole for biSamePosition
+};
+
+// Up to three boreholes and their weights (summing to 1) at a plan point.
+struct TBoreholeWeights
+{
+    std::array<int32_t, 3> Borehole{-1, -1, -1};
+    std::array<double, 3> Weight{0, 0, 0};
+    int32_t Count = 0;
+};
+
+class TBoreholeInterpolator
+{
+public:
+    // Checks and prepares the boreholes; returns the errors found (none:
+    // the interpolator is usable).
+    std::vector<TBoreholeError> Build(std::vector<TBorehole> boreholes);
+    bool IsValid() const { return FIsValid; }
+
+    TBoreholeWeights Weights(double x, double y) const;
+    // The column at (x, y); the column's storage is reused.
+    void Interpolate(double x, double y, TSoilColumn& column) const;
+
+    // The triangulation of the mouths (indices into the boreholes).
+    const std::vector<TTriangle>& Triangles() const { return FTriangles; }
+    const std::vector<TBorehole>& Boreholes() const { return FBoreholes; }
+    // The common sequence: the soil of each unit, top down.
+    const std::vector<int32_t>& UnitSoils() const { return FUnitSoils; }
+
+private:
+    bool CheckBoreholes(std::vector<TBoreholeError>& errors) const;
+    bool BuildSequence(std::vector<TBoreholeError>& errors);
+    void BuildUnitLevels();
+    TBoreholeWeights LineWeights(double x, double y) const;
+    TBoreholeWeights NearestWeights(double x, double y) const;
+
+    std::vector<TBorehole> FBoreholes;
+    std::vector<int32_t> FUnitSoils;
+    // Per borehole, the unit index of each of its layers, and the absolute
+    // level of every unit's bottom (-Infinity below the last layer).
+    std::vector<std::vector<int32_t>> FLayerUnits;
+    std::vector<std::vector<double>> FUnitBottoms;
+    std::vector<double> FExploredDepths;
+    std::vector<TTriangle> FTriangles;
+    std::vector<int32_t> FLineOrder; // boreholes ordered along their line when there are no triangles
+    bool FIsValid = false;
+};
+
+} // namespace TaluvoCalc

@@ -1,0 +1,102 @@
+// Vertical stress sigma_z in a homogeneous, isotropic, linear elastic
+// half-space under loads on its surface (Boussinesq and the closed forms
+// integrated from it). sigma_z depends on neither E nor nu.
+//
+// Units are SI (N, N/m, Pa, m); z is the depth below the loaded plane,
+// positive downward. Every function is pure and safe on any thread; none
+// allocates except TEdgeField's building methods.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace TaluvoCalc {
+
+struct TPoint2
+{
+    double X = 0;
+    double Y = 0;
+};
+
+// Point load P at plan offset (dx, dy) from the point, depth z:
+// 3 P z^3 / (2 pi R^5). The field is singular at R = 0; at z <= 0 (the
+// surface itself, where the load acts at a single point) it gives 0 so that
+// no infinity reaches a sum.
+double PointLoadStress(double force, double dx, double dy, double z);
+
+// Infinite line load q (N/m) at horizontal offset x (Flamant).
+double FlamantStress(double q, double x, double z);
+
+// Finite straight line load from a to b, intensity varying linearly from qa
+// at a to qb at b (N/m), at the point (x, y) and depth z. At z <= 0 it
+// gives 0 (the load acts on a line of zero width).
+double LineLoadStress(TPoint2 a, TPoint2 b, double qa, double qb, double x, double y, double z);
+
+// Influence factor I under the corner of a uniformly loaded B x L rectangle
+// at depth z (Holl's form; no branch problem): sigma_z = q I. z = 0 gives
+// 1/4; B or L = 0 gives 0.
+double RectangleCornerFactor(double b, double l, double z);
+
+// Uniform pressure q on the rectangle [x0, x1] x [y0, y1] at the point
+// (x, y) and depth z, by signed corner superposition: inside, outside and on
+// the edges.
+double RectangleStress(double x0, double y0, double x1, double y1, double q, double x, double y, double z);
+
+// Uniform pressure q on a simple polygon (any orientation, convex or not),
+// at (x, y) and depth z >= 0: the exact edge formula. At z = 0 it gives the
+// surface limit q * (subtended angle) / 2 pi: q inside, q / 2 on an edge,
+// q theta / 2 pi at a vertex of interior angle theta, 0 outside.
+double PolygonStress(std::span<const TPoint2> polygon, double q, double x, double y, double z);
+
+// The influence factor alpha of the building codes' table, under the centre
+// of a uniformly loaded area, xi = 2 z / b (computed, not interpolated).
+double AlphaCircle(double xi);                  // circle of diameter b
+double AlphaRectangle(double xi, double eta);   // rectangle b x l, eta = l / b
+double AlphaStrip(double xi);                   // strip of width b (plane strain)
+
+// A piecewise-constant pressure field on one loaded plane as a set of
+// weighted directed edges: a polygon of pressure q contributes its edges,
+// counter-clockwise, with weight q; a hole contributes its edges clockwise.
+// sigma_z at a point is the weighted sum of the edge terms, so neighbouring
+// areas of equal pressure cancel along their shared edges.
+//
+// Building is single-threaded; evaluation (const) is safe from many
+// threads, each with its own scratch.
+class TEdgeField
+{
+public:
+    // A ring of any orientation; orientation is normalised from its signed
+    // area. Rings with fewer than 3 vertices or no area are ignored.
+    void AddRing(std::span<const TPoint2> ring, double pressure, bool isHole = false);
+    bool IsEmpty() const { return FEdges.empty(); }
+    int32_t EdgeCount() const { return static_cast<int32_t>(FEdges.size()); }
+
+    // Per-point edge data, filled by Prepare and read by AddStress.
+    struct TPrepared
+    {
+        double A;      // |perpendicular distance| of the point from the edge's line
+        double B1, B2; // the ends along the edge direction, from the foot of the perpendicular
+        double Weight; // pressure times the side sign of the point
+        double Angle;  // atan2(B2, A) - atan2(B1, A): the depth-free term
+    };
+
+    // Edge data for the point (x, y); edges whose line passes through the
+    // point contribute nothing at z > 0 and are left out.
+    void Prepare(double x, double y, std::vector<TPrepared>& prepared) const;
+    // Adds sigma_z at the depths z[j] (z < 0: nothing; z = 0: the surface
+    // limit) to out[j], for the point the edges were prepared for.
+    static void AddStress(std::span<const TPrepared> prepared, std::span<const double> z, std::span<double> out);
+    // Both steps for one point and depth.
+    double Stress(double x, double y, double z) const;
+
+private:
+    struct TEdge
+    {
+        TPoint2 P1, P2;
+        double Weight;
+    };
+    std::vector<TEdge> FEdges;
+};
+
+} // namespace TaluvoCalc

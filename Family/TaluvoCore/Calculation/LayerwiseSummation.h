@@ -1,0 +1,189 @@
+// The settlement of one soil column under a foundation by the layer-wise
+// summation of SNiP 2.02.01-83 (Appendix 2) or SP 22.13330.2011 (5.6.31 and
+// following), with the lower boundary of the compressible stratum Hc.
+//
+// Depths z are metres below the foundation base at the node; stresses Pa.
+// Choices made where the codes leave room (each can be checked against the
+// official texts):
+// - Sublayers: every soil boundary, groundwater level and aquitard roof is a
+//   boundary; each interval between them is split equally into sublayers of
+//   at most h = min(DepthStep, 0.4 b). Mean stresses are half-sums of the
+//   top and bottom values.
+// - SNiP: sigma_zp = max(sigma_load - sigma_zgamma, 0), that is, the
+//   additional pressure p0 = p - sigma_zg,0 for every width, the relief
+//   sigma_zgamma being sigma_zg,0 spread over the excavation outline (the
+//   plate's contour). s = beta sum sigma_zp h / E.
+// - SP 22: sigma_zp is the full stress of the loads; per sublayer
+//   s = beta [max(sigma_zp - sigma_zgamma, 0) h / E + min(sigma_zp, sigma_zgamma) h / Ee],
+//   Ee = (Ee/E) E, which gives formula 5.16 for p > sigma_zg,0 and the
+//   reloading-only formula for a fully compensated foundation.
+// - Hc, in this order (the code of the rule that decided is kept):
+//   1. the main condition sigma_zp = k sigma_zg (SNiP: the p0 stress), the
+//      crossing interpolated linearly inside its sublayer;
+//   2. the weak soil: when the soil at Hc, or the soil whose top lies within
+//      one sublayer step below Hc, is weak (SNiP: E < weak modulus; SP 22:
+//      E <= weak modulus), SNiP takes the crossing with the soft-soil
+//      coefficient instead (code 5); SP 22 takes the smaller of that
+//      layer's bottom (code 4) and that crossing (code 5), never above the
+//      first Hc;
+//   3. at least the minimum depth (code 2);
+//   4. no deeper than the roof of the first soil with E above the upper
+//      modulus that starts above Hc (code 3); a NaN upper modulus turns this
+//      rule off.
+//   A crossing not found above MaxDepth gives Hc = MaxDepth, code 0, and
+//   the search-limit flag. A fixed Hc replaces the search.
+// - The last sublayer is cut at Hc, its bottom values interpolated.
+//
+// One TLayerwiseSummation per thread: it keeps its scratch between runs.
+#pragma once
+
+#include "Family/TaluvoCore/Calculation/SoilColumn.h"
+
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
+
+namespace TaluvoCalc {
+
+// Ordinals as the soil settings' method.
+enum class TSummationMethod : uint8_t
+{
+    smSNiP_2_02_01_83,
+    smSP_22_13330_2011
+};
+
+// What fixed the compressible depth; ordinals are the condition codes the
+// results report.
+enum class THcCondition : uint8_t
+{
+    hcNone,
+    hcMainCondition,  // sigma_zp = k sigma_zg
+    hcMinimumDepth,
+    hcStiffSoilTop,   // the roof of a soil with E above the upper modulus
+    hcWeakSoilBottom, // the bottom of a weak soil
+    hcInWeakSoil,     // sigma_zp = soft-soil k sigma_zg inside a weak soil
+    hcManual
+};
+
+struct TSummationParams
+{
+    static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+    TSummationMethod Method = TSummationMethod::smSP_22_13330_2011;
+    double Beta = 0.8;
+    double K = 0.5;                 // main condition sigma_zp = K sigma_zg
+    double SoftSoilK = 0.2;         // the condition inside a weak soil
+    double WeakSoilModulus = 7e6;   // Pa
+    double UpperModulus = 100e6;    // Pa; NaN: no stiff-soil rule
+    double MinDepth = NaN;          // m; NaN: by the code from Width (SP 22), none (SNiP)
+    double EeToE = 5;               // SP 22: reloading to primary modulus
+    double DepthStep = 0.2;         // m; the sublayer limit besides 0.4 b
+    double Width = NaN;             // b (m)
+    double MaxDepth = 150;          // m below the base: where the search stops
+    double FixedHc = NaN;           // m; set: Hc is this, with FixedHcCondition
+    THcCondition FixedHcCondition = THcCondition::hcManual;
+
+    // The codes' values: SP 22 as above; SNiP k = 0.2, soft-soil k = 0.1,
+    // weak soil E < 5 MPa, no minimum depth, no stiff-soil rule.
+    static TSummationParams Defaults(TSummationMethod method, double width);
+    // SP 22: b / 2 up to b = 10 m, 4 + 0.1 b up to 60 m, 10 m beyond, when
+    // MinDepth is NaN; SNiP: MinDepth or 0.
+    double EffectiveMinDepth() const;
+    // min(DepthStep, 0.4 b) of those given; 0.2 m when neither is.
+    double SublayerLimit() const;
+    bool IsWeak(double e) const;
+};
+
+// One sublayer of the summation. Depths are below the natural surface (the
+// mouth), so the first layer's top is the foundation depth.
+struct TSummationLayer
+{
+    double ZTop = 0, ZBottom = 0;
+    int32_t Soil = -1;
+    double E = 0;                          // Pa
+    double SzpTop = 0, SzpBottom = 0;      // stress of the loads (SNiP: less the relief)
+    double SzgTop = 0, SzgBottom = 0;      // effective overburden
+    double SzgammaTop = 0, SzgammaBottom = 0; // relief by the excavated soil
+    double Settlement = 0;                 // of this layer (m)
+    double SettlementSum = 0;              // of this layer and those above (m)
+
+    double Thickness() const { return ZBottom - ZTop; }
+    // The effective unit weight: the overburden's growth over the layer.
+    double Gamma() const { return Thickness() > 0 ? (SzgBottom - SzgTop) / Thickness() : 0; }
+    double SzpMean() const { return (SzpTop + SzpBottom) / 2; }
+};
+
+struct TSummationResult
+{
+    double Settlement = 0;  // m
+    double Hc = 0;          // m below the base
+    THcCondition Condition = THcCondition::hcNone;
+    double ConditionK = 0;  // k of the k sigma_zg line the layer table shows
+    double Szg0 = 0;        // sigma_zg at the base level
+    bool IsHcAtSearchLimit = false; // no condition met above MaxDepth
+    bool IsHcBelowExplored = false; // Hc deeper than the boreholes reach
+    std::vector<TSummationLayer> Layers; // down to Hc; empty when not stored
+
+    // The layer holding Hc (the last one), -1 without layers.
+    int32_t HcLayerIndex() const { return static_cast<int32_t>(Layers.size()) - 1; }
+};
+
+// The stresses at one node, at depths below its base: from the loads (Pa)
+// and the influence factor of the excavation outline (0..1; the relief
+// sigma_zgamma is sigma_zg,0 times it).
+class TStressSource
+{
+public:
+    virtual ~TStressSource() = default;
+    virtual void Evaluate(std::span<const double> z, std::span<double> load, std::span<double> relief) = 0;
+};
+
+class TLayerwiseSummation
+{
+public:
+    // The settlement of the column under the node whose base is at baseZ
+    // (absolute level). The soils must have passed TOverburden::Validate.
+    // Stresses are asked for lazily, in batches, only down to where the
+    // rules need them.
+    void Run(const TSoilColumn& column, std::span<const TSoil> soils, double baseZ, const TSummationParams& params,
+             TStressSource& stresses, TSummationResult& result, bool storeLayers = true);
+
+private:
+    struct TSublayer
+    {
+        double ZTop, ZBottom; // below the base
+        int32_t Segment;      // of the overburden
+    };
+
+    void BuildSublayers();
+    void EnsureStresses(size_t boundary);
+    double Szp(size_t boundary) const;
+    double Szgamma(size_t boundary) const { return FSzg0 * FRelief[boundary]; }
+    double SzgAt(const TSublayer& s, double z) const;
+    double FindCrossing(double k, size_t fromSublayer);
+    size_t SublayerAt(double z) const;
+    double SearchHc(THcCondition& condition, bool& atLimit);
+    double ApplyWeakSoilRule(double hc, THcCondition& condition, bool& atLimit);
+    double ApplyStiffSoilRule(double hc, THcCondition& condition) const;
+    double SublayerSettlement(double szpMean, double szgammaMean, double e) const;
+    void Sum(double hc, TSummationResult& result, bool storeLayers);
+
+    // The run's inputs.
+    const TSoilColumn* FColumn = nullptr;
+    std::span<const TSoil> FSoils;
+    const TSummationParams* FParams = nullptr;
+    TStressSource* FStresses = nullptr;
+    double FBaseDepth = 0; // the base below the mouth
+    double FStart = 0;     // where the soil starts, below the base
+    double FSzg0 = 0;
+
+    // Scratch kept between runs.
+    TOverburden FOverburden;
+    std::vector<TSublayer> FSublayers;
+    std::vector<double> FBoundaries; // z of the sublayer boundaries
+    std::vector<double> FLoad, FRelief;
+    size_t FEvaluated = 0;
+};
+
+} // namespace TaluvoCalc
