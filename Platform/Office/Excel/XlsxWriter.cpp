@@ -7,7 +7,9 @@
 
 #include <xlsxwriter.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <array>
 #include <cerrno>
@@ -372,6 +374,9 @@ void WriteExcelWorkbook(const TExcelWorkbook& workbook, const QString& fileName)
 {
     if (fileName.isEmpty())
         throw EExcelError(QStringLiteral("Не задано имя файла книги Excel"));
+    const QDir folder = QFileInfo(fileName).absoluteDir();
+    if (!folder.exists())
+        Fail(fileName, QStringLiteral("нет папки «%1»").arg(QDir::toNativeSeparators(folder.path())));
     TXlsxFile(workbook, fileName).Write();
 }
 
