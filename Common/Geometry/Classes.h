@@ -210,13 +210,13 @@ public:
     // at an end of either segment counts as none.
     TRef<IKVPoint> GetCross(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
                             bool isIncludeBounds, bool isInfinite, double eps) override;
-    TRef<IKVPoint> GetCross(IKVPoint* line1Point1, IKVPoint* line1Point2, IKVPoint* line2Point1,
-                            IKVPoint* line2Point2, bool isIncludeBounds, bool isInfinite, double eps) override;
+    TRef<IKVPoint> GetCross(IKVPoint* line1Point1, IKVPoint* line1Point2, IKVPoint* line2Point1, IKVPoint* line2Point2,
+                            bool isIncludeBounds, bool isInfinite, double eps) override;
     // The parameters of the crossing of the carrier lines along each segment
     // (0 at its first point, 1 at its second); false for parallel lines and
     // for a segment of zero length (t1, t2 untouched).
-    bool GetParameterizedCross(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-                               double y4, double& t1, double& t2) override;
+    bool GetParameterizedCross(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+                               double& t1, double& t2) override;
     bool GetParameterizedCross(IKVPoint* line1Point1, IKVPoint* line1Point2, IKVPoint* line2Point1,
                                IKVPoint* line2Point2, double& t1, double& t2) override;
     TRef<IKVPoint> GetParameterizedPointOnLine(double x1, double y1, double x2, double y2, double t) override;
@@ -239,8 +239,8 @@ public:
     TRef<IKVPointList> ScaleY(IKVPointList* source, double y0, double modifier) override;
     void ScaleXYSource(IKVPoint* source, double centerX, double centerY, double coefX, double coefY) override;
     void ScaleXYSource(IKVPointList* source, double centerX, double centerY, double coefX, double coefY) override;
-    void Transform(IKVPoint* source, double m11, double m12, double m13, double m21, double m22, double m23,
-                   double m31, double m32, double m33) override;
+    void Transform(IKVPoint* source, double m11, double m12, double m13, double m21, double m22, double m23, double m31,
+                   double m32, double m33) override;
     void Transform(IKVPointList* source, double m11, double m12, double m13, double m21, double m22, double m23,
                    double m31, double m32, double m33) override;
     void Normalize(IKVPoint* point) override;
@@ -268,8 +268,8 @@ public:
     TRef<IKVLine> GetNearestLine(IKVLineList* lineList, double x, double y, double& pointX, double& pointY) override;
     TRef<IKVLine> GetNearestLineCenter(IKVLineList* lineList, double x, double y, double& pointX,
                                        double& pointY) override;
-    bool GetNearestOrthoPoints(IKVPointList* pointList, double x, double y, double& horX, double& horY,
-                               double& vertX, double& vertY) override;
+    bool GetNearestOrthoPoints(IKVPointList* pointList, double x, double y, double& horX, double& horY, double& vertX,
+                               double& vertY) override;
     TRef<IKVPoint> GetNearestPointOfList(IUnknownList* intfList, double x, double y) override;
     TRef<IKVLine> GetNearestLineOfList(IUnknownList* intfList, double x, double y, double& pointX,
                                        double& pointY) override;
@@ -326,16 +326,14 @@ public:
     TRef<IKVPoint> GetNearestPoint(double x, double y) override;
     TRef<IKVLine> GetNearestLine(double x, double y, double& pointX, double& pointY) override;
     TRef<IKVLine> GetNearestLineCenter(double x, double y, double& pointX, double& pointY) override;
-    bool GetNearestOrthoPoints(double x, double y, double& horX, double& horY, double& vertX,
-                               double& vertY) override;
+    bool GetNearestOrthoPoints(double x, double y, double& horX, double& horY, double& vertX, double& vertY) override;
     bool Equal(IKVPolygon* polygon) override;
     QString AsText(int32_t precision) override;
     bool Assign(IKVPolygon* polygon, bool isClone, bool isOwnNotifier) override;
     bool Assign(IKVPolygon* value) override;
     TRef<IKVPolygon> Clone(TRef<INotifier> notifier, bool isClone) override;
     TRef<IKVPolygon> Clone(bool isClone) override;
-    bool GetNearestOrthoLine(double x, double y, int32_t& lineIndex, double& distance,
-                             TRef<IKVPoint>& point) override;
+    bool GetNearestOrthoLine(double x, double y, int32_t& lineIndex, double& distance, TRef<IKVPoint>& point) override;
 
     // Refills the point list with the points (or their clones), each given
     // this polygon's notifier; the veto is off while filling. False for none.
@@ -364,10 +362,7 @@ protected:
     TALUVO_INTERFACES_INHERITED(TKVPolygonList, Base, IKVPolygonList)
     TALUVO_CLASS(TKVPolygonList)
 public:
-    explicit TKVPolygonList(TRef<INotifier> notifier = nullptr, int32_t id = -1)
-        : Base(std::move(notifier), id)
-    {
-    }
+    explicit TKVPolygonList(TRef<INotifier> notifier = nullptr, int32_t id = -1) : Base(std::move(notifier), id) {}
 
     double GetArea() override;
     TRef<IKVPoint> GetNearestPointOnBound(IKVPoint* viewPoint) override;
@@ -377,8 +372,7 @@ public:
     TRef<IKVPoint> GetNearestPoint(double x, double y) override;
     TRef<IKVLine> GetNearestLine(double x, double y, double& pointX, double& pointY) override;
     TRef<IKVLine> GetNearestLineCenter(double x, double y, double& pointX, double& pointY) override;
-    bool GetNearestOrthoPoints(double x, double y, double& horX, double& horY, double& vertX,
-                               double& vertY) override;
+    bool GetNearestOrthoPoints(double x, double y, double& horX, double& horY, double& vertX, double& vertY) override;
     TRef<IKVPolygon> AddCopyOf(IKVPolygon* polygon, bool isOwnNotifier) override;
     TRef<IKVPolygon> AddTrueCopyOf(IKVPolygon* polygon) override;
     TRef<IKVPolygon> AddNew() override;
@@ -413,8 +407,8 @@ public:
     double DistanceTo(IKVPointList* points, double x, double y) override;
     TRef<IKVLine1DList> ProjectPolygonOnLine(IKVPolygon* polygon, IKVLine* line) override;
     TRef<IKVPolygonList> GetContours(IKVPolygonList* polygons) override;
-    bool GetPolygonNearestOrthoPoints(IKVPolygon* polygon, double sourceX, double sourceY, double& horX,
-                                      double& horY, double& vertX, double& vertY) override;
+    bool GetPolygonNearestOrthoPoints(IKVPolygon* polygon, double sourceX, double sourceY, double& horX, double& horY,
+                                      double& vertX, double& vertY) override;
 
     // Which of two polygons lies in the other: ResPolygon2 := polygon2 when
     // every vertex of polygon1 lies in polygon2, else ResPolygon1 := polygon1

@@ -314,20 +314,19 @@ struct IKVPointHelper : virtual IInterface
     virtual TRef<IKVPointList> ScaleX(IKVPointList* source, double x0, double modifier) = 0;
     virtual TRef<IKVPointList> ScaleY(IKVPointList* source, double y0, double modifier) = 0;
     virtual void ScaleXYSource(IKVPoint* source, double centerX, double centerY, double coefX, double coefY) = 0;
-    virtual void ScaleXYSource(IKVPointList* source, double centerX, double centerY, double coefX,
-                               double coefY) = 0;
+    virtual void ScaleXYSource(IKVPointList* source, double centerX, double centerY, double coefX, double coefY) = 0;
     virtual void Transform(IKVPoint* source, double m11, double m12, double m13, double m21, double m22, double m23,
                            double m31, double m32, double m33) = 0;
-    virtual void Transform(IKVPointList* source, double m11, double m12, double m13, double m21, double m22,
-                           double m23, double m31, double m32, double m33) = 0;
+    virtual void Transform(IKVPointList* source, double m11, double m12, double m13, double m21, double m22, double m23,
+                           double m31, double m32, double m33) = 0;
     virtual void Normalize(IKVPoint* point) = 0;
     virtual bool IsSelfCrossingPolygon(IKVPointList* points) = 0;
     virtual bool IsPolygonsCross(IKVPointList* points1, IKVPointList* points2) = 0;
     virtual bool GetGeometricData(IKVPointList* points, double& a, double& sx, double& sy) = 0;
     virtual bool GetGeometricData(IKVPointList* points, double& p, double& a, double& sx, double& sy) = 0;
     virtual double GetArea(IKVPointList* points) = 0;
-    virtual bool SetPointsOfCircle(IKVPointList* pointList, double x0, double y0, double radius,
-                                   int32_t pointCount, bool isClear) = 0;
+    virtual bool SetPointsOfCircle(IKVPointList* pointList, double x0, double y0, double radius, int32_t pointCount,
+                                   bool isClear) = 0;
     virtual void DeleteNeighborDuplicates(IKVPointList* points) = 0;
     virtual TRef<IKVPointList> DeleteDuplicates(IKVPointList* points) = 0;
     virtual void DeleteDuplicatesSource(IKVPointList* points) = 0;
@@ -340,8 +339,7 @@ struct IKVPointHelper : virtual IInterface
     virtual TRef<IKVLineList> GetLinesOfPolyline(IKVPointList* pointList) = 0;
     virtual TRef<IKVPoint> GetNearestPoint(IKVPointList* pointList, double x, double y) = 0;
     virtual TRef<IKVPoint> GetNearestPoint(IKVLineList* lineList, double x, double y) = 0;
-    virtual TRef<IKVLine> GetNearestLine(IKVLineList* lineList, double x, double y, double& pointX,
-                                         double& pointY) = 0;
+    virtual TRef<IKVLine> GetNearestLine(IKVLineList* lineList, double x, double y, double& pointX, double& pointY) = 0;
     virtual TRef<IKVLine> GetNearestLineCenter(IKVLineList* lineList, double x, double y, double& pointX,
                                                double& pointY) = 0;
     virtual bool GetNearestOrthoPoints(IKVPointList* pointList, double x, double y, double& horX, double& horY,
@@ -351,8 +349,8 @@ struct IKVPointHelper : virtual IInterface
                                                double& pointY) = 0;
     virtual TRef<IKVLine> GetNearestLineCenterOfList(IUnknownList* intfList, double x, double y, double& pointX,
                                                      double& pointY) = 0;
-    virtual bool GetNearestOrthoPointsOfList(IUnknownList* intfList, double x, double y, double& horX,
-                                             double& horY, double& vertX, double& vertY) = 0;
+    virtual bool GetNearestOrthoPointsOfList(IUnknownList* intfList, double x, double y, double& horX, double& horY,
+                                             double& vertX, double& vertY) = 0;
 };
 
 // Stateless polygon algorithms and the entries of the crossing and contour
@@ -364,8 +362,7 @@ struct IKVPolygonHelper : virtual IInterface
     virtual TRef<IKVPointList> GetLineCrosses(IKVLineList* lines, bool isIncludeBounds, bool isInfinite) = 0;
     // The pieces of the planar subdivision of the polygons (and the optional
     // add lines) that lie in some polygon; none when no face was found.
-    virtual TRef<IKVPolygonList> CrossPolygons(IKVPolygonList* sourcePolygons, IKVLineList* addLines,
-                                               double eps) = 0;
+    virtual TRef<IKVPolygonList> CrossPolygons(IKVPolygonList* sourcePolygons, IKVLineList* addLines, double eps) = 0;
     virtual bool IsPointInPolygon(IKVPointList* points, double x, double y, bool canBeOnBound, double eps) = 0;
     virtual bool IsPointInPolygon(IKVPointList* points, IKVPoint* point, bool canBeOnBound, double eps) = 0;
     virtual bool IsPointInPolygonBound(IKVPointList* points, double x, double y, double eps) = 0;

@@ -24,16 +24,17 @@ bool ParameterizedCross(const TPoint2D& p1, const TPoint2D& p2, const TPoint2D& 
     return true;
 }
 
-bool SegmentCross(const TPoint2D& p1, const TPoint2D& p2, const TPoint2D& p3, const TPoint2D& p4,
-                  bool isIncludeBounds, bool isInfinite, double eps, TPoint2D& cross)
+bool SegmentCross(const TPoint2D& p1, const TPoint2D& p2, const TPoint2D& p3, const TPoint2D& p4, bool isIncludeBounds,
+                  bool isInfinite, double eps, TPoint2D& cross)
 {
     double t = 0, u = 0;
     if (!ParameterizedCross(p1, p2, p3, p4, t, u))
         return false;
     const TPoint2D x = p1 + t * (p2 - p1);
-    if (!isInfinite &&
-        !(TFloatHelper::SmartInRange(x.X, p1.X, p2.X, true, eps) && TFloatHelper::SmartInRange(x.X, p3.X, p4.X, true, eps) &&
-          TFloatHelper::SmartInRange(x.Y, p1.Y, p2.Y, true, eps) && TFloatHelper::SmartInRange(x.Y, p3.Y, p4.Y, true, eps)))
+    if (!isInfinite && !(TFloatHelper::SmartInRange(x.X, p1.X, p2.X, true, eps) &&
+                         TFloatHelper::SmartInRange(x.X, p3.X, p4.X, true, eps) &&
+                         TFloatHelper::SmartInRange(x.Y, p1.Y, p2.Y, true, eps) &&
+                         TFloatHelper::SmartInRange(x.Y, p3.Y, p4.Y, true, eps)))
         return false;
     if (isIncludeBounds)
         for (const TPoint2D* end : {&p1, &p2, &p3, &p4})

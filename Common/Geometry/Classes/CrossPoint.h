@@ -12,8 +12,8 @@ namespace KVCross {
 // isIncludeBounds, for a crossing at one of the four ends (within eps).
 // The point is p1 + t * (p2 - p1) with t from cross products of coordinate
 // differences, so crossings far from the origin keep their precision.
-bool SegmentCross(const TPoint2D& p1, const TPoint2D& p2, const TPoint2D& p3, const TPoint2D& p4,
-                  bool isIncludeBounds, bool isInfinite, double eps, TPoint2D& cross);
+bool SegmentCross(const TPoint2D& p1, const TPoint2D& p2, const TPoint2D& p3, const TPoint2D& p4, bool isIncludeBounds,
+                  bool isInfinite, double eps, TPoint2D& cross);
 
 // The parameters of the crossing of the carrier lines along p1-p2 and p3-p4;
 // false for parallel lines and segments of zero length.

@@ -1,22 +1,18 @@
 // Segments and segment lists.
 #include "Common/Geometry/Classes.h"
 
+#include "Common/Geometry/Classes/Coordinates.h"
+
 #include "Common/Geometry/Math/Geometry.h"
 #include "Common/Helper/Float.h"
+
+using namespace KVCoordinates;
 
 namespace {
 
 constexpr double KNaN = std::numeric_limits<double>::quiet_NaN();
 
-TRef<IKVPoint> EndOf(IKVPoint* point, bool isClone)
-{
-    return isClone ? point->Clone() : TRef<IKVPoint>(point);
-}
-
-TPoint2D AsPoint2D(IKVPoint* point)
-{
-    return {point->GetX(), point->GetY()};
-}
+TRef<IKVPoint> EndOf(IKVPoint* point, bool isClone) { return isClone ? point->Clone() : TRef<IKVPoint>(point); }
 
 bool IsPointInRect(double x, double y, double x1, double y1, double x2, double y2)
 {
@@ -42,10 +38,7 @@ TKVLine::TKVLine(TRef<INotifier> notifier, IKVPoint* point1, IKVPoint* point2, b
 
 TKVLine::TKVLine(IKVPoint* point1, IKVPoint* point2, bool isClone) : TKVLine(nullptr, point1, point2, isClone) {}
 
-bool TKVLine::IsValid()
-{
-    return FPoint1->IsValid() && FPoint2->IsValid();
-}
+bool TKVLine::IsValid() { return FPoint1->IsValid() && FPoint2->IsValid(); }
 
 void TKVLine::SetData(double x1, double y1, double x2, double y2)
 {
@@ -63,20 +56,14 @@ bool TKVLine::Equal(IKVLine* line)
            (FPoint1->Equal(other2.get(), 0) && FPoint2->Equal(other1.get(), 0));
 }
 
-QString TKVLine::AsText()
-{
-    return QStringLiteral("[%1 - %2]").arg(FPoint1->AsText(2), FPoint2->AsText(2));
-}
+QString TKVLine::AsText() { return QStringLiteral("[%1 - %2]").arg(FPoint1->AsText(2), FPoint2->AsText(2)); }
 
 bool TKVLine::IsContainPoint(IKVPoint* point)
 {
     return point->Equal(FPoint1.get(), 0) || point->Equal(FPoint2.get(), 0);
 }
 
-TRef<IKVLine> TKVLine::CloneLine()
-{
-    return TRef<IKVLine>(MakeCounted<TKVLine>(FPoint1.get(), FPoint2.get(), true));
-}
+TRef<IKVLine> TKVLine::CloneLine() { return TRef<IKVLine>(MakeCounted<TKVLine>(FPoint1.get(), FPoint2.get(), true)); }
 
 TRef<IKVRectangle> TKVLine::CloneRectangle()
 {

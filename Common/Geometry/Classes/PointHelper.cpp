@@ -2,6 +2,8 @@
 // lists.
 #include "Common/Geometry/Classes.h"
 
+#include "Common/Geometry/Classes/Coordinates.h"
+
 #include "Common/Geometry/Classes/CrossPoint.h"
 #include "Common/Geometry/Math/Geometry.h"
 #include "Common/Helper/Float.h"
@@ -13,27 +15,14 @@
 using KVMath::CompareValue;
 using KVMath::SameValue;
 
+using namespace KVCoordinates;
+
 namespace {
 
 constexpr double KNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double KInfinity = std::numeric_limits<double>::infinity();
 // Below this magnitude the cross product of two directions means parallel.
 constexpr double KParallelEps = 1e-12;
-
-TPoint2D AsPoint2D(IKVPoint* point)
-{
-    return {point->GetX(), point->GetY()};
-}
-
-// The coordinates of every point of a list, read once.
-std::vector<TPoint2D> CoordinatesOf(IKVPointList* points)
-{
-    std::vector<TPoint2D> result;
-    result.reserve(static_cast<size_t>(points->GetCount()));
-    for (const TRef<IKVPoint>& p : points->ToArray())
-        result.push_back(AsPoint2D(p.get()));
-    return result;
-}
 
 TRef<IKVPointList> NewPointList(TRef<INotifier> notifier = nullptr, int32_t id = -1)
 {
@@ -56,10 +45,7 @@ bool IsProperCross(const TPoint2D& p1, const TPoint2D& p2, const TPoint2D& p3, c
 }
 
 // The closed polygon's side i as indices into n points.
-std::pair<size_t, size_t> SideOf(size_t i, size_t n)
-{
-    return {i, i + 1 == n ? 0 : i + 1};
-}
+std::pair<size_t, size_t> SideOf(size_t i, size_t n) { return {i, i + 1 == n ? 0 : i + 1}; }
 
 // Rounding to digits decimals, ties to the even neighbour, in extended
 // precision.
@@ -186,8 +172,8 @@ TRef<IKVLine> NearestLineBy(IKVPointHelper* helper, IKVLineList* lineList, doubl
 
 using TSearcherLine = TRef<IKVLine> (INearestSearcher::*)(double, double, double&, double&);
 
-TRef<IKVLine> NearestLineOfListBy(IKVPointHelper* helper, IUnknownList* intfList, double x, double y,
-                                  double& pointX, double& pointY, TSearcherLine search)
+TRef<IKVLine> NearestLineOfListBy(IKVPointHelper* helper, IUnknownList* intfList, double x, double y, double& pointX,
+                                  double& pointY, TSearcherLine search)
 {
     pointX = KNaN;
     pointY = KNaN;
@@ -251,16 +237,7 @@ bool TKVPointHelper::GetBound(IKVPointList* list, double& xMin, double& yMin, do
 {
     if (!list || list->GetCount() == 0)
         return false;
-    const std::vector<TPoint2D> points = CoordinatesOf(list);
-    xMin = xMax = points[0].X;
-    yMin = yMax = points[0].Y;
-    for (const TPoint2D& p : points) {
-        xMin = p.X < xMin ? p.X : xMin;
-        xMax = p.X > xMax ? p.X : xMax;
-        yMin = p.Y < yMin ? p.Y : yMin;
-        yMax = p.Y > yMax ? p.Y : yMax;
-    }
-    return true;
+    return BoundOf(CoordinatesOf(list), xMin, yMin, xMax, yMax);
 }
 
 TRef<IKVPointList> TKVPointHelper::ReverseList(IKVPointList* list)
@@ -305,12 +282,12 @@ TRef<IKVPoint> TKVPointHelper::GetCross(IKVPoint* line1Point1, IKVPoint* line1Po
                                         IKVPoint* line2Point2, bool isIncludeBounds, bool isInfinite, double eps)
 {
     return GetCross(line1Point1->GetX(), line1Point1->GetY(), line1Point2->GetX(), line1Point2->GetY(),
-                    line2Point1->GetX(), line2Point1->GetY(), line2Point2->GetX(), line2Point2->GetY(),
-                    isIncludeBounds, isInfinite, eps);
+                    line2Point1->GetX(), line2Point1->GetY(), line2Point2->GetX(), line2Point2->GetY(), isIncludeBounds,
+                    isInfinite, eps);
 }
 
-bool TKVPointHelper::GetParameterizedCross(double x1, double y1, double x2, double y2, double x3, double y3,
-                                           double x4, double y4, double& t1, double& t2)
+bool TKVPointHelper::GetParameterizedCross(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                                           double y4, double& t1, double& t2)
 {
     return KVCross::ParameterizedCross({x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}, t1, t2);
 }
@@ -318,9 +295,9 @@ bool TKVPointHelper::GetParameterizedCross(double x1, double y1, double x2, doub
 bool TKVPointHelper::GetParameterizedCross(IKVPoint* line1Point1, IKVPoint* line1Point2, IKVPoint* line2Point1,
                                            IKVPoint* line2Point2, double& t1, double& t2)
 {
-    return GetParameterizedCross(line1Point1->GetX(), line1Point1->GetY(), line1Point2->GetX(),
-                                 line1Point2->GetY(), line2Point1->GetX(), line2Point1->GetY(),
-                                 line2Point2->GetX(), line2Point2->GetY(), t1, t2);
+    return GetParameterizedCross(line1Point1->GetX(), line1Point1->GetY(), line1Point2->GetX(), line1Point2->GetY(),
+                                 line2Point1->GetX(), line2Point1->GetY(), line2Point2->GetX(), line2Point2->GetY(), t1,
+                                 t2);
 }
 
 TRef<IKVPoint> TKVPointHelper::GetParameterizedPointOnLine(double x1, double y1, double x2, double y2, double t)
@@ -443,8 +420,8 @@ void TKVPointHelper::ScaleXYSource(IKVPointList* source, double centerX, double 
         ScaleXYSource(p.get(), centerX, centerY, coefX, coefY);
 }
 
-void TKVPointHelper::Transform(IKVPoint* source, double m11, double m12, double m13, double m21, double m22,
-                               double m23, double, double, double)
+void TKVPointHelper::Transform(IKVPoint* source, double m11, double m12, double m13, double m21, double m22, double m23,
+                               double, double, double)
 {
     const double x = source->GetX();
     const double y = source->GetY();
@@ -549,8 +526,8 @@ double TKVPointHelper::GetArea(IKVPointList* points)
 
 // ------------------------------------------------- construction, clean-up
 
-bool TKVPointHelper::SetPointsOfCircle(IKVPointList* pointList, double x0, double y0, double radius,
-                                       int32_t pointCount, bool isClear)
+bool TKVPointHelper::SetPointsOfCircle(IKVPointList* pointList, double x0, double y0, double radius, int32_t pointCount,
+                                       bool isClear)
 {
     if (!pointList || pointCount == 0)
         return false;
@@ -688,8 +665,7 @@ TRef<IKVPoint> TKVPointHelper::GetNearestPoint(IKVLineList* lineList, double x, 
     return best;
 }
 
-TRef<IKVLine> TKVPointHelper::GetNearestLine(IKVLineList* lineList, double x, double y, double& pointX,
-                                             double& pointY)
+TRef<IKVLine> TKVPointHelper::GetNearestLine(IKVLineList* lineList, double x, double y, double& pointX, double& pointY)
 {
     return NearestLineBy(this, lineList, x, y, pointX, pointY, &NearestOnLine);
 }
@@ -747,14 +723,14 @@ TRef<IKVLine> TKVPointHelper::GetNearestLineOfList(IUnknownList* intfList, doubl
     return NearestLineOfListBy(this, intfList, x, y, pointX, pointY, &INearestSearcher::GetNearestLine);
 }
 
-TRef<IKVLine> TKVPointHelper::GetNearestLineCenterOfList(IUnknownList* intfList, double x, double y,
-                                                         double& pointX, double& pointY)
+TRef<IKVLine> TKVPointHelper::GetNearestLineCenterOfList(IUnknownList* intfList, double x, double y, double& pointX,
+                                                         double& pointY)
 {
     return NearestLineOfListBy(this, intfList, x, y, pointX, pointY, &INearestSearcher::GetNearestLineCenter);
 }
 
-bool TKVPointHelper::GetNearestOrthoPointsOfList(IUnknownList* intfList, double x, double y, double& horX,
-                                                 double& horY, double& vertX, double& vertY)
+bool TKVPointHelper::GetNearestOrthoPointsOfList(IUnknownList* intfList, double x, double y, double& horX, double& horY,
+                                                 double& vertX, double& vertY)
 {
     horX = horY = vertX = vertY = KNaN;
     std::vector<TRef<INearestSearcher>> searchers;
@@ -794,6 +770,5 @@ bool TKVPointHelper::IsClockwise(double x, double y, double xp, double yp, doubl
 
 bool TKVPointHelper::IsClockwise(IKVPoint* point, IKVPoint* pointP, IKVPoint* pointN)
 {
-    return IsClockwise(point->GetX(), point->GetY(), pointP->GetX(), pointP->GetY(), pointN->GetX(),
-                       pointN->GetY());
+    return IsClockwise(point->GetX(), point->GetY(), pointP->GetX(), pointP->GetY(), pointN->GetX(), pointN->GetY());
 }

@@ -12,10 +12,7 @@ constexpr double KNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The fixed notation of the text forms: precision decimals with the decimal
 // separator in force.
-QString FixedText(double value, int32_t precision)
-{
-    return FloatToStrF(value, TFloatFormat::ffFixed, 18, precision);
-}
+QString FixedText(double value, int32_t precision) { return FloatToStrF(value, TFloatFormat::ffFixed, 18, precision); }
 
 // "{" + the texts joined by separator + "}".
 QString BracedList(const QStringList& texts, const QString& separator)
@@ -29,8 +26,7 @@ QString BracedList(const QStringList& texts, const QString& separator)
 
 TKVPoint::TKVPoint() : TKVPoint(nullptr, KNaN, KNaN) {}
 
-TKVPoint::TKVPoint(TRef<INotifier> notifier, double x, double y)
-    : TGeometricObject(std::move(notifier)), FX(x), FY(y)
+TKVPoint::TKVPoint(TRef<INotifier> notifier, double x, double y) : TGeometricObject(std::move(notifier)), FX(x), FY(y)
 {
 }
 
@@ -41,35 +37,17 @@ TRef<IKVPoint> TKVPoint::Create(TRef<INotifier> notifier, double x, double y)
     return TRef<IKVPoint>(MakeCounted<TKVPoint>(std::move(notifier), x, y));
 }
 
-TRef<IKVPoint> TKVPoint::Create(double x, double y)
-{
-    return Create(nullptr, x, y);
-}
+TRef<IKVPoint> TKVPoint::Create(double x, double y) { return Create(nullptr, x, y); }
 
-TRef<IKVPoint> TKVPoint::CreateEmpty(TRef<INotifier> notifier)
-{
-    return Create(std::move(notifier), KNaN, KNaN);
-}
+TRef<IKVPoint> TKVPoint::CreateEmpty(TRef<INotifier> notifier) { return Create(std::move(notifier), KNaN, KNaN); }
 
-void TKVPoint::SetX(double value)
-{
-    SetDoubleValue(FX, value, 101);
-}
+void TKVPoint::SetX(double value) { SetDoubleValue(FX, value, 101); }
 
-void TKVPoint::SetY(double value)
-{
-    SetDoubleValue(FY, value, 102);
-}
+void TKVPoint::SetY(double value) { SetDoubleValue(FY, value, 102); }
 
-double TKVPoint::GetLength()
-{
-    return std::sqrt(FX * FX + FY * FY);
-}
+double TKVPoint::GetLength() { return std::sqrt(FX * FX + FY * FY); }
 
-bool TKVPoint::IsValid()
-{
-    return !std::isnan(FX) && !std::isnan(FY);
-}
+bool TKVPoint::IsValid() { return !std::isnan(FX) && !std::isnan(FY); }
 
 void TKVPoint::SetData(double x, double y)
 {
@@ -99,10 +77,7 @@ bool TKVPoint::Assign(IKVPoint* value)
     return true;
 }
 
-TRef<IKVPoint> TKVPoint::Clone(TRef<INotifier> notifier)
-{
-    return Create(std::move(notifier), FX, FY);
-}
+TRef<IKVPoint> TKVPoint::Clone(TRef<INotifier> notifier) { return Create(std::move(notifier), FX, FY); }
 
 void TKVPoint::AssignData(IModelObject* value)
 {
@@ -119,10 +94,7 @@ bool TKVPoint::IsContainedIn(double x1, double y1, double x2, double y2, bool)
     return TFloatHelper::SmartInRange(FX, x1, x2, true, 0) && TFloatHelper::SmartInRange(FY, y1, y2, true, 0);
 }
 
-double TKVPoint::DistanceTo(double x, double y)
-{
-    return std::sqrt((x - FX) * (x - FX) + (y - FY) * (y - FY));
-}
+double TKVPoint::DistanceTo(double x, double y) { return std::sqrt((x - FX) * (x - FX) + (y - FY) * (y - FY)); }
 
 // ------------------------------------------------------------ TKVPointList
 
@@ -134,15 +106,9 @@ int32_t TKVPointList::IndexOfEqual(IKVPoint* point)
     return -1;
 }
 
-TRef<IKVPoint> TKVPointList::CreateNewEmpty()
-{
-    return TKVPoint::CreateEmpty(FNotifier);
-}
+TRef<IKVPoint> TKVPointList::CreateNewEmpty() { return TKVPoint::CreateEmpty(FNotifier); }
 
-TRef<IKVPoint> TKVPointList::CreateNew(double x, double y)
-{
-    return TKVPoint::Create(FNotifier, x, y);
-}
+TRef<IKVPoint> TKVPointList::CreateNew(double x, double y) { return TKVPoint::Create(FNotifier, x, y); }
 
 TRef<IKVPoint> TKVPointList::AddNewEmpty()
 {
@@ -185,10 +151,7 @@ TRef<IKVPointList> TKVPointList::Clone(TRef<INotifier> notifier, bool isClone)
     return list;
 }
 
-TRef<IKVPointList> TKVPointList::Clone(bool isClone)
-{
-    return Clone(FNotifier, isClone);
-}
+TRef<IKVPointList> TKVPointList::Clone(bool isClone) { return Clone(FNotifier, isClone); }
 
 // --------------------------------------------------------------- TKVLine1D
 
@@ -197,10 +160,7 @@ bool TKVLine1D::Equal(IKVLine1D* line1D)
     return TFloatHelper::SameValue(FX, line1D->GetX1(), 0) && TFloatHelper::SameValue(FY, line1D->GetX2(), 0);
 }
 
-TRef<IKVLine1D> TKVLine1D::CloneLine1D()
-{
-    return TRef<IKVLine1D>(MakeCounted<TKVLine1D>(FX, FY));
-}
+TRef<IKVLine1D> TKVLine1D::CloneLine1D() { return TRef<IKVLine1D>(MakeCounted<TKVLine1D>(FX, FY)); }
 
 // ----------------------------------------------------------- TKVLine1DList
 

@@ -12,10 +12,7 @@ namespace {
 
 using TSegments = std::vector<TLineRec>;
 
-std::pair<int32_t, int32_t> KeyOf(const TLineRec& line)
-{
-    return std::minmax(line.Point1Index, line.Point2Index);
-}
+std::pair<int32_t, int32_t> KeyOf(const TLineRec& line) { return std::minmax(line.Point1Index, line.Point2Index); }
 
 // Every side of every polygon as a pair of indices into points, which
 // receives each distinct vertex object once.
@@ -104,8 +101,7 @@ std::vector<std::vector<int32_t>> Groups(const std::vector<std::vector<int32_t>>
 // chain takes the first unused segment of the group; when an outline closes
 // while segments are left (outlines touching at a vertex), the next outline
 // starts at the first unused one, so every outline segment is used.
-void ChainGroup(const TSegments& lines, const std::vector<int32_t>& group, IKVPointList* points,
-                IKVPolygonList* result)
+void ChainGroup(const TSegments& lines, const std::vector<int32_t>& group, IKVPointList* points, IKVPolygonList* result)
 {
     if (group.size() < 2) {
         result->Add(TRef<IKVPolygon>(MakeCounted<TKVPolygon>()));

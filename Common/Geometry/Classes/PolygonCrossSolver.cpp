@@ -1,5 +1,6 @@
 #include "Common/Geometry/Classes/PolygonCrossSolver.h"
 
+#include "Common/Geometry/Classes/Coordinates.h"
 #include "Common/Geometry/Classes/CrossPoint.h"
 #include "Common/Helper/Float.h"
 
@@ -9,6 +10,8 @@
 #include <set>
 #include <unordered_map>
 
+using namespace KVCoordinates;
+
 namespace {
 
 constexpr double KInfinity = std::numeric_limits<double>::infinity();
@@ -16,15 +19,7 @@ constexpr double KTwoPi = 2 * std::numbers::pi;
 // The tolerance of the final covering test.
 constexpr double KCoverEps = 1e-8;
 
-TPoint2D AsPoint2D(IKVPoint* point)
-{
-    return {point->GetX(), point->GetY()};
-}
-
-bool IsFinite(const TPoint2D& p)
-{
-    return std::isfinite(p.X) && std::isfinite(p.Y);
-}
+bool IsFinite(const TPoint2D& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
 
 // An axis-parallel box around points.
 struct TBox
@@ -70,10 +65,7 @@ double SlackFor(const TBox& a, const TBox& b, double eps)
 class TPolygonCrossSolver::TPointIndex
 {
 public:
-    TPointIndex(double eps, double maxAbs) : FEps(eps)
-    {
-        FCell = std::max({eps, 1e-12 * (1 + maxAbs), 1e-300});
-    }
+    TPointIndex(double eps, double maxAbs) : FEps(eps) { FCell = std::max({eps, 1e-12 * (1 + maxAbs), 1e-300}); }
 
     int32_t Find(const std::vector<TPoint2D>& coordinates, const TPoint2D& p) const
     {
@@ -207,8 +199,8 @@ void TPolygonCrossSolver::AddBridges(IKVPolygon* outer, IKVPolygon* inner, IKVLi
 
 // The nearest crossings of the carrier line p0 -> p1 with the outline
 // before p0 and after p1; a crossing at an outline vertex counts.
-bool TPolygonCrossSolver::FindBridgeEnds(const std::vector<TPoint2D>& outline, const TPoint2D& p0,
-                                         const TPoint2D& p1, TPoint2D& near0, TPoint2D& near1)
+bool TPolygonCrossSolver::FindBridgeEnds(const std::vector<TPoint2D>& outline, const TPoint2D& p0, const TPoint2D& p1,
+                                         TPoint2D& near0, TPoint2D& near1)
 {
     bool has0 = false, has1 = false;
     double best0 = KInfinity, best1 = KInfinity;
@@ -218,8 +210,8 @@ bool TPolygonCrossSolver::FindBridgeEnds(const std::vector<TPoint2D>& outline, c
         TPoint2D x;
         double t = 0, u = 0;
         if (!KVCross::SegmentCross(p0, p1, a, b, false, true, 0, x) ||
-            !TFloatHelper::SmartInRange(x.X, a.X, b.X, true, 0) || !TFloatHelper::SmartInRange(x.Y, a.Y, b.Y, true, 0) ||
-            !KVCross::ParameterizedCross(p0, p1, a, b, t, u))
+            !TFloatHelper::SmartInRange(x.X, a.X, b.X, true, 0) ||
+            !TFloatHelper::SmartInRange(x.Y, a.Y, b.Y, true, 0) || !KVCross::ParameterizedCross(p0, p1, a, b, t, u))
             continue;
         if (KVMath::CompareValue(t, 0.0) < 0 && (p0 - x).Length() < best0) {
             best0 = (p0 - x).Length();
@@ -355,8 +347,8 @@ void TPolygonCrossSolver::SplitPair(size_t i, size_t j, std::vector<std::vector<
         s1.Point2Index == s2.Point2Index)
         return;
     TPoint2D x;
-    if (!KVCross::SegmentCross(FCoordinates[s1.Point1Index], FCoordinates[s1.Point2Index],
-                               FCoordinates[s2.Point1Index], FCoordinates[s2.Point2Index], false, false, FEpsCross, x))
+    if (!KVCross::SegmentCross(FCoordinates[s1.Point1Index], FCoordinates[s1.Point2Index], FCoordinates[s2.Point1Index],
+                               FCoordinates[s2.Point2Index], false, false, FEpsCross, x))
         return;
     int32_t k = IndexOfPoint(x);
     if (k < 0)
@@ -580,10 +572,7 @@ void TPolygonCrossSolver::KeepCoveredFaces(IKVPolygonList* result, IKVPolygonLis
 
 // ---------------------------------------------------------------- vertices
 
-int32_t TPolygonCrossSolver::IndexOfPoint(const TPoint2D& point)
-{
-    return FPointIndex->Find(FCoordinates, point);
-}
+int32_t TPolygonCrossSolver::IndexOfPoint(const TPoint2D& point) { return FPointIndex->Find(FCoordinates, point); }
 
 int32_t TPolygonCrossSolver::AddPoint(const TRef<IKVPoint>& point)
 {

@@ -2,6 +2,8 @@
 // vertex merging, projections and the entries of the polygon solvers.
 #include "Common/Geometry/Classes.h"
 
+#include "Common/Geometry/Classes/Coordinates.h"
+
 #include "Common/Geometry/Classes/PolygonContourSolver.h"
 #include "Common/Geometry/Classes/PolygonCrossSolver.h"
 #include "Common/Geometry/Math/Geometry.h"
@@ -15,6 +17,8 @@
 
 using KVMath::CompareValue;
 
+using namespace KVCoordinates;
+
 namespace {
 
 constexpr double KNaN = std::numeric_limits<double>::quiet_NaN();
@@ -22,24 +26,7 @@ constexpr double KInfinity = std::numeric_limits<double>::infinity();
 // The tolerance on the winding-angle sum when none is given.
 constexpr long double KDefaultWindingEps = 1e-8L;
 
-TPoint2D AsPoint2D(IKVPoint* point)
-{
-    return {point->GetX(), point->GetY()};
-}
-
-std::vector<TPoint2D> CoordinatesOf(IKVPointList* points)
-{
-    std::vector<TPoint2D> result;
-    result.reserve(static_cast<size_t>(points->GetCount()));
-    for (const TRef<IKVPoint>& p : points->ToArray())
-        result.push_back(AsPoint2D(p.get()));
-    return result;
-}
-
-bool IsValid(const TPoint2D& p)
-{
-    return !std::isnan(p.X) && !std::isnan(p.Y);
-}
+bool IsValid(const TPoint2D& p) { return !std::isnan(p.X) && !std::isnan(p.Y); }
 
 // Does p lie on the side from a to b (ends included)? The two products of
 // the "before a" test are compared in extended precision.
@@ -69,18 +56,22 @@ bool IsOnBound(const std::vector<TPoint2D>& v, const TPoint2D& p, double eps)
 bool WindingAngle(const std::vector<TPoint2D>& v, const TPoint2D& p, long double& sum)
 {
     sum = 0;
-    for (size_t i = 0; i < v.size(); ++i) {
-        const TPoint2D& a = v[i];
-        const TPoint2D& b = v[(i + 1) % v.size()];
-        if (!IsValid(a) || !IsValid(b))
+    const size_t n = v.size();
+    // Each vertex as seen from p, with its distance, computed once.
+    std::vector<long double> dx(n), dy(n), length(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (!IsValid(v[i]))
             return false;
-        const long double ax = static_cast<long double>(a.X) - p.X, ay = static_cast<long double>(a.Y) - p.Y;
-        const long double bx = static_cast<long double>(b.X) - p.X, by = static_cast<long double>(b.Y) - p.Y;
-        const long double d = ax * bx + ay * by;
-        const long double r = std::sqrt(ax * ax + ay * ay) * std::sqrt(bx * bx + by * by);
-        const long double cross = ax * by - bx * ay;
+        dx[i] = static_cast<long double>(v[i].X) - p.X;
+        dy[i] = static_cast<long double>(v[i].Y) - p.Y;
+        length[i] = std::sqrt(dx[i] * dx[i] + dy[i] * dy[i]);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = i + 1 == n ? 0 : i + 1;
+        const long double d = dx[i] * dx[j] + dy[i] * dy[j];
+        const long double cross = dx[i] * dy[j] - dx[j] * dy[i];
         const int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
-        sum += s * ArcCos_s(d / r);
+        sum += s * ArcCos_s(d / (length[i] * length[j]));
     }
     return true;
 }
@@ -135,17 +126,16 @@ TRef<IKVPointList> TKVPolygonHelper::GetLineCrosses(IKVLineList* lines, bool isI
     const std::vector<TRef<IKVLine>> l = lines->ToArray();
     for (size_t i = 0; i < l.size(); ++i)
         for (size_t j = i + 1; j < l.size(); ++j) {
-            TRef<IKVPoint> x = PointHelper->GetCross(l[i]->GetPoint1().get(), l[i]->GetPoint2().get(),
-                                                     l[j]->GetPoint1().get(), l[j]->GetPoint2().get(),
-                                                     isIncludeBounds, isInfinite, 0);
+            TRef<IKVPoint> x =
+                PointHelper->GetCross(l[i]->GetPoint1().get(), l[i]->GetPoint2().get(), l[j]->GetPoint1().get(),
+                                      l[j]->GetPoint2().get(), isIncludeBounds, isInfinite, 0);
             if (x && crosses->IndexOfEqual(x.get()) == -1)
                 crosses->Add(x);
         }
     return crosses;
 }
 
-TRef<IKVPolygonList> TKVPolygonHelper::CrossPolygons(IKVPolygonList* sourcePolygons, IKVLineList* addLines,
-                                                     double eps)
+TRef<IKVPolygonList> TKVPolygonHelper::CrossPolygons(IKVPolygonList* sourcePolygons, IKVLineList* addLines, double eps)
 {
     TPolygonCrossSolver solver;
     solver.SetEps(eps);
@@ -154,12 +144,15 @@ TRef<IKVPolygonList> TKVPolygonHelper::CrossPolygons(IKVPolygonList* sourcePolyg
 
 bool TKVPolygonHelper::IsPointInPolygon(IKVPointList* points, double x, double y, bool canBeOnBound, double eps)
 {
+    if (!points)
+        return false;
+    // The points are read once: this test runs for every node of a mesh.
+    const std::vector<TPoint2D> v = CoordinatesOf(points);
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-    if (!PointHelper->GetBound(points, xMin, yMin, xMax, yMax))
+    if (!BoundOf(v, xMin, yMin, xMax, yMax))
         return false;
     if (!TFloatHelper::SmartInRange(x, xMin, xMax, true, eps) || !TFloatHelper::SmartInRange(y, yMin, yMax, true, eps))
         return false;
-    const std::vector<TPoint2D> v = CoordinatesOf(points);
     const TPoint2D p{x, y};
     for (const TPoint2D& vertex : v)
         if (IsValid(vertex) && KVMath::SameValue(x, vertex.X, eps) && KVMath::SameValue(y, vertex.Y, eps))
@@ -306,8 +299,8 @@ TRef<IKVPolygonList> TKVPolygonHelper::GetContours(IKVPolygonList* polygons)
     return solver.Solve(polygons);
 }
 
-bool TKVPolygonHelper::GetPolygonNearestOrthoPoints(IKVPolygon* polygon, double sourceX, double sourceY,
-                                                    double& horX, double& horY, double& vertX, double& vertY)
+bool TKVPolygonHelper::GetPolygonNearestOrthoPoints(IKVPolygon* polygon, double sourceX, double sourceY, double& horX,
+                                                    double& horY, double& vertX, double& vertY)
 {
     horX = horY = vertX = vertY = KNaN;
     if (!polygon)

@@ -1,20 +1,19 @@
 // Polygons and polygon lists.
 #include "Common/Geometry/Classes.h"
 
+#include "Common/Geometry/Classes/Coordinates.h"
+
 #include "Common/Geometry/Math/Geometry.h"
 #include "Common/Helper/Float.h"
 
 #include <cmath>
 
+using namespace KVCoordinates;
+
 namespace {
 
 constexpr double KNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double KInfinity = std::numeric_limits<double>::infinity();
-
-TPoint2D AsPoint2D(IKVPoint* point)
-{
-    return {point->GetX(), point->GetY()};
-}
 
 bool IsPointInRect(double x, double y, double x1, double y1, double x2, double y2)
 {
@@ -25,8 +24,7 @@ bool IsPointInRect(double x, double y, double x1, double y1, double x2, double y
 class TAllowSelfCrossingScope
 {
 public:
-    explicit TAllowSelfCrossingScope(IKVPolygon* polygon)
-        : FPolygon(polygon), FSaved(polygon->GetIsAllowSelfCrossing())
+    explicit TAllowSelfCrossingScope(IKVPolygon* polygon) : FPolygon(polygon), FSaved(polygon->GetIsAllowSelfCrossing())
     {
         polygon->SetIsAllowSelfCrossing(true);
     }
@@ -249,10 +247,7 @@ bool TKVPolygon::IsIntersectPolygon(IKVPolygon* polygon, bool isIncludeBounds)
     return false;
 }
 
-double TKVPolygon::DistanceTo(double x, double y)
-{
-    return PolygonHelper->DistanceTo(FPointList.get(), x, y);
-}
+double TKVPolygon::DistanceTo(double x, double y) { return PolygonHelper->DistanceTo(FPointList.get(), x, y); }
 
 TRef<IKVPoint> TKVPolygon::GetNearestPoint(double x, double y)
 {
@@ -288,10 +283,7 @@ bool TKVPolygon::Equal(IKVPolygon* polygon)
     return true;
 }
 
-QString TKVPolygon::AsText(int32_t precision)
-{
-    return FPointList->AsText(precision);
-}
+QString TKVPolygon::AsText(int32_t precision) { return FPointList->AsText(precision); }
 
 bool TKVPolygon::Assign(IKVPolygon* polygon, bool isClone, bool isOwnNotifier)
 {
@@ -335,13 +327,9 @@ TRef<IKVPolygon> TKVPolygon::Clone(TRef<INotifier> notifier, bool isClone)
     return polygon;
 }
 
-TRef<IKVPolygon> TKVPolygon::Clone(bool isClone)
-{
-    return Clone(nullptr, isClone);
-}
+TRef<IKVPolygon> TKVPolygon::Clone(bool isClone) { return Clone(nullptr, isClone); }
 
-bool TKVPolygon::GetNearestOrthoLine(double x, double y, int32_t& lineIndex, double& distance,
-                                     TRef<IKVPoint>& point)
+bool TKVPolygon::GetNearestOrthoLine(double x, double y, int32_t& lineIndex, double& distance, TRef<IKVPoint>& point)
 {
     lineIndex = -1;
     distance = KNaN;
@@ -461,8 +449,7 @@ TRef<IKVLine> TKVPolygonList::GetNearestLineCenter(double x, double y, double& p
     return PointHelper->GetNearestLineCenterOfList(ToIntfList().get(), x, y, pointX, pointY);
 }
 
-bool TKVPolygonList::GetNearestOrthoPoints(double x, double y, double& horX, double& horY, double& vertX,
-                                           double& vertY)
+bool TKVPolygonList::GetNearestOrthoPoints(double x, double y, double& horX, double& horY, double& vertX, double& vertY)
 {
     return PointHelper->GetNearestOrthoPointsOfList(ToIntfList().get(), x, y, horX, horY, vertX, vertY);
 }
@@ -520,7 +507,4 @@ TRef<IKVPolygonList> TKVPolygonList::Clone(TRef<INotifier> notifier, bool isClon
     return list;
 }
 
-TRef<IKVPolygonList> TKVPolygonList::Clone(bool isClone)
-{
-    return Clone(FNotifier, isClone);
-}
+TRef<IKVPolygonList> TKVPolygonList::Clone(bool isClone) { return Clone(FNotifier, isClone); }

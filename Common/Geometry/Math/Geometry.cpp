@@ -16,16 +16,14 @@ constexpr double KLineEps = 1e-10;
 constexpr double KDoubleResolution = 1e-12;
 constexpr long double KExtendedResolution = 1e-16L;
 
-template <typename F>
-bool SameValueOf(F a, F b, F eps, F resolution)
+template <typename F> bool SameValueOf(F a, F b, F eps, F resolution)
 {
     if (eps == 0)
         eps = std::max(std::min(std::fabs(a), std::fabs(b)) * resolution, resolution);
     return std::fabs(a - b) <= eps;
 }
 
-template <typename F>
-int CompareValueOf(F a, F b, F eps)
+template <typename F> int CompareValueOf(F a, F b, F eps)
 {
     if (KVMath::SameValue(a, b, eps))
         return 0;
@@ -42,30 +40,15 @@ double Determinant3(const TPoint2D& p1, const TPoint2D& p2, const TPoint2D& p3)
 
 namespace KVMath {
 
-bool SameValue(double a, double b, double eps)
-{
-    return SameValueOf(a, b, eps, KDoubleResolution);
-}
+bool SameValue(double a, double b, double eps) { return SameValueOf(a, b, eps, KDoubleResolution); }
 
-bool SameValue(long double a, long double b, long double eps)
-{
-    return SameValueOf(a, b, eps, KExtendedResolution);
-}
+bool SameValue(long double a, long double b, long double eps) { return SameValueOf(a, b, eps, KExtendedResolution); }
 
-int CompareValue(double a, double b, double eps)
-{
-    return CompareValueOf(a, b, eps);
-}
+int CompareValue(double a, double b, double eps) { return CompareValueOf(a, b, eps); }
 
-int CompareValue(long double a, long double b, long double eps)
-{
-    return CompareValueOf(a, b, eps);
-}
+int CompareValue(long double a, long double b, long double eps) { return CompareValueOf(a, b, eps); }
 
-bool IsZero(double a, double eps)
-{
-    return std::fabs(a) <= (eps == 0 ? KDoubleResolution : eps);
-}
+bool IsZero(double a, double eps) { return std::fabs(a) <= (eps == 0 ? KDoubleResolution : eps); }
 
 } // namespace KVMath
 
@@ -114,25 +97,13 @@ TPointByLinePosition TPoint2D::ClassifyByLine(const TEdge& edge) const
     return ClassifyByLine(edge.First(), edge.Second());
 }
 
-double TPoint2D::Length() const
-{
-    return std::sqrt(X * X + Y * Y);
-}
+double TPoint2D::Length() const { return std::sqrt(X * X + Y * Y); }
 
-bool TPoint2D::IsEqual(double x, double y, double eps) const
-{
-    return SameValue(X, x, eps) && SameValue(Y, y, eps);
-}
+bool TPoint2D::IsEqual(double x, double y, double eps) const { return SameValue(X, x, eps) && SameValue(Y, y, eps); }
 
-bool TPoint2D::IsEqual(const TPoint2D& point, double eps) const
-{
-    return IsEqual(point.X, point.Y, eps);
-}
+bool TPoint2D::IsEqual(const TPoint2D& point, double eps) const { return IsEqual(point.X, point.Y, eps); }
 
-bool operator==(const TPoint2D& a, const TPoint2D& b)
-{
-    return SameValue(a.X, b.X) && SameValue(a.Y, b.Y);
-}
+bool operator==(const TPoint2D& a, const TPoint2D& b) { return SameValue(a.X, b.X) && SameValue(a.Y, b.Y); }
 
 bool operator>(const TPoint2D& a, const TPoint2D& b)
 {
@@ -163,15 +134,9 @@ TEdge TEdge::Make(TPoint2DArray points, int32_t point1ID, int32_t point2ID)
     return e;
 }
 
-const TPoint2D& TEdge::First() const
-{
-    return Point1ID == -1 ? FPoint1 : (*Points)[Point1ID];
-}
+const TPoint2D& TEdge::First() const { return Point1ID == -1 ? FPoint1 : (*Points)[Point1ID]; }
 
-const TPoint2D& TEdge::Second() const
-{
-    return Point2ID == -1 ? FPoint2 : (*Points)[Point2ID];
-}
+const TPoint2D& TEdge::Second() const { return Point2ID == -1 ? FPoint2 : (*Points)[Point2ID]; }
 
 TIntersectionType TEdge::Intersect(const TEdge& edge, double& t) const
 {
@@ -211,10 +176,7 @@ TEdge TEdge::Flip()
     return *this;
 }
 
-TPoint2D TEdge::ParameterizedPoint(double t) const
-{
-    return First() + t * (Second() - First());
-}
+TPoint2D TEdge::ParameterizedPoint(double t) const { return First() + t * (Second() - First()); }
 
 TPoint2D TEdge::NormalPointFrom(const TPoint2D& point, double& t) const
 {
@@ -259,15 +221,9 @@ double TEdge::NormalDistant(const TPoint2D& point) const
     }
 }
 
-TEdge TEdge::Reverse() const
-{
-    return Make(Second(), First());
-}
+TEdge TEdge::Reverse() const { return Make(Second(), First()); }
 
-bool operator==(const TEdge& a, const TEdge& b)
-{
-    return a.First() == b.First() && a.Second() == b.Second();
-}
+bool operator==(const TEdge& a, const TEdge& b) { return a.First() == b.First() && a.Second() == b.Second(); }
 
 // --------------------------------------------------------------- TTriangle
 
@@ -287,10 +243,7 @@ bool TTriangle::HasPointID(int32_t pointID) const
     return pointID == Point1ID || pointID == Point2ID || pointID == Point3ID;
 }
 
-double TTriangle::GetDeterminant() const
-{
-    return Determinant3(P1(), P2(), P3());
-}
+double TTriangle::GetDeterminant() const { return Determinant3(P1(), P2(), P3()); }
 
 double TTriangle::HeronArea() const
 {
@@ -389,10 +342,7 @@ long double ArcCos_s(long double x)
     return std::acos(x);
 }
 
-void SortArrInt(TArrInt& a)
-{
-    std::stable_sort(a.begin(), a.end());
-}
+void SortArrInt(TArrInt& a) { std::stable_sort(a.begin(), a.end()); }
 
 TArrInt DeleteDuplicatesArrInt(const TArrInt& a)
 {

@@ -145,8 +145,7 @@ struct TTriangle
     bool GetGeometricParams(double& a, double& sx, double& sy, double& jxx, double& jxy, double& jyy) const;
     bool GetGeometricParams(double& a, double& sx, double& sy) const;
     // False with NaN coefficients (delta still set) for a degenerate triangle.
-    bool GetBaricenticCoordinates(double x, double y, double& delta, double& coef1, double& coef2,
-                                  double& coef3) const;
+    bool GetBaricenticCoordinates(double x, double y, double& delta, double& coef1, double& coef2, double& coef3) const;
     bool GetBaricenticCoordinates(double x, double y, double& coef1, double& coef2, double& coef3) const;
     bool BaricentricToOrtho(double l1, double l2, double& x, double& y) const;
     // Points on an edge are inside; vertices only when isCheckVertexes.

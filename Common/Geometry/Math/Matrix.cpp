@@ -38,14 +38,10 @@ double TMatrixHelper::Determinant(const TDoubleMatrix& m)
 double TMatrixHelper::Determinant3(double m00, double m01, double m02, double m10, double m11, double m12, double m20,
                                    double m21, double m22)
 {
-    return m00 * m11 * m22 + m01 * m12 * m20 + m02 * m10 * m21 - m02 * m11 * m20 - m01 * m10 * m22 -
-           m00 * m12 * m21;
+    return m00 * m11 * m22 + m01 * m12 * m20 + m02 * m10 * m21 - m02 * m11 * m20 - m01 * m10 * m22 - m00 * m12 * m21;
 }
 
-TMatrix9x9 TMatrixHelper::CreateZeroMatrix9x9()
-{
-    return TMatrix9x9{};
-}
+TMatrix9x9 TMatrixHelper::CreateZeroMatrix9x9() { return TMatrix9x9{}; }
 
 TMatrix3x3 TMatrixHelper::CreateMatrix3x3(double m00, double m01, double m02, double m10, double m11, double m12,
                                           double m20, double m21, double m22)
@@ -53,15 +49,9 @@ TMatrix3x3 TMatrixHelper::CreateMatrix3x3(double m00, double m01, double m02, do
     return TMatrix3x3{{{m00, m01, m02}, {m10, m11, m12}, {m20, m21, m22}}};
 }
 
-TMatrix9x3 TMatrixHelper::MatrixTranspose(const TMatrix3x9& matrix)
-{
-    return Transpose(matrix);
-}
+TMatrix9x3 TMatrixHelper::MatrixTranspose(const TMatrix3x9& matrix) { return Transpose(matrix); }
 
-TMatrix3x9 TMatrixHelper::MatrixTranspose(const TMatrix9x3& matrix)
-{
-    return Transpose(matrix);
-}
+TMatrix3x9 TMatrixHelper::MatrixTranspose(const TMatrix9x3& matrix) { return Transpose(matrix); }
 
 TMatrix3x3 TMatrixHelper::MultiplyByScalar(const TMatrix3x3& matrix, double coef)
 {
@@ -72,17 +62,8 @@ TMatrix3x3 TMatrixHelper::MultiplyByScalar(const TMatrix3x3& matrix, double coef
     return r;
 }
 
-TMatrix3x9 TMatrixHelper::Multiply(const TMatrix3x3& a, const TMatrix3x9& b)
-{
-    return Product(a, b);
-}
+TMatrix3x9 TMatrixHelper::Multiply(const TMatrix3x3& a, const TMatrix3x9& b) { return Product(a, b); }
 
-TMatrix9x3 TMatrixHelper::Multiply(const TMatrix9x3& a, const TMatrix3x3& b)
-{
-    return Product(a, b);
-}
+TMatrix9x3 TMatrixHelper::Multiply(const TMatrix9x3& a, const TMatrix3x3& b) { return Product(a, b); }
 
-TMatrix9x9 TMatrixHelper::Multiply(const TMatrix9x3& a, const TMatrix3x9& b)
-{
-    return Product(a, b);
-}
+TMatrix9x9 TMatrixHelper::Multiply(const TMatrix9x3& a, const TMatrix3x9& b) { return Product(a, b); }

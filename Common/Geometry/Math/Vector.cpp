@@ -15,8 +15,7 @@ std::array<double, N> Combine(const std::array<double, N>& a, const std::array<d
     return r;
 }
 
-template <size_t N>
-TVector3 MultiplyRows(const std::array<std::array<double, N>, 3>& m, const std::array<double, N>& v)
+template <size_t N> TVector3 MultiplyRows(const std::array<std::array<double, N>, 3>& m, const std::array<double, N>& v)
 {
     TVector3 r{};
     for (size_t i = 0; i < 3; ++i)
@@ -33,10 +32,7 @@ void CheckSameLength(size_t a, size_t b, const char* valueName)
 
 } // namespace
 
-double TVectorHelper::ScalarMultiply(const TPoint2D& a, const TPoint2D& b)
-{
-    return a.X * b.X + a.Y * b.Y;
-}
+double TVectorHelper::ScalarMultiply(const TPoint2D& a, const TPoint2D& b) { return a.X * b.X + a.Y * b.Y; }
 
 TDoubleVector TVectorHelper::ScalarMultiply(const TDoubleVector& a, double alpha)
 {
@@ -45,30 +41,15 @@ TDoubleVector TVectorHelper::ScalarMultiply(const TDoubleVector& a, double alpha
     return r;
 }
 
-TVector3 TVectorHelper::CreateVector3(double v0, double v1, double v2)
-{
-    return {v0, v1, v2};
-}
+TVector3 TVectorHelper::CreateVector3(double v0, double v1, double v2) { return {v0, v1, v2}; }
 
-TVector3 TVectorHelper::Add(const TVector3& a, const TVector3& b)
-{
-    return Combine(a, b, 1, 1);
-}
+TVector3 TVectorHelper::Add(const TVector3& a, const TVector3& b) { return Combine(a, b, 1, 1); }
 
-TVector9 TVectorHelper::Add(const TVector9& a, const TVector9& b)
-{
-    return Combine(a, b, 1, 1);
-}
+TVector9 TVectorHelper::Add(const TVector9& a, const TVector9& b) { return Combine(a, b, 1, 1); }
 
-TVector3 TVectorHelper::Subtract(const TVector3& a, const TVector3& b)
-{
-    return Combine(a, b, 1, -1);
-}
+TVector3 TVectorHelper::Subtract(const TVector3& a, const TVector3& b) { return Combine(a, b, 1, -1); }
 
-TVector9 TVectorHelper::Subtract(const TVector9& a, const TVector9& b)
-{
-    return Combine(a, b, 1, -1);
-}
+TVector9 TVectorHelper::Subtract(const TVector9& a, const TVector9& b) { return Combine(a, b, 1, -1); }
 
 TDoubleVector TVectorHelper::Subtract(const TDoubleVector& a, const TDoubleVector& b)
 {
@@ -125,7 +106,4 @@ TDoubleMatrix TVectorHelper::AddByCoef(const TDoubleMatrix& a, const TDoubleMatr
     return r;
 }
 
-double TVectorHelper::Norm(const TVector3& vector)
-{
-    return std::max({vector[0], vector[1], vector[2]});
-}
+double TVectorHelper::Norm(const TVector3& vector) { return std::max({vector[0], vector[1], vector[2]}); }

@@ -54,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GetCrossTest,
 
 TEST(PointHelperTest, CrossingAtSurveyCoordinatesKeepsItsPrecision)
 {
-    TRef<IKVPoint> x =
-        PointHelper->GetCross(500000.3, 5999990, 500000.3, 6000010, 499990, 6000000.7, 500010, 6000000.7, false, false, 0);
+    TRef<IKVPoint> x = PointHelper->GetCross(500000.3, 5999990, 500000.3, 6000010, 499990, 6000000.7, 500010, 6000000.7,
+                                             false, false, 0);
     ExpectPoint(x, 500000.3, 6000000.7, 1e-8);
     double t1 = 0, t2 = 0;
     ASSERT_TRUE(PointHelper->GetParameterizedCross(500000.3, 5999990, 500000.3, 6000010, 499990, 6000000.7, 500010,

@@ -45,8 +45,8 @@ TEST_F(PointTest, WritesReportOnlyRealChanges)
     EXPECT_EQ(Notifier->Lines(), (TLines{"begin", "before 102", "after 102", "end"}));
     Notifier->Reset();
     p->SetData(2, 8);
-    EXPECT_EQ(Notifier->Lines(), (TLines{"begin", "before 101", "after 101", "end", "begin", "before 102",
-                                         "after 102", "end"}));
+    EXPECT_EQ(Notifier->Lines(),
+              (TLines{"begin", "before 101", "after 101", "end", "begin", "before 102", "after 102", "end"}));
     EXPECT_EQ(p->GetX(), 2);
     EXPECT_DOUBLE_EQ(p->GetLength(), std::hypot(2, 8));
 }
@@ -78,8 +78,8 @@ TEST_F(PointTest, AssignTakesNotifierAndIdSilentlyButAssignDataReports)
     Notifier->Reset();
     TRef<IKVPoint> other = TKVPoint::Create(5, 6);
     target->AssignData(other.get());
-    EXPECT_EQ(Notifier->Lines(), (TLines{"begin", "before 101", "after 101", "end", "begin", "before 102",
-                                         "after 102", "end"}));
+    EXPECT_EQ(Notifier->Lines(),
+              (TLines{"begin", "before 101", "after 101", "end", "begin", "before 102", "after 102", "end"}));
 }
 
 TEST_F(PointTest, AssignDataFromAnotherKindOfObjectChangesNothing)

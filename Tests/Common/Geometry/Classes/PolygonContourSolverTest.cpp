@@ -24,10 +24,7 @@ TRef<IKVPolygonList> ListOf(std::initializer_list<TRef<IKVPolygon>> polygons)
     return list;
 }
 
-TRef<IKVPoint> P(double x, double y)
-{
-    return TKVPoint::Create(x, y);
-}
+TRef<IKVPoint> P(double x, double y) { return TKVPoint::Create(x, y); }
 
 double SignedArea(IKVPointList* points)
 {
@@ -69,8 +66,7 @@ TEST(PolygonContourSolverTest, EqualButDifferentVerticesDoNotJoin)
     TRef<IKVPolygonList> result =
         PolygonHelper->GetContours(ListOf({MakePolygon(Square(0, 0, 1)), MakePolygon(Square(1, 0, 1))}).get());
     ASSERT_EQ(result->GetCount(), 2);
-    EXPECT_EQ(CoordinatesOf(result->GetItem(1)->GetPoints().get()),
-              (std::vector<TXY>{{1, 0}, {1, 1}, {2, 1}, {2, 0}}));
+    EXPECT_EQ(CoordinatesOf(result->GetItem(1)->GetPoints().get()), (std::vector<TXY>{{1, 0}, {1, 1}, {2, 1}, {2, 0}}));
 }
 
 TEST(PolygonContourSolverTest, DegenerateInputs)
@@ -104,8 +100,8 @@ TEST(PolygonContourSolverTest, PiecesTouchingAtAVertexKeepBothOutlines)
 TEST(PolygonContourSolverTest, ThreeSidesOnOneEdgeDoNotClose)
 {
     TRef<IKVPoint> a = P(0, 0), b = P(1, 0);
-    TRef<IKVPolygonList> list = ListOf({PolygonOf({a, b, P(0.5, 1)}), PolygonOf({b, a, P(0.5, -1)}),
-                                        PolygonOf({a, b, P(0.5, 2)})});
+    TRef<IKVPolygonList> list =
+        ListOf({PolygonOf({a, b, P(0.5, 1)}), PolygonOf({b, a, P(0.5, -1)}), PolygonOf({a, b, P(0.5, 2)})});
     EXPECT_THROW(PolygonHelper->GetContours(list.get()), ECEInvalidValue);
 }
 

@@ -128,19 +128,18 @@ TEST(PolygonCrossSolverTest, OverlappingSquaresGiveThreePiecesSharingTheCrossing
 
 TEST(PolygonCrossSolverTest, SimpleArrangements)
 {
-    EXPECT_EQ(PolygonHelper->CrossPolygons(MakePolygonList({Square(0, 0, 1), Square(0, 0, 1)}).get(), nullptr, 0)
-                  ->GetCount(),
-              1)
+    EXPECT_EQ(
+        PolygonHelper->CrossPolygons(MakePolygonList({Square(0, 0, 1), Square(0, 0, 1)}).get(), nullptr, 0)->GetCount(),
+        1)
         << "identical squares";
-    EXPECT_EQ(PolygonHelper->CrossPolygons(MakePolygonList({Square(0, 0, 1), Square(3, 0, 1)}).get(), nullptr, 0)
-                  ->GetCount(),
-              2)
+    EXPECT_EQ(
+        PolygonHelper->CrossPolygons(MakePolygonList({Square(0, 0, 1), Square(3, 0, 1)}).get(), nullptr, 0)->GetCount(),
+        2)
         << "squares apart";
     // Three squares around an uncovered gap: the gap is a face of the graph
     // but no piece.
-    TRef<IKVPolygonList> ring = MakePolygonList({{{0, 0}, {3, 0}, {3, 1}, {0, 1}},
-                                                 {{2, 0}, {3, 0}, {3, 3}, {2, 3}},
-                                                 {{0, 0}, {1, 0}, {1, 3}, {0, 3}}});
+    TRef<IKVPolygonList> ring = MakePolygonList(
+        {{{0, 0}, {3, 0}, {3, 1}, {0, 1}}, {{2, 0}, {3, 0}, {3, 3}, {2, 3}}, {{0, 0}, {1, 0}, {1, 3}, {0, 3}}});
     ring->Add(MakePolygon({{0, 2}, {3, 2}, {3, 3}, {0, 3}}));
     TRef<IKVPolygonList> pieces = PolygonHelper->CrossPolygons(ring.get(), nullptr, 0);
     ExpectTiling(ring.get(), pieces.get(), 1e-12);
@@ -295,7 +294,9 @@ TEST(PolygonCrossSolverTest, RandomNestedRectanglesOnAGrid)
             int x1 = coordinate(random), x2 = coordinate(random), y1 = coordinate(random), y2 = coordinate(random);
             if (x1 == x2 || y1 == y2)
                 continue;
-            sources->Add(MakePolygon({{double(x1), double(y1)}, {double(x2), double(y1)}, {double(x2), double(y2)},
+            sources->Add(MakePolygon({{double(x1), double(y1)},
+                                      {double(x2), double(y1)},
+                                      {double(x2), double(y2)},
                                       {double(x1), double(y2)}}));
         }
         if (sources->GetCount() == 0)

@@ -58,7 +58,8 @@ TEST(PolygonHelperTest, PointInPolygonSpecialOutlines)
     EXPECT_FALSE(PolygonHelper->IsPointInPolygon(withNaN.get(), 0.5, 0.5, true, 0));
     EXPECT_FALSE(PolygonHelper->IsPointInPolygon(MakePointList({}).get(), 0, 0, true, 0));
     // Far from the origin the test keeps working.
-    TRef<IKVPointList> survey = MakePointList({{500000, 6000000}, {500010, 6000000}, {500010, 6000010}, {500000, 6000010}});
+    TRef<IKVPointList> survey =
+        MakePointList({{500000, 6000000}, {500010, 6000000}, {500010, 6000010}, {500000, 6000010}});
     EXPECT_TRUE(PolygonHelper->IsPointInPolygon(survey.get(), 500005.3, 6000000.7, false, 0));
     EXPECT_TRUE(PolygonHelper->IsPointInPolygon(survey.get(), 500010, 6000003, true, 0));
 }
@@ -90,7 +91,8 @@ TEST(PolygonHelperTest, Distances)
 TEST(PolygonHelperTest, MakePointsUniqueSharesNearlyEqualVertices)
 {
     TRef<TRecordingNotifier> notifier = MakeCounted<TRecordingNotifier>();
-    TRef<IKVPolygonList> polygons = MakePolygonList({KUnitSquare, Square(1 + 1e-9, 1, 1), {{5, 5}, {6, 5}, {6, 5 + 1e-9}}});
+    TRef<IKVPolygonList> polygons =
+        MakePolygonList({KUnitSquare, Square(1 + 1e-9, 1, 1), {{5, 5}, {6, 5}, {6, 5 + 1e-9}}});
     const std::vector<TXY> before = CoordinatesOf(polygons->GetItem(1)->GetPoints().get());
     PolygonHelper->MakePointsUnique(polygons.get(), 1e-6);
     ASSERT_EQ(polygons->GetCount(), 2) << "the triangle reduced to two vertices is removed";
@@ -146,22 +148,22 @@ TEST_P(ProjectPolygonOnLineTest, Stretches)
 
 const std::vector<TXY> KUShape{{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProjectPolygonOnLineTest,
-    ::testing::Values(ProjectCase{"Across", KUnitSquare, -1, 0.5, 2, 0.5, {{1.0 / 3, 2.0 / 3}}},
-                      ProjectCase{"Inside", KUnitSquare, 0.2, 0.2, 0.8, 0.6, {{0, 1}}},
-                      ProjectCase{"FromInsideOut", KUnitSquare, 0.5, 0.5, 1.5, 0.5, {{0, 0.5}}},
-                      ProjectCase{"ZeroLength", KUnitSquare, 5, 5, 5, 5, {{0, 1}}},
-                      ProjectCase{"Outside", KUnitSquare, 2, 0, 3, 1, {}},
-                      // Through two vertices: the crossings at the corners
-                      // count once each.
-                      ProjectCase{"Diagonal", KUnitSquare, -1, -1, 2, 2, {{1.0 / 3, 2.0 / 3}}},
-                      // Touching a corner gives no stretch of zero length.
-                      ProjectCase{"TouchingAVertex", KUnitSquare, -1, 1, 1, -1, {}},
-                      ProjectCase{"AlongASide", KUnitSquare, -1, 0, 2, 0, {{1.0 / 3, 2.0 / 3}}},
-                      ProjectCase{"ThroughBothArms", KUShape, -1, 1.5, 4, 1.5, {{0.2, 0.4}, {0.6, 0.8}}},
-                      ProjectCase{"ThroughTheNotchCorners", KUShape, -1, 1, 4, 1, {{0.2, 0.8}}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ProjectPolygonOnLineTest,
+                         ::testing::Values(ProjectCase{"Across", KUnitSquare, -1, 0.5, 2, 0.5, {{1.0 / 3, 2.0 / 3}}},
+                                           ProjectCase{"Inside", KUnitSquare, 0.2, 0.2, 0.8, 0.6, {{0, 1}}},
+                                           ProjectCase{"FromInsideOut", KUnitSquare, 0.5, 0.5, 1.5, 0.5, {{0, 0.5}}},
+                                           ProjectCase{"ZeroLength", KUnitSquare, 5, 5, 5, 5, {{0, 1}}},
+                                           ProjectCase{"Outside", KUnitSquare, 2, 0, 3, 1, {}},
+                                           // Through two vertices: the crossings at the corners
+                                           // count once each.
+                                           ProjectCase{"Diagonal", KUnitSquare, -1, -1, 2, 2, {{1.0 / 3, 2.0 / 3}}},
+                                           // Touching a corner gives no stretch of zero length.
+                                           ProjectCase{"TouchingAVertex", KUnitSquare, -1, 1, 1, -1, {}},
+                                           ProjectCase{"AlongASide", KUnitSquare, -1, 0, 2, 0, {{1.0 / 3, 2.0 / 3}}},
+                                           ProjectCase{
+                                               "ThroughBothArms", KUShape, -1, 1.5, 4, 1.5, {{0.2, 0.4}, {0.6, 0.8}}},
+                                           ProjectCase{"ThroughTheNotchCorners", KUShape, -1, 1, 4, 1, {{0.2, 0.8}}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PolygonHelperTest, NearestOrthoVertices)
 {
@@ -180,9 +182,9 @@ TEST(PolygonHelperTest, FlattenPolygons)
     TRef<IKVPolygon> r1, r2;
     EXPECT_FALSE(helper->FlattenPolygons(MakePolygon(KUnitSquare).get(), MakePolygon(Square(5, 5, 1)).get(), r1, r2));
     EXPECT_FALSE(r1 || r2);
-    EXPECT_THROW(helper->FlattenPolygons(MakePolygon(Square(0.25, 0.25, 0.5)).get(), MakePolygon(KUnitSquare).get(), r1,
-                                         r2),
-                 ECEInvalidValue);
+    EXPECT_THROW(
+        helper->FlattenPolygons(MakePolygon(Square(0.25, 0.25, 0.5)).get(), MakePolygon(KUnitSquare).get(), r1, r2),
+        ECEInvalidValue);
     TRef<IKVPolygon> a = MakePolygon(KUnitSquare);
     TRef<IKVPolygon> b = MakePolygon(KUnitSquare);
     EXPECT_TRUE(helper->FlattenPolygons(a.get(), b.get(), r1, r2));

@@ -174,16 +174,15 @@ TEST_P(PolygonInRectTest, AgainstTheRectangleZeroToTen)
     EXPECT_EQ(p->IsContainedIn(0, 0, 10, 10, true), GetParam().Partial);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PolygonInRectTest,
-    ::testing::Values(RectCase{"Inside", Square(1, 1, 2), true, true},
-                      RectCase{"OneVertexInside", Square(8, 8, 4), false, true},
-                      RectCase{"AroundTheRectangle", Square(-5, -5, 20), false, true},
-                      RectCase{"Apart", Square(20, 20, 1), false, false},
-                      // A long thin bar across the rectangle: no vertex of
-                      // either lies in the other.
-                      RectCase{"CrossingBar", {{-5, 4}, {15, 4}, {15, 6}, {-5, 6}}, false, true}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PolygonInRectTest,
+                         ::testing::Values(RectCase{"Inside", Square(1, 1, 2), true, true},
+                                           RectCase{"OneVertexInside", Square(8, 8, 4), false, true},
+                                           RectCase{"AroundTheRectangle", Square(-5, -5, 20), false, true},
+                                           RectCase{"Apart", Square(20, 20, 1), false, false},
+                                           // A long thin bar across the rectangle: no vertex of
+                                           // either lies in the other.
+                                           RectCase{"CrossingBar", {{-5, 4}, {15, 4}, {15, 6}, {-5, 6}}, false, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PolygonTest, CrossingWithSegmentsAndPolygons)
 {

@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Positions, ClassifyByLineTest,
                                            ClassifyCase{"Destination", {10, 0}, TPointByLinePosition::pblpDestination},
                                            ClassifyCase{"Left", {5, 1}, TPointByLinePosition::pblpLeft},
                                            ClassifyCase{"Right", {5, -1}, TPointByLinePosition::pblpRight},
-                                           ClassifyCase{"WithinTolerance", {5, 1e-12}, TPointByLinePosition::pblpBetween}),
+                                           ClassifyCase{
+                                               "WithinTolerance", {5, 1e-12}, TPointByLinePosition::pblpBetween}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(EdgeTest, IntersectClassifiesCarrierLines)

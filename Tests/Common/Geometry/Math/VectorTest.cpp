@@ -1,5 +1,5 @@
-#include "Common/Geometry/Math/Matrix.h"
 #include "Common/Geometry/Math/Vector.h"
+#include "Common/Geometry/Math/Matrix.h"
 
 #include "Common/Unit_CommonExceptions.h"
 
@@ -47,7 +47,8 @@ TEST(MatrixHelperTest, DeterminantAndProducts)
     const TMatrix9x3 t = TMatrixHelper::MatrixTranspose(a);
     EXPECT_EQ(t[8][2], a[2][8]);
     EXPECT_EQ(TMatrixHelper::MatrixTranspose(t), a);
-    const TMatrix3x3 twice = TMatrixHelper::MultiplyByScalar(TMatrixHelper::CreateMatrix3x3(1, 0, 0, 0, 1, 0, 0, 0, 1), 2);
+    const TMatrix3x3 twice =
+        TMatrixHelper::MultiplyByScalar(TMatrixHelper::CreateMatrix3x3(1, 0, 0, 0, 1, 0, 0, 0, 1), 2);
     EXPECT_EQ(TMatrixHelper::Multiply(twice, a)[2][8], 2 * a[2][8]);
     EXPECT_EQ(TMatrixHelper::Multiply(t, twice)[8][2], 2 * a[2][8]);
     const TMatrix9x9 p = TMatrixHelper::Multiply(t, a);
