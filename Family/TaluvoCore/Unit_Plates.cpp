@@ -168,3 +168,37 @@ TRef<IPlate> TPlateList::CreatePlate(IKVPolygonList* contours)
     Add(TRef<IPlate>(plate));
     return TRef<IPlate>(plate);
 }
+
+void MergePlates(IPlateList* plates, IPlatePressureList* pressures, const std::vector<TRef<IPlate>>& merged,
+                 const TRef<INotifier>& notifier, double eps)
+{
+    if (merged.size() < 2)
+        return;
+    auto sources = MakeCounted<TKVPolygonList>();
+    for (const TRef<IPlate>& plate : merged) {
+        TRef<IKVPolygonList> polygons = plate->GetPolygons();
+        for (int32_t i = 0; i < polygons->GetCount(); ++i)
+            sources->Add(polygons->GetItem(i));
+    }
+    TRef<IKVPolygonList> pieces = PolygonHelper->CrossPolygons(sources.get(), nullptr, eps);
+    if (!pieces || pieces->GetCount() == 0)
+        return;
+    NotifiableDetail::BeginUpdate(notifier);
+    NotifiableDetail::TryFinally(
+        [&] {
+            TRef<IKVPolygonList> target = merged.front()->GetPolygons();
+            target->Clear();
+            for (int32_t i = 0; i < pieces->GetCount(); ++i) {
+                TRef<IKVPolygon> piece = pieces->GetItem(i);
+                piece->SetNotifier(notifier);
+                piece->GetPoints()->SetNotifier(notifier);
+                target->Add(piece);
+            }
+            for (size_t i = 1; i < merged.size(); ++i) {
+                if (TRef<IPlatePressure> pressure = pressures->FindByPlate(merged[i].get()))
+                    pressures->Remove(pressure);
+                plates->Remove(merged[i]);
+            }
+        },
+        [&] { NotifiableDetail::EndUpdate(notifier); });
+}

@@ -3,10 +3,13 @@
 // Main thread only; every write is one recorded, reported change.
 #pragma once
 
+#include "Family/Interfaces/TaluvoCore/Loads.h"
 #include "Family/Interfaces/TaluvoCore/Plates.h"
 #include "Family/TaluvoCore/Unit_CoreObject.h"
 
 #include "Common/Geometry/Classes.h"
+
+#include <vector>
 
 class TPlate final : public TCoreObject<TGeometricObject>, public virtual IPlate
 {
@@ -67,3 +70,11 @@ public:
     TRef<IPlate> CreatePlate(IKVPolygonList* contours) override;
     QString GetTypeName() override { return QStringLiteral("Плиты"); }
 };
+
+// Merges plates into the first of them: its polygons become the pieces of
+// the planar subdivision of all their polygons (overlaps become separate
+// pieces sharing their boundary vertices); the other plates leave the list
+// together with their pressures. One change of the notifier; nothing with
+// fewer than two plates or when the subdivision finds no piece.
+void MergePlates(IPlateList* plates, IPlatePressureList* pressures, const std::vector<TRef<IPlate>>& merged,
+                 const TRef<INotifier>& notifier, double eps);

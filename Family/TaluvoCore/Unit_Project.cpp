@@ -5,11 +5,14 @@
 #include "Family/Interfaces/TaluvoCore/ModelTools.h"
 #include "Family/TaluvoCore/Unit_AuxGeometry.h"
 #include "Family/TaluvoCore/Unit_Model.h"
+#include "Family/TaluvoCore/Unit_Plates.h"
 #include "Family/TaluvoCore/Unit_SchemeCheck.h"
 #include "Family/TaluvoCore/Unit_Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 TTaluvoProject::TTaluvoProject()
     : FNotifier(MakeCounted<TProjectNotifier>()), FUndoManager(MakeCounted<TUndoManager>()),
@@ -101,9 +104,27 @@ void TTaluvoProject::EndUpdate()
 
 void TTaluvoProject::AfterLoad() {}
 
-void TTaluvoProject::MergeAllPlates() {}
+void TTaluvoProject::MergeAllPlates()
+{
+    TRef<IPlateList> plates = FModel->GetPlates();
+    std::vector<TRef<IPlate>> merged;
+    for (int32_t i = 0; i < plates->GetCount(); ++i)
+        merged.push_back(plates->GetItem(i));
+    MergePlates(plates.get(), FModel->GetLoads()->GetPlatePressures().get(), merged, FNotifier,
+                FSettings->GetCalc()->GetCrossPolygonsEps());
+}
 
-void TTaluvoProject::MergePlatesByIDs(const std::vector<int32_t>&) {}
+// Unknown IDs are skipped; the plates merge in the list's order.
+void TTaluvoProject::MergePlatesByIDs(const std::vector<int32_t>& ids)
+{
+    TRef<IPlateList> plates = FModel->GetPlates();
+    std::vector<TRef<IPlate>> merged;
+    for (int32_t i = 0; i < plates->GetCount(); ++i)
+        if (std::find(ids.begin(), ids.end(), plates->GetItem(i)->GetID()) != ids.end())
+            merged.push_back(plates->GetItem(i));
+    MergePlates(plates.get(), FModel->GetLoads()->GetPlatePressures().get(), merged, FNotifier,
+                FSettings->GetCalc()->GetCrossPolygonsEps());
+}
 
 void TTaluvoProject::ProjectChanged()
 {

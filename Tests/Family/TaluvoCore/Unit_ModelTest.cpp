@@ -243,3 +243,33 @@ TEST_F(ModelTest, SnappingSearchesLookAtTheKindsAskedFor)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ModelTest, MergingPlatesIsOneStepThatUndoSeparatesAgain)
+{
+    TRef<IPlateList> plates = FModel->GetPlates();
+    TRef<IPlate> first = plates->CreatePlate(Square(0, 0, 10).get());
+    TRef<IPlate> second = plates->CreatePlate(Square(5, 5, 10).get());
+    TRef<IPlate> apart = plates->CreatePlate(Square(30, 0, 2).get());
+    FModel->GetLoads()->GetPlatePressures()->AddPressure(second, 1e3);
+
+    FProject->MergePlatesByIDs({1, 2, 99});
+    ASSERT_EQ(plates->GetCount(), 2);
+    EXPECT_EQ(plates->GetItemByID(1).get(), first.get());
+    EXPECT_NEAR(first->GetArea(), 175, 1e-9) << "the overlap counts once";
+    EXPECT_GE(first->GetPolygons()->GetCount(), 3) << "overlap and the two rests are pieces";
+    EXPECT_FALSE(FModel->GetLoads()->GetPlatePressures()->FindByPlate(second.get()));
+
+    FUndo->Undo();
+    ASSERT_EQ(plates->GetCount(), 3);
+    EXPECT_EQ(plates->GetItemByID(2).get(), second.get());
+    EXPECT_NEAR(first->GetArea(), 100, 1e-9);
+    EXPECT_TRUE(FModel->GetLoads()->GetPlatePressures()->FindByPlate(second.get()));
+
+    FProject->MergePlatesByIDs({});
+    FProject->MergePlatesByIDs({3});
+    EXPECT_EQ(plates->GetCount(), 3) << "fewer than two plates merge nothing";
+}
+
+} // namespace

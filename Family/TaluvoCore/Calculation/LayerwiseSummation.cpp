@@ -1,0 +1,273 @@
+#include "Family/TaluvoCore/Calculation/LayerwiseSummation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace TaluvoCalc {
+
+namespace {
+
+// Stresses are asked for in batches of this many depths.
+constexpr size_t StressBatch = 32;
+
+bool IsPositive(double v) { return v > 0 && std::isfinite(v); }
+
+} // namespace
+
+// --- Parameters ---
+
+TSummationParams TSummationParams::Defaults(TSummationMethod method, double width)
+{
+    TSummationParams p;
+    p.Method = method;
+    p.Width = width;
+    if (method == TSummationMethod::smSNiP_2_02_01_83) {
+        p.K = 0.2;
+        p.SoftSoilK = 0.1;
+        p.WeakSoilModulus = 5e6;
+        p.UpperModulus = NaN;
+    }
+    return p;
+}
+
+double TSummationParams::EffectiveMinDepth() const
+{
+    if (MinDepth >= 0 && std::isfinite(MinDepth))
+        return MinDepth;
+    if (Method != TSummationMethod::smSP_22_13330_2011 || !IsPositive(Width))
+        return 0;
+    if (Width <= 10)
+        return Width / 2;
+    return Width <= 60 ? 4 + 0.1 * Width : 10;
+}
+
+double TSummationParams::SublayerLimit() const
+{
+    double h = Infinity;
+    if (IsPositive(DepthStep))
+        h = DepthStep;
+    if (IsPositive(Width))
+        h = std::min(h, 0.4 * Width);
+    return std::isfinite(h) ? h : 0.2;
+}
+
+bool TSummationParams::IsWeak(double e) const
+{
+    return Method == TSummationMethod::smSNiP_2_02_01_83 ? e < WeakSoilModulus : e <= WeakSoilModulus;
+}
+
+// --- The summation ---
+
+void TLayerwiseSummation::Run(const TSoilColumn& column, std::span<const TSoil> soils, double baseZ,
+                              const TSummationParams& params, TStressSource& stresses, TSummationResult& result,
+                              bool storeLayers)
+{
+    FColumn = &column;
+    FSoils = soils;
+    FParams = &params;
+    FStresses = &stresses;
+    FOverburden.Build(column, soils);
+    FBaseDepth = column.MouthZ - baseZ;
+    FStart = std::max(0.0, -FBaseDepth); // a base above the surface: the soil starts lower
+    FSzg0 = FOverburden.Szg(std::max(FBaseDepth, 0.0));
+    BuildSublayers();
+
+    THcCondition condition = params.FixedHcCondition;
+    bool atLimit = false;
+    const double maxZ = FBoundaries.back();
+    double hc = std::isnan(params.FixedHc) ? SearchHc(condition, atLimit) : std::clamp(params.FixedHc, FStart, maxZ);
+    hc = std::max(hc, FStart);
+
+    result.Hc = hc;
+    result.Condition = condition;
+    result.ConditionK = condition == THcCondition::hcInWeakSoil ? params.SoftSoilK : params.K;
+    result.Szg0 = FSzg0;
+    result.IsHcAtSearchLimit = atLimit;
+    result.IsHcBelowExplored = FBaseDepth + hc > column.ExploredDepth;
+    Sum(hc, result, storeLayers);
+}
+
+// Natural intervals (the overburden's segments) split equally into
+// sublayers no thicker than the limit, from the top of the soil under the
+// base down to MaxDepth.
+void TLayerwiseSummation::BuildSublayers()
+{
+    FSublayers.clear();
+    FBoundaries.assign(1, FStart);
+    const double h = FParams->SublayerLimit();
+    const double maxZ = std::max(FParams->MaxDepth, FStart);
+    const auto segments = FOverburden.Segments();
+    for (int32_t k = 0; k < static_cast<int32_t>(segments.size()); ++k) {
+        const double top = std::max(segments[k].Top - FBaseDepth, FStart);
+        const double bottom = std::min(segments[k].Bottom - FBaseDepth, maxZ);
+        if (!(bottom > top))
+            continue;
+        const int64_t n = std::max<int64_t>(1, static_cast<int64_t>(std::ceil((bottom - top) / h - 1e-9)));
+        for (int64_t i = 1; i <= n; ++i) {
+            const double z = i == n ? bottom : top + (bottom - top) * static_cast<double>(i) / static_cast<double>(n);
+            FSublayers.push_back({FBoundaries.back(), z, k});
+            FBoundaries.push_back(z);
+        }
+    }
+    FLoad.assign(FBoundaries.size(), 0.0);
+    FRelief.assign(FBoundaries.size(), 0.0);
+    FEvaluated = 0;
+}
+
+void TLayerwiseSummation::EnsureStresses(size_t boundary)
+{
+    if (boundary < FEvaluated)
+        return;
+    const size_t end = std::min(FBoundaries.size(), std::max(boundary + 1, FEvaluated + StressBatch));
+    const size_t count = end - FEvaluated;
+    FStresses->Evaluate(std::span(FBoundaries).subspan(FEvaluated, count), std::span(FLoad).subspan(FEvaluated, count),
+                        std::span(FRelief).subspan(FEvaluated, count));
+    FEvaluated = end;
+}
+
+double TLayerwiseSummation::Szp(size_t boundary) const
+{
+    if (FParams->Method == TSummationMethod::smSNiP_2_02_01_83)
+        return std::max(FLoad[boundary] - Szgamma(boundary), 0.0);
+    return FLoad[boundary];
+}
+
+double TLayerwiseSummation::SzgAt(const TSublayer& s, double z) const
+{
+    const TOverburden::TSegment& segment = FOverburden.Segments()[s.Segment];
+    return segment.SzgTop + segment.SzgSlope * (FBaseDepth + z - segment.Top);
+}
+
+// The first depth, from the given sublayer down, where sigma_zp <= k sigma_zg:
+// a sublayer's top when it already holds there (at a jump of sigma_zg), else
+// the linear crossing inside the sublayer. NaN when there is none.
+double TLayerwiseSummation::FindCrossing(double k, size_t fromSublayer)
+{
+    for (size_t i = fromSublayer; i < FSublayers.size(); ++i) {
+        const TSublayer& s = FSublayers[i];
+        EnsureStresses(i + 1);
+        const double top = Szp(i) - k * SzgAt(s, s.ZTop);
+        if (top <= 0)
+            return s.ZTop;
+        const double bottom = Szp(i + 1) - k * SzgAt(s, s.ZBottom);
+        if (bottom <= 0)
+            return s.ZTop + (s.ZBottom - s.ZTop) * top / (top - bottom);
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+// The sublayer holding z; a boundary belongs to the sublayer above it.
+size_t TLayerwiseSummation::SublayerAt(double z) const
+{
+    const auto it = std::lower_bound(FBoundaries.begin() + 1, FBoundaries.end(), z);
+    const size_t i = static_cast<size_t>(it - FBoundaries.begin());
+    return std::min(i == 0 ? 0 : i - 1, FSublayers.empty() ? 0 : FSublayers.size() - 1);
+}
+
+double TLayerwiseSummation::SearchHc(THcCondition& condition, bool& atLimit)
+{
+    const double maxZ = FBoundaries.back();
+    double hc = FindCrossing(FParams->K, 0);
+    condition = THcCondition::hcMainCondition;
+    if (std::isnan(hc)) {
+        hc = maxZ;
+        condition = THcCondition::hcNone;
+        atLimit = true;
+    } else {
+        hc = ApplyWeakSoilRule(hc, condition, atLimit);
+    }
+    const double minDepth = FParams->EffectiveMinDepth();
+    if (hc < minDepth) {
+        hc = std::min(minDepth, maxZ);
+        condition = THcCondition::hcMinimumDepth;
+    }
+    return ApplyStiffSoilRule(hc, condition);
+}
+
+double TLayerwiseSummation::ApplyWeakSoilRule(double hc, THcCondition& condition, bool& atLimit)
+{
+    if (FSublayers.empty())
+        return hc;
+    const size_t at = SublayerAt(hc);
+    const int32_t layer = FOverburden.Segments()[FSublayers[at].Segment].Layer;
+    auto weak = [&](int32_t l) { return FParams->IsWeak(FSoils[FColumn->Layers[l].Soil].E); };
+    int32_t weakLayer = -1;
+    if (weak(layer))
+        weakLayer = layer;
+    else if (layer + 1 < static_cast<int32_t>(FColumn->Layers.size()) &&
+             FColumn->LayerTop(layer + 1) - FBaseDepth - hc <= FParams->SublayerLimit() && weak(layer + 1))
+        weakLayer = layer + 1;
+    if (weakLayer < 0)
+        return hc;
+
+    const double crossing = FindCrossing(FParams->SoftSoilK, at);
+    double candidate = std::isnan(crossing) ? Infinity : crossing;
+    condition = THcCondition::hcInWeakSoil;
+    if (FParams->Method == TSummationMethod::smSP_22_13330_2011) {
+        const double bottom = FColumn->Layers[weakLayer].Bottom - FBaseDepth;
+        if (bottom <= candidate) {
+            candidate = bottom;
+            condition = THcCondition::hcWeakSoilBottom;
+        }
+    }
+    const double maxZ = FBoundaries.back();
+    if (!(candidate < maxZ)) {
+        condition = THcCondition::hcNone;
+        atLimit = true;
+        return maxZ;
+    }
+    return std::max(hc, candidate);
+}
+
+double TLayerwiseSummation::ApplyStiffSoilRule(double hc, THcCondition& condition) const
+{
+    if (std::isnan(FParams->UpperModulus))
+        return hc;
+    for (int32_t l = 0; l < static_cast<int32_t>(FColumn->Layers.size()); ++l) {
+        const double top = FColumn->LayerTop(l) - FBaseDepth;
+        if (top >= hc)
+            break;
+        if (FColumn->Layers[l].Bottom - FBaseDepth <= FStart)
+            continue; // wholly above the base
+        if (FSoils[FColumn->Layers[l].Soil].E > FParams->UpperModulus) {
+            condition = THcCondition::hcStiffSoilTop;
+            return std::max(top, FStart);
+        }
+    }
+    return hc;
+}
+
+// The settlement of a sublayer per metre of thickness.
+double TLayerwiseSummation::SublayerSettlement(double szpMean, double szgammaMean, double e) const
+{
+    const double beta = FParams->Beta;
+    if (FParams->Method == TSummationMethod::smSNiP_2_02_01_83)
+        return beta * std::max(szpMean, 0.0) / e;
+    const double ee = FParams->EeToE * e;
+    return beta * (std::max(szpMean - szgammaMean, 0.0) / e + std::min(std::max(szpMean, 0.0), szgammaMean) / ee);
+}
+
+void TLayerwiseSummation::Sum(double hc, TSummationResult& result, bool storeLayers)
+{
+    result.Layers.clear();
+    double total = 0;
+    for (size_t i = 0; i < FSublayers.size() && FSublayers[i].ZTop < hc; ++i) {
+        const TSublayer& s = FSublayers[i];
+        EnsureStresses(i + 1);
+        const double zBottom = std::min(s.ZBottom, hc);
+        const double t = (zBottom - s.ZTop) / (s.ZBottom - s.ZTop);
+        const double szpTop = Szp(i), szpBottom = szpTop + t * (Szp(i + 1) - szpTop);
+        const double sgTop = Szgamma(i), sgBottom = sgTop + t * (Szgamma(i + 1) - sgTop);
+        const int32_t soil = FColumn->Layers[FOverburden.Segments()[s.Segment].Layer].Soil;
+        const double e = FSoils[soil].E;
+        const double ds =
+            SublayerSettlement((szpTop + szpBottom) / 2, (sgTop + sgBottom) / 2, e) * (zBottom - s.ZTop);
+        total += ds;
+        if (storeLayers)
+            result.Layers.push_back({FBaseDepth + s.ZTop, FBaseDepth + zBottom, soil, e, szpTop, szpBottom,
+                                     SzgAt(s, s.ZTop), SzgAt(s, zBottom), sgTop, sgBottom, ds, total});
+    }
+    result.Settlement = total;
+}
+
+} // namespace TaluvoCalc

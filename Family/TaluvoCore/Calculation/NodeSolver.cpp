@@ -1,0 +1,251 @@
+#include "Family/TaluvoCore/Calculation/NodeSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace TaluvoCalc {
+
+namespace {
+
+// Nodes a worker takes at a time.
+constexpr size_t NodeChunk = 8;
+// Levels closer than this are one level (no depth shift between them).
+constexpr double SameLevel = 1e-9;
+
+bool Finite(double v) { return std::isfinite(v); }
+bool Finite(TPoint2 p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
+
+bool FiniteRings(const std::vector<std::vector<TPoint2>>& rings)
+{
+    return std::all_of(rings.begin(), rings.end(),
+                       [](const auto& ring) { return std::all_of(ring.begin(), ring.end(), [](TPoint2 p) { return Finite(p); }); });
+}
+
+double DepthShift(double loadLevel, double baseZ)
+{
+    const double shift = loadLevel - baseZ;
+    return std::fabs(shift) < SameLevel ? 0.0 : shift;
+}
+
+bool UsableParams(const TSummationParams& p)
+{
+    const bool sp22 = p.Method == TSummationMethod::smSP_22_13330_2011;
+    return p.Beta > 0 && Finite(p.Beta) && p.K >= 0 && Finite(p.K) && p.SoftSoilK >= 0 && Finite(p.SoftSoilK) &&
+           (!sp22 || (p.EeToE > 0 && Finite(p.EeToE))) && p.MaxDepth > 0 && Finite(p.MaxDepth) &&
+           !std::isinf(p.WeakSoilModulus) && !std::isinf(p.UpperModulus);
+}
+
+} // namespace
+
+// The per-thread scratch: the summation's buffers and the edge data of the
+// node being solved; it is the stress source of that node.
+class TNodeSolver::TWorkspace final : public TStressSource
+{
+public:
+    explicit TWorkspace(const TNodeSolver& solver) : FSolver(solver), FPrepared(solver.FAreaFields.size()) {}
+
+    void Bind(const TCalcNode& node)
+    {
+        FNode = &node;
+        for (size_t g = 0; g < FSolver.FAreaFields.size(); ++g)
+            FSolver.FAreaFields[g].Field.Prepare(node.X, node.Y, FPrepared[g]);
+        FPreparedRelief.clear();
+        if (node.Foundation >= 0)
+            FSolver.FExcavations[node.Foundation].Prepare(node.X, node.Y, FPreparedRelief);
+    }
+
+    void Evaluate(std::span<const double> z, std::span<double> load, std::span<double> relief) override
+    {
+        for (size_t g = 0; g < FPrepared.size(); ++g)
+            TEdgeField::AddStress(FPrepared[g], Shifted(z, FSolver.FAreaFields[g].Level), load);
+        for (const TLineLoad& l : FSolver.FLines) {
+            const double shift = DepthShift(l.Level, FNode->BaseZ);
+            for (size_t j = 0; j < z.size(); ++j)
+                load[j] += LineLoadStress(l.A, l.B, l.QA, l.QB, FNode->X, FNode->Y, z[j] + shift);
+        }
+        for (const TPointLoad& p : FSolver.FPoints) {
+            const double shift = DepthShift(p.Level, FNode->BaseZ);
+            for (size_t j = 0; j < z.size(); ++j)
+                load[j] += PointLoadStress(p.Force, p.Position.X - FNode->X, p.Position.Y - FNode->Y, z[j] + shift);
+        }
+        if (FNode->Foundation >= 0)
+            TEdgeField::AddStress(FPreparedRelief, Shifted(z, FSolver.FFoundations[FNode->Foundation].Level), relief);
+    }
+
+    TLayerwiseSummation Summation;
+
+private:
+    // The depths below the load's level.
+    std::span<const double> Shifted(std::span<const double> z, double level)
+    {
+        const double shift = DepthShift(level, FNode->BaseZ);
+        if (shift == 0)
+            return z;
+        FShifted.resize(z.size());
+        for (size_t j = 0; j < z.size(); ++j)
+            FShifted[j] = z[j] + shift;
+        return FShifted;
+    }
+
+    const TNodeSolver& FSolver;
+    const TCalcNode* FNode = nullptr;
+    std::vector<std::vector<TEdgeField::TPrepared>> FPrepared; // per level field
+    std::vector<TEdgeField::TPrepared> FPreparedRelief;
+    std::vector<double> FShifted;
+};
+
+TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundations)
+    : FAreas(loads.Areas), FLines(loads.Lines), FPoints(loads.Points), FFoundations(std::move(foundations))
+{
+    for (const TAreaLoad& area : FAreas) {
+        auto it = std::find_if(FAreaFields.begin(), FAreaFields.end(),
+                               [&](const TLevelField& f) { return std::fabs(f.Level - area.Level) < SameLevel; });
+        if (it == FAreaFields.end())
+            it = FAreaFields.insert(FAreaFields.end(), TLevelField{area.Level, {}});
+        for (size_t r = 0; r < area.Rings.size(); ++r)
+            it->Field.AddRing(area.Rings[r], area.Pressure, r > 0);
+    }
+    for (const TFoundation& f : FFoundations) {
+        FExcavations.emplace_back();
+        for (size_t r = 0; r < f.Outline.size(); ++r)
+            FExcavations.back().AddRing(f.Outline[r], 1.0, r > 0);
+    }
+}
+
+std::vector<TInputError> TNodeSolver::Validate(const TNodeSolverInput& input) const
+{
+    std::vector<TInputError> errors;
+    ValidateLoads(errors);
+    ValidateFoundations(errors);
+    ValidateNodes(input, errors);
+    return errors;
+}
+
+void TNodeSolver::ValidateLoads(std::vector<TInputError>& errors) const
+{
+    for (int32_t i = 0; i < static_cast<int32_t>(FAreas.size()); ++i)
+        if (!Finite(FAreas[i].Pressure) || !Finite(FAreas[i].Level) || !FiniteRings(FAreas[i].Rings))
+            errors.push_back({TInputIssue::iiAreaLoad, i});
+    for (int32_t i = 0; i < static_cast<int32_t>(FLines.size()); ++i) {
+        const TLineLoad& l = FLines[i];
+        if (!Finite(l.A) || !Finite(l.B) || !Finite(l.QA) || !Finite(l.QB) || !Finite(l.Level))
+            errors.push_back({TInputIssue::iiLineLoad, i});
+    }
+    for (int32_t i = 0; i < static_cast<int32_t>(FPoints.size()); ++i) {
+        const TPointLoad& p = FPoints[i];
+        if (!Finite(p.Position) || !Finite(p.Force) || !Finite(p.Level))
+            errors.push_back({TInputIssue::iiPointLoad, i});
+    }
+}
+
+void TNodeSolver::ValidateFoundations(std::vector<TInputError>& errors) const
+{
+    for (int32_t i = 0; i < static_cast<int32_t>(FFoundations.size()); ++i) {
+        const TFoundation& f = FFoundations[i];
+        if (!UsableParams(f.Params) || !Finite(f.Level) || !FiniteRings(f.Outline))
+            errors.push_back({TInputIssue::iiFoundation, i});
+    }
+}
+
+void TNodeSolver::ValidateNodes(const TNodeSolverInput& input, std::vector<TInputError>& errors) const
+{
+    std::vector<bool> columnUsed(input.Columns.size(), false);
+    for (int32_t i = 0; i < static_cast<int32_t>(input.Nodes.size()); ++i) {
+        const TCalcNode& n = input.Nodes[i];
+        const bool columnOk = n.Column >= 0 && n.Column < static_cast<int32_t>(input.Columns.size());
+        const bool foundationOk = n.Foundation >= 0 && n.Foundation < static_cast<int32_t>(FFoundations.size());
+        const TSoilColumn* column = columnOk ? &input.Columns[n.Column] : nullptr;
+        const bool columnUsable = column && Finite(column->MouthZ) && !column->Layers.empty();
+        if (!Finite(n.X) || !Finite(n.Y) || !Finite(n.BaseZ) || !columnUsable || !foundationOk)
+            errors.push_back({TInputIssue::iiNode, i});
+        if (columnOk)
+            columnUsed[n.Column] = true;
+    }
+    std::vector<TSoilValueError> soilErrors;
+    for (size_t c = 0; c < input.Columns.size(); ++c)
+        if (columnUsed[c]) {
+            std::vector<TSoilValueError> found;
+            TOverburden::Validate(input.Columns[c], input.Soils, found);
+            for (const TSoilValueError& e : found)
+                if (std::find(soilErrors.begin(), soilErrors.end(), e) == soilErrors.end())
+                    soilErrors.push_back(e);
+        }
+    for (const TSoilValueError& e : soilErrors)
+        errors.push_back({TInputIssue::iiSoilValue, e.Soil, e.Value});
+}
+
+TSolveStatus TNodeSolver::Solve(const TNodeSolverInput& input, const TNodeSolverControl& control,
+                                std::vector<TSummationResult>& results, std::vector<TInputError>* errors) const
+{
+    std::vector<TInputError> found = Validate(input);
+    if (errors)
+        *errors = found;
+    if (!found.empty())
+        return TSolveStatus::ssInvalidInput;
+    results.resize(input.Nodes.size());
+    RunWorkers(input, control, results);
+    return control.Stop && control.Stop->load() ? TSolveStatus::ssStopped : TSolveStatus::ssDone;
+}
+
+// Workers take chunks of nodes from a shared counter until none are left or
+// a stop is requested; the calling thread is one of them. An exception in a
+// worker stops the others and is rethrown here.
+void TNodeSolver::RunWorkers(const TNodeSolverInput& input, const TNodeSolverControl& control,
+                             std::vector<TSummationResult>& results) const
+{
+    const size_t n = input.Nodes.size();
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    size_t threads = control.ThreadCount > 0 ? static_cast<size_t>(control.ThreadCount) : cores;
+    threads = std::max<size_t>(1, std::min(threads, (n + NodeChunk - 1) / NodeChunk));
+
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    auto stopped = [&] { return failed.load(std::memory_order_relaxed) || (control.Stop && control.Stop->load(std::memory_order_relaxed)); };
+    auto work = [&] {
+        try {
+            TWorkspace workspace(*this);
+            for (size_t begin = next.fetch_add(NodeChunk); begin < n && !stopped(); begin = next.fetch_add(NodeChunk))
+                for (size_t k = begin; k < std::min(n, begin + NodeChunk) && !stopped(); ++k) {
+                    const TCalcNode& node = input.Nodes[k];
+                    workspace.Bind(node);
+                    workspace.Summation.Run(input.Columns[node.Column], input.Soils, node.BaseZ,
+                                            FFoundations[node.Foundation].Params, workspace, results[k],
+                                            input.StoreLayers);
+                    if (control.NodesDone)
+                        control.NodesDone->fetch_add(1, std::memory_order_relaxed);
+                }
+        } catch (...) {
+            const std::lock_guard lock(failureMutex);
+            if (!failure)
+                failure = std::current_exception();
+            failed = true;
+        }
+    };
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+double TNodeSolver::LoadStress(double x, double y, double zAbs) const
+{
+    double sigma = 0;
+    for (const TLevelField& f : FAreaFields)
+        sigma += f.Field.Stress(x, y, DepthShift(f.Level, zAbs));
+    for (const TLineLoad& l : FLines)
+        sigma += LineLoadStress(l.A, l.B, l.QA, l.QB, x, y, DepthShift(l.Level, zAbs));
+    for (const TPointLoad& p : FPoints)
+        sigma += PointLoadStress(p.Force, p.Position.X - x, p.Position.Y - y, DepthShift(p.Level, zAbs));
+    return sigma;
+}
+
+} // namespace TaluvoCalc

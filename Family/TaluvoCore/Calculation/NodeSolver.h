@@ -1,0 +1,168 @@
+// The settlement at many plan points (the mesh nodes of the plates): the
+// vertical stress of every load along each node's depth and the layer-wise
+// summation of the node's soil column, in parallel over the nodes.
+//
+// Loads act on their own level: a load's stress at a point uses the depth
+// of the point below that load's level (a point above the level gets
+// nothing from it). Area loads are polygons of uniform pressure (exact edge
+// formula), line loads straight segments with a linearly varying intensity,
+// point loads forces. The excavation relief of a node is the influence of
+// its foundation's outline at the foundation's level, times the node's
+// sigma_zg,0.
+//
+// The solver compiles the loads once (edge fields grouped by level) and is
+// read-only afterwards: Solve and LoadStress may run on any thread. Solve
+// itself runs one worker per core, each with its own scratch; a stop
+// request is seen between two nodes (a node takes well under a
+// millisecond). Results of a stopped run are incomplete and must not be
+// published.
+#pragma once
+
+#include "Family/TaluvoCore/Calculation/Boussinesq.h"
+#include "Family/TaluvoCore/Calculation/LayerwiseSummation.h"
+#include "Family/TaluvoCore/Calculation/SoilColumn.h"
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace TaluvoCalc {
+
+// A polygon of uniform pressure (Pa, positive down): the outer ring, then
+// its holes; Level is the absolute level it acts on.
+struct TAreaLoad
+{
+    std::vector<std::vector<TPoint2>> Rings;
+    double Pressure = 0;
+    double Level = 0;
+};
+
+// A straight line load, QA at A to QB at B (N/m).
+struct TLineLoad
+{
+    TPoint2 A, B;
+    double QA = 0, QB = 0;
+    double Level = 0;
+};
+
+struct TPointLoad
+{
+    TPoint2 Position;
+    double Force = 0; // N, positive down
+    double Level = 0;
+};
+
+struct TLoadSet
+{
+    std::vector<TAreaLoad> Areas;
+    std::vector<TLineLoad> Lines;
+    std::vector<TPointLoad> Points;
+};
+
+// A foundation (a plate): its summation parameters and its excavation
+// outline (outer ring, then holes) at its base level.
+struct TFoundation
+{
+    TSummationParams Params;
+    std::vector<std::vector<TPoint2>> Outline;
+    double Level = 0;
+};
+
+struct TCalcNode
+{
+    double X = 0, Y = 0;
+    double BaseZ = 0;           // absolute level of the base at the node
+    int32_t Column = -1;        // index into the columns
+    int32_t Foundation = -1;    // index into the foundations
+};
+
+struct TNodeSolverInput
+{
+    std::span<const TSoil> Soils;
+    std::span<const TSoilColumn> Columns;
+    std::span<const TCalcNode> Nodes;
+    bool StoreLayers = true;
+};
+
+// What a bad input is: the index of the soil, load, node or foundation and,
+// for a soil, which value.
+enum class TInputIssue : uint8_t
+{
+    iiSoilValue,
+    iiAreaLoad,
+    iiLineLoad,
+    iiPointLoad,
+    iiNode,
+    iiFoundation
+};
+
+struct TInputError
+{
+    TInputIssue Issue = TInputIssue::iiSoilValue;
+    int32_t Index = -1;
+    TSoilValue Value = TSoilValue::svE; // for iiSoilValue
+    bool operator==(const TInputError&) const = default;
+};
+
+struct TNodeSolverControl
+{
+    int32_t ThreadCount = 0;                  // 0: one per core
+    const std::atomic<bool>* Stop = nullptr;  // set from any thread to stop
+    std::atomic<int64_t>* NodesDone = nullptr; // counts finished nodes (progress)
+};
+
+enum class TSolveStatus : uint8_t
+{
+    ssDone,
+    ssStopped,
+    ssInvalidInput
+};
+
+class TNodeSolver
+{
+public:
+    // Keeps copies of the loads and foundations.
+    TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundations);
+
+    // Every value the calculation would read and lacks or cannot use, before
+    // anything is calculated: soil values of the columns the nodes use (E,
+    // and the unit weights the groundwater calls for), non-finite load
+    // values, nodes with bad coordinates or indices, foundations with
+    // unusable parameters.
+    std::vector<TInputError> Validate(const TNodeSolverInput& input) const;
+
+    // Validates, then solves every node; results[i] belongs to node i (the
+    // vector is resized, its elements' storage reused).
+    TSolveStatus Solve(const TNodeSolverInput& input, const TNodeSolverControl& control,
+                       std::vector<TSummationResult>& results, std::vector<TInputError>* errors = nullptr) const;
+
+    // The stress of all loads at the point (x, y) at absolute level zAbs.
+    double LoadStress(double x, double y, double zAbs) const;
+
+    // What a worker keeps between nodes.
+    class TWorkspace;
+
+private:
+    friend class TWorkspace;
+    struct TLevelField
+    {
+        double Level;
+        TEdgeField Field;
+    };
+    void ValidateLoads(std::vector<TInputError>& errors) const;
+    void ValidateNodes(const TNodeSolverInput& input, std::vector<TInputError>& errors) const;
+    void RunWorkers(const TNodeSolverInput& input, const TNodeSolverControl& control,
+                    std::vector<TSummationResult>& results) const;
+
+    void ValidateFoundations(std::vector<TInputError>& errors) const;
+
+    std::vector<TAreaLoad> FAreas;
+    std::vector<TLineLoad> FLines;
+    std::vector<TPointLoad> FPoints;
+    std::vector<TFoundation> FFoundations;
+    std::vector<TLevelField> FAreaFields; // area loads merged per level
+    std::vector<TEdgeField> FExcavations; // unit pressure, per foundation
+};
+
+} // namespace TaluvoCalc

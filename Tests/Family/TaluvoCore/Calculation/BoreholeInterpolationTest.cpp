@@ -1,0 +1,238 @@
+#include "Family/TaluvoCore/Calculation/BoreholeInterpolation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace TaluvoCalc;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int32_t Sand = 0, Loam = 1, Clay = 2, Rock = 3;
+
+TBorehole Hole(double x, double y, double mouth, std::vector<TBoreholeLayer> layers, std::vector<TBoreholeWater> water = {})
+{
+    TBorehole b;
+    b.X = x;
+    b.Y = y;
+    b.MouthZ = mouth;
+    b.Layers = std::move(layers);
+    b.Water = std::move(water);
+    return b;
+}
+
+double TriangleArea(double ax, double ay, double bx, double by, double cx, double cy)
+{
+    return std::fabs((bx - ax) * (cy - ay) - (cx - ax) * (by - ay)) / 2;
+}
+
+// Three boreholes with the same sequence but different thicknesses and mouths.
+class ThreeBoreholesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Holes = {Hole(0, 0, 100, {{Sand, 2}, {Loam, 3}, {Clay, NaN}}, {{1.5, NaN}}),
+                 Hole(30, 0, 102, {{Sand, 4}, {Loam, 1}, {Clay, NaN}}, {{2.5, NaN}}),
+                 Hole(0, 20, 99, {{Sand, 1}, {Loam, 5}, {Clay, 12}}, {{1.0, 6.0}})};
+        ASSERT_TRUE(Interpolator.Build(Holes).empty());
+    }
+    std::vector<TBorehole> Holes;
+    TBoreholeInterpolator Interpolator;
+};
+
+TEST_F(ThreeBoreholesTest, ColumnInsideTheTriangleIsTheBarycentricInterpolation)
+{
+    const double x = 10, y = 5;
+    // Weights by hand: the areas of the sub-triangles facing each borehole.
+    const double total = TriangleArea(0, 0, 30, 0, 0, 20);
+    const double w0 = TriangleArea(x, y, 30, 0, 0, 20) / total;
+    const double w1 = TriangleArea(0, 0, x, y, 0, 20) / total;
+    const double w2 = TriangleArea(0, 0, 30, 0, x, y) / total;
+    const double mouth = w0 * 100 + w1 * 102 + w2 * 99;
+    const double sandBottom = w0 * (100 - 2) + w1 * (102 - 4) + w2 * (99 - 1);
+    const double loamBottom = w0 * (100 - 5) + w1 * (102 - 5) + w2 * (99 - 6);
+    const double groundwater = w0 * (100 - 1.5) + w1 * (102 - 2.5) + w2 * (99 - 1.0);
+
+    TSoilColumn column;
+    Interpolator.Interpolate(x, y, column);
+    EXPECT_NEAR(column.MouthZ, mouth, 1e-9);
+    ASSERT_EQ(column.Layers.size(), 3u);
+    EXPECT_EQ(column.Layers[0].Soil, Sand);
+    EXPECT_EQ(column.Layers[1].Soil, Loam);
+    EXPECT_EQ(column.Layers[2].Soil, Clay);
+    EXPECT_NEAR(column.Layers[0].Bottom, mouth - sandBottom, 1e-9);
+    EXPECT_NEAR(column.Layers[1].Bottom, mouth - loamBottom, 1e-9);
+    EXPECT_TRUE(std::isinf(column.Layers[2].Bottom));
+    ASSERT_EQ(column.Water.size(), 1u);
+    EXPECT_NEAR(column.Water[0].Groundwater, mouth - groundwater, 1e-9);
+    // Only one borehole saw an aquitard: the others have none, so there is none between them.
+    EXPECT_TRUE(std::isinf(column.Water[0].Aquitard));
+    // The explored depth: 5 m, 5 m and 18 m below the mouths.
+    EXPECT_NEAR(column.ExploredDepth, mouth - (w0 * 95 + w1 * 97 + w2 * 81), 1e-9);
+
+    const TBoreholeWeights weights = Interpolator.Weights(x, y);
+    EXPECT_EQ(weights.Count, 3);
+    EXPECT_EQ(Interpolator.Triangles().size(), 1u);
+}
+
+TEST_F(ThreeBoreholesTest, AtABoreholeItsOwnColumnAndOutsideTheNearestOne)
+{
+    TSoilColumn column;
+    Interpolator.Interpolate(0, 20, column);
+    EXPECT_NEAR(column.MouthZ, 99, 1e-12);
+    EXPECT_NEAR(column.Layers[0].Bottom, 1, 1e-12);
+    EXPECT_NEAR(column.Layers[1].Bottom, 6, 1e-12);
+    EXPECT_NEAR(column.Water[0].Aquitard, 6, 1e-12);
+
+    Interpolator.Interpolate(45, -10, column); // beyond the hull, nearest to the second borehole
+    EXPECT_NEAR(column.MouthZ, 102, 1e-12);
+    EXPECT_NEAR(column.Layers[0].Bottom, 4, 1e-12);
+    EXPECT_NEAR(column.Layers[1].Bottom, 5, 1e-12);
+    EXPECT_NEAR(column.Water[0].Groundwater, 2.5, 1e-12);
+}
+
+TEST(BoreholeInterpolation, OneBoreholeEverywhere)
+{
+    TBoreholeInterpolator interpolator;
+    ASSERT_TRUE(interpolator.Build({Hole(5, 5, 120, {{Sand, 3}, {Clay, NaN}})}).empty());
+    TSoilColumn column;
+    for (const auto& [x, y] : {std::pair{5.0, 5.0}, std::pair{-300.0, 1000.0}}) {
+        interpolator.Interpolate(x, y, column);
+        EXPECT_EQ(column.MouthZ, 120);
+        ASSERT_EQ(column.Layers.size(), 2u);
+        EXPECT_EQ(column.Layers[0].Bottom, 3);
+    }
+}
+
+struct TLineCase
+{
+    const char* Name;
+    double X, Y;
+    double Mouth; // expected
+};
+
+class TwoBoreholesTest : public testing::TestWithParam<TLineCase>
+{
+};
+
+// Along the line between two boreholes (or three on one line), clamped beyond the ends.
+TEST_P(TwoBoreholesTest, InterpolatesAlongTheLineAndClampsBeyondTheEnds)
+{
+    const TLineCase& c = GetParam();
+    const std::vector<std::vector<TBorehole>> sets = {
+        {Hole(0, 0, 100, {{Sand, 2}, {Clay, NaN}}), Hole(20, 0, 110, {{Sand, 6}, {Clay, NaN}})},
+        // A third borehole on the line, in the middle and at the interpolated values: nothing changes.
+        {Hole(20, 0, 110, {{Sand, 6}, {Clay, NaN}}), Hole(10, 0, 105, {{Sand, 4}, {Clay, NaN}}),
+         Hole(0, 0, 100, {{Sand, 2}, {Clay, NaN}})}};
+    for (const auto& holes : sets) {
+        TBoreholeInterpolator interpolator;
+        ASSERT_TRUE(interpolator.Build(holes).empty());
+        EXPECT_TRUE(interpolator.Triangles().empty());
+        TSoilColumn column;
+        interpolator.Interpolate(c.X, c.Y, column);
+        EXPECT_NEAR(column.MouthZ, c.Mouth, 1e-9);
+        // The sand's bottom level goes with the mouth: 98 at one end, 104 at the other.
+        const double t = (c.Mouth - 100) / 10;
+        EXPECT_NEAR(column.MouthZ - column.Layers[0].Bottom, 98 + 6 * t, 1e-9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, TwoBoreholesTest,
+                         testing::Values(TLineCase{"middle", 10, 0, 105}, TLineCase{"quarterOffTheLine", 5, 7, 102.5},
+                                         TLineCase{"beforeTheFirst", -8, 3, 100},
+                                         TLineCase{"beyondTheLast", 31, -2, 110}),
+                         [](const testing::TestParamInfo<TLineCase>& info) { return std::string(info.param.Name); });
+
+TEST(BoreholeInterpolation, MissingUnitHasZeroThicknessWhereItIsMissing)
+{
+    TBoreholeInterpolator interpolator;
+    ASSERT_TRUE(interpolator
+                    .Build({Hole(0, 0, 100, {{Sand, 2}, {Loam, 2}, {Clay, NaN}}),
+                            Hole(10, 0, 100, {{Sand, 3}, {Clay, NaN}}),
+                            Hole(0, 10, 100, {{Sand, 2}, {Loam, 4}, {Clay, NaN}})})
+                    .empty());
+    EXPECT_EQ(interpolator.UnitSoils(), (std::vector<int32_t>{Sand, Loam, Clay}));
+    TSoilColumn column;
+    interpolator.Interpolate(10, 0, column);
+    ASSERT_EQ(column.Layers.size(), 2u); // no loam at the second borehole
+    EXPECT_EQ(column.Layers[1].Soil, Clay);
+
+    interpolator.Interpolate(5, 0, column); // half way: sand 2.5, loam bottom (4 + 3) / 2
+    ASSERT_EQ(column.Layers.size(), 3u);
+    EXPECT_NEAR(column.Layers[0].Bottom, 2.5, 1e-12);
+    EXPECT_NEAR(column.Layers[1].Bottom, 3.5, 1e-12);
+}
+
+TEST(BoreholeInterpolation, RepeatedSoilIsASecondUnitAndADeeperUnitStartsBelowAShallowHole)
+{
+    TBoreholeInterpolator interpolator;
+    // The second borehole is shallower: its last layer (sand) reaches down without end, so the rock it did not
+    // reach lies at infinite depth there.
+    ASSERT_TRUE(interpolator
+                    .Build({Hole(0, 0, 100, {{Sand, 2}, {Clay, 3}, {Sand, 4}, {Rock, NaN}}),
+                            Hole(10, 0, 100, {{Sand, 1}, {Clay, 1}, {Sand, 2}})})
+                    .empty());
+    EXPECT_EQ(interpolator.UnitSoils(), (std::vector<int32_t>{Sand, Clay, Sand, Rock}));
+    TSoilColumn column;
+    interpolator.Interpolate(2.5, 0, column);
+    ASSERT_EQ(column.Layers.size(), 3u);
+    EXPECT_NEAR(column.Layers[0].Bottom, 0.75 * 2 + 0.25 * 1, 1e-12);
+    EXPECT_NEAR(column.Layers[1].Bottom, 0.75 * 5 + 0.25 * 2, 1e-12);
+    EXPECT_EQ(column.Layers[2].Soil, Sand);
+    EXPECT_TRUE(std::isinf(column.Layers[2].Bottom));
+    interpolator.Interpolate(0, 0, column);
+    ASSERT_EQ(column.Layers.size(), 4u);
+    EXPECT_EQ(column.Layers[3].Soil, Rock);
+}
+
+struct TErrorCase
+{
+    const char* Name;
+    std::vector<TBorehole> Holes;
+    TBoreholeError Expected;
+};
+
+class BoreholeErrorTest : public testing::TestWithParam<TErrorCase>
+{
+};
+
+TEST_P(BoreholeErrorTest, RefusesAndNamesTheFault)
+{
+    const TErrorCase& c = GetParam();
+    TBoreholeInterpolator interpolator;
+    const std::vector<TBoreholeError> errors = interpolator.Build(c.Holes);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Issue, c.Expected.Issue);
+    EXPECT_EQ(errors[0].Borehole, c.Expected.Borehole);
+    EXPECT_EQ(errors[0].Layer, c.Expected.Layer);
+    EXPECT_FALSE(interpolator.IsValid());
+    TSoilColumn column;
+    interpolator.Interpolate(0, 0, column);
+    EXPECT_TRUE(column.Layers.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BoreholeErrorTest,
+    testing::Values(
+        TErrorCase{"none", {}, {TBoreholeIssue::biNoBoreholes, -1, -1}},
+        TErrorCase{"noLayers", {Hole(0, 0, 1, {})}, {TBoreholeIssue::biNoLayers, 0, -1}},
+        TErrorCase{"nanMouth", {Hole(0, 0, NaN, {{Sand, NaN}})}, {TBoreholeIssue::biBadPosition, 0, -1}},
+        TErrorCase{"layerWithoutSoil",
+                   {Hole(0, 0, 1, {{Sand, 1}}), Hole(5, 0, 1, {{Sand, 1}, {-1, NaN}})},
+                   {TBoreholeIssue::biLayerWithoutSoil, 1, 1}},
+        TErrorCase{"negativeThickness", {Hole(0, 0, 1, {{Sand, -1}, {Clay, NaN}})}, {TBoreholeIssue::biBadThickness, 0, 0}},
+        TErrorCase{"unknownThicknessAboveTheLast",
+                   {Hole(0, 0, 1, {{Sand, NaN}, {Clay, NaN}})},
+                   {TBoreholeIssue::biBadThickness, 0, 0}},
+        TErrorCase{"samePosition",
+                   {Hole(3, 4, 1, {{Sand, NaN}}), Hole(3, 4, 2, {{Sand, NaN}})},
+                   {TBoreholeIssue::biSamePosition, 1, 0}},
+        TErrorCase{"inversion",
+                   {Hole(0, 0, 1, {{Sand, 2}, {Clay, NaN}}), Hole(9, 0, 1, {{Clay, 2}, {Sand, NaN}})},
+                   {TBoreholeIssue::biNoCommonSequence, -1, -1}}),
+    [](const testing::TestParamInfo<TErrorCase>& info) { return std::string(info.param.Name); });
+
+} // namespace

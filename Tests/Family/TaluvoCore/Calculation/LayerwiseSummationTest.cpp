@@ -1,0 +1,296 @@
+#include "Family/TaluvoCore/Calculation/LayerwiseSummation.h"
+
+#include "Family/TaluvoCore/Calculation/Boussinesq.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+using namespace TaluvoCalc;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// A uniformly loaded rectangle b x l centred on the node, at the base level; its excavation is the same
+// rectangle.
+class TRectangleSource final : public TStressSource
+{
+public:
+    TRectangleSource(double p, double b, double l) : FP(p), FB(b), FL(l) {}
+    void Evaluate(std::span<const double> z, std::span<double> load, std::span<double> relief) override
+    {
+        for (size_t j = 0; j < z.size(); ++j) {
+            const double alpha = 4 * RectangleCornerFactor(FB / 2, FL / 2, z[j]);
+            load[j] += FP * alpha;
+            relief[j] += alpha;
+            ++Calls;
+        }
+    }
+    int Calls = 0;
+
+private:
+    double FP, FB, FL;
+};
+
+// The first root of f on [a, b] by scanning and bisection.
+double FirstRoot(const std::function<double(double)>& f, double a, double b)
+{
+    const double step = 0.01;
+    double x0 = a;
+    for (double x1 = a + step; x1 <= b; x0 = x1, x1 += step)
+        if (f(x1) <= 0) {
+            for (int i = 0; i < 60; ++i) {
+                const double m = (x0 + x1) / 2;
+                (f(m) <= 0 ? x1 : x0) = m;
+            }
+            return (x0 + x1) / 2;
+        }
+    return NaN;
+}
+
+// --- The compressible depth: one test per rule ---
+
+// A 10 x 10 m square at the surface on dry soil of 18 kN/m^3: sigma_zg = 18 z.
+class CompressibleDepthTest : public testing::Test
+{
+protected:
+    static constexpr double Gamma = 18e3, B = 10;
+
+    void SetUp() override
+    {
+        Soils = {{20e6, Gamma, 20e3}, {5e6, Gamma, 20e3}, {150e6, Gamma, 20e3}, {4e6, Gamma, 20e3}};
+        Column.MouthZ = 0;
+        Column.Layers = {{Normal, Infinity}};
+        Column.ExploredDepth = 30;
+    }
+    // The depth where p alpha(z) = k gamma z, found independently.
+    static double Root(double p, double k)
+    {
+        return FirstRoot([&](double z) { return p * 4 * RectangleCornerFactor(B / 2, B / 2, z) - k * Gamma * z; },
+                         1e-6, 200);
+    }
+    TSummationResult Run(double p, const TSummationParams& params)
+    {
+        TRectangleSource source(p, B, B);
+        TSummationResult result;
+        TLayerwiseSummation().Run(Column, Soils, 0, params, source, result);
+        return result;
+    }
+    static constexpr int32_t Normal = 0, Weak = 1, Stiff = 2, VeryWeak = 3;
+    std::vector<TSoil> Soils;
+    TSoilColumn Column;
+    TSummationParams SP22 = TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, B);
+    TSummationParams SNiP = TSummationParams::Defaults(TSummationMethod::smSNiP_2_02_01_83, B);
+};
+
+TEST_F(CompressibleDepthTest, Code1MainCondition)
+{
+    const double root = Root(200e3, 0.5);
+    ASSERT_GT(root, 5.0); // deeper than the minimum depth b/2
+    const TSummationResult r = Run(200e3, SP22);
+    EXPECT_EQ(r.Condition, THcCondition::hcMainCondition);
+    EXPECT_NEAR(r.Hc, root, 0.01);
+    EXPECT_EQ(r.ConditionK, 0.5);
+
+    const TSummationResult snip = Run(200e3, SNiP);
+    EXPECT_EQ(snip.Condition, THcCondition::hcMainCondition);
+    EXPECT_NEAR(snip.Hc, Root(200e3, 0.2), 0.01);
+}
+
+TEST_F(CompressibleDepthTest, Code2MinimumDepth)
+{
+    ASSERT_LT(Root(25e3, 0.5), 5.0);
+    const TSummationResult r = Run(25e3, SP22);
+    EXPECT_EQ(r.Condition, THcCondition::hcMinimumDepth);
+    EXPECT_NEAR(r.Hc, 5.0, 1e-12); // b / 2 for b = 10 m
+    SP22.MinDepth = 7.5;           // a minimum given by the user
+    EXPECT_NEAR(Run(25e3, SP22).Hc, 7.5, 1e-12);
+    // SNiP has no minimum.
+    EXPECT_EQ(Run(25e3, SNiP).Condition, THcCondition::hcMainCondition);
+}
+
+TEST_F(CompressibleDepthTest, Code3RoofOfAStiffSoil)
+{
+    Column.Layers = {{Normal, 4}, {Stiff, Infinity}};
+    const TSummationResult r = Run(200e3, SP22);
+    EXPECT_EQ(r.Condition, THcCondition::hcStiffSoilTop);
+    EXPECT_NEAR(r.Hc, 4.0, 1e-12);
+    // It limits the minimum depth too, and is off with no upper modulus.
+    EXPECT_EQ(Run(25e3, SP22).Condition, THcCondition::hcStiffSoilTop);
+    SP22.UpperModulus = NaN;
+    EXPECT_EQ(Run(200e3, SP22).Condition, THcCondition::hcMainCondition);
+}
+
+TEST_F(CompressibleDepthTest, Code4BottomOfAWeakSoil)
+{
+    const double root05 = Root(200e3, 0.5), root02 = Root(200e3, 0.2);
+    ASSERT_GT(root02, root05 + 4);
+    Column.Layers = {{Normal, root05 - 1}, {Weak, root05 + 2}, {Normal, Infinity}};
+    const TSummationResult r = Run(200e3, SP22);
+    EXPECT_EQ(r.Condition, THcCondition::hcWeakSoilBottom);
+    EXPECT_NEAR(r.Hc, root05 + 2, 1e-9);
+    // A weak soil starting just below Hc (within one sublayer step) is taken in too.
+    Column.Layers = {{Normal, root05 + 0.1}, {Weak, root05 + 2}, {Normal, Infinity}};
+    EXPECT_EQ(Run(200e3, SP22).Condition, THcCondition::hcWeakSoilBottom);
+    // One further down is not.
+    Column.Layers = {{Normal, root05 + 1}, {Weak, root05 + 2}, {Normal, Infinity}};
+    EXPECT_EQ(Run(200e3, SP22).Condition, THcCondition::hcMainCondition);
+}
+
+TEST_F(CompressibleDepthTest, Code5InsideAWeakSoil)
+{
+    const double root05 = Root(200e3, 0.5);
+    Column.Layers = {{Normal, root05 - 1}, {Weak, Infinity}};
+    const TSummationResult r = Run(200e3, SP22);
+    EXPECT_EQ(r.Condition, THcCondition::hcInWeakSoil);
+    EXPECT_NEAR(r.Hc, Root(200e3, 0.2), 0.01);
+    EXPECT_EQ(r.ConditionK, 0.2);
+
+    // SNiP: E < 5 MPa is weak (5 MPa itself is not), and the coefficient becomes 0.1.
+    EXPECT_EQ(Run(200e3, SNiP).Condition, THcCondition::hcMainCondition);
+    const double snipRoot = Root(200e3, 0.2);
+    Column.Layers = {{Normal, snipRoot - 1}, {VeryWeak, Infinity}};
+    const TSummationResult snip = Run(200e3, SNiP);
+    EXPECT_EQ(snip.Condition, THcCondition::hcInWeakSoil);
+    EXPECT_NEAR(snip.Hc, Root(200e3, 0.1), 0.01);
+    EXPECT_EQ(snip.ConditionK, 0.1);
+}
+
+TEST_F(CompressibleDepthTest, FixedDepthAndTheSearchLimit)
+{
+    SP22.FixedHc = 7;
+    TSummationResult r = Run(200e3, SP22);
+    EXPECT_EQ(r.Condition, THcCondition::hcManual);
+    EXPECT_EQ(r.Hc, 7);
+    EXPECT_NEAR(r.Layers.back().ZBottom, 7, 1e-12);
+
+    // No weight: no condition is ever met; the search stops at its limit and says so.
+    Soils[Normal].Gamma = 0;
+    SP22.FixedHc = NaN;
+    SP22.MaxDepth = 30;
+    r = Run(200e3, SP22);
+    EXPECT_EQ(r.Condition, THcCondition::hcNone);
+    EXPECT_TRUE(r.IsHcAtSearchLimit);
+    EXPECT_EQ(r.Hc, 30);
+    EXPECT_FALSE(r.IsHcBelowExplored);
+    SP22.MaxDepth = 40;
+    EXPECT_TRUE(Run(200e3, SP22).IsHcBelowExplored);
+}
+
+TEST_F(CompressibleDepthTest, StressesAreAskedForOnlyWhereNeeded)
+{
+    TRectangleSource source(200e3, B, B);
+    TSummationResult result;
+    TLayerwiseSummation().Run(Column, Soils, 0, SP22, source, result);
+    // Hc is about 9 m: some 46 sublayer boundaries, asked for in batches of 32, not the 751 down to the limit.
+    EXPECT_LE(source.Calls, 64 + 1);
+}
+
+// --- Settlement ---
+
+// The layer-wise sum tends to the elastic integral: beta = 1, uniform E, Hc deep: the centre of a square settles
+// 1.1222 p b / E (the integral of alpha is (4 / pi) ln(1 + sqrt 2) b).
+TEST(LayerwiseSettlement, DeepSquareCentreMatchesTheElasticIntegral)
+{
+    const double p = 100e3, b = 1, e = 10e6;
+    const std::vector<TSoil> soils = {{e, 0, 0}};
+    TSoilColumn column;
+    column.Layers = {{0, Infinity}};
+    TSummationParams params = TSummationParams::Defaults(TSummationMethod::smSNiP_2_02_01_83, b);
+    params.Beta = 1;
+    params.DepthStep = 0.02;
+    params.MaxDepth = 1000;
+    TRectangleSource source(p, b, b);
+    TSummationResult result;
+    TLayerwiseSummation().Run(column, soils, 0, params, source, result, false);
+    const double exact = 4 / std::numbers::pi * std::log(1 + std::sqrt(2.0)) * p * b / e;
+    EXPECT_NEAR(exact, 1.1222 * p * b / e, 1e-4 * exact);
+    EXPECT_NEAR(result.Settlement, exact, 0.005 * exact);
+    EXPECT_TRUE(result.Layers.empty()); // not stored when not asked for
+}
+
+TEST(LayerwiseSettlement, RefiningTheSublayersConverges)
+{
+    const std::vector<TSoil> soils = {{15e6, 19e3, 20e3}};
+    TSoilColumn column;
+    column.MouthZ = 10;
+    column.Layers = {{0, Infinity}};
+    std::vector<double> settlements;
+    for (const double h : {2.0, 1.0, 0.5, 0.25, 0.125}) {
+        TSummationParams params = TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, 12);
+        params.DepthStep = h;
+        TRectangleSource source(250e3, 12, 18);
+        TSummationResult result;
+        TLayerwiseSummation().Run(column, soils, 8, params, source, result);
+        settlements.push_back(result.Settlement);
+    }
+    for (size_t i = 2; i < settlements.size(); ++i)
+        EXPECT_LT(std::fabs(settlements[i] - settlements[i - 1]), std::fabs(settlements[i - 1] - settlements[i - 2]));
+    EXPECT_NEAR(settlements[3], settlements[4], 1e-3 * settlements[4]);
+}
+
+TEST(LayerwiseSettlement, FullyCompensatedFoundationSettlesOnTheReloadingModulusOnly)
+{
+    // Base 5 m deep in dry soil of 20 kN/m^3: sigma_zg,0 = 100 kPa = p.
+    const double e = 10e6;
+    const std::vector<TSoil> soils = {{e, 20e3, 20e3}};
+    TSoilColumn column;
+    column.MouthZ = 5;
+    column.Layers = {{0, Infinity}};
+    TSummationParams params = TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, 10);
+    TRectangleSource source(100e3, 10, 10);
+    TSummationResult result;
+    TLayerwiseSummation().Run(column, soils, 0, params, source, result);
+    EXPECT_NEAR(result.Szg0, 100e3, 1e-6);
+    double byHand = 0; // beta sum sigma_zp h / (5 E) over the same sublayers
+    for (const TSummationLayer& l : result.Layers)
+        byHand += 0.8 * l.SzpMean() * l.Thickness() / (5 * e);
+    EXPECT_NEAR(result.Settlement, byHand, 1e-12);
+    EXPECT_GT(result.Settlement, 0);
+}
+
+TEST(LayerwiseSettlement, LayerTableAddsUpAndFollowsTheColumn)
+{
+    const std::vector<TSoil> soils = {{25e6, 18e3, 20e3}, {12e6, 19e3, 20.5e3}};
+    TSoilColumn column;
+    column.MouthZ = 100;
+    column.Layers = {{0, 3.3}, {1, Infinity}};
+    column.Water = {{2.1, 7.45}};
+    TSummationParams params = TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, 15);
+    TRectangleSource source(180e3, 15, 15);
+    TSummationResult result;
+    TLayerwiseSummation().Run(column, soils, 98.5, params, source, result);
+    ASSERT_FALSE(result.Layers.empty());
+    EXPECT_NEAR(result.Layers.front().ZTop, 1.5, 1e-12); // the foundation depth
+    EXPECT_NEAR(result.Layers.back().ZBottom, 1.5 + result.Hc, 1e-9);
+    EXPECT_EQ(result.HcLayerIndex(), static_cast<int32_t>(result.Layers.size()) - 1);
+    double sum = 0;
+    for (size_t i = 0; i < result.Layers.size(); ++i) {
+        const TSummationLayer& l = result.Layers[i];
+        sum += l.Settlement;
+        EXPECT_NEAR(l.SettlementSum, sum, 1e-15);
+        EXPECT_LE(l.Thickness(), 0.2 + 1e-12);
+        if (i > 0)
+            EXPECT_EQ(l.ZTop, result.Layers[i - 1].ZBottom);
+        // No sublayer straddles a natural boundary.
+        for (const double boundary : {3.3, 2.1, 7.45})
+            EXPECT_FALSE(l.ZTop < boundary - 1e-12 && l.ZBottom > boundary + 1e-12) << boundary;
+        EXPECT_EQ(l.Soil, l.ZBottom <= 3.3 + 1e-12 ? 0 : 1);
+        EXPECT_EQ(l.E, soils[l.Soil].E);
+    }
+    EXPECT_NEAR(sum, result.Settlement, 1e-15);
+    // sigma_zg jumps by the water column at the aquitard roof (5.35 m of water).
+    bool jumpSeen = false;
+    for (size_t i = 1; i < result.Layers.size(); ++i)
+        if (std::fabs(result.Layers[i].ZTop - 7.45) < 1e-9) {
+            EXPECT_NEAR(result.Layers[i].SzgTop - result.Layers[i - 1].SzgBottom, GammaWater * 5.35, 1e-6);
+            jumpSeen = true;
+        }
+    EXPECT_TRUE(jumpSeen);
+}
+
+} // namespace
