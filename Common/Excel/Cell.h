@@ -127,10 +127,13 @@ private:
     TRef<IReportExcelCellOptions> FOptions;
 };
 
-class TReportExcelRangeOptionsList final
-    : public TReportExcelList<IReportExcelRangeOptionsList, IReportExcelRangeOptions>
+class TReportExcelRangeOptionsList final : public TInterfacedList<IReportExcelRangeOptions>,
+                                           public IReportExcelRangeOptionsList
 {
-    TALUVO_INTERFACES(TReportExcelRangeOptionsList, IReportExcelRangeOptionsList)
+    TALUVO_INTERFACES_INHERITED(TReportExcelRangeOptionsList, TInterfacedList<IReportExcelRangeOptions>,
+                                IReportExcelRangeOptionsList)
+    TALUVO_CLASS(TReportExcelRangeOptionsList)
+
 public:
     IReportExcelElement* GetParent() override { return FParent; }
     void SetParent(IReportExcelElement* value) override { FParent = value; }

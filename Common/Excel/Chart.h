@@ -75,9 +75,11 @@ private:
     TRef<IReportExcelRange> FYRange;
 };
 
-class TReportExcelSeriesList final : public TReportExcelList<IReportExcelSeriesList, IReportExcelSeries>
+class TReportExcelSeriesList final : public TInterfacedList<IReportExcelSeries>, public IReportExcelSeriesList
 {
-    TALUVO_INTERFACES(TReportExcelSeriesList, IReportExcelSeriesList)
+    TALUVO_INTERFACES_INHERITED(TReportExcelSeriesList, TInterfacedList<IReportExcelSeries>, IReportExcelSeriesList)
+    TALUVO_CLASS(TReportExcelSeriesList)
+
 public:
     TRef<IReportExcelSeries> CreateSeries() override { return TReportExcelSeries::CreateEmpty(); }
 };
@@ -154,9 +156,11 @@ private:
     TRef<IReportExcelSeriesList> FSeriesList;
 };
 
-class TReportExcelChartList final : public TReportExcelList<IReportExcelChartList, IReportExcelChart>
+class TReportExcelChartList final : public TInterfacedList<IReportExcelChart>, public IReportExcelChartList
 {
-    TALUVO_INTERFACES(TReportExcelChartList, IReportExcelChartList)
+    TALUVO_INTERFACES_INHERITED(TReportExcelChartList, TInterfacedList<IReportExcelChart>, IReportExcelChartList)
+    TALUVO_CLASS(TReportExcelChartList)
+
 public:
     TRef<IReportExcelChart> CreateChart() override { return TReportExcelChart::CreateEmpty(); }
 };

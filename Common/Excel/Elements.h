@@ -79,9 +79,11 @@ private:
     TRef<IReportExcelRangeOptionsList> FRangeOptions;
 };
 
-class TReportExcelElementList final : public TReportExcelList<IReportExcelElementList, IReportExcelElement>
+class TReportExcelElementList final : public TInterfacedList<IReportExcelElement>, public IReportExcelElementList
 {
-    TALUVO_INTERFACES(TReportExcelElementList, IReportExcelElementList)
+    TALUVO_INTERFACES_INHERITED(TReportExcelElementList, TInterfacedList<IReportExcelElement>, IReportExcelElementList)
+    TALUVO_CLASS(TReportExcelElementList)
+
 public:
     // A new element, not added.
     TRef<IReportExcelElement> CreateElement(IReportExcelElement* parent) override;
@@ -116,9 +118,11 @@ private:
     std::vector<TRef<IReportExcelRow>> FRows;
 };
 
-class TReportExcelSheetList final : public TReportExcelList<IReportExcelSheetList, IReportExcelSheet>
+class TReportExcelSheetList final : public TInterfacedList<IReportExcelSheet>, public IReportExcelSheetList
 {
-    TALUVO_INTERFACES(TReportExcelSheetList, IReportExcelSheetList)
+    TALUVO_INTERFACES_INHERITED(TReportExcelSheetList, TInterfacedList<IReportExcelSheet>, IReportExcelSheetList)
+    TALUVO_CLASS(TReportExcelSheetList)
+
 public:
     TRef<IReportExcelElement> CreateElement(IReportExcelElement* parent) override;
     TRef<IReportExcelSheet> CreateSheet() override;

@@ -17,8 +17,8 @@
 //   - a weak link (a range's sheet and element, an element's parent, a range
 //     options list's parent) is a raw pointer without a reference, returned
 //     as a borrowed pointer; owned parts are returned as counted references;
-//   - lists are IReportExcelList<T> with a factory method that makes a new
-//     item without adding it.
+//   - lists are the core's IInterfacedList<T> with a factory method that
+//     makes a new item without adding it.
 //
 // Threading: a description is built and read by one thread at a time (the
 // report job's worker thread); only the generator's progress and stop
@@ -26,6 +26,7 @@
 #pragma once
 
 #include "Common/Base/Interfaces.h"
+#include "Common/Classes/InterfacedLists.h"
 
 #include <QString>
 #include <QVariant>
@@ -117,26 +118,6 @@ enum class TLegendPosition : uint8_t
 // 32-bit ColorIndex holds it.
 constexpr uint32_t ReportExcelAutomaticColorIndex = 0xFFFFEFF7U;
 
-// The list of the library: counted references to T, indices from 0; an
-// index out of range raises EArgumentOutOfRangeException.
-template <class T> struct IReportExcelList : virtual IInterface
-{
-    virtual int32_t GetCount() = 0;
-    virtual TRef<T> GetItem(int32_t index) = 0;
-    // Replaces the entry; nullptr releases the old item.
-    virtual void SetItem(int32_t index, TRef<T> value) = 0;
-    // Appends; returns the new index.
-    virtual int32_t Add(TRef<T> item) = 0;
-    virtual void Insert(int32_t index, TRef<T> item) = 0;
-    virtual void Delete(int32_t index) = 0;
-    // Removes the first occurrence; its former index, or -1.
-    virtual int32_t Remove(T* item) = 0;
-    virtual int32_t IndexOf(T* item) = 0;
-    virtual void Clear() = 0;
-    virtual TRef<T> First() = 0;
-    virtual TRef<T> Last() = 0;
-};
-
 struct IReportExcelSheet;
 struct IReportExcelElement;
 struct IReportExcelElementList;
@@ -166,7 +147,7 @@ struct IReportExcelRange : virtual IInterface
     virtual int32_t GetAbsRow2() = 0;
 };
 
-struct IReportExcelRangeList : IReportExcelList<IReportExcelRange>
+struct IReportExcelRangeList : virtual IInterfacedList<IReportExcelRange>
 {
     TALUVO_IID("{102E9D97-2B58-4AFA-B8A7-D4A5062175D0}");
     virtual TRef<IReportExcelRange> CreateRange() = 0;
@@ -276,7 +257,7 @@ struct IReportExcelRangeOptions : virtual IInterface
 };
 
 // The range formats of one element (its Parent, a weak link).
-struct IReportExcelRangeOptionsList : IReportExcelList<IReportExcelRangeOptions>
+struct IReportExcelRangeOptionsList : virtual IInterfacedList<IReportExcelRangeOptions>
 {
     TALUVO_IID("{A8122084-9AAB-4E9E-8345-40DFF228D7C3}");
     virtual IReportExcelElement* GetParent() = 0;
@@ -326,7 +307,7 @@ struct IReportExcelElement : virtual IInterface
     virtual bool IsValidCell(int32_t col, int32_t row) = 0;
 };
 
-struct IReportExcelElementList : IReportExcelList<IReportExcelElement>
+struct IReportExcelElementList : virtual IInterfacedList<IReportExcelElement>
 {
     TALUVO_IID("{AEC3134E-228B-4947-9789-51FCA2128860}");
     virtual TRef<IReportExcelElement> CreateElement(IReportExcelElement* parent) = 0;
@@ -345,7 +326,7 @@ struct IReportExcelSheet : virtual IReportExcelElement
     virtual int32_t GetRefCount() = 0;
 };
 
-struct IReportExcelSheetList : IReportExcelList<IReportExcelSheet>
+struct IReportExcelSheetList : virtual IInterfacedList<IReportExcelSheet>
 {
     TALUVO_IID("{CA7D05D7-2121-4D3E-892B-2832E294DBE0}");
     virtual TRef<IReportExcelElement> CreateElement(IReportExcelElement* parent) = 0;
@@ -384,7 +365,7 @@ struct IReportExcelSeries : virtual IInterface
     virtual TRef<IReportExcelRange> GetYRange() = 0;
 };
 
-struct IReportExcelSeriesList : IReportExcelList<IReportExcelSeries>
+struct IReportExcelSeriesList : virtual IInterfacedList<IReportExcelSeries>
 {
     TALUVO_IID("{0125C4FC-5EE0-4C9A-80F4-855ED1A17475}");
     virtual TRef<IReportExcelSeries> CreateSeries() = 0;
@@ -428,7 +409,7 @@ struct IReportExcelChart : virtual IInterface
     virtual TRef<IReportExcelSeriesList> GetSeriesList() = 0;
 };
 
-struct IReportExcelChartList : IReportExcelList<IReportExcelChart>
+struct IReportExcelChartList : virtual IInterfacedList<IReportExcelChart>
 {
     TALUVO_IID("{2C4ABDBC-1C20-4D48-9FB8-67635017DF96}");
     virtual TRef<IReportExcelChart> CreateChart() = 0;

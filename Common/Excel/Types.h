@@ -1,65 +1,11 @@
-// The value objects of the Excel description library: the list every
-// collection of the library is made of, the cell range, the font, the
-// interior (fill) and the border; and the number format codes the reports
-// use.
+// The value objects of the Excel description library: the cell range, the
+// font, the interior (fill) and the border, with the list of ranges; and the
+// number format codes the reports use.
 #pragma once
 
 #include "Common/Base/Interfaces.h"
-#include "Common/Base/SysUtils.h"
+#include "Common/Classes/NotifiableObjects.h"
 #include "Common/Excel/External.h"
-
-#include <vector>
-
-// The list implementation behind every IReportExcelList<T> of the library:
-// one counted reference per entry, released when the entry is replaced,
-// removed or the list goes.
-template <class TListInterface, class T> class TReportExcelList : public TInterfacedObject, public TListInterface
-{
-public:
-    int32_t GetCount() override { return static_cast<int32_t>(FItems.size()); }
-    TRef<T> GetItem(int32_t index) override { return FItems[Checked(index)]; }
-    void SetItem(int32_t index, TRef<T> value) override { FItems[Checked(index)] = std::move(value); }
-    int32_t Add(TRef<T> item) override
-    {
-        FItems.push_back(std::move(item));
-        return GetCount() - 1;
-    }
-    void Insert(int32_t index, TRef<T> item) override
-    {
-        if (index != GetCount())
-            Checked(index);
-        FItems.insert(FItems.begin() + index, std::move(item));
-    }
-    void Delete(int32_t index) override { FItems.erase(FItems.begin() + static_cast<ptrdiff_t>(Checked(index))); }
-    int32_t Remove(T* item) override
-    {
-        const int32_t index = IndexOf(item);
-        if (index >= 0)
-            Delete(index);
-        return index;
-    }
-    int32_t IndexOf(T* item) override
-    {
-        for (size_t i = 0; i < FItems.size(); ++i)
-            if (FItems[i].get() == item)
-                return static_cast<int32_t>(i);
-        return -1;
-    }
-    void Clear() override { FItems.clear(); }
-    TRef<T> First() override { return GetItem(0); }
-    TRef<T> Last() override { return GetItem(GetCount() - 1); }
-
-protected:
-    size_t Checked(int32_t index) const
-    {
-        if (index < 0 || index >= static_cast<int32_t>(FItems.size()))
-            throw EArgumentOutOfRangeException();
-        return static_cast<size_t>(index);
-    }
-
-private:
-    std::vector<TRef<T>> FItems;
-};
 
 // The absolute position of an element on its sheet: its own position plus
 // those of its Parent chain (a sheet lies at (0, 0)); (0, 0) for nullptr.
@@ -107,9 +53,11 @@ private:
     int32_t FRow2;
 };
 
-class TReportExcelRangeList final : public TReportExcelList<IReportExcelRangeList, IReportExcelRange>
+class TReportExcelRangeList final : public TInterfacedList<IReportExcelRange>, public IReportExcelRangeList
 {
-    TALUVO_INTERFACES(TReportExcelRangeList, IReportExcelRangeList)
+    TALUVO_INTERFACES_INHERITED(TReportExcelRangeList, TInterfacedList<IReportExcelRange>, IReportExcelRangeList)
+    TALUVO_CLASS(TReportExcelRangeList)
+
 public:
     // A range made by TReportExcelRange::CreateEmpty, not added.
     TRef<IReportExcelRange> CreateRange() override;

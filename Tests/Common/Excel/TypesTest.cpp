@@ -102,11 +102,11 @@ TEST(ReportExcelTypes, ListHoldsOneReferencePerEntry)
     EXPECT_EQ(list->Add(first), 0);
     EXPECT_EQ(list->Add(second), 1);
     list->Insert(0, second);
-    EXPECT_EQ(list->IndexOf(second.get()), 0);
-    EXPECT_EQ(list->Remove(second.get()), 0);
+    EXPECT_EQ(list->IndexOf(second), 0);
+    EXPECT_EQ(list->Remove(second), 0);
     EXPECT_EQ(list->First(), first);
     EXPECT_EQ(list->Last(), second);
-    EXPECT_EQ(list->Remove(TReportExcelRange::CreateEmpty().get()), -1);
+    EXPECT_EQ(list->Remove(TReportExcelRange::CreateEmpty()), -1);
     EXPECT_THROW(list->GetItem(2), EArgumentOutOfRangeException);
     EXPECT_THROW(list->Insert(3, first), EArgumentOutOfRangeException);
     list->SetItem(0, nullptr);
