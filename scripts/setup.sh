@@ -8,7 +8,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2 fontconfig xvfb xauth
+  fonts-liberation2 fonts-crosextra-carlito fontconfig xvfb xauth
   libboost-dev libeigen3-dev libcgal-dev
   libxlsxwriter-dev libzip-dev zipcmp zipmerge ziptool
   libegl-dev libgl-dev libopengl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
