@@ -59,11 +59,11 @@ struct TBorehole
 enum class TBoreholeIssue : uint8_t
 {
     biNoBoreholes,
-    biBadPosition,    // X, Y or mouth level not a finite number
+    biBadPosition, // X, Y or mouth level not a finite number
     biNoLayers,
     biLayerWithoutSoil,
-    biBadThickness,   // negative, or unknown above the last layer
-    biSamePosition,   // two boreholes at one plan point (Borehole and Other)
+    biBadThickness,    // negative, or unknown above the last layer
+    biSamePosition,    // two boreholes at one plan point (Borehole and Other)
     biNoCommonSequence // the layer orders of the boreholes contradict each other
 };
 

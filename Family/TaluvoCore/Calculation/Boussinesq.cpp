@@ -176,10 +176,7 @@ double AlphaRectangle(double xi, double eta)
     return 4 * RectangleCornerFactor(0.5, eta / 2, xi / 2);
 }
 
-double AlphaStrip(double xi)
-{
-    return 2 / std::numbers::pi * (std::atan2(1.0, xi) + xi / (1 + xi * xi));
-}
+double AlphaStrip(double xi) { return 2 / std::numbers::pi * (std::atan2(1.0, xi) + xi / (1 + xi * xi)); }
 
 void TEdgeField::AddRing(std::span<const TPoint2> ring, double pressure, bool isHole)
 {

@@ -51,9 +51,9 @@ double PolygonStress(std::span<const TPoint2> polygon, double q, double x, doubl
 
 // The influence factor alpha of the building codes' table, under the centre
 // of a uniformly loaded area, xi = 2 z / b (computed, not interpolated).
-double AlphaCircle(double xi);                  // circle of diameter b
-double AlphaRectangle(double xi, double eta);   // rectangle b x l, eta = l / b
-double AlphaStrip(double xi);                   // strip of width b (plane strain)
+double AlphaCircle(double xi);                // circle of diameter b
+double AlphaRectangle(double xi, double eta); // rectangle b x l, eta = l / b
+double AlphaStrip(double xi);                 // strip of width b (plane strain)
 
 // A piecewise-constant pressure field on one loaded plane as a set of
 // weighted directed edges: a polygon of pressure q contributes its edges,

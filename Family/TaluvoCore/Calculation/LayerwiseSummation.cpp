@@ -260,8 +260,7 @@ void TLayerwiseSummation::Sum(double hc, TSummationResult& result, bool storeLay
         const double sgTop = Szgamma(i), sgBottom = sgTop + t * (Szgamma(i + 1) - sgTop);
         const int32_t soil = FColumn->Layers[FOverburden.Segments()[s.Segment].Layer].Soil;
         const double e = FSoils[soil].E;
-        const double ds =
-            SublayerSettlement((szpTop + szpBottom) / 2, (sgTop + sgBottom) / 2, e) * (zBottom - s.ZTop);
+        const double ds = SublayerSettlement((szpTop + szpBottom) / 2, (sgTop + sgBottom) / 2, e) * (zBottom - s.ZTop);
         total += ds;
         if (storeLayers)
             result.Layers.push_back({FBaseDepth + s.ZTop, FBaseDepth + zBottom, soil, e, szpTop, szpBottom,

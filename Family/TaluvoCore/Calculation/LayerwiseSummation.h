@@ -58,7 +58,7 @@ enum class TSummationMethod : uint8_t
 enum class THcCondition : uint8_t
 {
     hcNone,
-    hcMainCondition,  // sigma_zp = k sigma_zg
+    hcMainCondition, // sigma_zp = k sigma_zg
     hcMinimumDepth,
     hcStiffSoilTop,   // the roof of a soil with E above the upper modulus
     hcWeakSoilBottom, // the bottom of a weak soil
@@ -72,16 +72,16 @@ struct TSummationParams
 
     TSummationMethod Method = TSummationMethod::smSP_22_13330_2011;
     double Beta = 0.8;
-    double K = 0.5;                 // main condition sigma_zp = K sigma_zg
-    double SoftSoilK = 0.2;         // the condition inside a weak soil
-    double WeakSoilModulus = 7e6;   // Pa
-    double UpperModulus = 100e6;    // Pa; NaN: no stiff-soil rule
-    double MinDepth = NaN;          // m; NaN: by the code from Width (SP 22), none (SNiP)
-    double EeToE = 5;               // SP 22: reloading to primary modulus
-    double DepthStep = 0.2;         // m; the sublayer limit besides 0.4 b
-    double Width = NaN;             // b (m)
-    double MaxDepth = 150;          // m below the base: where the search stops
-    double FixedHc = NaN;           // m; set: Hc is this, with FixedHcCondition
+    double K = 0.5;               // main condition sigma_zp = K sigma_zg
+    double SoftSoilK = 0.2;       // the condition inside a weak soil
+    double WeakSoilModulus = 7e6; // Pa
+    double UpperModulus = 100e6;  // Pa; NaN: no stiff-soil rule
+    double MinDepth = NaN;        // m; NaN: by the code from Width (SP 22), none (SNiP)
+    double EeToE = 5;             // SP 22: reloading to primary modulus
+    double DepthStep = 0.2;       // m; the sublayer limit besides 0.4 b
+    double Width = NaN;           // b (m)
+    double MaxDepth = 150;        // m below the base: where the search stops
+    double FixedHc = NaN;         // m; set: Hc is this, with FixedHcCondition
     THcCondition FixedHcCondition = THcCondition::hcManual;
 
     // The codes' values: SP 22 as above; SNiP k = 0.2, soft-soil k = 0.1,
@@ -101,12 +101,12 @@ struct TSummationLayer
 {
     double ZTop = 0, ZBottom = 0;
     int32_t Soil = -1;
-    double E = 0;                          // Pa
-    double SzpTop = 0, SzpBottom = 0;      // stress of the loads (SNiP: less the relief)
-    double SzgTop = 0, SzgBottom = 0;      // effective overburden
+    double E = 0;                             // Pa
+    double SzpTop = 0, SzpBottom = 0;         // stress of the loads (SNiP: less the relief)
+    double SzgTop = 0, SzgBottom = 0;         // effective overburden
     double SzgammaTop = 0, SzgammaBottom = 0; // relief by the excavated soil
-    double Settlement = 0;                 // of this layer (m)
-    double SettlementSum = 0;              // of this layer and those above (m)
+    double Settlement = 0;                    // of this layer (m)
+    double SettlementSum = 0;                 // of this layer and those above (m)
 
     double Thickness() const { return ZBottom - ZTop; }
     // The effective unit weight: the overburden's growth over the layer.
@@ -116,13 +116,13 @@ struct TSummationLayer
 
 struct TSummationResult
 {
-    double Settlement = 0;  // m
-    double Hc = 0;          // m below the base
+    double Settlement = 0; // m
+    double Hc = 0;         // m below the base
     THcCondition Condition = THcCondition::hcNone;
-    double ConditionK = 0;  // k of the k sigma_zg line the layer table shows
-    double Szg0 = 0;        // sigma_zg at the base level
-    bool IsHcAtSearchLimit = false; // no condition met above MaxDepth
-    bool IsHcBelowExplored = false; // Hc deeper than the boreholes reach
+    double ConditionK = 0;               // k of the k sigma_zg line the layer table shows
+    double Szg0 = 0;                     // sigma_zg at the base level
+    bool IsHcAtSearchLimit = false;      // no condition met above MaxDepth
+    bool IsHcBelowExplored = false;      // Hc deeper than the boreholes reach
     std::vector<TSummationLayer> Layers; // down to Hc; empty when not stored
 
     // The layer holding Hc (the last one), -1 without layers.

@@ -46,9 +46,9 @@ struct TMesh
 enum class TMeshStatus : uint8_t
 {
     msOk,
-    msNoArea,       // the outer contour has fewer than 3 vertices or no area
-    msBadSize,      // neither a positive side size nor a positive count
-    msTooManyNodes  // the size asked for would give more than MaxMeshNodes
+    msNoArea,      // the outer contour has fewer than 3 vertices or no area
+    msBadSize,     // neither a positive side size nor a positive count
+    msTooManyNodes // the size asked for would give more than MaxMeshNodes
 };
 
 constexpr int32_t MaxMeshNodes = 2'000'000;

@@ -20,8 +20,9 @@ bool Finite(TPoint2 p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
 
 bool FiniteRings(const std::vector<std::vector<TPoint2>>& rings)
 {
-    return std::all_of(rings.begin(), rings.end(),
-                       [](const auto& ring) { return std::all_of(ring.begin(), ring.end(), [](TPoint2 p) { return Finite(p); }); });
+    return std::all_of(rings.begin(), rings.end(), [](const auto& ring) {
+        return std::all_of(ring.begin(), ring.end(), [](TPoint2 p) { return Finite(p); });
+    });
 }
 
 double DepthShift(double loadLevel, double baseZ)
@@ -205,7 +206,10 @@ void TNodeSolver::RunWorkers(const TNodeSolverInput& input, const TNodeSolverCon
     std::atomic<bool> failed{false};
     std::exception_ptr failure;
     std::mutex failureMutex;
-    auto stopped = [&] { return failed.load(std::memory_order_relaxed) || (control.Stop && control.Stop->load(std::memory_order_relaxed)); };
+    auto stopped = [&] {
+        return failed.load(std::memory_order_relaxed) ||
+               (control.Stop && control.Stop->load(std::memory_order_relaxed));
+    };
     auto work = [&] {
         try {
             TWorkspace workspace(*this);

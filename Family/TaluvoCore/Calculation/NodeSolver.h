@@ -72,9 +72,9 @@ struct TFoundation
 struct TCalcNode
 {
     double X = 0, Y = 0;
-    double BaseZ = 0;           // absolute level of the base at the node
-    int32_t Column = -1;        // index into the columns
-    int32_t Foundation = -1;    // index into the foundations
+    double BaseZ = 0;        // absolute level of the base at the node
+    int32_t Column = -1;     // index into the columns
+    int32_t Foundation = -1; // index into the foundations
 };
 
 struct TNodeSolverInput
@@ -107,8 +107,8 @@ struct TInputError
 
 struct TNodeSolverControl
 {
-    int32_t ThreadCount = 0;                  // 0: one per core
-    const std::atomic<bool>* Stop = nullptr;  // set from any thread to stop
+    int32_t ThreadCount = 0;                   // 0: one per core
+    const std::atomic<bool>* Stop = nullptr;   // set from any thread to stop
     std::atomic<int64_t>* NodesDone = nullptr; // counts finished nodes (progress)
 };
 

@@ -46,7 +46,7 @@ struct TWaterLevel
 
 struct TSoilColumn
 {
-    double MouthZ = 0; // absolute level of the natural surface (m)
+    double MouthZ = 0;                // absolute level of the natural surface (m)
     std::vector<TColumnLayer> Layers; // top down; bottoms increasing, the last Infinity
     std::vector<TWaterLevel> Water;
     double ExploredDepth = 0; // deepest layer bottom known from the boreholes
@@ -61,9 +61,9 @@ struct TSoilColumn
 // Which soil value is missing or unusable.
 enum class TSoilValue : uint8_t
 {
-    svE,        // modulus not given or not positive
-    svGamma,    // natural unit weight, needed above the groundwater
-    svGammaSat  // saturated unit weight, needed below the groundwater
+    svE,       // modulus not given or not positive
+    svGamma,   // natural unit weight, needed above the groundwater
+    svGammaSat // saturated unit weight, needed below the groundwater
 };
 
 struct TSoilValueError
@@ -90,8 +90,8 @@ public:
     // boundaries, groundwater levels, aquitard roofs).
     struct TSegment
     {
-        double Top, Bottom;    // depths; the last Bottom is Infinity
-        int32_t Layer;         // index into the column's layers
+        double Top, Bottom;      // depths; the last Bottom is Infinity
+        int32_t Layer;           // index into the column's layers
         double SzgTop, SzgSlope; // sigma_zg just below Top and its growth per metre
         double SzwTop, SzwSlope; // pore pressure likewise
     };
@@ -111,13 +111,11 @@ public:
     // Lists each soil value the column needs and lacks (E of every layer,
     // gamma above the highest groundwater level, gamma_sat below it), each
     // pair once; appends to errors and returns whether none was found.
-    static bool Validate(const TSoilColumn& column, std::span<const TSoil> soils,
-                         std::vector<TSoilValueError>& errors);
+    static bool Validate(const TSoilColumn& column, std::span<const TSoil> soils, std::vector<TSoilValueError>& errors);
 
 private:
     std::vector<TSegment> FSegments;
     std::vector<double> FBoundaries; // scratch of Build
-
 };
 
 } // namespace TaluvoCalc

@@ -12,7 +12,8 @@ namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int32_t Sand = 0, Loam = 1, Clay = 2, Rock = 3;
 
-TBorehole Hole(double x, double y, double mouth, std::vector<TBoreholeLayer> layers, std::vector<TBoreholeWater> water = {})
+TBorehole Hole(double x, double y, double mouth, std::vector<TBoreholeLayer> layers,
+               std::vector<TBoreholeWater> water = {})
 {
     TBorehole b;
     b.X = x;
@@ -149,11 +150,11 @@ INSTANTIATE_TEST_SUITE_P(Points, TwoBoreholesTest,
 TEST(BoreholeInterpolation, MissingUnitHasZeroThicknessWhereItIsMissing)
 {
     TBoreholeInterpolator interpolator;
-    ASSERT_TRUE(interpolator
-                    .Build({Hole(0, 0, 100, {{Sand, 2}, {Loam, 2}, {Clay, NaN}}),
-                            Hole(10, 0, 100, {{Sand, 3}, {Clay, NaN}}),
-                            Hole(0, 10, 100, {{Sand, 2}, {Loam, 4}, {Clay, NaN}})})
-                    .empty());
+    ASSERT_TRUE(
+        interpolator
+            .Build({Hole(0, 0, 100, {{Sand, 2}, {Loam, 2}, {Clay, NaN}}), Hole(10, 0, 100, {{Sand, 3}, {Clay, NaN}}),
+                    Hole(0, 10, 100, {{Sand, 2}, {Loam, 4}, {Clay, NaN}})})
+            .empty());
     EXPECT_EQ(interpolator.UnitSoils(), (std::vector<int32_t>{Sand, Loam, Clay}));
     TSoilColumn column;
     interpolator.Interpolate(10, 0, column);
@@ -216,23 +217,24 @@ TEST_P(BoreholeErrorTest, RefusesAndNamesTheFault)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BoreholeErrorTest,
-    testing::Values(
-        TErrorCase{"none", {}, {TBoreholeIssue::biNoBoreholes, -1, -1}},
-        TErrorCase{"noLayers", {Hole(0, 0, 1, {})}, {TBoreholeIssue::biNoLayers, 0, -1}},
-        TErrorCase{"nanMouth", {Hole(0, 0, NaN, {{Sand, NaN}})}, {TBoreholeIssue::biBadPosition, 0, -1}},
-        TErrorCase{"layerWithoutSoil",
-                   {Hole(0, 0, 1, {{Sand, 1}}), Hole(5, 0, 1, {{Sand, 1}, {-1, NaN}})},
-                   {TBoreholeIssue::biLayerWithoutSoil, 1, 1}},
-        TErrorCase{"negativeThickness", {Hole(0, 0, 1, {{Sand, -1}, {Clay, NaN}})}, {TBoreholeIssue::biBadThickness, 0, 0}},
-        TErrorCase{"unknownThicknessAboveTheLast",
-                   {Hole(0, 0, 1, {{Sand, NaN}, {Clay, NaN}})},
-                   {TBoreholeIssue::biBadThickness, 0, 0}},
-        TErrorCase{"samePosition",
-                   {Hole(3, 4, 1, {{Sand, NaN}}), Hole(3, 4, 2, {{Sand, NaN}})},
-                   {TBoreholeIssue::biSamePosition, 1, 0}},
-        TErrorCase{"inversion",
-                   {Hole(0, 0, 1, {{Sand, 2}, {Clay, NaN}}), Hole(9, 0, 1, {{Clay, 2}, {Sand, NaN}})},
-                   {TBoreholeIssue::biNoCommonSequence, -1, -1}}),
+    testing::Values(TErrorCase{"none", {}, {TBoreholeIssue::biNoBoreholes, -1, -1}},
+                    TErrorCase{"noLayers", {Hole(0, 0, 1, {})}, {TBoreholeIssue::biNoLayers, 0, -1}},
+                    TErrorCase{"nanMouth", {Hole(0, 0, NaN, {{Sand, NaN}})}, {TBoreholeIssue::biBadPosition, 0, -1}},
+                    TErrorCase{"layerWithoutSoil",
+                               {Hole(0, 0, 1, {{Sand, 1}}), Hole(5, 0, 1, {{Sand, 1}, {-1, NaN}})},
+                               {TBoreholeIssue::biLayerWithoutSoil, 1, 1}},
+                    TErrorCase{"negativeThickness",
+                               {Hole(0, 0, 1, {{Sand, -1}, {Clay, NaN}})},
+                               {TBoreholeIssue::biBadThickness, 0, 0}},
+                    TErrorCase{"unknownThicknessAboveTheLast",
+                               {Hole(0, 0, 1, {{Sand, NaN}, {Clay, NaN}})},
+                               {TBoreholeIssue::biBadThickness, 0, 0}},
+                    TErrorCase{"samePosition",
+                               {Hole(3, 4, 1, {{Sand, NaN}}), Hole(3, 4, 2, {{Sand, NaN}})},
+                               {TBoreholeIssue::biSamePosition, 1, 0}},
+                    TErrorCase{"inversion",
+                               {Hole(0, 0, 1, {{Sand, 2}, {Clay, NaN}}), Hole(9, 0, 1, {{Clay, 2}, {Sand, NaN}})},
+                               {TBoreholeIssue::biNoCommonSequence, -1, -1}}),
     [](const testing::TestParamInfo<TErrorCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

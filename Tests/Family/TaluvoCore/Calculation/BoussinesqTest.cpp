@@ -42,10 +42,9 @@ TEST_P(CornerFactorTest, MatchesThePublishedTable)
 
 INSTANTIATE_TEST_SUITE_P(Newmark, CornerFactorTest,
                          testing::Values(TCornerCase{"m1_n1", 1, 1, 0.1752}, TCornerCase{"m05_n05", 0.5, 0.5, 0.0840},
-                                         TCornerCase{"m1_n05", 1, 0.5, 0.1202},
-                                         TCornerCase{"m1_n15", 1, 1.5, 0.1936}, TCornerCase{"m1_n2", 1, 2, 0.1999},
-                                         TCornerCase{"m2_n2", 2, 2, 0.2325}, TCornerCase{"m3_n3", 3, 3, 0.2439},
-                                         TCornerCase{"m1_inf", 1, Infinite, 0.2046},
+                                         TCornerCase{"m1_n05", 1, 0.5, 0.1202}, TCornerCase{"m1_n15", 1, 1.5, 0.1936},
+                                         TCornerCase{"m1_n2", 1, 2, 0.1999}, TCornerCase{"m2_n2", 2, 2, 0.2325},
+                                         TCornerCase{"m3_n3", 3, 3, 0.2439}, TCornerCase{"m1_inf", 1, Infinite, 0.2046},
                                          TCornerCase{"m2_inf", 2, Infinite, 0.2399},
                                          TCornerCase{"inf_inf", Infinite, Infinite, 0.2500}),
                          [](const testing::TestParamInfo<TCornerCase>& info) { return std::string(info.param.Name); });
@@ -179,8 +178,7 @@ TEST_P(TriangleQuadratureTest, EdgeFormulaMatchesQuadrature)
 INSTANTIATE_TEST_SUITE_P(Points, TriangleQuadratureTest,
                          testing::Values(TPointCase{"inside", 1.6, 1.3, 1.0}, TPointCase{"outside", 5, 4, 1.5},
                                          TPointCase{"nearEdge", 2.5, 0.55, 1.2},
-                                         TPointCase{"behindVertex", -1, -1, 2.0},
-                                         TPointCase{"deep", 1.5, 1.5, 8.0}),
+                                         TPointCase{"behindVertex", -1, -1, 2.0}, TPointCase{"deep", 1.5, 1.5, 8.0}),
                          [](const testing::TestParamInfo<TPointCase>& info) { return std::string(info.param.Name); });
 
 class RectangleAgreementTest : public testing::TestWithParam<TPointCase>
@@ -318,8 +316,7 @@ TEST_P(LineLoadTest, ClosedFormMatchesIntegratedPointLoads)
 
 INSTANTIATE_TEST_SUITE_P(Points, LineLoadTest,
                          testing::Values(TPointCase{"beside", 4, 0, 1.5}, TPointCase{"underTheLine", 3, 0.5, 0.8},
-                                         TPointCase{"beyondTheEnd", 8, 7, 2.0},
-                                         TPointCase{"farAlong", 41, 53, 3.0}),
+                                         TPointCase{"beyondTheEnd", 8, 7, 2.0}, TPointCase{"farAlong", 41, 53, 3.0}),
                          [](const testing::TestParamInfo<TPointCase>& info) { return std::string(info.param.Name); });
 
 TEST(LineLoadStress, LongSegmentIsFlamantAndTheSurfaceGivesNothing)
@@ -339,9 +336,10 @@ TEST(EdgeField, TrianglesOfEqualPressureActAsTheirUnion)
 {
     // A 4 x 2 rectangle in four triangles around its centre, and a hole-free whole.
     const TPoint2 c{2, 1};
-    const std::vector<std::array<TPoint2, 3>> triangles = {
-        {TPoint2{0, 0}, TPoint2{4, 0}, c}, {TPoint2{4, 0}, TPoint2{4, 2}, c},
-        {TPoint2{4, 2}, TPoint2{0, 2}, c}, {TPoint2{0, 2}, TPoint2{0, 0}, c}};
+    const std::vector<std::array<TPoint2, 3>> triangles = {{TPoint2{0, 0}, TPoint2{4, 0}, c},
+                                                           {TPoint2{4, 0}, TPoint2{4, 2}, c},
+                                                           {TPoint2{4, 2}, TPoint2{0, 2}, c},
+                                                           {TPoint2{0, 2}, TPoint2{0, 0}, c}};
     TEdgeField field;
     for (const auto& t : triangles)
         field.AddRing(t, 80e3);
@@ -358,7 +356,8 @@ TEST(EdgeField, HoleIsSubtractedWhateverItsOrientation)
         TEdgeField field;
         field.AddRing(outer, 100e3);
         field.AddRing(*hole, 100e3, true);
-        const double expected = RectangleStress(0, 0, 10, 10, 100e3, 5, 5, 3) - RectangleStress(4, 4, 6, 6, 100e3, 5, 5, 3);
+        const double expected =
+            RectangleStress(0, 0, 10, 10, 100e3, 5, 5, 3) - RectangleStress(4, 4, 6, 6, 100e3, 5, 5, 3);
         EXPECT_NEAR(field.Stress(5, 5, 3), expected, 1e-7);
         EXPECT_NEAR(field.Stress(5, 5, 0), 0, 1e-7); // at the surface inside the hole
     }

@@ -70,8 +70,8 @@ protected:
     // The depth where p alpha(z) = k gamma z, found independently.
     static double Root(double p, double k)
     {
-        return FirstRoot([&](double z) { return p * 4 * RectangleCornerFactor(B / 2, B / 2, z) - k * Gamma * z; },
-                         1e-6, 200);
+        return FirstRoot([&](double z) { return p * 4 * RectangleCornerFactor(B / 2, B / 2, z) - k * Gamma * z; }, 1e-6,
+                         200);
     }
     TSummationResult Run(double p, const TSummationParams& params)
     {
@@ -213,24 +213,33 @@ TEST(LayerwiseSettlement, DeepSquareCentreMatchesTheElasticIntegral)
     EXPECT_TRUE(result.Layers.empty()); // not stored when not asked for
 }
 
+// The sum converges as the sublayers thin, with the second order of the half-sum rule: under 1 % from
+// h = 4 m down for a 15 m wide raft.
 TEST(LayerwiseSettlement, RefiningTheSublayersConverges)
 {
     const std::vector<TSoil> soils = {{15e6, 19e3, 20e3}};
     TSoilColumn column;
     column.MouthZ = 10;
     column.Layers = {{0, Infinity}};
-    std::vector<double> settlements;
-    for (const double h : {2.0, 1.0, 0.5, 0.25, 0.125}) {
-        TSummationParams params = TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, 12);
+    auto settlement = [&](double h) {
+        TSummationParams params = TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, 15);
         params.DepthStep = h;
-        TRectangleSource source(250e3, 12, 18);
+        TRectangleSource source(250e3, 15, 22);
         TSummationResult result;
         TLayerwiseSummation().Run(column, soils, 8, params, source, result);
-        settlements.push_back(result.Settlement);
+        return result.Settlement;
+    };
+    const double fine = settlement(0.02);
+    double previous = Infinity;
+    for (const double h : {6.0, 4.0, 2.0, 1.0, 0.5}) {
+        const double error = std::fabs(settlement(h) - fine);
+        EXPECT_LT(error, previous) << h;
+        previous = error;
     }
-    for (size_t i = 2; i < settlements.size(); ++i)
-        EXPECT_LT(std::fabs(settlements[i] - settlements[i - 1]), std::fabs(settlements[i - 1] - settlements[i - 2]));
-    EXPECT_NEAR(settlements[3], settlements[4], 1e-3 * settlements[4]);
+    EXPECT_NEAR(settlement(4), fine, 0.01 * fine);
+    const double ratio = (settlement(2) - fine) / (settlement(1) - fine);
+    EXPECT_GT(ratio, 3.0);
+    EXPECT_LT(ratio, 5.5);
 }
 
 TEST(LayerwiseSettlement, FullyCompensatedFoundationSettlesOnTheReloadingModulusOnly)
@@ -274,8 +283,9 @@ TEST(LayerwiseSettlement, LayerTableAddsUpAndFollowsTheColumn)
         sum += l.Settlement;
         EXPECT_NEAR(l.SettlementSum, sum, 1e-15);
         EXPECT_LE(l.Thickness(), 0.2 + 1e-12);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(l.ZTop, result.Layers[i - 1].ZBottom);
+        }
         // No sublayer straddles a natural boundary.
         for (const double boundary : {3.3, 2.1, 7.45})
             EXPECT_FALSE(l.ZTop < boundary - 1e-12 && l.ZBottom > boundary + 1e-12) << boundary;

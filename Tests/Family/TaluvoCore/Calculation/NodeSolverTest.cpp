@@ -1,0 +1,301 @@
+#include "Family/TaluvoCore/Calculation/NodeSolver.h"
+
+#include "Family/TaluvoCore/Calculation/BoreholeInterpolation.h"
+#include "Family/TaluvoCore/Calculation/Mesher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+using namespace TaluvoCalc;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Pi = std::numbers::pi;
+
+// --- The hand calculation ---
+
+// The corner factor in Newmark's form (not the form the library uses), m = B / z, n = L / z.
+double NewmarkCorner(double b, double l, double z)
+{
+    if (z == 0)
+        return 0.25;
+    const double m = b / z, n = l / z, v = m * m + n * n + 1, mn2 = m * m * n * n;
+    double angle = std::atan(2 * m * n * std::sqrt(v) / (v - mn2));
+    if (v < mn2)
+        angle += Pi;
+    return (2 * m * n * std::sqrt(v) / (v + mn2) * (v + 1) / v + angle) / (4 * Pi);
+}
+
+double Simpson(const std::function<double(double)>& f, double a, double b, int n = 2000)
+{
+    const double h = (b - a) / n;
+    double sum = f(a) + f(b);
+    for (int i = 1; i < n; ++i)
+        sum += f(a + i * h) * (i % 2 ? 4 : 2);
+    return sum * h / 3;
+}
+
+double FirstRoot(const std::function<double(double)>& f, double a, double b)
+{
+    double x0 = a;
+    for (double x1 = a + 0.01; x1 <= b; x0 = x1, x1 += 0.01)
+        if (f(x1) <= 0) {
+            for (int i = 0; i < 60; ++i) {
+                const double m = (x0 + x1) / 2;
+                (f(m) <= 0 ? x1 : x0) = m;
+            }
+            return (x0 + x1) / 2;
+        }
+    return NaN;
+}
+
+// A 20 x 30 m raft 2 m deep on one borehole: sand to 6 m, loam to 15 m, clay below; groundwater at 3 m.
+class RaftOnOneBoreholeTest : public testing::Test
+{
+protected:
+    static constexpr double Mouth = 100, Base = 98, P = 150e3, B = 20, L = 30;
+    static constexpr double X0 = 100, Y0 = 200; // survey-like offset of the plate's corner
+
+    void SetUp() override
+    {
+        Soils = {{25e6, 18e3, 20e3}, {15e6, 19e3, 20e3}, {30e6, 20e3, 21e3}};
+        TBorehole hole;
+        hole.X = X0 - 7;
+        hole.Y = Y0 + 3;
+        hole.MouthZ = Mouth;
+        hole.Layers = {{0, 6}, {1, 9}, {2, NaN}};
+        hole.Water = {{3, NaN}};
+        ASSERT_TRUE(Interpolator.Build({hole}).empty());
+        Plate = {{X0, Y0}, {X0 + B, Y0}, {X0 + B, Y0 + L}, {X0, Y0 + L}};
+        Loads.Areas.push_back({{Plate}, P, Base});
+    }
+
+    // Effective overburden by hand, D below the mouth: 18 kN/m^3 to the water, then buoyant 10, 10 and 11.
+    static double Szg(double d)
+    {
+        if (d <= 3)
+            return 18e3 * d;
+        if (d <= 6)
+            return 54e3 + 10e3 * (d - 3);
+        if (d <= 15)
+            return 84e3 + 10e3 * (d - 6);
+        return 174e3 + 11e3 * (d - 15);
+    }
+    static double E(double z) { return z + 2 < 6 ? 25e6 : z + 2 < 15 ? 15e6 : 30e6; }
+    static double Alpha(double z) { return 4 * NewmarkCorner(B / 2, L / 2, z); }
+
+    // Settlement at the centre by integrating beta f(z) / E(z) over the three soils down to hc.
+    static double Integrate(const std::function<double(double)>& perModulus, double hc)
+    {
+        const double bounds[] = {0, 4, 13, hc};
+        double s = 0;
+        for (int i = 0; i < 3 && bounds[i] < hc; ++i)
+            s += Simpson([&](double z) { return 0.8 * perModulus(z) / E(z); }, bounds[i], std::min(bounds[i + 1], hc));
+        return s;
+    }
+
+    TSummationResult SolveCentre(TSummationMethod method)
+    {
+        TFoundation foundation{TSummationParams::Defaults(method, OutlineWidth(Plate)), {Plate}, Base};
+        TNodeSolver solver(Loads, {foundation});
+        Columns.resize(1);
+        Interpolator.Interpolate(X0 + B / 2, Y0 + L / 2, Columns[0]);
+        const std::vector<TCalcNode> nodes = {{X0 + B / 2, Y0 + L / 2, Base, 0, 0}};
+        std::vector<TSummationResult> results;
+        EXPECT_EQ(solver.Solve({Soils, Columns, nodes}, {}, results), TSolveStatus::ssDone);
+        return results.at(0);
+    }
+
+    std::vector<TSoil> Soils;
+    TBoreholeInterpolator Interpolator;
+    std::vector<TSoilColumn> Columns;
+    std::vector<TPoint2> Plate;
+    TLoadSet Loads;
+};
+
+TEST_F(RaftOnOneBoreholeTest, CentreSettlementByTheRulesOfSP22MatchesTheHandCalculation)
+{
+    const double szg0 = Szg(2);
+    // sigma_zp = p alpha; the relief sigma_zg,0 alpha; Hc where sigma_zp = 0.5 sigma_zg, at least 4 + 0.1 b = 6 m.
+    const double root = FirstRoot([&](double z) { return P * Alpha(z) - 0.5 * Szg(z + 2); }, 1e-6, 100);
+    const double hc = std::max(root, 6.0);
+    const double s = Integrate(
+        [&](double z) {
+            const double szp = P * Alpha(z), szgamma = szg0 * Alpha(z);
+            return std::max(szp - szgamma, 0.0) + std::min(szp, szgamma) / 5;
+        },
+        hc);
+
+    const TSummationResult r = SolveCentre(TSummationMethod::smSP_22_13330_2011);
+    EXPECT_NEAR(r.Szg0, 36e3, 1e-6);
+    EXPECT_EQ(r.Condition, THcCondition::hcMainCondition);
+    EXPECT_NEAR(r.Hc, hc, 0.02);
+    EXPECT_NEAR(r.Settlement, s, 0.001 * s);
+    EXPECT_NEAR(r.Layers.back().SettlementSum, r.Settlement, 1e-15);
+}
+
+TEST_F(RaftOnOneBoreholeTest, CentreSettlementByTheRulesOfSNiPMatchesTheHandCalculation)
+{
+    const double p0 = P - Szg(2);
+    const double hc = FirstRoot([&](double z) { return p0 * Alpha(z) - 0.2 * Szg(z + 2); }, 1e-6, 100);
+    const double s = Integrate([&](double z) { return p0 * Alpha(z); }, hc);
+
+    const TSummationResult r = SolveCentre(TSummationMethod::smSNiP_2_02_01_83);
+    EXPECT_EQ(r.Condition, THcCondition::hcMainCondition);
+    EXPECT_NEAR(r.Hc, hc, 0.02);
+    EXPECT_NEAR(r.Settlement, s, 0.001 * s);
+}
+
+// --- Many nodes ---
+
+// A plate meshed, every node solved; the loads of a plate, a higher area load, a line and a point.
+class PlateNodesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Soils = {{18e6, 18.5e3, 20e3}, {9e6, 19e3, 20.5e3}, {40e6, 20e3, 21e3}};
+        TBorehole a{0, 0, 101, {{0, 3}, {1, 6}, {2, NaN}}, {{2.5, NaN}}};
+        TBorehole b{40, -5, 100, {{0, 5}, {1, 3}, {2, NaN}}, {{3.0, NaN}}};
+        TBorehole c{15, 35, 102, {{0, 2}, {1, 8}, {2, NaN}}, {}};
+        ASSERT_TRUE(Interpolator.Build({a, b, c}).empty());
+        Plate = {{5, 2}, {30, 2}, {30, 25}, {5, 25}};
+        Loads.Areas.push_back({{Plate}, 120e3, 99});
+        Loads.Areas.push_back({{{{10, 10}, {15, 10}, {15, 15}, {10, 15}}}, 60e3, 99.5});
+        Loads.Lines.push_back({{8, 5}, {27, 5}, 50e3, 80e3, 99});
+        Loads.Points.push_back({{20, 20.3}, 300e3, 99});
+        TMesh mesh;
+        ASSERT_EQ(MeshPlate({{Plate}, {}, 1.5, 0}, mesh), TMeshStatus::msOk);
+        Columns.resize(mesh.Nodes.size());
+        for (size_t i = 0; i < mesh.Nodes.size(); ++i) {
+            Interpolator.Interpolate(mesh.Nodes[i].X, mesh.Nodes[i].Y, Columns[i]);
+            Nodes.push_back({mesh.Nodes[i].X, mesh.Nodes[i].Y, 99, static_cast<int32_t>(i), 0});
+        }
+        Foundations = {{TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, 23), {Plate}, 99}};
+    }
+    TNodeSolverInput Input() const { return {Soils, Columns, Nodes}; }
+
+    std::vector<TSoil> Soils;
+    TBoreholeInterpolator Interpolator;
+    std::vector<TPoint2> Plate;
+    TLoadSet Loads;
+    std::vector<TSoilColumn> Columns;
+    std::vector<TCalcNode> Nodes;
+    std::vector<TFoundation> Foundations;
+};
+
+TEST_F(PlateNodesTest, ParallelRunEqualsTheSingleThreadRunAndCountsEveryNode)
+{
+    ASSERT_GT(Nodes.size(), 200u);
+    const TNodeSolver solver(Loads, Foundations);
+    std::vector<TSummationResult> serial, parallel;
+    std::atomic<int64_t> done{0};
+    ASSERT_EQ(solver.Solve(Input(), {1, nullptr, &done}, serial), TSolveStatus::ssDone);
+    EXPECT_EQ(done.load(), static_cast<int64_t>(Nodes.size()));
+    ASSERT_EQ(solver.Solve(Input(), {8, nullptr, nullptr}, parallel), TSolveStatus::ssDone);
+    ASSERT_EQ(parallel.size(), Nodes.size());
+    for (size_t i = 0; i < Nodes.size(); ++i) {
+        EXPECT_EQ(parallel[i].Settlement, serial[i].Settlement) << i;
+        EXPECT_EQ(parallel[i].Hc, serial[i].Hc) << i;
+        ASSERT_EQ(parallel[i].Layers.size(), serial[i].Layers.size());
+        EXPECT_GT(serial[i].Settlement, 0);
+        EXPECT_TRUE(std::isfinite(serial[i].Settlement));
+        EXPECT_NEAR(serial[i].Layers.back().SettlementSum, serial[i].Settlement, 1e-15);
+    }
+}
+
+TEST_F(PlateNodesTest, EveryLoadActsFromItsOwnLevel)
+{
+    // A node under the raised area load, near the line and the point loads.
+    const TNodeSolver solver(Loads, Foundations);
+    const TCalcNode& node = Nodes[Nodes.size() / 2];
+    const double x = node.X, y = node.Y;
+    auto byHand = [&](double zAbs) {
+        double s = PolygonStress(Plate, 120e3, x, y, 99 - zAbs);
+        const std::vector<TPoint2> raised = {{10, 10}, {15, 10}, {15, 15}, {10, 15}};
+        s += 99.5 - zAbs >= 0 ? PolygonStress(raised, 60e3, x, y, 99.5 - zAbs) : 0;
+        s += LineLoadStress({8, 5}, {27, 5}, 50e3, 80e3, x, y, 99 - zAbs);
+        s += PointLoadStress(300e3, 20 - x, 20.3 - y, 99 - zAbs);
+        return s;
+    };
+    for (const double zAbs : {99.0, 98.7, 95.0, 80.0})
+        EXPECT_NEAR(solver.LoadStress(x, y, zAbs), byHand(zAbs), 1e-6);
+
+    // The summation's stresses are the same (SP 22: sigma_zp is the loads' stress).
+    std::vector<TSummationResult> results;
+    const std::vector<TCalcNode> one = {node};
+    ASSERT_EQ(solver.Solve({Soils, Columns, one}, {}, results), TSolveStatus::ssDone);
+    // The last layer is cut at Hc, with its bottom values interpolated: the others.
+    const double mouth = Columns[node.Column].MouthZ;
+    const std::vector<TSummationLayer>& layers = results[0].Layers;
+    ASSERT_GT(layers.size(), 10u);
+    for (size_t i = 0; i + 1 < layers.size(); ++i) {
+        const double zAbs = mouth - layers[i].ZBottom;
+        EXPECT_NEAR(layers[i].SzpBottom, byHand(zAbs), 1e-6);
+        // The relief: sigma_zg,0 over the plate's outline at the plate's level.
+        EXPECT_NEAR(layers[i].SzgammaBottom, results[0].Szg0 * PolygonStress(Plate, 1, x, y, 99 - zAbs), 1e-6);
+    }
+}
+
+TEST_F(PlateNodesTest, StopRequestEndsTheRunEarly)
+{
+    // Enough nodes that the run is still going when the stop comes.
+    std::vector<TCalcNode> many;
+    for (int k = 0; k < 40; ++k)
+        many.insert(many.end(), Nodes.begin(), Nodes.end());
+    const TNodeSolver solver(Loads, Foundations);
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> done{0};
+    std::vector<TSummationResult> results;
+    std::thread stopper([&] {
+        while (done.load() < 100)
+            std::this_thread::yield();
+        stop = true;
+    });
+    const TSolveStatus status = solver.Solve({Soils, Columns, many}, {4, &stop, &done}, results);
+    stopper.join();
+    EXPECT_EQ(status, TSolveStatus::ssStopped);
+    EXPECT_LT(done.load(), static_cast<int64_t>(many.size()));
+}
+
+TEST_F(PlateNodesTest, MissingValuesAreReportedBeforeAnyCalculation)
+{
+    Soils[1].E = NaN;
+    Soils[0].GammaSat = NaN; // the sand is under water in two of the boreholes
+    Loads.Areas[1].Pressure = NaN;
+    Nodes[3].Column = static_cast<int32_t>(Columns.size());
+    const TNodeSolver solver(Loads, Foundations);
+    std::vector<TSummationResult> results;
+    std::vector<TInputError> errors;
+    std::atomic<int64_t> done{0};
+    EXPECT_EQ(solver.Solve(Input(), {0, nullptr, &done}, results, &errors), TSolveStatus::ssInvalidInput);
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(done.load(), 0);
+    const std::vector<TInputError> expected = {{TInputIssue::iiSoilValue, 0, TSoilValue::svGammaSat},
+                                               {TInputIssue::iiSoilValue, 1, TSoilValue::svE},
+                                               {TInputIssue::iiAreaLoad, 1},
+                                               {TInputIssue::iiNode, 3}};
+    std::vector<TInputError> sorted = errors;
+    std::sort(sorted.begin(), sorted.end(), [](const TInputError& a, const TInputError& b) {
+        return std::tie(a.Issue, a.Index, a.Value) < std::tie(b.Issue, b.Index, b.Value);
+    });
+    EXPECT_EQ(sorted, expected);
+}
+
+TEST(NodeSolverValidation, UnusableMethodParametersAreRefused)
+{
+    TFoundation foundation{TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, 10), {}, 0};
+    foundation.Params.EeToE = 0;
+    const TNodeSolver solver({}, {foundation});
+    EXPECT_EQ(solver.Validate({}), (std::vector<TInputError>{{TInputIssue::iiFoundation, 0}}));
+}
+
+} // namespace
