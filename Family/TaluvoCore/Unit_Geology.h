@@ -243,7 +243,7 @@ private:
     TRef<IKVPoint3d> FMouth;
 };
 
-class TBorehole final : public TCoreObject<TGeometricObject>, public virtual IBorehole
+class TBorehole : public TCoreObject<TGeometricObject>, public virtual IBorehole
 {
     TALUVO_INTERFACES_INHERITED(TBorehole, TCoreObject<TGeometricObject>, IBorehole)
     TALUVO_CLASS(TBorehole)

@@ -5,6 +5,7 @@
 #include "Family/Interfaces/TaluvoCore/ModelTools.h"
 #include "Family/TaluvoCore/Unit_AuxGeometry.h"
 #include "Family/TaluvoCore/Unit_Model.h"
+#include "Family/TaluvoCore/Unit_ModelTools.h"
 #include "Family/TaluvoCore/Unit_Plates.h"
 #include "Family/TaluvoCore/Unit_SchemeCheck.h"
 #include "Family/TaluvoCore/Unit_Settings.h"
@@ -69,7 +70,7 @@ TRef<ICalculator> TTaluvoProject::GetCalculator() { return FCalculator; }
 
 TRef<IAuxGeometry> TTaluvoProject::GetAuxGeometry() { return FAuxGeometry; }
 
-TRef<IModelTools> TTaluvoProject::GetModelTools() { return nullptr; }
+TRef<IModelTools> TTaluvoProject::GetModelTools() { return MakeCounted<TModelTools>(FModel); }
 
 TRef<IDebugTools> TTaluvoProject::GetDebugTools() { return nullptr; }
 
