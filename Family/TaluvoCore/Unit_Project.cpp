@@ -4,6 +4,7 @@
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/ModelTools.h"
 #include "Family/TaluvoCore/Unit_AuxGeometry.h"
+#include "Family/TaluvoCore/Unit_DebugTools.h"
 #include "Family/TaluvoCore/Unit_Model.h"
 #include "Family/TaluvoCore/Unit_ModelTools.h"
 #include "Family/TaluvoCore/Unit_Plates.h"
@@ -72,7 +73,7 @@ TRef<IAuxGeometry> TTaluvoProject::GetAuxGeometry() { return FAuxGeometry; }
 
 TRef<IModelTools> TTaluvoProject::GetModelTools() { return MakeCounted<TModelTools>(FModel); }
 
-TRef<IDebugTools> TTaluvoProject::GetDebugTools() { return nullptr; }
+TRef<IDebugTools> TTaluvoProject::GetDebugTools() { return MakeCounted<TDebugTools>(FModel, FUndoManager); }
 
 void TTaluvoProject::Subscribe(TRef<ISubscriber> subscriber) { FNotifier->Subscribe(subscriber.get()); }
 

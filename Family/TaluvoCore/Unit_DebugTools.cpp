@@ -1,0 +1,59 @@
+#include "Family/TaluvoCore/Unit_DebugTools.h"
+
+#include "Family/Interfaces/TaluvoCore/Undo.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// X, Y, Fz, Mx, My of one line; nullopt for a line that is not a load.
+std::optional<std::array<double, 5>> ParseLoad(const QString& line, bool& isBad)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s;]+"));
+    const QStringList parts = line.trimmed().split(separators, Qt::SkipEmptyParts);
+    if (parts.isEmpty() || parts.front().startsWith(QLatin1Char('#')))
+        return std::nullopt;
+    std::array<double, 5> values{0, 0, 0, 0, 0};
+    isBad = parts.size() < 3 || parts.size() > 5;
+    for (int i = 0; !isBad && i < parts.size(); ++i) {
+        bool ok = false;
+        values[static_cast<size_t>(i)] = QString(parts[i]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        isBad = !ok;
+    }
+    return isBad ? std::nullopt : std::optional(values);
+}
+
+} // namespace
+
+bool TDebugTools::LoadPointLoads(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    std::vector<std::array<double, 5>> loads;
+    QTextStream stream(&file);
+    while (!stream.atEnd()) {
+        bool isBad = false;
+        if (const auto load = ParseLoad(stream.readLine(), isBad))
+            loads.push_back(*load);
+        if (isBad)
+            return false;
+    }
+    TRef<IPointLoadList> list = FModel->GetLoads()->GetPointLoads();
+    FUndoManager->BeginGroup(QStringLiteral("Загрузка сосредоточенных сил"));
+    try {
+        for (const auto& v : loads)
+            list->CreatePointLoad(v[0], v[1], v[2], v[3], v[4]);
+    } catch (...) {
+        FUndoManager->EndGroup();
+        throw;
+    }
+    FUndoManager->EndGroup();
+    return true;
+}
