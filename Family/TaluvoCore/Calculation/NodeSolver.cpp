@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace TaluvoCalc {
@@ -159,7 +160,7 @@ void TNodeSolver::ValidateNodes(const TNodeSolverInput& input, std::vector<TInpu
         const bool columnOk = n.Column >= 0 && n.Column < static_cast<int32_t>(input.Columns.size());
         const bool foundationOk = n.Foundation >= 0 && n.Foundation < static_cast<int32_t>(FFoundations.size());
         const TSoilColumn* column = columnOk ? &input.Columns[n.Column] : nullptr;
-        const bool columnUsable = column && Finite(column->MouthZ) && !column->Layers.empty();
+        const bool columnUsable = column && column->IsWellFormed();
         if (!Finite(n.X) || !Finite(n.Y) || !Finite(n.BaseZ) || !columnUsable || !foundationOk)
             errors.push_back({TInputIssue::iiNode, i});
         if (columnOk)
@@ -187,14 +188,22 @@ TSolveStatus TNodeSolver::Solve(const TNodeSolverInput& input, const TNodeSolver
     if (!found.empty())
         return TSolveStatus::ssInvalidInput;
     results.resize(input.Nodes.size());
-    RunWorkers(input, control, results);
-    return control.Stop && control.Stop->load() ? TSolveStatus::ssStopped : TSolveStatus::ssDone;
+    return RunWorkers(input, control, results) ? TSolveStatus::ssDone : TSolveStatus::ssStopped;
+}
+
+void TNodeSolver::SolveNode(TWorkspace& workspace, const TNodeSolverInput& input, size_t k,
+                            TSummationResult& result) const
+{
+    const TCalcNode& node = input.Nodes[k];
+    workspace.Bind(node);
+    workspace.Summation.Run(input.Columns[node.Column], input.Soils, node.BaseZ, FFoundations[node.Foundation].Params,
+                            workspace, result, input.StoreLayers);
 }
 
 // Workers take chunks of nodes from a shared counter until none are left or
 // a stop is requested; the calling thread is one of them. An exception in a
 // worker stops the others and is rethrown here.
-void TNodeSolver::RunWorkers(const TNodeSolverInput& input, const TNodeSolverControl& control,
+bool TNodeSolver::RunWorkers(const TNodeSolverInput& input, const TNodeSolverControl& control,
                              std::vector<TSummationResult>& results) const
 {
     const size_t n = input.Nodes.size();
@@ -202,7 +211,7 @@ void TNodeSolver::RunWorkers(const TNodeSolverInput& input, const TNodeSolverCon
     size_t threads = control.ThreadCount > 0 ? static_cast<size_t>(control.ThreadCount) : cores;
     threads = std::max<size_t>(1, std::min(threads, (n + NodeChunk - 1) / NodeChunk));
 
-    std::atomic<size_t> next{0};
+    std::atomic<size_t> next{0}, finished{0};
     std::atomic<bool> failed{false};
     std::exception_ptr failure;
     std::mutex failureMutex;
@@ -215,11 +224,8 @@ void TNodeSolver::RunWorkers(const TNodeSolverInput& input, const TNodeSolverCon
             TWorkspace workspace(*this);
             for (size_t begin = next.fetch_add(NodeChunk); begin < n && !stopped(); begin = next.fetch_add(NodeChunk))
                 for (size_t k = begin; k < std::min(n, begin + NodeChunk) && !stopped(); ++k) {
-                    const TCalcNode& node = input.Nodes[k];
-                    workspace.Bind(node);
-                    workspace.Summation.Run(input.Columns[node.Column], input.Soils, node.BaseZ,
-                                            FFoundations[node.Foundation].Params, workspace, results[k],
-                                            input.StoreLayers);
+                    SolveNode(workspace, input, k, results[k]);
+                    finished.fetch_add(1, std::memory_order_relaxed);
                     if (control.NodesDone)
                         control.NodesDone->fetch_add(1, std::memory_order_relaxed);
                 }
@@ -231,13 +237,18 @@ void TNodeSolver::RunWorkers(const TNodeSolverInput& input, const TNodeSolverCon
         }
     };
     std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t)
-        pool.emplace_back(work);
+    try {
+        for (size_t t = 1; t < threads; ++t)
+            pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones running share the work.
+    }
     work();
     for (std::thread& t : pool)
         t.join();
     if (failure)
         std::rethrow_exception(failure);
+    return finished.load() == n;
 }
 
 double TNodeSolver::LoadStress(double x, double y, double zAbs) const

@@ -10,6 +10,11 @@
 // its foundation's outline at the foundation's level, times the node's
 // sigma_zg,0.
 //
+// A point load is singular under its point (and a line load under its
+// line): the settlement of a node right there grows without bound as the
+// sublayers thin. A load that stands on a flexible plate is better given as
+// the pressure over the plate area it bears on.
+//
 // The solver compiles the loads once (edge fields grouped by level) and is
 // read-only afterwards: Solve and LoadStress may run on any thread. Solve
 // itself runs one worker per core, each with its own scratch; a stop
@@ -128,8 +133,8 @@ public:
     // Every value the calculation would read and lacks or cannot use, before
     // anything is calculated: soil values of the columns the nodes use (E,
     // and the unit weights the groundwater calls for), non-finite load
-    // values, nodes with bad coordinates or indices, foundations with
-    // unusable parameters.
+    // values, nodes with bad coordinates or indices or a malformed column,
+    // foundations with unusable parameters.
     std::vector<TInputError> Validate(const TNodeSolverInput& input) const;
 
     // Validates, then solves every node; results[i] belongs to node i (the
@@ -140,11 +145,9 @@ public:
     // The stress of all loads at the point (x, y) at absolute level zAbs.
     double LoadStress(double x, double y, double zAbs) const;
 
+private:
     // What a worker keeps between nodes.
     class TWorkspace;
-
-private:
-    friend class TWorkspace;
     struct TLevelField
     {
         double Level;
@@ -152,7 +155,9 @@ private:
     };
     void ValidateLoads(std::vector<TInputError>& errors) const;
     void ValidateNodes(const TNodeSolverInput& input, std::vector<TInputError>& errors) const;
-    void RunWorkers(const TNodeSolverInput& input, const TNodeSolverControl& control,
+    void SolveNode(TWorkspace& workspace, const TNodeSolverInput& input, size_t k, TSummationResult& result) const;
+    // Whether every node was solved.
+    bool RunWorkers(const TNodeSolverInput& input, const TNodeSolverControl& control,
                     std::vector<TSummationResult>& results) const;
 
     void ValidateFoundations(std::vector<TInputError>& errors) const;

@@ -71,6 +71,20 @@ int32_t TSoilColumn::LayerAt(double depth, bool below) const
     return static_cast<int32_t>(std::min<ptrdiff_t>(it - Layers.begin(), Layers.size() - 1));
 }
 
+bool TSoilColumn::IsWellFormed() const
+{
+    if (!std::isfinite(MouthZ) || Layers.empty() || !std::isinf(Layers.back().Bottom) || std::isnan(ExploredDepth))
+        return false;
+    double top = 0;
+    for (size_t i = 0; i + 1 < Layers.size(); ++i) {
+        if (!(Layers[i].Bottom > top) || !std::isfinite(Layers[i].Bottom))
+            return false;
+        top = Layers[i].Bottom;
+    }
+    return std::none_of(Water.begin(), Water.end(),
+                        [](const TWaterLevel& w) { return std::isnan(w.Groundwater) || std::isnan(w.Aquitard); });
+}
+
 void TOverburden::Build(const TSoilColumn& column, std::span<const TSoil> soils)
 {
     std::vector<double>& boundaries = FBoundaries;

@@ -56,6 +56,10 @@ struct TSoilColumn
     int32_t LayerAt(double depth, bool below = false) const;
     // Top of layer i (0 for the first).
     double LayerTop(int32_t i) const { return i == 0 ? 0 : Layers[i - 1].Bottom; }
+    // A finite mouth, at least one layer, bottoms positive and strictly
+    // increasing with the last one Infinity, no NaN water level, and the
+    // explored depth not NaN.
+    bool IsWellFormed() const;
 };
 
 // Which soil value is missing or unusable.

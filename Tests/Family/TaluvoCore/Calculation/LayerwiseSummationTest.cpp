@@ -192,25 +192,53 @@ TEST_F(CompressibleDepthTest, StressesAreAskedForOnlyWhereNeeded)
 
 // --- Settlement ---
 
-// The layer-wise sum tends to the elastic integral: beta = 1, uniform E, Hc deep: the centre of a square settles
-// 1.1222 p b / E (the integral of alpha is (4 / pi) ln(1 + sqrt 2) b).
-TEST(LayerwiseSettlement, DeepSquareCentreMatchesTheElasticIntegral)
+// A stress source from a closed form of the centre stress, with no relief.
+class TCentreSource final : public TStressSource
+{
+public:
+    explicit TCentreSource(std::function<double(double)> sigma) : FSigma(std::move(sigma)) {}
+    void Evaluate(std::span<const double> z, std::span<double> load, std::span<double>) override
+    {
+        for (size_t j = 0; j < z.size(); ++j)
+            load[j] += FSigma(z[j]);
+    }
+
+private:
+    std::function<double(double)> FSigma;
+};
+
+// The layer-wise sum tends to the elastic integral: beta = 1, uniform E, Hc deep. The centre of a circle of
+// diameter b settles p b / E; of a square of side b, 1.1222 p b / E (the integral of alpha is
+// (4 / pi) ln(1 + sqrt 2) b).
+TEST(LayerwiseSettlement, DeepCentresMatchTheElasticIntegrals)
 {
     const double p = 100e3, b = 1, e = 10e6;
-    const std::vector<TSoil> soils = {{e, 0, 0}};
+    const std::vector<TSoil> soils = {{e, 0, 0}}; // weightless: no condition stops the depth
     TSoilColumn column;
     column.Layers = {{0, Infinity}};
     TSummationParams params = TSummationParams::Defaults(TSummationMethod::smSNiP_2_02_01_83, b);
     params.Beta = 1;
     params.DepthStep = 0.02;
     params.MaxDepth = 1000;
-    TRectangleSource source(p, b, b);
-    TSummationResult result;
-    TLayerwiseSummation().Run(column, soils, 0, params, source, result, false);
-    const double exact = 4 / std::numbers::pi * std::log(1 + std::sqrt(2.0)) * p * b / e;
-    EXPECT_NEAR(exact, 1.1222 * p * b / e, 1e-4 * exact);
-    EXPECT_NEAR(result.Settlement, exact, 0.005 * exact);
-    EXPECT_TRUE(result.Layers.empty()); // not stored when not asked for
+    const double squareFactor = 4 / std::numbers::pi * std::log(1 + std::sqrt(2.0));
+    EXPECT_NEAR(squareFactor, 1.1222, 1e-4);
+    struct TShape
+    {
+        std::function<double(double)> Sigma;
+        double Factor;
+    };
+    const std::vector<TShape> shapes = {
+        {[&](double z) { return p * 4 * RectangleCornerFactor(b / 2, b / 2, z); }, squareFactor},
+        {[&](double z) { return p * AlphaCircle(2 * z / b); }, 1.0}};
+    for (const TShape& shape : shapes) {
+        TCentreSource source(shape.Sigma);
+        TSummationResult result;
+        TLayerwiseSummation().Run(column, soils, 0, params, source, result, false);
+        const double exact = shape.Factor * p * b / e;
+        EXPECT_NEAR(result.Settlement, exact, 0.005 * exact) << shape.Factor;
+        EXPECT_TRUE(result.IsHcAtSearchLimit);
+        EXPECT_TRUE(result.Layers.empty()); // not stored when not asked for
+    }
 }
 
 // The sum converges as the sublayers thin, with the second order of the half-sum rule: under 1 % from

@@ -272,6 +272,7 @@ TEST_F(PlateNodesTest, MissingValuesAreReportedBeforeAnyCalculation)
     Soils[0].GammaSat = NaN; // the sand is under water in two of the boreholes
     Loads.Areas[1].Pressure = NaN;
     Nodes[3].Column = static_cast<int32_t>(Columns.size());
+    Columns[Nodes[5].Column].Layers[0].Bottom = NaN;
     const TNodeSolver solver(Loads, Foundations);
     std::vector<TSummationResult> results;
     std::vector<TInputError> errors;
@@ -282,7 +283,8 @@ TEST_F(PlateNodesTest, MissingValuesAreReportedBeforeAnyCalculation)
     const std::vector<TInputError> expected = {{TInputIssue::iiSoilValue, 0, TSoilValue::svGammaSat},
                                                {TInputIssue::iiSoilValue, 1, TSoilValue::svE},
                                                {TInputIssue::iiAreaLoad, 1},
-                                               {TInputIssue::iiNode, 3}};
+                                               {TInputIssue::iiNode, 3},
+                                               {TInputIssue::iiNode, 5}};
     std::vector<TInputError> sorted = errors;
     std::sort(sorted.begin(), sorted.end(), [](const TInputError& a, const TInputError& b) {
         return std::tie(a.Issue, a.Index, a.Value) < std::tie(b.Issue, b.Index, b.Value);

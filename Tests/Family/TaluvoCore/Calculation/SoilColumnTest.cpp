@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace TaluvoCalc;
@@ -136,6 +137,31 @@ TEST(SoilColumn, LayerAtABoundaryBelongsToTheLayerAboveUnlessAskedForBelow)
     EXPECT_EQ(column.LayerAt(4.9), 1);
     EXPECT_EQ(column.LayerAt(1000), 2);
     EXPECT_EQ(column.LayerTop(2), 5);
+}
+
+TEST(SoilColumn, WellFormedColumnsOnly)
+{
+    TSoilColumn good;
+    good.MouthZ = 100;
+    good.Layers = {{0, 2}, {1, Infinity}};
+    good.Water = {{1, Infinity}};
+    EXPECT_TRUE(good.IsWellFormed());
+    const std::vector<std::function<void(TSoilColumn&)>> faults = {
+        [](TSoilColumn& c) { c.MouthZ = NaN; },
+        [](TSoilColumn& c) { c.Layers.clear(); },
+        [](TSoilColumn& c) { c.Layers.back().Bottom = 9; }, // the last layer must not end
+        [](TSoilColumn& c) { c.Layers.front().Bottom = NaN; },
+        [](TSoilColumn& c) { c.Layers.front().Bottom = 0; }, // no thickness
+        [](TSoilColumn& c) {
+            c.Layers.insert(c.Layers.begin() + 1, {0, 1.5});
+        }, // bottoms going up
+        [](TSoilColumn& c) { c.Water[0].Aquitard = NaN; },
+        [](TSoilColumn& c) { c.ExploredDepth = NaN; }};
+    for (size_t i = 0; i < faults.size(); ++i) {
+        TSoilColumn column = good;
+        faults[i](column);
+        EXPECT_FALSE(column.IsWellFormed()) << "fault " << i;
+    }
 }
 
 } // namespace

@@ -1,0 +1,160 @@
+// The node calculation of a 60 x 40 m flexible raft on three boreholes of
+// six layers with groundwater and an aquitard: about 5 000 mesh nodes, the
+// stress of every load (the raft's pressure, two cores, four walls, six
+// columns) along each node's depth, the excavation relief and the SP 22
+// layer-wise summation with its layer tables. Goal: under 1 s on 8 cores.
+// Also the same on one thread, and the mesh and the soil columns apart.
+#include "Family/TaluvoCore/Calculation/BoreholeInterpolation.h"
+#include "Family/TaluvoCore/Calculation/Mesher.h"
+#include "Family/TaluvoCore/Calculation/NodeSolver.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace TaluvoCalc;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double X0 = 7'300'100, Y0 = 5'400'200; // survey coordinates
+constexpr double Base = 147.5;                   // raft base level; mouths near 150
+
+struct TScene
+{
+    std::vector<TSoil> Soils;
+    TBoreholeInterpolator Interpolator;
+    std::vector<TPoint2> Plate;
+    TLoadSet Loads;
+    std::vector<TFoundation> Foundations;
+    TMesh Mesh;
+    std::vector<TSoilColumn> Columns;
+    std::vector<TCalcNode> Nodes;
+};
+
+TPoint2 At(double x, double y) { return {X0 + x, Y0 + y}; }
+
+std::vector<TPoint2> Rect(double x0, double y0, double x1, double y1)
+{
+    return {At(x0, y0), At(x1, y0), At(x1, y1), At(x0, y1)};
+}
+
+void AddBoreholes(TScene& s)
+{
+    // Fill, sand, loam, clay (aquitard), sandy loam, limestone.
+    s.Soils = {{8e6, 17e3, 19e3}, {28e6, 18e3, 20e3}, {14e6, 19e3, 20e3},
+               {18e6, 19.5e3, 20.5e3}, {22e6, 20e3, 21e3}, {120e6, 23e3, 24e3}};
+    auto hole = [](double x, double y, double mouth, std::vector<double> h, double gw, double aq) {
+        TBorehole b;
+        b.X = X0 + x;
+        b.Y = Y0 + y;
+        b.MouthZ = mouth;
+        for (int32_t i = 0; i < 6; ++i)
+            b.Layers.push_back({i, i < 5 ? h[i] : NaN});
+        b.Water = {{gw, aq}};
+        return b;
+    };
+    s.Interpolator.Build({hole(-5, -8, 150.2, {1.5, 4.0, 6.5, 5.0, 9.0}, 3.2, 12.0),
+                          hole(68, -3, 149.6, {2.0, 3.0, 8.0, 4.0, 11.0}, 2.8, 13.0),
+                          hole(25, 50, 150.8, {1.0, 5.5, 5.0, 6.0, 7.0}, 3.6, 11.5)});
+}
+
+void AddLoads(TScene& s)
+{
+    s.Plate = Rect(0, 0, 60, 40);
+    s.Loads.Areas.push_back({{s.Plate}, 120e3, Base});
+    s.Loads.Areas.push_back({{Rect(10, 12, 18, 20)}, 90e3, Base});
+    s.Loads.Areas.push_back({{Rect(40, 20, 50, 30)}, 90e3, Base});
+    for (const double y : {2.0, 38.0})
+        s.Loads.Lines.push_back({At(2, y), At(58, y), 60e3, 60e3, Base});
+    for (const double x : {2.0, 58.0})
+        s.Loads.Lines.push_back({At(x, 2), At(x, 38), 60e3, 80e3, Base});
+    for (const double x : {15.3, 30.3, 45.3})
+        for (const double y : {10.1, 29.9})
+            s.Loads.Points.push_back({At(x, y), 1.8e6, Base});
+    s.Foundations = {{TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, OutlineWidth(s.Plate)),
+                      {s.Plate},
+                      Base}};
+}
+
+void MeshAndColumns(TScene& s)
+{
+    TMeshInput input{{s.Plate}, {}, 0, 9'700};
+    for (const TAreaLoad& a : s.Loads.Areas)
+        input.Constraints.push_back({a.Rings[0], true});
+    for (const TLineLoad& l : s.Loads.Lines)
+        input.Constraints.push_back({{l.A, l.B}, false});
+    MeshPlate(input, s.Mesh);
+    s.Columns.resize(s.Mesh.Nodes.size());
+    s.Nodes.clear();
+    for (size_t i = 0; i < s.Mesh.Nodes.size(); ++i) {
+        s.Interpolator.Interpolate(s.Mesh.Nodes[i].X, s.Mesh.Nodes[i].Y, s.Columns[i]);
+        s.Nodes.push_back({s.Mesh.Nodes[i].X, s.Mesh.Nodes[i].Y, Base, static_cast<int32_t>(i), 0});
+    }
+}
+
+const TScene& Scene()
+{
+    static const TScene scene = [] {
+        TScene s;
+        AddBoreholes(s);
+        AddLoads(s);
+        MeshAndColumns(s);
+        return s;
+    }();
+    return scene;
+}
+
+// The node calculation with the thread count of the argument (0: all cores).
+void BM_RaftNodes(benchmark::State& state)
+{
+    const TScene& s = Scene();
+    const TNodeSolver solver(s.Loads, s.Foundations);
+    std::vector<TSummationResult> results;
+    const TNodeSolverControl control{static_cast<int32_t>(state.range(0)), nullptr, nullptr};
+    for (auto _ : state) {
+        if (solver.Solve({s.Soils, s.Columns, s.Nodes}, control, results) != TSolveStatus::ssDone)
+            state.SkipWithError("the solve did not finish");
+        benchmark::DoNotOptimize(results.data());
+    }
+    double hc = 0, settlement = 0;
+    for (const TSummationResult& r : results) {
+        hc = std::max(hc, r.Hc);
+        settlement = std::max(settlement, r.Settlement);
+    }
+    state.counters["nodes"] = static_cast<double>(s.Nodes.size());
+    state.counters["maxHc_m"] = hc;
+    state.counters["maxS_mm"] = settlement * 1000;
+}
+BENCHMARK(BM_RaftNodes)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same from scratch: the results' storage is new at every run.
+void BM_RaftNodesFreshResults(benchmark::State& state)
+{
+    const TScene& s = Scene();
+    const TNodeSolver solver(s.Loads, s.Foundations);
+    for (auto _ : state) {
+        std::vector<TSummationResult> results;
+        solver.Solve({s.Soils, s.Columns, s.Nodes}, {}, results);
+        benchmark::DoNotOptimize(results.data());
+    }
+}
+BENCHMARK(BM_RaftNodesFreshResults)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RaftMesh(benchmark::State& state)
+{
+    TScene s;
+    AddLoads(s);
+    for (auto _ : state) {
+        AddBoreholes(s);
+        MeshAndColumns(s);
+        benchmark::DoNotOptimize(s.Mesh.Nodes.data());
+    }
+    state.counters["nodes"] = static_cast<double>(s.Mesh.Nodes.size());
+}
+BENCHMARK(BM_RaftMesh)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
