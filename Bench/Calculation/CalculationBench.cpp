@@ -43,7 +43,7 @@ std::vector<TPoint2> Rect(double x0, double y0, double x1, double y1)
 void AddBoreholes(TScene& s)
 {
     // Fill, sand, loam, clay (aquitard), sandy loam, limestone.
-    s.Soils = {{8e6, 17e3, 19e3}, {28e6, 18e3, 20e3}, {14e6, 19e3, 20e3},
+    s.Soils = {{8e6, 17e3, 19e3},      {28e6, 18e3, 20e3}, {14e6, 19e3, 20e3},
                {18e6, 19.5e3, 20.5e3}, {22e6, 20e3, 21e3}, {120e6, 23e3, 24e3}};
     auto hole = [](double x, double y, double mouth, std::vector<double> h, double gw, double aq) {
         TBorehole b;
@@ -73,9 +73,8 @@ void AddLoads(TScene& s)
     for (const double x : {15.3, 30.3, 45.3})
         for (const double y : {10.1, 29.9})
             s.Loads.Points.push_back({At(x, y), 1.8e6, Base});
-    s.Foundations = {{TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, OutlineWidth(s.Plate)),
-                      {s.Plate},
-                      Base}};
+    s.Foundations = {
+        {TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, OutlineWidth(s.Plate)), {s.Plate}, Base}};
 }
 
 void MeshAndColumns(TScene& s)

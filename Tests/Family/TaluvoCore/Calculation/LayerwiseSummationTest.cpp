@@ -290,6 +290,23 @@ TEST(LayerwiseSettlement, FullyCompensatedFoundationSettlesOnTheReloadingModulus
     EXPECT_GT(result.Settlement, 0);
 }
 
+TEST(LayerwiseSettlement, BaseAboveTheSurfaceSumsFromTheSurface)
+{
+    const std::vector<TSoil> soils = {{20e6, 18e3, 20e3}};
+    TSoilColumn column;
+    column.MouthZ = 50;
+    column.Layers = {{0, Infinity}};
+    TRectangleSource source(150e3, 8, 8);
+    TSummationResult result;
+    TLayerwiseSummation().Run(column, soils, 51, TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, 8),
+                              source, result);
+    EXPECT_EQ(result.Szg0, 0);
+    ASSERT_FALSE(result.Layers.empty());
+    EXPECT_EQ(result.Layers.front().ZTop, 0); // the soil starts at the surface, 1 m below the base
+    EXPECT_NEAR(result.Layers.front().SzpTop, 150e3 * 4 * RectangleCornerFactor(4, 4, 1), 1e-6);
+    EXPECT_GT(result.Hc, 1);
+}
+
 TEST(LayerwiseSettlement, LayerTableAddsUpAndFollowsTheColumn)
 {
     const std::vector<TSoil> soils = {{25e6, 18e3, 20e3}, {12e6, 19e3, 20.5e3}};

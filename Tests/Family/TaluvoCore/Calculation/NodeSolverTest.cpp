@@ -154,6 +154,31 @@ TEST_F(RaftOnOneBoreholeTest, CentreSettlementByTheRulesOfSNiPMatchesTheHandCalc
     EXPECT_NEAR(r.Settlement, s, 0.001 * s);
 }
 
+// The elastic integral through the whole road: a square area load, one node at its centre, beta = 1, weightless
+// uniform soil so that Hc goes deep: s = (4 / pi) ln(1 + sqrt 2) p b / E = 1.1222 p b / E.
+TEST(NodeSolverIdentity, DeepSquareCentreSettlesAsTheElasticIntegral)
+{
+    const double p = 80e3, b = 2, e = 12e6;
+    const std::vector<TPoint2> square = {{10, 10}, {12, 10}, {12, 12}, {10, 12}};
+    TLoadSet loads;
+    loads.Areas.push_back({{square}, p, 5});
+    TSummationParams params = TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, b);
+    params.Beta = 1;
+    params.DepthStep = 0.04;
+    params.MaxDepth = 2000;
+    const TNodeSolver solver(loads, {{params, {square}, 5}});
+    const std::vector<TSoil> soils = {{e, 0, 0}};
+    TSoilColumn column;
+    column.MouthZ = 5;
+    column.Layers = {{0, Infinity}};
+    const std::vector<TSoilColumn> columns = {column};
+    const std::vector<TCalcNode> nodes = {{11, 11, 5, 0, 0}};
+    std::vector<TSummationResult> results;
+    ASSERT_EQ(solver.Solve({soils, columns, nodes, false}, {}, results), TSolveStatus::ssDone);
+    const double exact = 4 / Pi * std::log(1 + std::sqrt(2.0)) * p * b / e;
+    EXPECT_NEAR(results[0].Settlement, exact, 0.005 * exact);
+}
+
 // --- Many nodes ---
 
 // A plate meshed, every node solved; the loads of a plate, a higher area load, a line and a point.
