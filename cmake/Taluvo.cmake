@@ -32,5 +32,5 @@ function(taluvo_add_test file)
   # Where the deliverables are, for tests that load them as the program does.
   target_compile_definitions(${target} PRIVATE TALUVO_BIN_DIR="${TALUVO_BIN_DIR}"
     TALUVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${target} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${target} NO_PRETTY_VALUES PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen DISCOVERY_TIMEOUT 60)
 endfunction()

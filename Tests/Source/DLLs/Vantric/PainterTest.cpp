@@ -171,6 +171,9 @@ struct TFormatCase
     int Tolerance;
 };
 
+void PrintTo(const TFormatCase& c, std::ostream* os) { *os << c.Name; }
+
+
 class PainterPictureTest : public testing::TestWithParam<TFormatCase>
 {
 protected:

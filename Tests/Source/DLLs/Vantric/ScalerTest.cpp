@@ -19,6 +19,9 @@ struct TScalerCase
     double X, Y, ScreenX, ScreenY, UPhysX1, UPhysX2;
 };
 
+void PrintTo(const TScalerCase& c, std::ostream* os) { *os << c.Name; }
+
+
 class ScalerTableTest : public testing::TestWithParam<TScalerCase>
 {
 };

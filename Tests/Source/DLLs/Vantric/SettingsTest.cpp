@@ -58,6 +58,9 @@ struct TChangeCase
     int Notifications;
 };
 
+void PrintTo(const TChangeCase& c, std::ostream* os) { *os << c.Name; }
+
+
 class SettingChangeTest : public SettingsTest, public testing::WithParamInterface<TChangeCase>
 {
 };
