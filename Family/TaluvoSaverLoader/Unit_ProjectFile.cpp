@@ -101,6 +101,14 @@ void LoadProjectFile(ITaluvoProject& project, const QString& fileName, TProjectF
     DecodeProject(project, ReadWholeFile(fileName, MaxFileSize), format);
 }
 
+TProjectFormat LoadProjectFileOfAnyFormat(ITaluvoProject& project, const QString& fileName)
+{
+    const QByteArray bytes = ReadWholeFile(fileName, MaxFileSize);
+    const TProjectFormat format = ProjectFormatByExtension(fileName).value_or(ProjectFormatByContent(bytes));
+    DecodeProject(project, bytes, format);
+    return format;
+}
+
 bool SaveProjectToFile(ITaluvoProject& project, const QString& fileName, QString* error)
 {
     const std::optional<QString> failure = FailureOf([&] {
@@ -115,9 +123,7 @@ bool SaveProjectToFile(ITaluvoProject& project, const QString& fileName, QString
 bool LoadProjectFromFile(ITaluvoProject& project, const QString& fileName, QString* error, TProjectFormat* format)
 {
     const std::optional<QString> failure = FailureOf([&] {
-        const QByteArray bytes = ReadWholeFile(fileName, MaxFileSize);
-        const TProjectFormat read = ProjectFormatByExtension(fileName).value_or(ProjectFormatByContent(bytes));
-        DecodeProject(project, bytes, read);
+        const TProjectFormat read = LoadProjectFileOfAnyFormat(project, fileName);
         if (format)
             *format = read;
     });

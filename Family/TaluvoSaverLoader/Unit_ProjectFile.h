@@ -52,6 +52,9 @@ void DecodeProject(ITaluvoProject& project, const QByteArray& bytes, TProjectFor
 void SaveProjectFile(ITaluvoProject& project, const QString& fileName, TProjectFormat format, const QString& previewDir,
                      const TWriteObserver& observer = {});
 void LoadProjectFile(ITaluvoProject& project, const QString& fileName, TProjectFormat format);
+// The format by the extension, or by the content for another extension;
+// returns the format read.
+TProjectFormat LoadProjectFileOfAnyFormat(ITaluvoProject& project, const QString& fileName);
 
 // The core's own save and load (IKorvaneProject::SaveToFile, LoadFromFile):
 // the format by the extension (.xml: the XML document, .tlu: refused on

@@ -357,23 +357,38 @@ template <class T> T& Accepted(const TRef<T>& object, const QString& what)
     return *object;
 }
 
-// The points of a list made by the core take the recorded IDs.
+// The points of a list take the recorded IDs (also -1: a list gives an ID to
+// a point that joins it).
 void ApplyPointIDs(IKVPointList& list, const std::vector<TPointData>& points, const QString& owner)
 {
     if (list.GetCount() != static_cast<int32_t>(points.size()))
         Refuse(QStringLiteral("расчётное ядро не приняло вершины: %1").arg(owner));
     for (size_t i = 0; i < points.size(); ++i)
-        if (points[i].ID != -1)
-            list.GetItem(static_cast<int32_t>(i))->SetID(points[i].ID);
+        list.GetItem(static_cast<int32_t>(i))->SetID(points[i].ID);
 }
 
-void ApplyPolygon(IKVPolygon& polygon, const TPolygonData& data, const QString& owner)
+// Points are made by the lists themselves (AddNew, CreateNew), so the core's
+// lists hold points of the core's making: the project must hold no object of
+// this library's making, since the program unloads the library after a load.
+// The factories that take a polygon copy the points given by cloning them,
+// so those copies are replaced here.
+void AddListPoints(IKVPointList& list, const std::vector<TPointData>& points, const QString& owner)
 {
-    if (data.ID != -1)
-        polygon.SetID(data.ID);
-    ApplyPointIDs(*polygon.GetPoints(), data.Points, owner);
+    for (const TPointData& point : points)
+        list.AddNew(point.X, point.Y);
+    ApplyPointIDs(list, points, owner);
 }
 
+void ReplaceByCorePoints(IKVPointList& list, const std::vector<TPointData>& points, const QString& owner)
+{
+    if (list.GetCount() != static_cast<int32_t>(points.size()))
+        Refuse(QStringLiteral("расчётное ядро не приняло вершины: %1").arg(owner));
+    for (size_t i = 0; i < points.size(); ++i)
+        list.SetItem(static_cast<int32_t>(i), list.CreateNew(points[i].X, points[i].Y));
+    ApplyPointIDs(list, points, owner);
+}
+
+// A polygon of this library's making, read by a factory during the call.
 TRef<IKVPolygon> NewPolygon(const std::vector<TPointData>& points)
 {
     TRef<IKVPolygon> polygon = MakeCounted<TKVPolygon>();
@@ -458,14 +473,14 @@ private:
             IPlate& plate = Accepted(plates->CreatePlate(contours.get()), what);
             ApplyIdentity(plate, plateData.Identity);
             ApplyValues(PlateProperties(), plate, plateData.Values);
-            SharePlatePoints(plate, plateData, what);
+            SetPlatePoints(plate, plateData, what);
             FPlates[plate.GetID()] = TRef<IPlate>(&plate);
         }
     }
 
-    // The plate's polygons are made with points of their own; a vertex the
-    // records share between polygons becomes one point object again.
-    static void SharePlatePoints(IPlate& plate, const TPlateData& data, const QString& what)
+    // The plate's vertices become points of the core, one object per
+    // recorded point, shared between polygons as the records share it.
+    static void SetPlatePoints(IPlate& plate, const TPlateData& data, const QString& what)
     {
         TRef<IKVPolygonList> polygons = plate.GetPolygons();
         if (polygons->GetCount() != static_cast<int32_t>(data.Polygons.size()))
@@ -477,17 +492,18 @@ private:
             const std::vector<int32_t>& indices = data.Polygons[i].PointIndices;
             if (points->GetCount() != static_cast<int32_t>(indices.size()))
                 Refuse(QStringLiteral("расчётное ядро не приняло вершины: %1").arg(what));
-            if (data.Polygons[i].ID != -1)
-                polygon->SetID(data.Polygons[i].ID);
+            polygon->SetID(data.Polygons[i].ID);
             for (size_t j = 0; j < indices.size(); ++j) {
-                const auto [it, added] = pointOf.try_emplace(indices[j], points->GetItem(static_cast<int32_t>(j)));
-                if (!added)
-                    points->SetItem(static_cast<int32_t>(j), it->second);
+                const auto [it, added] = pointOf.try_emplace(indices[j]);
+                if (added) {
+                    const TPointData& point = data.Points.at(static_cast<size_t>(indices[j]));
+                    it->second = points->CreateNew(point.X, point.Y);
+                }
+                points->SetItem(static_cast<int32_t>(j), it->second);
             }
         }
         for (const auto& [index, point] : pointOf)
-            if (data.Points.at(static_cast<size_t>(index)).ID != -1)
-                point->SetID(data.Points[static_cast<size_t>(index)].ID);
+            point->SetID(data.Points.at(static_cast<size_t>(index)).ID);
     }
 
     void BuildLoads(const TModelData& data)
@@ -539,7 +555,9 @@ private:
             TRef<IKVPolygon> polygon = NewPolygon(loadData.Polygon.Points);
             IAreaLoad& load = Accepted(loads.CreateAreaLoad(polygon.get(), loadData.Value, 0), what);
             ApplyIdentity(load, loadData.Identity);
-            ApplyPolygon(*load.GetPolygon(), loadData.Polygon, what);
+            TRef<IKVPolygon> made = load.GetPolygon();
+            made->SetID(loadData.Polygon.ID);
+            ReplaceByCorePoints(*made->GetPoints(), loadData.Polygon.Points, what);
         }
     }
 
@@ -564,28 +582,48 @@ private:
         }
     }
 
-    // As the editor makes one: the drawn contour's points become the field's.
     static void BuildRegularField(IJetFieldRegular& field, const TJetFieldData& data, const QString& what)
     {
         IKVPolygon& contour = Accepted(field.GetContour(), what);
-        contour.Assign(NewPolygon(data.Contour.Points).get(), false, true);
-        ApplyPolygon(contour, data.Contour, what);
+        contour.SetID(data.Contour.ID);
+        contour.GetPoints()->Clear();
+        AddListPoints(*contour.GetPoints(), data.Contour.Points, what);
         field.GetOrigin()->SetData(data.Origin.X, data.Origin.Y);
         ApplyValues(RegularFieldProperties(), field, data.RegularValues);
     }
 
     static void BuildIrregularField(IJetFieldIrregular& field, const TJetFieldData& data, const QString& what)
     {
-        TRef<IKVPointList> columns = field.GetColumns();
-        for (const TPointData& column : data.Columns)
-            columns->AddNew(column.X, column.Y);
-        ApplyPointIDs(*columns, data.Columns, what);
+        AddListPoints(*field.GetColumns(), data.Columns, what);
     }
 
     IModel& FModel;
     std::map<int32_t, TRef<ISoil>> FSoils;
     std::map<int32_t, TRef<IPlate>> FPlates;
 };
+
+void FillSubstrate(ISubstrate& substrate, const TSubstrateData& data)
+{
+    ApplyIdentity(substrate, data.Identity);
+    for (const TSubstrateGroupData& groupData : data.Groups) {
+        TRef<ISubstrateGroup> group = substrate.AddGroup();
+        for (const auto& line : groupData.Lines)
+            group->AddLine(line[0], line[1], line[2], line[3]);
+        for (const auto& point : groupData.Points)
+            group->AddPoint(point[0], point[1]);
+        for (const auto& circle : groupData.Circles)
+            group->AddCircle(circle[0], circle[1], circle[2]);
+        for (const TSubstrateText& text : groupData.Texts)
+            group->AddText(text);
+    }
+    if (data.Frame.empty()) {
+        substrate.FitFrame();
+        return;
+    }
+    TRef<IKVPointList> frame = substrate.GetFrame();
+    frame->Clear();
+    AddListPoints(*frame, data.Frame, data.Identity.Name);
+}
 
 void BuildAux(IAuxGeometry& aux, const TAuxData& data)
 {
@@ -599,11 +637,11 @@ void BuildAux(IAuxGeometry& aux, const TAuxData& data)
     line->SetIndex(lineData.Index);
     if (!lineData.HasPoints)
         return;
+    // The core offers no factory of point lists: this list is the library's
+    // own, which the library's build keeps loaded (-z nodelete) for it.
     TRef<IKVPointList> points = MakeCounted<TKVPointList>();
-    for (const TPointData& point : lineData.Points)
-        points->AddNew(point.X, point.Y);
     line->SetLinePoints(points);
-    ApplyPointIDs(*points, lineData.Points, QStringLiteral("линия разреза"));
+    AddListPoints(*points, lineData.Points, QStringLiteral("линия разреза"));
 }
 
 void ApplySettings(ISettings& settings, const TSettingsData& data)
@@ -695,27 +733,12 @@ TRef<ISubstrate> BuildSubstrate(ISubstrateList& list, const TSubstrateData& data
 {
     TRef<ISubstrate> substrate = list.AddSubstrate(data.Identity.Name);
     ISubstrate& made = Accepted(substrate, data.Identity.Name);
-    ApplyIdentity(made, data.Identity);
-    for (const TSubstrateGroupData& groupData : data.Groups) {
-        TRef<ISubstrateGroup> group = made.AddGroup();
-        for (const auto& line : groupData.Lines)
-            group->AddLine(line[0], line[1], line[2], line[3]);
-        for (const auto& point : groupData.Points)
-            group->AddPoint(point[0], point[1]);
-        for (const auto& circle : groupData.Circles)
-            group->AddCircle(circle[0], circle[1], circle[2]);
-        for (const TSubstrateText& text : groupData.Texts)
-            group->AddText(text);
+    try {
+        FillSubstrate(made, data);
+    } catch (...) {
+        list.Remove(substrate);
+        throw;
     }
-    if (data.Frame.empty()) {
-        made.FitFrame();
-        return substrate;
-    }
-    TRef<IKVPointList> frame = made.GetFrame();
-    frame->Clear();
-    for (const TPointData& corner : data.Frame)
-        frame->AddNew(corner.X, corner.Y);
-    ApplyPointIDs(*frame, data.Frame, data.Identity.Name);
     return substrate;
 }
 
