@@ -1,5 +1,8 @@
 #include "Family/TaluvoCore/Unit_ModelTools.h"
 
+#include "Family/TaluvoCore/Calculation/Mesher.h"
+#include "Family/TaluvoCore/Unit_SoilModel.h"
+
 #include "Common/Base/SysUtils.h"
 #include "Common/Geometry/Classes.h"
 
@@ -10,12 +13,6 @@
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-double Distance2(IBorehole* borehole, double x, double y)
-{
-    TRef<IKVPoint3d> p = borehole->GetPosition();
-    return (p->GetX() - x) * (p->GetX() - x) + (p->GetY() - y) * (p->GetY() - y);
-}
 
 template <class T> const T& At(const std::vector<T>& items, int32_t index)
 {
@@ -91,134 +88,91 @@ private:
     std::vector<TRef<IPlateCrossing>> FItems;
 };
 
-// Strictly inside the circle through a, b, c (counter-clockwise or not).
-bool InCircumcircle(const TLPoint& a, const TLPoint& b, const TLPoint& c, const TLPoint& p)
+// sigma_z of the loads, and the soil's moduli, in the soil column of a
+// results node at an absolute level. There is no reinforced soil in this
+// calculation: the effective modulus is the soil's own. NaN outside the
+// soil (above the column's surface) and for an unknown area or node.
+class TStressCalculator final : public TInterfacedObject, public IStressCalculator
 {
-    const double ax = a.X - p.X, ay = a.Y - p.Y, bx = b.X - p.X, by = b.Y - p.Y, cx = c.X - p.X, cy = c.Y - p.Y;
-    const double det = (ax * ax + ay * ay) * (bx * cy - cx * by) - (bx * bx + by * by) * (ax * cy - cx * ay) +
-                       (cx * cx + cy * cy) * (ax * by - bx * ay);
-    const double orientation = (b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X);
-    return orientation > 0 ? det > 1e-12 : det < -1e-12;
-}
-
-void CopyWater(IBorehole* from, IBorehole* to)
-{
-    TRef<IWaterLayerList> source = from->GetWaterLayers();
-    for (int32_t i = 0; i < source->GetCount(); ++i) {
-        TRef<IWaterLayer> layer = source->GetItem(i);
-        to->GetWaterLayers()->AddLayer(layer->GetGroundwaterLevelRel(), layer->GetAquitardLevelRel(), NaN, NaN,
-                                       layer->GetHead());
+    TALUVO_INTERFACES(TStressCalculator, IStressCalculator)
+public:
+    explicit TStressCalculator(std::shared_ptr<const TResultsData> data) : FData(std::move(data)) {}
+    double GetSigZ(int32_t areaIndex, int32_t nodeIndex, double z) override
+    {
+        const TAreaResult* area = Area(areaIndex, nodeIndex);
+        return area ? FData->Loads->LoadStress(area->Nodes[nodeIndex].X, area->Nodes[nodeIndex].Y, z) : NaN;
     }
-}
-
-} // namespace
-
-// ---------------------------------------------------------------- stresses
-
-double TCalculatedBorehole::GroundwaterDepth()
-{
-    TRef<IWaterLayerList> water = GetWaterLayers();
-    return water->GetCount() > 0 ? water->GetItem(0)->GetGroundwaterLevelRel() : NaN;
-}
-
-// Sum over the layers above the depth of the weight of each part: natural
-// above the groundwater level, submerged (saturated less water) below it.
-double TCalculatedBorehole::GetSzg(int32_t, double depth)
-{
-    const double groundwater = GroundwaterDepth();
-    TRef<ISoilLayerList> layers = GetSoilLayers();
-    double stress = 0, top = 0;
-    for (int32_t i = 0; i < layers->GetCount() && top < depth; ++i) {
-        TRef<ISoilLayer> layer = layers->GetItem(i);
-        const double bottom = std::min(depth, top + layer->GetThickness());
-        if (TRef<ISoil> soil = layer->GetSoil()) {
-            const double gamma = soil->GetGamma();
-            const double gammaSat = std::isnan(soil->GetGammaSat()) ? gamma : soil->GetGammaSat();
-            const double dry = std::isnan(groundwater) ? bottom - top : std::clamp(groundwater, top, bottom) - top;
-            stress += gamma * dry + (gammaSat - TSoil::GammaW) * (bottom - top - dry);
-        }
-        top = bottom;
+    double GetDefMod0(int32_t areaIndex, int32_t nodeIndex, double z) override
+    {
+        const TAreaResult* area = Area(areaIndex, nodeIndex);
+        if (!area)
+            return NaN;
+        const TaluvoCalc::TSoilColumn& column = area->Columns[nodeIndex];
+        const double depth = column.MouthZ - z;
+        const int32_t layer = column.LayerAt(depth);
+        return depth >= 0 && layer >= 0 ? FData->SoilModel->Soils[column.Layers[layer].Soil].E : NaN;
     }
-    return stress;
-}
+    double GetDefModEff(int32_t areaIndex, int32_t nodeIndex, double z) override
+    {
+        return GetDefMod0(areaIndex, nodeIndex, z);
+    }
 
-double TCalculatedBorehole::GetSzw(int32_t, double depth)
-{
-    const double groundwater = GroundwaterDepth();
-    return std::isnan(groundwater) || depth <= groundwater ? 0 : TSoil::GammaW * (depth - groundwater);
-}
+private:
+    const TAreaResult* Area(int32_t areaIndex, int32_t nodeIndex) const
+    {
+        if (!FData->IsValid() || areaIndex < 0 || areaIndex >= static_cast<int32_t>(FData->Areas.size()))
+            return nullptr;
+        const TAreaResult& area = FData->Areas[static_cast<size_t>(areaIndex)];
+        return nodeIndex >= 0 && nodeIndex < static_cast<int32_t>(area.Nodes.size()) ? &area : nullptr;
+    }
 
-// ---------------------------------------------------------------- tools
+    std::shared_ptr<const TResultsData> FData;
+};
 
-std::vector<TRef<IBorehole>> TModelTools::Boreholes()
-{
-    std::vector<TRef<IBorehole>> boreholes;
-    TRef<IBoreholeList> list = FModel->GetGeology()->GetBoreholes();
-    for (int32_t i = 0; i < list->GetCount(); ++i)
-        if (TRef<IBorehole> borehole = list->GetItem(i); QueryRef<IKVPoint>(borehole->GetPosition())->IsValid())
-            boreholes.push_back(borehole);
-    return boreholes;
-}
-
-bool TModelTools::HaveEqualLayerCounts(const std::vector<TRef<IBorehole>>& boreholes)
+bool HaveEqualLayerCounts(const std::vector<TRef<IBorehole>>& boreholes)
 {
     return std::all_of(boreholes.begin(), boreholes.end(), [&](const TRef<IBorehole>& b) {
         return b->GetSoilLayers()->GetCount() == boreholes.front()->GetSoilLayers()->GetCount();
     });
 }
 
-TRef<IBorehole> TModelTools::GetBorehole(int32_t, double x, double y)
+TRef<IBorehole> Interpolated(const TSoilModel& soils, double x, double y)
 {
-    const std::vector<TRef<IBorehole>> boreholes = Boreholes();
-    if (boreholes.empty())
+    if (!soils.Interpolator.IsValid())
         return nullptr;
-    const auto nearest = *std::min_element(boreholes.begin(), boreholes.end(), [&](const auto& a, const auto& b) {
-        return Distance2(a.get(), x, y) < Distance2(b.get(), x, y);
-    });
-    const bool blend = HaveEqualLayerCounts(boreholes) && Distance2(nearest.get(), x, y) > 1e-18;
-    std::vector<double> weights;
-    double weightSum = 0;
-    for (const auto& b : boreholes) {
-        weights.push_back(blend ? 1 / Distance2(b.get(), x, y) : (b.get() == nearest.get() ? 1.0 : 0.0));
-        weightSum += weights.back();
-    }
-    const auto blended = [&](auto&& value) {
-        double sum = 0;
-        for (size_t i = 0; i < boreholes.size(); ++i)
-            if (weights[i] > 0)
-                sum += weights[i] * value(boreholes[i].get());
-        return sum / weightSum;
-    };
-    auto result =
-        MakeCounted<TCalculatedBorehole>(nullptr, x, y, blended([](IBorehole* b) { return b->GetPosition()->GetZ(); }));
-    TRef<ISoilLayerList> layers = nearest->GetSoilLayers();
-    for (int32_t j = 0; j < layers->GetCount(); ++j)
-        result->GetSoilLayers()->AddLayer(layers->GetItem(j)->GetSoil(), blended([j](IBorehole* b) {
-                                              return b->GetSoilLayers()->GetItem(j)->GetThickness();
-                                          }));
-    CopyWater(nearest.get(), result.get());
-    return TRef<IBorehole>(result);
+    TaluvoCalc::TSoilColumn column;
+    soils.Interpolator.Interpolate(x, y, column);
+    return MakeCounted<TCalculatedBorehole>(x, y, column, soils);
 }
 
+} // namespace
+
+// ---------------------------------------------------------------- tools
+
+std::shared_ptr<const TSoilModel> TModelTools::SoilModel() { return ReadSoilModel(FModel->GetGeology().get()); }
+
+TRef<IStressCalculator> TModelTools::GetStressCalculator() { return MakeCounted<TStressCalculator>(FResults->Data()); }
+
+TRef<IBorehole> TModelTools::GetBorehole(int32_t, double x, double y) { return Interpolated(*SoilModel(), x, y); }
+
+// The mouths of the boreholes (one of several at the same point) in the
+// Delaunay triangulation the interpolation uses.
 TRef<ITriangulation> TModelTools::GetTriangulation()
 {
+    const std::shared_ptr<const TSoilModel> soils = SoilModel();
     std::vector<TLPoint> points;
-    for (const auto& b : Boreholes())
-        points.push_back({b->GetPosition()->GetX(), b->GetPosition()->GetY()});
-    const auto count = static_cast<int32_t>(points.size());
+    std::vector<TaluvoCalc::TPoint2> shifted;
+    for (const TRef<IBorehole>& b : soils->Boreholes) {
+        const TLPoint p{b->GetPosition()->GetX(), b->GetPosition()->GetY()};
+        const auto same = [&](const TLPoint& q) { return std::hypot(q.X - p.X, q.Y - p.Y) < 1e-6; };
+        if (std::none_of(points.begin(), points.end(), same)) {
+            points.push_back(p);
+            shifted.push_back({p.X - points[0].X, p.Y - points[0].Y});
+        }
+    }
     std::vector<std::array<int32_t, 3>> triangles;
-    for (int32_t i = 0; i < count; ++i)
-        for (int32_t j = i + 1; j < count; ++j)
-            for (int32_t k = j + 1; k < count; ++k) {
-                const TLPoint &a = points[i], &b = points[j], &c = points[k];
-                if (std::abs((b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X)) < 1e-12)
-                    continue;
-                bool isEmpty = true;
-                for (int32_t m = 0; m < count && isEmpty; ++m)
-                    isEmpty = m == i || m == j || m == k || !InCircumcircle(a, b, c, points[m]);
-                if (isEmpty)
-                    triangles.push_back({i, j, k});
-            }
+    for (const TaluvoCalc::TTriangle& t : TaluvoCalc::DelaunayTriangles(shifted))
+        triangles.push_back(t);
     if (triangles.empty())
         return nullptr;
     return MakeCounted<TTriangulation>(std::move(points), std::move(triangles));
@@ -228,9 +182,10 @@ TRef<ITriangulation> TModelTools::GetTriangulation()
 // projects onto it.
 TRef<ICalculatedBoreholeList> TModelTools::GetSectionBoreholes(double x1, double y1, double x2, double y2)
 {
-    const std::vector<TRef<IBorehole>> boreholes = Boreholes();
+    const std::shared_ptr<const TSoilModel> soils = SoilModel();
+    const std::vector<TRef<IBorehole>>& boreholes = soils->Boreholes;
     const double length2 = (x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1);
-    if (boreholes.empty() || !HaveEqualLayerCounts(boreholes) || !(length2 > 0))
+    if (boreholes.empty() || !soils->Interpolator.IsValid() || !HaveEqualLayerCounts(boreholes) || !(length2 > 0))
         return nullptr;
     std::vector<double> positions{0.0, 1.0};
     for (const auto& b : boreholes) {
@@ -245,7 +200,7 @@ TRef<ICalculatedBoreholeList> TModelTools::GetSectionBoreholes(double x1, double
         positions.end());
     auto list = MakeCounted<TCalculatedBoreholeList>();
     for (double t : positions)
-        list->Add(GetBorehole(0, x1 + t * (x2 - x1), y1 + t * (y2 - y1)), t);
+        list->Add(Interpolated(*soils, x1 + t * (x2 - x1), y1 + t * (y2 - y1)), t);
     return TRef<ICalculatedBoreholeList>(list);
 }
 

@@ -4,6 +4,7 @@
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/ModelTools.h"
 #include "Family/TaluvoCore/Unit_AuxGeometry.h"
+#include "Family/TaluvoCore/Unit_CalcScheme.h"
 #include "Family/TaluvoCore/Unit_DebugTools.h"
 #include "Family/TaluvoCore/Unit_Model.h"
 #include "Family/TaluvoCore/Unit_ModelTools.h"
@@ -18,7 +19,7 @@
 
 TTaluvoProject::TTaluvoProject()
     : FNotifier(MakeCounted<TProjectNotifier>()), FUndoManager(MakeCounted<TUndoManager>()),
-      FResults(MakeCounted<TEmptyResults>())
+      FResults(MakeCounted<TResults>())
 {
     FNotifier->SetUndoManager(FUndoManager.get());
     FNotifier->SetHost(this);
@@ -71,7 +72,7 @@ TRef<ICalculator> TTaluvoProject::GetCalculator() { return FCalculator; }
 
 TRef<IAuxGeometry> TTaluvoProject::GetAuxGeometry() { return FAuxGeometry; }
 
-TRef<IModelTools> TTaluvoProject::GetModelTools() { return MakeCounted<TModelTools>(FModel); }
+TRef<IModelTools> TTaluvoProject::GetModelTools() { return MakeCounted<TModelTools>(FModel, FResults); }
 
 TRef<IDebugTools> TTaluvoProject::GetDebugTools() { return MakeCounted<TDebugTools>(FModel, FUndoManager); }
 
@@ -130,6 +131,12 @@ void TTaluvoProject::MergePlatesByIDs(const std::vector<int32_t>& ids)
 
 void TTaluvoProject::ProjectChanged()
 {
+    ++FRevision;
+    FResults->Invalidate();
+    {
+        std::lock_guard lock(FSchemeMutex);
+        FScheme = nullptr;
+    }
     FIsModified = true;
     if (IsSilent()) {
         FSilentChanged = true;
@@ -162,19 +169,75 @@ void TTaluvoProject::RedoMade()
         delegate->ProjectRedoMade();
 }
 
+namespace {
+
+QString Lines(const QStringList& lines) { return lines.join(QStringLiteral("\r\n")); }
+
+} // namespace
+
+// Errors stop the calculation; with IsSkipSchemeCheck the warnings are not
+// shown (the calculation goes on without asking).
 void TTaluvoProject::PrepareScheme()
 {
-    const TSchemeCheckResult check = CheckScheme(FModel.get());
-    FResults->SetSchemeCheck(static_cast<int32_t>(check.Errors.size()), static_cast<int32_t>(check.Warnings.size()),
-                             check.Errors.join(QStringLiteral("\r\n")), check.Warnings.join(QStringLiteral("\r\n")));
+    auto scheme = std::make_shared<TCalcScheme>();
+    scheme->Revision = FRevision.load();
+    const TSchemeMessages messages = PrepareCalcScheme(FModel.get(), FSettings.get(), *scheme);
+    const bool isSkipped = FSettings->GetDebug()->GetIsSkipSchemeCheck();
+    const QStringList warnings = isSkipped ? QStringList() : messages.Warnings;
+    {
+        std::lock_guard lock(FSchemeMutex);
+        FScheme = messages.Errors.isEmpty() ? scheme : nullptr;
+    }
+    FResults->SetSchemeCheck(static_cast<int32_t>(messages.Errors.size()), static_cast<int32_t>(warnings.size()),
+                             Lines(messages.Errors), Lines(warnings));
 }
 
-// The settlement calculation is not part of this core yet: the job ends at
-// once and the results stay invalid, saying so.
-void TTaluvoProject::Calculate(TCalculator&)
+std::shared_ptr<const TCalcScheme> TTaluvoProject::CurrentScheme(QString& errors)
+{
+    {
+        std::lock_guard lock(FSchemeMutex);
+        if (FScheme && FScheme->Revision == FRevision.load())
+            return FScheme;
+    }
+    auto scheme = std::make_shared<TCalcScheme>();
+    scheme->Revision = FRevision.load();
+    const TSchemeMessages messages = PrepareCalcScheme(FModel.get(), FSettings.get(), *scheme);
+    errors = Lines(messages.Errors);
+    return messages.Errors.isEmpty() ? scheme : nullptr;
+}
+
+// Results of a model that changed while the job ran are not published.
+void TTaluvoProject::PublishOutcome(const TCalcScheme& scheme, TCalcOutcome outcome)
+{
+    if (scheme.Revision != FRevision.load())
+        return FResults->Publish(std::make_shared<TResultsData>(),
+                                 QStringLiteral("Модель изменилась во время расчета: результаты не сохранены."));
+    QString text = outcome.ReportText;
+    if (outcome.Data->Status == ResultsStatusStopped)
+        text = QStringLiteral("Расчет прерван пользователем.");
+    FResults->Publish(std::move(outcome.Data), text);
+}
+
+// Runs on the worker thread on the scheme PrepareScheme made (or on one it
+// reads itself when the model changed since); the results appear at once
+// at the end, whole or not at all.
+void TTaluvoProject::Calculate(TCalculator& job)
 {
     FIsCalculating.store(true);
-    FResults->SetReportText(
-        QStringLiteral("Расчет не выполнен: расчет осадок в этой версии расчетного ядра отсутствует."));
-    FIsCalculating.store(false);
+    struct TEnd
+    {
+        std::atomic<bool>& Flag;
+        ~TEnd() { Flag.store(false); }
+    } end{FIsCalculating};
+    try {
+        QString errors;
+        const std::shared_ptr<const TCalcScheme> scheme = CurrentScheme(errors);
+        if (!scheme)
+            return FResults->Publish(std::make_shared<TResultsData>(), errors);
+        PublishOutcome(*scheme, RunCalculation(*scheme, job));
+    } catch (const std::exception& e) {
+        FResults->Publish(
+            std::make_shared<TResultsData>(),
+            QStringLiteral("Расчет не выполнен: внутренняя ошибка (%1).").arg(QString::fromUtf8(e.what())));
+    }
 }

@@ -3,9 +3,16 @@
 // undo history, the settings and the results, and tells the program about
 // changes through its delegate.
 //
+// Every change of the model or of the calculation settings (whatever the
+// notifier reports) invalidates the results and the prepared calculation
+// scheme; the display settings (field and debug groups, the mesh's
+// visibility) are not reported and invalidate nothing.
+//
 // Threads: main thread, except that report jobs read the project on their
-// worker thread. The delegate and the subscribers are called on the main
-// thread only (the notifier drops changes made on other threads).
+// worker thread and the calculation job runs on its own (on the scheme
+// prepared before it, publishing its results at its end). The delegate and
+// the subscribers are called on the main thread only (the notifier drops
+// changes made on other threads).
 #pragma once
 
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
@@ -18,7 +25,11 @@
 #include "Family/TaluvoCore/Unit_UndoManager.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <vector>
+
+struct TCalcScheme;
 
 class TTaluvoProject final : public TInterfacedObject,
                              public ITaluvoProject,
@@ -64,6 +75,7 @@ public:
 
     // The sink every object of the project reports to.
     TRef<INotifier> GetNotifier() const { return FNotifier; }
+    TRef<TCalculator> GetCalculatorObject() const { return FCalculator; }
 
 private:
     // TChangeHost
@@ -82,11 +94,14 @@ private:
     void Calculate(TCalculator& job) override;
 
     TRef<ITaluvoApplicationDelegate> HistoryDelegate() const;
+    // The scheme prepared for the present model, or one read now.
+    std::shared_ptr<const TCalcScheme> CurrentScheme(QString& errors);
+    void PublishOutcome(const TCalcScheme& scheme, TCalcOutcome outcome);
 
     TRef<TProjectNotifier> FNotifier;
     TRef<TUndoManager> FUndoManager;
     TRef<ISettings> FSettings;
-    TRef<TEmptyResults> FResults;
+    TRef<TResults> FResults;
     TRef<IModel> FModel;
     TRef<IAuxGeometry> FAuxGeometry;
     TRef<TCalculator> FCalculator;
@@ -99,4 +114,9 @@ private:
     int32_t FSilentCount = 0;
     bool FSilentChanged = false;
     std::atomic<bool> FIsCalculating{false};
+    // Counts the changes of the project; a scheme and its results belong
+    // to one count.
+    std::atomic<uint64_t> FRevision{0};
+    std::mutex FSchemeMutex;
+    std::shared_ptr<const TCalcScheme> FScheme;
 };

@@ -1,18 +1,344 @@
 #include "Family/TaluvoCore/Unit_Results.h"
 
-#include "Common/Base/SysUtils.h"
+#include "Family/TaluvoCore/Unit_SoilModel.h"
 
+#include "Common/Base/SysUtils.h"
+#include "Common/Geometry/Geometry.h"
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
+
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+template <class T> const T& At(const std::vector<T>& items, int32_t index)
+{
+    if (index < 0 || index >= static_cast<int32_t>(items.size()))
+        throw EArgumentOutOfRangeException();
+    return items[static_cast<size_t>(index)];
 }
 
-TEmptyResults::TEmptyResults() : FSchemeCheck(MakeCounted<TSchemeCheck>(0, 0)) {}
+using TDataRef = std::shared_ptr<const TResultsData>;
 
-void TEmptyResults::SetSchemeCheck(int32_t errorCount, int32_t warningCount, const QString& reportText,
-                                   const QString& warningsText)
+double TriangleArea(const TLPoint& a, const TLPoint& b, const TLPoint& c)
+{
+    return 0.5 * std::fabs((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y));
+}
+
+// Inside the triangle or on its sides (a relative tolerance for the sides).
+bool TriangleContains(const TLPoint& a, const TLPoint& b, const TLPoint& c, double x, double y)
+{
+    const double d = (b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y);
+    if (d == 0)
+        return false;
+    const double u = ((x - a.X) * (c.Y - a.Y) - (c.X - a.X) * (y - a.Y)) / d;
+    const double v = ((b.X - a.X) * (y - a.Y) - (x - a.X) * (b.Y - a.Y)) / d;
+    constexpr double eps = 1e-9;
+    return u >= -eps && v >= -eps && u + v <= 1 + eps;
+}
+
+// ------------------------------------------------------------ node layers
+
+class THcData final : public TInterfacedObject, public IHcData
+{
+    TALUVO_INTERFACES(THcData, IHcData)
+public:
+    THcData(double hc, int32_t condition) : FHc(hc), FCondition(condition) {}
+    double GetHc() override { return FHc; }
+    int32_t GetHcCondition() override { return FCondition; }
+
+private:
+    double FHc;
+    int32_t FCondition;
+};
+
+// One sublayer of a node's summation. Depths are below the mouth of the
+// node's soil column; the unit weight is the effective one (the growth of
+// sigma_zg over the layer).
+class TSummationLayer final : public TInterfacedObject, public ILayerwiseSummationLayer
+{
+    TALUVO_INTERFACES(TSummationLayer, ILayerwiseSummationLayer, IResultsSettlementLayer)
+public:
+    TSummationLayer(TDataRef data, const TaluvoCalc::TSummationResult& node, const TaluvoCalc::TSummationLayer& layer)
+        : FData(std::move(data)), FNode(node), FLayer(layer)
+    {
+    }
+    double GetZTop() override { return FLayer.ZTop; }
+    double GetZBottom() override { return FLayer.ZBottom; }
+    double GetSzpTop() override { return FLayer.SzpTop; }
+    double GetSzpBottom() override { return FLayer.SzpBottom; }
+    double GetSzgTop() override { return FLayer.SzgTop; }
+    double GetSzgBottom() override { return FLayer.SzgBottom; }
+    double GetLayerSettlement() override { return FLayer.Settlement; }
+    double GetSettlementSum() override { return FLayer.SettlementSum; }
+    double GetSzgammaTop() override { return FLayer.SzgammaTop; }
+    double GetSzgammaBottom() override { return FLayer.SzgammaBottom; }
+    double GetKSzgTop() override { return FNode.ConditionK * FLayer.SzgTop; }
+    double GetKSzgBottom() override { return FNode.ConditionK * FLayer.SzgBottom; }
+    double GetThickness() override { return FLayer.Thickness(); }
+    double GetGammaAvg() override { return FLayer.Gamma(); }
+    double GetEAvg() override { return FLayer.E; }
+    double GetSzpAvg() override { return FLayer.SzpMean(); }
+    double GetSzgammaBase() override { return FNode.Szg0; }
+
+private:
+    TDataRef FData; // keeps the two references below alive
+    const TaluvoCalc::TSummationResult& FNode;
+    const TaluvoCalc::TSummationLayer& FLayer;
+};
+
+class TLayerwiseNode final : public TInterfacedObject, public ILayerwiseSummationNode
+{
+    TALUVO_INTERFACES(TLayerwiseNode, ILayerwiseSummationNode, IResultsSoilNode)
+public:
+    TLayerwiseNode(TDataRef data, const TaluvoCalc::TSummationResult& node) : FData(std::move(data)), FNode(node) {}
+    double GetSettlement() override { return FNode.Settlement; }
+    // Only a pile group's conditional foundation has one.
+    double GetCondFoundationSettlement() override { return NaN; }
+    TRef<IHcData> GetHcData() override { return MakeCounted<THcData>(FNode.Hc, static_cast<int32_t>(FNode.Condition)); }
+    int32_t GetLayerCount() override { return static_cast<int32_t>(FNode.Layers.size()); }
+    TRef<ILayerwiseSummationLayer> GetLayer(int32_t index) override
+    {
+        return MakeCounted<TSummationLayer>(FData, FNode, At(FNode.Layers, index));
+    }
+    int32_t GetHcLayerIndex() override { return FNode.HcLayerIndex(); }
+
+private:
+    TDataRef FData;
+    const TaluvoCalc::TSummationResult& FNode;
+};
+
+// ------------------------------------------------------------ area lists
+
+class TSoilNodeList final : public TInterfacedObject, public IResultsSoilNodeList
+{
+    TALUVO_INTERFACES(TSoilNodeList, IResultsSoilNodeList)
+public:
+    TSoilNodeList(TDataRef data, const TAreaResult& area) : FData(std::move(data)), FArea(area) {}
+    int32_t GetCount() override { return static_cast<int32_t>(FArea.Summations.size()); }
+    TRef<IResultsSoilNode> GetItem(int32_t index) override
+    {
+        return MakeCounted<TLayerwiseNode>(FData, At(FArea.Summations, index));
+    }
+
+private:
+    TDataRef FData;
+    const TAreaResult& FArea;
+};
+
+// The soil column at each node, as a borehole at the node's position whose
+// mouth is the column's natural surface.
+class TNodeList final : public TInterfacedObject, public IResultsNodeList
+{
+    TALUVO_INTERFACES(TNodeList, IResultsNodeList)
+public:
+    TNodeList(TDataRef data, const TAreaResult& area) : FData(std::move(data)), FArea(area) {}
+    int32_t GetCount() override { return static_cast<int32_t>(FArea.Columns.size()); }
+    TRef<IBorehole> GetItem(int32_t index) override
+    {
+        const TLPoint& p = At(FArea.Nodes, index);
+        return MakeCounted<TCalculatedBorehole>(p.X, p.Y, At(FArea.Columns, index), *FData->SoilModel);
+    }
+
+private:
+    TDataRef FData;
+    const TAreaResult& FArea;
+};
+
+class TResultsMesh final : public TInterfacedObject, public IResultsMesh
+{
+    TALUVO_INTERFACES(TResultsMesh, IResultsMesh)
+public:
+    TResultsMesh(TDataRef data, const TAreaResult& area) : FData(std::move(data)), FArea(area) {}
+    int32_t GetNodeCount() override { return static_cast<int32_t>(FArea.Nodes.size()); }
+    TLPoint GetNode(int32_t index) override { return At(FArea.Nodes, index); }
+    int32_t GetElementCount() override { return static_cast<int32_t>(FArea.Elements.size()); }
+    void GetElement(int32_t index, int32_t& node1, int32_t& node2, int32_t& node3) override
+    {
+        const auto& e = At(FArea.Elements, index);
+        node1 = e[0], node2 = e[1], node3 = e[2];
+    }
+
+private:
+    TDataRef FData;
+    const TAreaResult& FArea;
+};
+
+// The plate's polygons, for the debug drawing.
+class TResultsGeometry final : public TInterfacedObject, public IResultsGeometry
+{
+    TALUVO_INTERFACES(TResultsGeometry, IResultsGeometry)
+public:
+    TResultsGeometry(TDataRef data, const TAreaResult& area) : FData(std::move(data)), FArea(area) {}
+    int32_t GetPolygonCount() override { return static_cast<int32_t>(FArea.Pieces.size()); }
+    TRef<IKVPolygon> GetPolygon(int32_t index) override { return At(FArea.Pieces, index); }
+
+private:
+    TDataRef FData;
+    const TAreaResult& FArea;
+};
+
+class TResultsArea final : public TInterfacedObject, public IResultsArea
+{
+    TALUVO_INTERFACES(TResultsArea, IResultsArea)
+public:
+    TResultsArea(TDataRef data, const TAreaResult& area) : FData(std::move(data)), FArea(area) {}
+    TRef<IResultsMesh> GetMesh() override { return MakeCounted<TResultsMesh>(FData, FArea); }
+    TRef<IResultsSoilNodeList> GetSoilNodes() override { return MakeCounted<TSoilNodeList>(FData, FArea); }
+    TRef<IResultsNodeList> GetNodes() override { return MakeCounted<TNodeList>(FData, FArea); }
+    TRef<IResultsGeometry> GetGeometry() override { return MakeCounted<TResultsGeometry>(FData, FArea); }
+    // The plate of a flexible calculation follows the soil: Sp = S.
+    TResultsNodeValues GetNodeValues(int32_t nodeIndex) override
+    {
+        const TaluvoCalc::TSummationResult& node = At(FArea.Summations, nodeIndex);
+        const auto j = static_cast<size_t>(nodeIndex);
+        return {node.Settlement, node.Settlement, FArea.Pressure[j], FArea.CoSR[j], node.Hc};
+    }
+
+private:
+    TDataRef FData;
+    const TAreaResult& FArea;
+};
+
+// ------------------------------------------------------------ plates
+
+// No piles and no design resistance: the calculation computes neither.
+class TPlateResult final : public TInterfacedObject, public IPlateResult
+{
+    TALUVO_INTERFACES(TPlateResult, IPlateResult)
+public:
+    int32_t GetPileCount() override { return 0; }
+    TLPoint GetPile(int32_t) override { throw EArgumentOutOfRangeException(); }
+    TRef<IDesignResistance> GetDesignResistance() override { return nullptr; }
+};
+
+// The plate of a flexible calculation follows the soil: its settlement
+// values are those of the soil.
+class TPlateSummary final : public TInterfacedObject, public IPlateSummary
+{
+    TALUVO_INTERFACES(TPlateSummary, IPlateSummary)
+public:
+    explicit TPlateSummary(const TPlateSummaryValues& values) : F(values) {}
+    double GetPMin() override { return F.PMin; }
+    double GetPMax() override { return F.PMax; }
+    double GetPAvg() override { return F.PAvg; }
+    double GetSgMin() override { return F.SgMin; }
+    double GetSgMax() override { return F.SgMax; }
+    double GetSgAvg() override { return F.SgAvg; }
+    double GetSgGrad() override { return F.SgGrad; }
+    double GetSpMin() override { return F.SgMin; }
+    double GetSpMax() override { return F.SgMax; }
+    double GetSpAvg() override { return F.SgAvg; }
+    double GetSpGrad() override { return F.SgGrad; }
+    double GetHMin() override { return F.HMin; }
+    double GetHMax() override { return F.HMax; }
+    double GetHAvg() override { return F.HAvg; }
+    double GetSettlementMax() override { return F.SgMax; }
+    double GetSettlementMin() override { return F.SgMin; }
+    double GetRelativeSettlementDiff() override { return F.SgGrad; }
+    double GetForce() override { return F.Force; }
+    double GetMx() override { return F.Mx; }
+    double GetMy() override { return F.My; }
+    // The mean pressure: the total force over the plate's area.
+    double GetP() override { return F.Area > 0 ? F.Force / F.Area : NaN; }
+
+private:
+    TPlateSummaryValues F;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- data
+
+bool TAreaResult::Contains(double x, double y) const
+{
+    return std::any_of(Pieces.begin(), Pieces.end(),
+                       [&](const TRef<IKVPolygon>& piece) { return piece->IsContainPoint(x, y, true, 0); });
+}
+
+const TFieldArrays* TResultsData::NodeField(int32_t kind) const
+{
+    using namespace ResultKind;
+    const bool computed = kind == Pressure || kind == SoilPressure || kind == Settlement || kind == PlateSettlement ||
+                          kind == Sef || kind == CoSR;
+    if (!IsValid() || !computed)
+        return nullptr;
+    std::lock_guard lock(FMutex);
+    auto it = FFields.find(kind);
+    if (it == FFields.end())
+        it = FFields.emplace(kind, BuildNodeField(kind)).first;
+    return it->second.get();
+}
+
+// The coefficient of subgrade reaction is a field only when every node has
+// a finite value.
+std::unique_ptr<TFieldArrays> TResultsData::BuildNodeField(int32_t kind) const
+{
+    auto field = std::make_unique<TFieldArrays>();
+    for (const TAreaResult& area : Areas)
+        for (const auto& element : area.Elements)
+            for (const int32_t node : element) {
+                const auto j = static_cast<size_t>(node);
+                double value = area.Settlement(j);
+                if (kind == ResultKind::Pressure)
+                    value = area.Pressure[j];
+                else if (kind == ResultKind::SoilPressure)
+                    value = area.SoilPressure[j];
+                else if (kind == ResultKind::CoSR)
+                    value = area.CoSR[j];
+                if (!std::isfinite(value))
+                    return nullptr;
+                field->Points.push_back(area.Nodes[j]);
+                field->Values.push_back(value);
+            }
+    return field;
+}
+
+const TFieldArrays* TResultsData::ElementField(int32_t kind, bool isFlat) const
+{
+    if (!IsValid() || (kind != ResultKind::SgGrad && kind != ResultKind::SpGrad))
+        return nullptr;
+    std::lock_guard lock(FMutex);
+    // Soil and plate fields are the same here; one cache entry per style.
+    const int32_t key = isFlat ? -1 : -2;
+    auto it = FFields.find(key);
+    if (it == FFields.end())
+        it = FFields.emplace(key, BuildElementField(isFlat)).first;
+    return it->second.get();
+}
+
+// Flat: the element's value at its three corners. Smoothed: at each corner
+// the area-weighted mean of the elements around that node.
+std::unique_ptr<TFieldArrays> TResultsData::BuildElementField(bool isFlat) const
+{
+    auto field = std::make_unique<TFieldArrays>();
+    for (const TAreaResult& area : Areas) {
+        std::vector<double> sum(area.Nodes.size(), 0.0), weight(area.Nodes.size(), 0.0);
+        for (size_t e = 0; e < area.Elements.size(); ++e) {
+            const auto& t = area.Elements[e];
+            const double a = TriangleArea(area.Nodes[t[0]], area.Nodes[t[1]], area.Nodes[t[2]]);
+            for (const int32_t node : t) {
+                sum[node] += a * area.Gradient[e];
+                weight[node] += a;
+            }
+        }
+        for (size_t e = 0; e < area.Elements.size(); ++e)
+            for (const int32_t node : area.Elements[e]) {
+                field->Points.push_back(area.Nodes[node]);
+                field->Values.push_back(isFlat || !(weight[node] > 0) ? area.Gradient[e] : sum[node] / weight[node]);
+            }
+    }
+    return field;
+}
+
+// ---------------------------------------------------------------- results
+
+TResults::TResults() : FData(std::make_shared<TResultsData>()), FSchemeCheck(MakeCounted<TSchemeCheck>(0, 0)) {}
+
+void TResults::SetSchemeCheck(int32_t errorCount, int32_t warningCount, const QString& reportText,
+                              const QString& warningsText)
 {
     std::lock_guard lock(FMutex);
     FSchemeCheck = MakeCounted<TSchemeCheck>(errorCount, warningCount);
@@ -20,77 +346,173 @@ void TEmptyResults::SetSchemeCheck(int32_t errorCount, int32_t warningCount, con
     FWarningsText = warningsText;
 }
 
-void TEmptyResults::SetReportText(const QString& text)
+void TResults::Publish(std::shared_ptr<const TResultsData> data, const QString& reportText)
 {
     std::lock_guard lock(FMutex);
-    FReportText = text;
+    FData = std::move(data);
+    FReportText = reportText;
 }
 
-TRef<ISchemeCheck> TEmptyResults::GetSchemeCheck()
+void TResults::Invalidate()
+{
+    std::lock_guard lock(FMutex);
+    FData = std::make_shared<TResultsData>();
+    FSchemeCheck = MakeCounted<TSchemeCheck>(0, 0);
+    FReportText.clear();
+    FWarningsText.clear();
+}
+
+std::shared_ptr<const TResultsData> TResults::Data() const
+{
+    std::lock_guard lock(FMutex);
+    return FData;
+}
+
+bool TResults::IsValid() { return Data()->IsValid(); }
+
+int32_t TResults::GetStatus() { return Data()->Status; }
+
+TRef<ISchemeCheck> TResults::GetSchemeCheck()
 {
     std::lock_guard lock(FMutex);
     return FSchemeCheck;
 }
 
-QString TEmptyResults::GetReportText()
+int32_t TResults::GetAreaCount() { return static_cast<int32_t>(Data()->Areas.size()); }
+
+TRef<IResultsArea> TResults::GetArea(int32_t index)
+{
+    TDataRef data = Data();
+    const TAreaResult& area = At(data->Areas, index);
+    return MakeCounted<TResultsArea>(data, area);
+}
+
+int32_t TResults::GetPlateResultCount() { return static_cast<int32_t>(Data()->Summaries.size()); }
+
+TRef<IPlateResult> TResults::GetPlateResult(int32_t index)
+{
+    At(Data()->Summaries, index);
+    return MakeCounted<TPlateResult>();
+}
+
+TRef<IJetFieldResult> TResults::GetJetFieldResult(int32_t) { throw EArgumentOutOfRangeException(); }
+
+QString TResults::GetReportText()
 {
     std::lock_guard lock(FMutex);
     return FReportText;
 }
 
-QString TEmptyResults::GetWarningsText()
+QString TResults::GetWarningsText()
 {
     std::lock_guard lock(FMutex);
     return FWarningsText;
 }
 
-// No area, plate or field result exists: every index is out of range.
-TRef<IResultsArea> TEmptyResults::GetArea(int32_t) { throw EArgumentOutOfRangeException(); }
-
-TRef<IPlateResult> TEmptyResults::GetPlateResult(int32_t) { throw EArgumentOutOfRangeException(); }
-
-TRef<IJetFieldResult> TEmptyResults::GetJetFieldResult(int32_t) { throw EArgumentOutOfRangeException(); }
-
-bool TEmptyResults::FindNodeAtPoint(int32_t& areaIndex, int32_t& plateIndex, double, double, int32_t& nodeIndex,
-                                    TRef<IResultsSoilNode>& soilNode, double& nodeX, double& nodeY, double& value)
+// The nearest node of the area (plate) under the point; nothing outside
+// every area.
+bool TResults::FindNodeAtPoint(int32_t& areaIndex, int32_t& plateIndex, double x, double y, int32_t& nodeIndex,
+                               TRef<IResultsSoilNode>& soilNode, double& nodeX, double& nodeY, double& value)
 {
     areaIndex = plateIndex = nodeIndex = -1;
     soilNode = nullptr;
     nodeX = nodeY = value = NaN;
-    return false;
+    TDataRef data = Data();
+    double best = std::numeric_limits<double>::infinity();
+    for (size_t a = 0; a < data->Areas.size(); ++a) {
+        const TAreaResult& area = data->Areas[a];
+        if (!area.Contains(x, y))
+            continue;
+        for (size_t j = 0; j < area.Nodes.size(); ++j) {
+            const double d = std::hypot(area.Nodes[j].X - x, area.Nodes[j].Y - y);
+            if (d < best) {
+                best = d;
+                areaIndex = static_cast<int32_t>(a);
+                nodeIndex = static_cast<int32_t>(j);
+            }
+        }
+    }
+    if (areaIndex < 0)
+        return false;
+    const TAreaResult& area = data->Areas[static_cast<size_t>(areaIndex)];
+    const auto j = static_cast<size_t>(nodeIndex);
+    plateIndex = area.PlateIndex;
+    soilNode = MakeCounted<TLayerwiseNode>(data, area.Summations[j]);
+    nodeX = area.Nodes[j].X;
+    nodeY = area.Nodes[j].Y;
+    value = area.Settlement(j);
+    return true;
 }
 
-bool TEmptyResults::FindElementAtPoint(double, double, int32_t& areaIndex, int32_t& elementIndex)
+bool TResults::FindElementAtPoint(double x, double y, int32_t& areaIndex, int32_t& elementIndex)
 {
     areaIndex = elementIndex = -1;
+    TDataRef data = Data();
+    for (size_t a = 0; a < data->Areas.size(); ++a) {
+        const TAreaResult& area = data->Areas[a];
+        if (!area.Contains(x, y))
+            continue;
+        for (size_t e = 0; e < area.Elements.size(); ++e) {
+            const auto& t = area.Elements[e];
+            if (TriangleContains(area.Nodes[t[0]], area.Nodes[t[1]], area.Nodes[t[2]], x, y)) {
+                areaIndex = static_cast<int32_t>(a);
+                elementIndex = static_cast<int32_t>(e);
+                return true;
+            }
+        }
+    }
     return false;
 }
 
-bool TEmptyResults::FindPileAtPoint(double, double, int32_t& index1, int32_t& index2, double& pileX, double& pileY,
-                                    double& settlement, double& force)
+// The calculation has no piles.
+bool TResults::FindPileAtPoint(double, double, int32_t& index1, int32_t& index2, double& pileX, double& pileY,
+                               double& settlement, double& force)
 {
     index1 = index2 = -1;
     pileX = pileY = settlement = force = NaN;
     return false;
 }
 
-bool TEmptyResults::GetNodeField(int32_t, int32_t, const TLPoint*& points, const double*& values,
-                                 int32_t& triangleCount)
+TRef<IPlateSummary> TResults::GetPlateSummary(int32_t plateIndex, int32_t iterIndex)
 {
-    points = nullptr;
-    values = nullptr;
-    triangleCount = 0;
-    return false;
+    TDataRef data = Data();
+    if ((iterIndex != -1 && iterIndex != 0) || !data->IsValid() || plateIndex < 0 ||
+        plateIndex >= static_cast<int32_t>(data->Summaries.size()))
+        return nullptr;
+    return MakeCounted<TPlateSummary>(data->Summaries[static_cast<size_t>(plateIndex)]);
 }
 
-bool TEmptyResults::GetElementField(int32_t, int32_t, bool, const TLPoint*& points, const double*& values,
-                                    int32_t& triangleCount)
+int32_t TResults::GetIterationCount() { return IsValid() ? 1 : 0; }
+
+bool TResults::HandOut(const std::shared_ptr<const TResultsData>& data, const TFieldArrays* field,
+                       const TLPoint*& points, const double*& values, int32_t& triangleCount)
 {
-    return GetNodeField(-1, 0, points, values, triangleCount);
+    std::lock_guard lock(FMutex);
+    FHandedOut = field ? data : nullptr;
+    points = field ? field->Points.data() : nullptr;
+    values = field ? field->Values.data() : nullptr;
+    triangleCount = field ? static_cast<int32_t>(field->Values.size() / 3) : 0;
+    return field != nullptr;
 }
 
-bool TEmptyResults::GetPileField(int32_t, int32_t, const TLPoint*& points, const double*& diameters,
-                                 const double*& quadSides, const double*& values, int32_t& pileCount)
+bool TResults::GetNodeField(int32_t iterIndex, int32_t kind, const TLPoint*& points, const double*& values,
+                            int32_t& triangleCount)
+{
+    TDataRef data = Data();
+    const bool stored = iterIndex == -1 || iterIndex == 0;
+    return HandOut(data, stored ? data->NodeField(kind) : nullptr, points, values, triangleCount);
+}
+
+bool TResults::GetElementField(int32_t iterIndex, int32_t kind, bool isFlat, const TLPoint*& points,
+                               const double*& values, int32_t& triangleCount)
+{
+    TDataRef data = Data();
+    const bool stored = iterIndex == -1 || iterIndex == 0;
+    return HandOut(data, stored ? data->ElementField(kind, isFlat) : nullptr, points, values, triangleCount);
+}
+
+bool TResults::GetPileField(int32_t, int32_t, const TLPoint*& points, const double*& diameters,
+                            const double*& quadSides, const double*& values, int32_t& pileCount)
 {
     points = nullptr;
     diameters = quadSides = values = nullptr;
@@ -98,7 +520,7 @@ bool TEmptyResults::GetPileField(int32_t, int32_t, const TLPoint*& points, const
     return false;
 }
 
-bool TEmptyResults::GetPileSeries(int32_t, int32_t, double& settlement, double& force)
+bool TResults::GetPileSeries(int32_t, int32_t, double& settlement, double& force)
 {
     settlement = force = NaN;
     return false;

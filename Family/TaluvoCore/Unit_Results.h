@@ -1,13 +1,103 @@
 // The results of a project. A project starts with empty, invalid results
-// (status 0); the scheme check and the calculation fill them. Reading is
-// safe from a report job's worker thread while the main thread waits.
+// (status 0); the scheme check fills the check's counts and texts, and a
+// calculation publishes its outcome as one immutable data set
+// (TResultsData) that replaces the previous one at once. Every object the
+// results hand out (areas, nodes, layers, summaries) keeps the data set it
+// came from, so it stays whole while a new calculation or a change of the
+// model replaces the project's results.
+//
+// Threads: publishing and invalidating take a lock; reading is safe from
+// any thread (the main thread, a report job's worker thread).
 #pragma once
 
 #include "Family/Interfaces/TaluvoCore/Results.h"
+#include "Family/TaluvoCore/Calculation/LayerwiseSummation.h"
+#include "Family/TaluvoCore/Calculation/NodeSolver.h"
 
 #include <QString>
 
+#include <array>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <vector>
+
+struct TSoilModel;
+
+// The node field kinds of the iteration store (IResultsIterations).
+namespace ResultKind {
+constexpr int32_t Pressure = 0;        // contact pressure on the plate (Pa)
+constexpr int32_t SoilPressure = 1;    // sigma_z of all loads at the base (Pa)
+constexpr int32_t Settlement = 2;      // m
+constexpr int32_t PlateSettlement = 3; // m
+constexpr int32_t Sef = 4;             // layer-wise summation settlement (m)
+constexpr int32_t CoSR = 7;            // coefficient of subgrade reaction (N/m³)
+constexpr int32_t SgGrad = 27;         // element: relative settlement difference of the soil
+constexpr int32_t SpGrad = 28;         // element: the same of the plate
+} // namespace ResultKind
+
+// One calculation area: the mesh of one plate and, per mesh node j, its
+// soil column, its layer-wise summation and its values.
+struct TAreaResult
+{
+    int32_t PlateIndex = -1;
+    double BaseZ = 0;                     // the plate's base level
+    std::vector<TRef<IKVPolygon>> Pieces; // the plate's polygons (copies)
+    std::vector<TLPoint> Nodes;
+    std::vector<std::array<int32_t, 3>> Elements;
+    std::vector<TaluvoCalc::TSoilColumn> Columns;
+    std::vector<TaluvoCalc::TSummationResult> Summations;
+    std::vector<double> Pressure;     // contact pressure (Pa)
+    std::vector<double> SoilPressure; // sigma_z of all loads at the base (Pa)
+    // p / s (N/m³); 0 where the node carries no pressure; NaN where p > 0
+    // and s = 0 (a fully compensated node under SNiP: no finite value).
+    std::vector<double> CoSR;
+    std::vector<double> Gradient; // per element: |grad s| of the linear settlement
+
+    double Settlement(size_t node) const { return Summations[node].Settlement; }
+    bool Contains(double x, double y) const;
+};
+
+// The summary of one plate (NaN: not computed).
+struct TPlateSummaryValues
+{
+    double PMin, PMax, PAvg;
+    double SgMin, SgMax, SgAvg, SgGrad;
+    double HMin, HMax, HAvg;
+    double Force, Mx, My; // the applied loads and their moments about the plate's centroid
+    double Area;
+};
+
+// Field arrays: triangle t uses points and values 3t .. 3t + 2.
+struct TFieldArrays
+{
+    std::vector<TLPoint> Points;
+    std::vector<double> Values;
+};
+
+// One published outcome. Built by the calculation, then read-only; the
+// field arrays are built on their first request (under a lock) and kept.
+class TResultsData
+{
+public:
+    int32_t Status = ResultsStatusInvalid;
+    std::vector<TAreaResult> Areas;             // area i belongs to plate Areas[i].PlateIndex
+    std::vector<TPlateSummaryValues> Summaries; // per plate of the model
+    std::shared_ptr<const TSoilModel> SoilModel;
+    std::shared_ptr<const TaluvoCalc::TNodeSolver> Loads;
+
+    bool IsValid() const { return Status == ResultsStatusCalculated; }
+    // nil for a kind this calculation does not compute.
+    const TFieldArrays* NodeField(int32_t kind) const;
+    const TFieldArrays* ElementField(int32_t kind, bool isFlat) const;
+
+private:
+    std::unique_ptr<TFieldArrays> BuildNodeField(int32_t kind) const;
+    std::unique_ptr<TFieldArrays> BuildElementField(bool isFlat) const;
+
+    mutable std::mutex FMutex;
+    mutable std::map<int32_t, std::unique_ptr<TFieldArrays>> FFields;
+};
 
 class TSchemeCheck final : public TInterfacedObject, public ISchemeCheck
 {
@@ -22,27 +112,29 @@ private:
     int32_t FWarningCount;
 };
 
-// Results without a calculation: invalid, no areas, no plates, no piles;
-// every search finds nothing. The scheme check's outcome and texts are set
-// by the calculator.
-class TEmptyResults final : public TInterfacedObject, public IResults, public IResultsInfo, public IResultsIterations
+// The project's results object: one per project for its whole life.
+class TResults final : public TInterfacedObject, public IResults, public IResultsInfo, public IResultsIterations
 {
-    TALUVO_INTERFACES(TEmptyResults, IResults, IResultsInfo, IResultsIterations)
+    TALUVO_INTERFACES(TResults, IResults, IResultsInfo, IResultsIterations)
 public:
-    TEmptyResults();
-    // The outcome of the last scheme check.
+    TResults();
+    // The outcome of a scheme check; the texts are the errors and the
+    // warnings, a line each.
     void SetSchemeCheck(int32_t errorCount, int32_t warningCount, const QString& reportText,
                         const QString& warningsText);
-    // The message of a calculation that gave no results (any thread).
-    void SetReportText(const QString& text);
+    // Replaces the data and the report text (any thread).
+    void Publish(std::shared_ptr<const TResultsData> data, const QString& reportText);
+    // Empty, invalid results; the texts and the check are cleared.
+    void Invalidate();
+    std::shared_ptr<const TResultsData> Data() const;
 
-    bool IsValid() override { return false; }
-    int32_t GetStatus() override { return 0; }
+    bool IsValid() override;
+    int32_t GetStatus() override;
     TRef<ISchemeCheck> GetSchemeCheck() override;
     TRef<IResultsInfo> GetInfo() override { return this; }
-    int32_t GetAreaCount() override { return 0; }
+    int32_t GetAreaCount() override;
     TRef<IResultsArea> GetArea(int32_t index) override;
-    int32_t GetPlateResultCount() override { return 0; }
+    int32_t GetPlateResultCount() override;
     TRef<IPlateResult> GetPlateResult(int32_t index) override;
     int32_t GetJetFieldResultCount() override { return 0; }
     TRef<IJetFieldResult> GetJetFieldResult(int32_t index) override;
@@ -56,9 +148,10 @@ public:
     bool FindPileAtPoint(double x, double y, int32_t& index1, int32_t& index2, double& pileX, double& pileY,
                          double& settlement, double& force) override;
     TRef<IResultsIterations> GetIterations() override { return this; }
-    TRef<IPlateSummary> GetPlateSummary(int32_t, int32_t) override { return nullptr; }
+    TRef<IPlateSummary> GetPlateSummary(int32_t plateIndex, int32_t iterIndex) override;
 
-    int32_t GetIterationCount() override { return 0; }
+    // One iteration is stored: index 0, also asked for as -1 (the last).
+    int32_t GetIterationCount() override;
     bool GetNodeField(int32_t iterIndex, int32_t kind, const TLPoint*& points, const double*& values,
                       int32_t& triangleCount) override;
     bool GetElementField(int32_t iterIndex, int32_t kind, bool isFlat, const TLPoint*& points, const double*& values,
@@ -68,7 +161,14 @@ public:
     bool GetPileSeries(int32_t plateIndex, int32_t row, double& settlement, double& force) override;
 
 private:
-    std::mutex FMutex;
+    bool HandOut(const std::shared_ptr<const TResultsData>& data, const TFieldArrays* field, const TLPoint*& points,
+                 const double*& values, int32_t& triangleCount);
+
+    mutable std::mutex FMutex;
+    std::shared_ptr<const TResultsData> FData;
+    // The data whose field arrays were handed out last: kept alive until
+    // the next field request, whatever happens to the results meanwhile.
+    std::shared_ptr<const TResultsData> FHandedOut;
     TRef<ISchemeCheck> FSchemeCheck;
     QString FReportText;
     QString FWarningsText;

@@ -4,38 +4,32 @@
 
 namespace {
 
-QString Caption(IModelObject* object) { return QStringLiteral("«%1»").arg(object->GetShortCaption()); }
-
 bool IsPositive(double value) { return !std::isnan(value) && value > 0; }
 
-void CheckSoils(IProjectSoilList* soils, TSchemeCheckResult& result)
-{
-    for (int32_t i = 0; i < soils->GetCount(); ++i) {
-        TRef<ISoil> soil = soils->GetItem(i);
-        const QString name = Caption(soil.get());
-        if (!IsPositive(soil->GetE()))
-            result.Errors << QStringLiteral("Грунт %1: не задан модуль деформации.").arg(name);
-        if (std::isnan(soil->GetNu()) || soil->GetNu() < 0 || soil->GetNu() >= 0.5)
-            result.Errors << QStringLiteral("Грунт %1: коэффициент Пуассона не задан или задан некорректно.").arg(name);
-        if (!IsPositive(soil->GetGamma()))
-            result.Errors << QStringLiteral("Грунт %1: не задан удельный вес.").arg(name);
-    }
-}
+// Soil values are checked where the calculation needs them (the
+// calculation scheme names each soil and value it lacks).
 
+// The last layer reaches down without end: its thickness may be unknown.
 void CheckBorehole(IBorehole* borehole, IProjectSoilList* soils, TSchemeCheckResult& result)
 {
-    const QString name = Caption(borehole);
+    const QString name = QuotedCaption(borehole);
     TRef<ISoilLayerList> layers = borehole->GetSoilLayers();
     if (layers->GetCount() == 0)
         result.Errors << QStringLiteral("Скважина %1 не содержит слоев грунта.").arg(name);
     for (int32_t i = 0; i < layers->GetCount(); ++i) {
         TRef<ISoilLayer> layer = layers->GetItem(i);
+        const double thickness = layer->GetThickness();
         if (!layer->GetSoil() || soils->IndexOf(layer->GetSoil()) < 0)
             result.Errors << QStringLiteral("Скважина %1: у слоя %2 не задан грунт.").arg(name).arg(i + 1);
-        if (!IsPositive(layer->GetThickness()))
+        if (std::isnan(thickness) && i + 1 < layers->GetCount())
             result.Errors << QStringLiteral("Скважина %1: толщина слоя %2 не задана.").arg(name).arg(i + 1);
+        else if (thickness < 0 || std::isinf(thickness))
+            result.Errors << QStringLiteral("Скважина %1: толщина слоя %2 задана некорректно.").arg(name).arg(i + 1);
     }
-    if (std::isnan(borehole->GetPosition()->GetZ()))
+    TRef<IKVPoint3d> mouth = borehole->GetPosition();
+    if (!std::isfinite(mouth->GetX()) || !std::isfinite(mouth->GetY()))
+        result.Errors << QStringLiteral("Скважина %1: не заданы координаты.").arg(name);
+    if (!std::isfinite(mouth->GetZ()))
         result.Errors << QStringLiteral("Скважина %1: не задана отметка устья.").arg(name);
 }
 
@@ -47,7 +41,6 @@ void CheckGeology(IGeology* geology, TSchemeCheckResult& result)
         result.Errors << QStringLiteral("В модели нет ни одной скважины.");
     for (int32_t i = 0; i < boreholes->GetCount(); ++i)
         CheckBorehole(boreholes->GetItem(i).get(), soils.get(), result);
-    CheckSoils(soils.get(), result);
 }
 
 bool IsOnSomePlate(IPlateList* plates, double x, double y)
@@ -65,41 +58,37 @@ void CheckPlates(IPlateList* plates, TSchemeCheckResult& result)
     for (int32_t i = 0; i < plates->GetCount(); ++i) {
         TRef<IPlate> plate = plates->GetItem(i);
         if (!IsPositive(plate->GetArea()))
-            result.Errors << QStringLiteral("Плита %1 имеет нулевую площадь.").arg(Caption(plate.get()));
-        if (!IsPositive(plate->GetE()) || !IsPositive(plate->GetH()))
-            result.Errors
-                << QStringLiteral("Плита %1: не заданы модуль упругости или толщина.").arg(Caption(plate.get()));
+            result.Errors << QStringLiteral("Плита %1 имеет нулевую площадь.").arg(QuotedCaption(plate.get()));
     }
 }
 
-// Loads count where they act: a point load at its point, a linear load at
-// both ends, an area load at every vertex.
+// Loads beside the plates act on the natural surface; the user is told.
+// Where a load acts: a point load at its point, a linear load at both
+// ends, an area load at every vertex.
 void CheckLoads(ILoadCollection* loads, IPlateList* plates, TSchemeCheckResult& result)
 {
-    const QString outside = QStringLiteral("Нагрузка %1 лежит вне плит.");
+    const QString outside = QStringLiteral("Нагрузка %1 лежит вне плит: она действует на поверхности грунта.");
     TRef<IPointLoadList> points = loads->GetPointLoads();
     for (int32_t i = 0; i < points->GetCount(); ++i) {
         TRef<IKVPoint> p = points->GetItem(i)->GetPosition();
         if (!IsOnSomePlate(plates, p->GetX(), p->GetY()))
-            result.Warnings << outside.arg(Caption(points->GetItem(i).get()));
+            result.Warnings << outside.arg(QuotedCaption(points->GetItem(i).get()));
     }
     TRef<ILinearLoadList> lines = loads->GetLinearLoads();
     for (int32_t i = 0; i < lines->GetCount(); ++i) {
         TRef<IKVPoint> a = lines->GetItem(i)->GetStartPoint()->GetPoint();
         TRef<IKVPoint> b = lines->GetItem(i)->GetEndPoint()->GetPoint();
         if (!IsOnSomePlate(plates, a->GetX(), a->GetY()) || !IsOnSomePlate(plates, b->GetX(), b->GetY()))
-            result.Warnings << outside.arg(Caption(lines->GetItem(i).get()));
+            result.Warnings << outside.arg(QuotedCaption(lines->GetItem(i).get()));
     }
     TRef<IAreaLoadList> areas = loads->GetAreaLoads();
     for (int32_t i = 0; i < areas->GetCount(); ++i) {
         TRef<IKVPointList> vertices = areas->GetItem(i)->GetPolygon()->GetPoints();
         for (int32_t j = 0; j < vertices->GetCount(); ++j)
             if (!IsOnSomePlate(plates, vertices->GetItem(j)->GetX(), vertices->GetItem(j)->GetY())) {
-                result.Warnings << outside.arg(Caption(areas->GetItem(i).get()));
+                result.Warnings << outside.arg(QuotedCaption(areas->GetItem(i).get()));
                 break;
             }
-        if (std::isnan(areas->GetItem(i)->GetValue()))
-            result.Warnings << QStringLiteral("Нагрузка %1: не задана величина.").arg(Caption(areas->GetItem(i).get()));
     }
 }
 
@@ -108,13 +97,15 @@ void CheckFields(IJetFieldList* fields, TSchemeCheckResult& result)
     for (int32_t i = 0; i < fields->GetCount(); ++i) {
         TRef<IJetField> field = fields->GetItem(i);
         if (field->GetColumnCount() == 0)
-            result.Warnings << QStringLiteral("Поле %1 не содержит колонн.").arg(Caption(field.get()));
+            result.Warnings << QStringLiteral("Поле %1 не содержит колонн.").arg(QuotedCaption(field.get()));
         if (!IsPositive(field->GetLength()))
-            result.Errors << QStringLiteral("Поле %1: не задана длина колонн.").arg(Caption(field.get()));
+            result.Errors << QStringLiteral("Поле %1: не задана длина колонн.").arg(QuotedCaption(field.get()));
     }
 }
 
 } // namespace
+
+QString QuotedCaption(IModelObject* object) { return QStringLiteral("«%1»").arg(object->GetShortCaption()); }
 
 TSchemeCheckResult CheckScheme(IModel* model)
 {

@@ -13,4 +13,9 @@ struct TSchemeCheckResult
     QStringList Warnings;
 };
 
+// The checks of the model itself (whatever the calculation method): what is
+// missing in the geology, the plates, the loads and the fields.
 TSchemeCheckResult CheckScheme(IModel* model);
+
+// An object's short caption in quotes, as the messages name it.
+QString QuotedCaption(IModelObject* object);

@@ -1,8 +1,8 @@
 #include "Family/TaluvoCore/Unit_Settings.h"
 
 #include "Common/Base/SysUtils.h"
-#include "Common/Graphics/Field2D/Settings.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -38,7 +38,8 @@ class TSettingsMesh final : public TSettingsGroup, public ISettingsMesh
 public:
     explicit TSettingsMesh(TRef<INotifier> notifier)
         : TSettingsGroup(std::move(notifier), MeshFields,
-                         {Ord(TMeshMethod::mmApproxCountByPolygon), 1.0, int32_t{100}, false, false, false}, true)
+                         {Ord(TMeshMethod::mmApproxCountByPolygon), 1.0, int32_t{100}, false, false, false},
+                         1u << IsVisible)
     {
     }
     TMeshMethod GetMethod() override { return GetEnum<TMeshMethod>(Method); }
@@ -68,7 +69,7 @@ class TSettingsPlate final : public TSettingsGroup, public ISettingsPlate
 
 public:
     explicit TSettingsPlate(TRef<INotifier> notifier)
-        : TSettingsGroup(std::move(notifier), PlateFields, {Ord(TPlateType::ptRigid), true, true, false}, true)
+        : TSettingsGroup(std::move(notifier), PlateFields, {Ord(TPlateType::ptRigid), true, true, false}, 0)
     {
     }
     TPlateType GetPlateType() override { return GetEnum<TPlateType>(PlateType); }
@@ -79,6 +80,34 @@ public:
     void SetIsSoilEnabled(bool value) override { Set(IsSoilEnabled, value); }
     bool GetIsBCEnabled() override { return Get<bool>(IsBCEnabled); }
     void SetIsBCEnabled(bool value) override { Set(IsBCEnabled, value); }
+};
+
+// The colouring settings of the result fields. A report job writes the
+// calculation type on its worker thread while the main thread may paint
+// with them: each value is an atomic.
+class TSharedField2DSettings final : public TInterfacedObject, public IField2DSettings
+{
+    TALUVO_INTERFACES(TSharedField2DSettings, IField2DSettings)
+public:
+    TF2DCalculationType GetCalculationType() override { return FCalculationType.load(); }
+    void SetCalculationType(TF2DCalculationType value) override { FCalculationType.store(value); }
+    int32_t GetRangeCount() override { return FRangeCount.load(); }
+    void SetRangeCount(int32_t value) override { FRangeCount.store(value); }
+    bool GetIsEqualSteps() override { return FIsEqualSteps.load(); }
+    void SetIsEqualSteps(bool value) override { FIsEqualSteps.store(value); }
+    void Assign(IField2DSettings* source) override
+    {
+        if (!source)
+            return;
+        SetCalculationType(source->GetCalculationType());
+        SetRangeCount(source->GetRangeCount());
+        SetIsEqualSteps(source->GetIsEqualSteps());
+    }
+
+private:
+    std::atomic<TF2DCalculationType> FCalculationType{TF2DCalculationType::f2dctIsolines};
+    std::atomic<int32_t> FRangeCount{10};
+    std::atomic<bool> FIsEqualSteps{false};
 };
 
 class TSettingsFields final : public TSettingsGroup, public ISettingsFields
@@ -95,8 +124,8 @@ class TSettingsFields final : public TSettingsGroup, public ISettingsFields
 
 public:
     explicit TSettingsFields(TRef<INotifier> notifier)
-        : TSettingsGroup(std::move(notifier), FieldsFields, {0.0, true, false, false, false}, false),
-          FField2DSettings(MakeCounted<TField2DSettings>())
+        : TSettingsGroup(std::move(notifier), FieldsFields, {0.0, true, false, false, false}, AllPlain),
+          FField2DSettings(MakeCounted<TSharedField2DSettings>())
     {
     }
     TRef<IField2DSettings> GetField2DSettings() override { return FField2DSettings; }
@@ -161,7 +190,7 @@ public:
         : TSettingsGroup(std::move(notifier), DebugFields,
                          {false, int32_t{-1}, int32_t{255}, false, false, false, int32_t{-1}, int32_t{-1}, int32_t{-1},
                           int32_t{-1}, int32_t{-1}, false},
-                         false)
+                         AllPlain)
     {
     }
     bool GetIsSaveIterations() override { return Get<bool>(IsSaveIterations); }
@@ -239,7 +268,7 @@ public:
                           Ord(TCalcNormType::cntDiffSAbs), Ord(TCalcLSLower::clslOn), Ord(TCalcLSUpper::clsuOff),
                           0.0002, 0.0002, true, 1e-6, false, int32_t{6}, Ord(TPileStiffnessMethod::psmNode), false,
                           false},
-                         true)
+                         0)
     {
     }
     TCalcMethod GetMethod() override { return GetEnum<TCalcMethod>(Method); }
@@ -311,7 +340,7 @@ class TSoilLayerParams final : public TSettingsGroup, public ISoilLayerParams, p
 
 public:
     explicit TSoilLayerParams(TRef<INotifier> notifier)
-        : TSettingsGroup(std::move(notifier), LayerParamsFields, {0.2, 5.0, 0.5, NaN, 0.2, 100e6, 7e6}, true)
+        : TSettingsGroup(std::move(notifier), LayerParamsFields, {0.2, 5.0, 0.5, NaN, 0.2, 100e6, 7e6}, 0)
     {
     }
     double GetDh() override { return Get<double>(Dh); }
@@ -357,7 +386,7 @@ public:
                          {Ord(TDensityType::dtWeight), Ord(TWeightSatType::wstAuto), false, false, false,
                           Ord(TSoilReactionCalcPrecision::srcpPressure), Ord(TDesignRBottomType::drbtAvgInLayer), true,
                           Ord(TLayerwiseSummationMethod::lsmSP_22_13330_2011)},
-                         true),
+                         0),
           FLayerParams(MakeCounted<TSoilLayerParams>(notifier))
     {
     }
@@ -414,7 +443,7 @@ public:
                          {Ord(TJetCalcMethod::jcmMGSU), Ord(TPileCalcMethod::pcmPile), false,
                           Ord(TJetModelType::jmtConstantTriangle), Ord(TJetModelType::jmtConstantTriangle),
                           Ord(TPileCountType::pctCluster), Ord(TPileType::ptFloating)},
-                         true)
+                         0)
     {
     }
     TJetCalcMethod GetJetCalcMethod() override { return GetEnum<TJetCalcMethod>(JetCalcMethod); }
@@ -465,18 +494,25 @@ private:
 } // namespace
 
 TSettingsGroup::TSettingsGroup(TRef<INotifier> notifier, int32_t firstFieldID, std::vector<TFieldValue> defaults,
-                               bool isRecorded)
-    : TNotifiableObject(std::move(notifier)), FFirstFieldID(firstFieldID), FIsRecorded(isRecorded),
+                               uint32_t plainFields)
+    : TNotifiableObject(std::move(notifier)), FFirstFieldID(firstFieldID), FPlainFields(plainFields),
       FValues(std::move(defaults))
 {
 }
 
+TFieldValue TSettingsGroup::Value(size_t index) const
+{
+    std::lock_guard lock(FMutex);
+    return FValues[index];
+}
+
+// The undo history reads and writes back the recorded settings.
 bool TSettingsGroup::ReadField(int32_t fieldID, TFieldValue& value)
 {
     const int32_t index = fieldID - FFirstFieldID;
     if (index < 0 || index >= static_cast<int32_t>(FValues.size()))
         return false;
-    value = FValues[static_cast<size_t>(index)];
+    value = Value(static_cast<size_t>(index));
     return true;
 }
 
@@ -484,23 +520,26 @@ bool TSettingsGroup::WriteField(int32_t fieldID, const TFieldValue& value)
 {
     const int32_t index = fieldID - FFirstFieldID;
     if (index < 0 || index >= static_cast<int32_t>(FValues.size()) ||
-        value.index() != FValues[static_cast<size_t>(index)].index())
+        value.index() != Value(static_cast<size_t>(index)).index())
         return false;
     Set(static_cast<size_t>(index), value);
     return true;
 }
 
+// The lock is held only to store: the notifier reads the value back while
+// it reports the change.
 void TSettingsGroup::Set(size_t index, TFieldValue value)
 {
-    TFieldValue& field = FValues[index];
-    if (SameFieldValue(field, value))
+    if (SameFieldValue(Value(index), value))
         return;
-    if (!FIsRecorded) {
-        field = std::move(value);
-        return;
-    }
+    const auto store = [&] {
+        std::lock_guard lock(FMutex);
+        FValues[index] = value;
+    };
+    if (IsPlain(index))
+        return store();
     NotifiableDetail::ReportChange(FNotifier, SelfIntf(), FID, FFirstFieldID + static_cast<int32_t>(index), &value,
-                                   [&] { field = value; });
+                                   store);
 }
 
 TRef<ISettings> CreateProjectSettings(TRef<INotifier> notifier) { return MakeCounted<TSettings>(notifier); }

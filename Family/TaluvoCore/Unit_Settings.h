@@ -1,12 +1,14 @@
 // The project's settings groups. Each group stores its values by index in
-// one table; a group of the calculation (mesh, plate, calculation, soil,
+// one table; a setting of the calculation (mesh, plate, calculation, soil,
 // layer parameters, model) writes through the project's notifier, so every
-// change is recorded for undo and marks the project changed; the display
-// groups (fields, debug) store plainly: writing them never invalidates
+// change is recorded for undo, marks the project changed and invalidates
+// the results; a display setting (the field and debug groups, and the
+// mesh's visibility) is stored plainly: writing it never invalidates
 // results nor marks the project modified.
 //
-// The field group's per-field settings grow on demand, also from a report
-// job's worker thread: that list is guarded by a lock.
+// Display settings are written while results are shown, also from a report
+// job's worker thread: every value is read and written under the group's
+// lock, and the field group's per-field list under its own.
 #pragma once
 
 #include "Family/Interfaces/TaluvoCore/Settings.h"
@@ -23,22 +25,30 @@ class TSettingsGroup : public TNotifiableObject, public virtual ICoreFields
 {
     TALUVO_INTERFACES_INHERITED(TSettingsGroup, TNotifiableObject, ICoreFields)
 public:
+    // Bit i of plainFields set: field i is a display setting.
+    static constexpr uint32_t AllPlain = ~0u;
+
     // Field index i has the identifier firstFieldID + i.
-    TSettingsGroup(TRef<INotifier> notifier, int32_t firstFieldID, std::vector<TFieldValue> defaults, bool isRecorded);
+    TSettingsGroup(TRef<INotifier> notifier, int32_t firstFieldID, std::vector<TFieldValue> defaults,
+                   uint32_t plainFields);
 
     bool ReadField(int32_t fieldID, TFieldValue& value) override;
     bool WriteField(int32_t fieldID, const TFieldValue& value) override;
 
 protected:
-    template <class T> T Get(size_t index) const { return std::get<T>(FValues[index]); }
-    template <class E> E GetEnum(size_t index) const { return static_cast<E>(std::get<int32_t>(FValues[index])); }
+    template <class T> T Get(size_t index) const { return std::get<T>(Value(index)); }
+    template <class E> E GetEnum(size_t index) const { return static_cast<E>(std::get<int32_t>(Value(index))); }
     template <class E> void SetEnum(size_t index, E value) { Set(index, static_cast<int32_t>(value)); }
     // One change (nothing when the value is the same).
     void Set(size_t index, TFieldValue value);
 
 private:
+    TFieldValue Value(size_t index) const;
+    bool IsPlain(size_t index) const { return (FPlainFields >> index) & 1u; }
+
     int32_t FFirstFieldID;
-    bool FIsRecorded;
+    uint32_t FPlainFields;
+    mutable std::mutex FMutex;
     std::vector<TFieldValue> FValues;
 };
 

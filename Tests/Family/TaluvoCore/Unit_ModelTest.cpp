@@ -205,16 +205,36 @@ TEST_F(ModelTest, SchemeCheckFindsWhatIsMissing)
     EXPECT_GE(results->GetSchemeCheck()->GetErrorCount(), 2) << "no plate, no borehole";
     EXPECT_TRUE(results->GetInfo()->GetReportText().contains(QStringLiteral("нет ни одной плиты")));
 
+    // The fields' methods are not calculated yet, and the boreholes lay
+    // their soils in opposite orders.
     BuildModel();
+    FProject->GetSettings()->GetPlate()->SetPlateType(TPlateType::ptFlexible);
+    calculator->PrepareScheme();
+    const QString errors = results->GetInfo()->GetReportText();
+    EXPECT_EQ(results->GetSchemeCheck()->GetErrorCount(), 3) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("Поле Jet «")));
+    EXPECT_TRUE(errors.contains(QStringLiteral("Поле свай «")));
+    EXPECT_TRUE(errors.contains(QStringLiteral("противоречащем друг другу порядке")));
+    EXPECT_EQ(results->GetSchemeCheck()->GetWarningCount(), 2) << "the point and the linear load on the flexible plate";
+
+    // Without them, what the summation needs and lacks is named.
+    FModel->GetJetFields()->Delete(0);
+    FModel->GetPileFields()->Delete(0);
+    TRef<IProjectSoilList> soils = FModel->GetGeology()->GetSoils();
+    TRef<ISoilLayerList> second = FModel->GetGeology()->GetBoreholes()->GetItem(1)->GetSoilLayers();
+    for (int32_t i = 0; i < 3; ++i)
+        second->GetItem(i)->SetSoil(soils->GetItem(i % 2));
+    for (int32_t i = 0; i < 2; ++i)
+        soils->GetItem(i)->SetGammaSat(20e3);
     calculator->PrepareScheme();
     EXPECT_EQ(results->GetSchemeCheck()->GetErrorCount(), 0) << results->GetInfo()->GetReportText().toStdString();
-    EXPECT_EQ(results->GetSchemeCheck()->GetWarningCount(), 0) << results->GetInfo()->GetWarningsText().toStdString();
 
     FModel->GetLoads()->GetPointLoads()->CreatePointLoad(50, 50, 1e3, 0, 0);
     FModel->GetGeology()->GetSoils()->GetItem(0)->SetE(std::nan(""));
     calculator->PrepareScheme();
-    EXPECT_EQ(results->GetSchemeCheck()->GetErrorCount(), 1);
-    EXPECT_EQ(results->GetSchemeCheck()->GetWarningCount(), 1);
+    EXPECT_EQ(results->GetSchemeCheck()->GetErrorCount(), 1) << results->GetInfo()->GetReportText().toStdString();
+    EXPECT_TRUE(results->GetInfo()->GetReportText().contains(QStringLiteral("«Глина»: не задан")));
+    EXPECT_EQ(results->GetSchemeCheck()->GetWarningCount(), 3);
     EXPECT_TRUE(results->GetInfo()->GetWarningsText().contains(QStringLiteral("вне плит")));
 }
 

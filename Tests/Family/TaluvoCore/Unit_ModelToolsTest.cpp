@@ -45,40 +45,57 @@ protected:
     TRef<ISoil> FSand;
 };
 
-TEST_F(ModelToolsTest, InterpolatedBoreholeBlendsLevelsAndTakesTheNearestSoils)
+// Two boreholes: levels interpolated along the line between them; the
+// last layer shown down to the interpolated explored depth.
+TEST_F(ModelToolsTest, InterpolatedBoreholeBlendsLevelsAlongTheLineOfTwoBoreholes)
 {
     AddBorehole(0, 0, 100, {{FClay, 2}, {FSand, 4}})->GetWaterLayers()->AddLayer(1, 10, NAN, NAN, 0);
-    AddBorehole(10, 0, 90, {{FSand, 4}, {FClay, 6}});
+    AddBorehole(10, 0, 90, {{FClay, 3}, {FSand, 5}})->GetWaterLayers()->AddLayer(2, 12, NAN, NAN, 0);
     TRef<IBoreholeInterpolator> interpolator = FTools->GetBoreholeInterpolator();
 
     TRef<IBorehole> middle = interpolator->GetBorehole(0, 2.5, 0);
     ASSERT_TRUE(middle);
-    const double w1 = 1 / 6.25, w2 = 1 / 56.25;
-    EXPECT_NEAR(middle->GetPosition()->GetZ(), (100 * w1 + 90 * w2) / (w1 + w2), 1e-9);
+    const double w1 = 0.75, w2 = 0.25;
+    const double mouth = w1 * 100 + w2 * 90;
+    EXPECT_NEAR(middle->GetPosition()->GetZ(), mouth, 1e-9);
     ASSERT_EQ(middle->GetSoilLayers()->GetCount(), 2);
-    EXPECT_NEAR(middle->GetSoilLayers()->GetItem(0)->GetThickness(), (2 * w1 + 4 * w2) / (w1 + w2), 1e-9);
     EXPECT_EQ(middle->GetSoilLayers()->GetItem(0)->GetSoil().get(), FClay.get());
+    EXPECT_NEAR(middle->GetSoilLayers()->GetItem(0)->GetThickness(), mouth - (w1 * 98 + w2 * 87), 1e-9);
+    EXPECT_NEAR(middle->GetSoilLayers()->GetItem(1)->GetThickness(), (mouth - (w1 * 94 + w2 * 82)) - 2.25, 1e-9)
+        << "the last layer reaches the explored depth";
+    ASSERT_EQ(middle->GetWaterLayers()->GetCount(), 1);
+    EXPECT_NEAR(middle->GetWaterLayers()->GetItem(0)->GetGroundwaterLevelRel(), mouth - (w1 * 99 + w2 * 88), 1e-9);
+    EXPECT_NEAR(middle->GetWaterLayers()->GetItem(0)->GetAquitardLevelRel(), mouth - (w1 * 90 + w2 * 78), 1e-9);
 
     TRef<IBorehole> atFirst = interpolator->GetBorehole(0, 0, 0);
     EXPECT_DOUBLE_EQ(atFirst->GetPosition()->GetZ(), 100);
     EXPECT_DOUBLE_EQ(atFirst->GetSoilLayers()->GetItem(1)->GetThickness(), 4);
 
-    // Natural stresses with the groundwater 1 m below the mouth.
+    // Natural stresses with the groundwater 1 m below the mouth (the codes'
+    // unit weight of water, 10 kN/m³).
     TRef<IBoreholeStresses> stresses = QueryRef<IBoreholeStresses>(atFirst);
     ASSERT_TRUE(stresses);
-    EXPECT_NEAR(stresses->GetSzg(0, 3), 19e3 * 1 + (20e3 - TSoil::GammaW) * 1 + (18e3 - TSoil::GammaW) * 1, 1e-6);
-    EXPECT_NEAR(stresses->GetSzw(0, 3), TSoil::GammaW * 2, 1e-9);
+    EXPECT_NEAR(stresses->GetSzg(0, 3), 19e3 * 1 + (20e3 - 10e3) * 1 + (18e3 - 10e3) * 1, 1e-6);
+    EXPECT_NEAR(stresses->GetSzw(0, 3), 10e3 * 2, 1e-9);
     EXPECT_DOUBLE_EQ(stresses->GetSzw(0, 0.5), 0);
 }
 
-TEST_F(ModelToolsTest, UnequalColumnsGiveTheNearestBoreholeAndNoSection)
+// A soil missing from a borehole has no thickness there; the section needs
+// equal layer counts, and layer orders that contradict each other give no
+// column at all.
+TEST_F(ModelToolsTest, BoreholesOfOneSequenceInterpolateWhateverTheirLayerCounts)
 {
     AddBorehole(0, 0, 100, {{FClay, 2}, {FSand, 4}});
     AddBorehole(10, 0, 90, {{FSand, 4}});
     TRef<IBorehole> near = FTools->GetBoreholeInterpolator()->GetBorehole(0, 8, 0);
-    EXPECT_DOUBLE_EQ(near->GetPosition()->GetZ(), 90);
-    EXPECT_EQ(near->GetSoilLayers()->GetCount(), 1);
+    ASSERT_TRUE(near);
+    EXPECT_NEAR(near->GetPosition()->GetZ(), 92, 1e-9);
+    ASSERT_EQ(near->GetSoilLayers()->GetCount(), 2);
+    EXPECT_NEAR(near->GetSoilLayers()->GetItem(0)->GetThickness(), 92 - (0.2 * 98 + 0.8 * 90), 1e-9);
     EXPECT_FALSE(FTools->GetBoreholeInterpolator()->GetSectionBoreholes(-5, 0, 15, 0));
+
+    AddBorehole(0, 10, 95, {{FSand, 1}, {FClay, 3}});
+    EXPECT_FALSE(FTools->GetBoreholeInterpolator()->GetBorehole(0, 3, 3)) << "clay over sand and sand over clay";
 }
 
 TEST_F(ModelToolsTest, SectionHasBoreholesAtItsEndsAndUnderEachBorehole)
@@ -97,11 +114,11 @@ TEST_F(ModelToolsTest, SectionHasBoreholesAtItsEndsAndUnderEachBorehole)
 
 TEST_F(ModelToolsTest, MouthsAreTriangulatedWithEmptyCircumcircles)
 {
-    for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {0.0, 10.0}, {11.0, 11.0}})
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {0.0, 10.0}, {11.0, 11.0}, {11.0, 11.0}})
         AddBorehole(x, y, 0, {});
     TRef<ITriangulation> triangulation = FTools->GetBoreholeInterpolator()->GetTriangulation();
     ASSERT_TRUE(triangulation);
-    EXPECT_EQ(triangulation->GetPointCount(), 4);
+    EXPECT_EQ(triangulation->GetPointCount(), 4) << "one point for two boreholes at one place";
     EXPECT_EQ(triangulation->GetTriangleCount(), 2);
 }
 

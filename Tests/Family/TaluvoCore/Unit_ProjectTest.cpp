@@ -5,6 +5,7 @@
 #include "Family/Interfaces/TaluvoCore/Settings.h"
 #include "Family/Interfaces/TaluvoCore/Undo.h"
 #include "Source/App/Unit_DllLoader.h"
+#include "Tests/Family/TaluvoCore/CalculationTestModel.h"
 #include "Tests/Family/TaluvoCore/CoreTestDoubles.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,32 @@ TEST_F(ProjectTest, SaveWithoutAFileFormatFailsAndKeepsTheProjectModified)
     FProject->GetSettings()->GetMesh()->SetApproxCount(120);
     EXPECT_FALSE(FProject->SaveToFile(QStringLiteral("/nonexistent/dir/p.tlux")));
     EXPECT_TRUE(FProject->IsModified());
+}
+
+// The calculation as the program runs it: job from the project, results
+// read through the library's interfaces.
+TEST_F(ProjectTest, FlexibleRaftIsCalculatedThroughTheLibrary)
+{
+    TCalculationTestModel model(FProject);
+    TRef<ISoil> loam = model.AddSoil(15e6, 19e3);
+    model.AddBorehole(0, 0, 100, {{loam, 20}});
+    model.AddPlate(0, 0, 12, 8, 98.5, 150e3);
+    model.Calculate();
+    TRef<IResults> results = FProject->GetResults();
+    ASSERT_TRUE(results->IsValid()) << results->GetInfo()->GetReportText().toStdString();
+    EXPECT_EQ(results->GetStatus(), 1);
+
+    int32_t area = -1, plate = -1, node = -1;
+    TRef<IResultsSoilNode> soilNode;
+    double x = 0, y = 0, value = 0;
+    ASSERT_TRUE(results->GetInfo()->FindNodeAtPoint(area, plate, 6, 4, node, soilNode, x, y, value));
+    EXPECT_EQ(plate, 0);
+    ASSERT_TRUE(Supports<ILayerwiseSummationNode>(soilNode));
+    EXPECT_EQ(QueryRef<ILayerwiseSummationNode>(soilNode)->GetSettlement(), value);
+    TRef<IPlateSummary> summary = results->GetInfo()->GetPlateSummary(0, -1);
+    ASSERT_TRUE(summary);
+    EXPECT_GE(summary->GetSettlementMax(), value);
+    EXPECT_LT(summary->GetSettlementMin(), value) << "the corners settle less than the centre";
 }
 
 } // namespace

@@ -1,0 +1,677 @@
+#include "Family/TaluvoCore/Unit_CalcScheme.h"
+
+#include "Family/TaluvoCore/Unit_SchemeCheck.h"
+
+#include "Common/Base/SysUtils.h"
+#include "Common/Geometry/Classes/PolygonContourSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <utility>
+
+namespace TC = TaluvoCalc;
+
+namespace {
+
+using TRing = std::vector<TC::TPoint2>;
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+bool Finite(double v) { return std::isfinite(v); }
+
+TRing ReadRing(IKVPolygon* polygon)
+{
+    TRing ring;
+    TRef<IKVPointList> points = polygon->GetPoints();
+    for (int32_t i = 0; i < points->GetCount(); ++i)
+        ring.push_back({points->GetItem(i)->GetX(), points->GetItem(i)->GetY()});
+    return ring;
+}
+
+// Area (never negative) and centroid of a ring; coordinates are taken from
+// its first vertex, so survey coordinates lose no digits.
+struct TAreaCentroid
+{
+    double Area = 0, X = 0, Y = 0;
+};
+
+TAreaCentroid AreaCentroid(const TRing& ring)
+{
+    if (ring.size() < 3)
+        return {};
+    const TC::TPoint2 o = ring[0];
+    double a2 = 0, sx = 0, sy = 0;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        const double x1 = ring[i].X - o.X, y1 = ring[i].Y - o.Y;
+        const double x2 = ring[(i + 1) % ring.size()].X - o.X, y2 = ring[(i + 1) % ring.size()].Y - o.Y;
+        const double cross = x1 * y2 - x2 * y1;
+        a2 += cross;
+        sx += (x1 + x2) * cross;
+        sy += (y1 + y2) * cross;
+    }
+    if (a2 == 0)
+        return {0, o.X, o.Y};
+    return {std::fabs(a2) / 2, o.X + sx / (3 * a2), o.Y + sy / (3 * a2)};
+}
+
+double LongestEdge(const TC::TMesh& mesh)
+{
+    double longest = 0;
+    for (const TC::TTriangle& t : mesh.Triangles)
+        for (int k = 0; k < 3; ++k) {
+            const TC::TPoint2 a = mesh.Nodes[t[k]], b = mesh.Nodes[t[(k + 1) % 3]];
+            longest = std::max(longest, std::hypot(b.X - a.X, b.Y - a.Y));
+        }
+    return longest;
+}
+
+QString Number(double value) { return QString::number(value, 'f', 2); }
+
+// ---------------------------------------------------------------- methods
+
+QString PlateTypeText(TPlateType type)
+{
+    switch (type) {
+    case TPlateType::ptRigid:
+        return QStringLiteral("Абсолютно жесткие");
+    case TPlateType::ptFlexible:
+        return QStringLiteral("Абсолютно гибкие");
+    default:
+        return QStringLiteral("Конечной жесткости");
+    }
+}
+
+QString FieldMethodText(int32_t ordinal)
+{
+    static const QStringList texts{QStringLiteral("Эффективный модуль"), QStringLiteral("Условный фундамент"),
+                                   QStringLiteral("Свайный фундамент (БЕЗ УЧЕТА влияния грунта)"),
+                                   QStringLiteral("Свайный фундамент (С УЧЕТОМ влияния грунта)")};
+    return ordinal >= 0 && ordinal < texts.size() ? texts[ordinal] : QString::number(ordinal);
+}
+
+// What this calculation does not handle yet is an error that names it.
+void CheckMethods(IModel* model, ISettings* settings, QStringList& errors)
+{
+    const TPlateType type = settings->GetPlate()->GetPlateType();
+    if (type != TPlateType::ptFlexible)
+        errors << QStringLiteral("Тип плит «%1» в этой версии расчета не поддерживается: расчет выполняется для "
+                                 "абсолютно гибких плит.")
+                      .arg(PlateTypeText(type));
+    if (!settings->GetPlate()->GetIsSoilEnabled())
+        errors << QStringLiteral("Учет грунта отключен в настройках плит: расчет без грунта не выполняется.");
+    TRef<ISettingsModel> methods = settings->GetModel();
+    TRef<IJetFieldList> jets = model->GetJetFields();
+    for (int32_t i = 0; i < jets->GetCount(); ++i)
+        errors << QStringLiteral("Поле Jet %1: модель учета Jet «%2» в этой версии расчета не поддерживается.")
+                      .arg(QuotedCaption(jets->GetItem(i).get()),
+                           FieldMethodText(static_cast<int32_t>(methods->GetJetCalcMethod())));
+    TRef<IJetFieldList> piles = model->GetPileFields();
+    for (int32_t i = 0; i < piles->GetCount(); ++i)
+        errors << QStringLiteral("Поле свай %1: модель учета свай «%2» в этой версии расчета не поддерживается.")
+                      .arg(QuotedCaption(piles->GetItem(i).get()),
+                           FieldMethodText(static_cast<int32_t>(methods->GetPileCalcMethod())));
+}
+
+void AddBoreholeErrors(const TSoilModel& soils, QStringList& errors)
+{
+    // Errors of single boreholes are the model check's; these concern several.
+    for (const TC::TBoreholeError& e : soils.Errors)
+        if (e.Issue == TC::TBoreholeIssue::biSamePosition)
+            errors << QStringLiteral("Скважины %1 и %2 находятся в одной точке плана.")
+                          .arg(QuotedCaption(soils.Boreholes[e.Layer].get()),
+                               QuotedCaption(soils.Boreholes[e.Borehole].get()));
+        else if (e.Issue == TC::TBoreholeIssue::biNoCommonSequence)
+            errors << QStringLiteral("Слои грунта залегают в скважинах в противоречащем друг другу порядке: общая "
+                                     "последовательность слоев не строится.");
+}
+
+// ---------------------------------------------------------------- parameters
+
+bool PositiveFinite(double v) { return v > 0 && Finite(v); }
+
+TC::TSummationParams ReadParams(ISettingsSoil* soil, QStringList& errors)
+{
+    const bool isSnip = soil->GetLayerwiseSummationMethod() == TLayerwiseSummationMethod::lsmSNiP_2_02_01_83;
+    TC::TSummationParams p = TC::TSummationParams::Defaults(
+        isSnip ? TC::TSummationMethod::smSNiP_2_02_01_83 : TC::TSummationMethod::smSP_22_13330_2011, NaN);
+    TRef<ISoilLayerParams> layerParams = soil->GetLayerParams();
+    p.DepthStep = layerParams->GetDh();
+    TRef<ISoilLayerParamsSP22> sp22 = QueryRef<ISoilLayerParamsSP22>(layerParams);
+    if (isSnip || !sp22)
+        return p;
+    p.MinDepth = sp22->GetHmin();
+    p.EeToE = sp22->GetEeiToEi();
+    p.K = sp22->GetK();
+    p.SoftSoilK = sp22->GetSoftSoilK();
+    p.UpperModulus = sp22->GetUpperModulus();
+    p.WeakSoilModulus = sp22->GetWeakSoilModulus();
+    const QString bad = QStringLiteral("Параметры послойного суммирования: %1 задан некорректно.");
+    if (!PositiveFinite(p.K))
+        errors << bad.arg(QStringLiteral("коэффициент k условия σzp = k·σzg"));
+    if (!PositiveFinite(p.SoftSoilK))
+        errors << bad.arg(QStringLiteral("коэффициент k для слабого грунта"));
+    if (!PositiveFinite(p.EeToE))
+        errors << bad.arg(QStringLiteral("коэффициент Eei/Ei"));
+    if (std::isinf(p.UpperModulus) || std::isinf(p.WeakSoilModulus) || p.MinDepth < 0 || std::isinf(p.MinDepth))
+        errors << bad.arg(QStringLiteral("модуль или минимальная глубина сжимаемой толщи"));
+    return p;
+}
+
+// ---------------------------------------------------------------- builder
+
+class TSchemeBuilder
+{
+public:
+    TSchemeBuilder(IModel* model, ISettings* settings, TCalcScheme& scheme, TSchemeMessages& messages)
+        : FModel(model), FSettings(settings), FScheme(scheme), FErrors(messages.Errors), FWarnings(messages.Warnings),
+          FPlates(model->GetPlates())
+    {
+    }
+
+    void ValidateBoreholeSoils();
+    void ReadPlates(const TC::TSummationParams& params);
+    void ReadLoads();
+    void Mesh();
+    void BuildNodes();
+    void Validate();
+
+private:
+    struct TPlateLoads
+    {
+        double Pressure = 0;
+        std::vector<std::pair<TRef<IKVPolygon>, double>> Areas; // area loads on the plate and their values
+        std::vector<TC::TMeshConstraint> Constraints;
+        double CentroidX = 0, CentroidY = 0;
+    };
+
+    bool ReadOutline(IPlate* plate, const std::vector<TRing>& rings, const QString& caption,
+                     std::vector<TRing>& outline);
+    void ReadPlatePressure(IPlate* plate, size_t index, const std::vector<TRing>& rings);
+    int32_t PlateOf(const TRing& points);
+    bool CoversAPlate(IKVPolygon* polygon);
+    double LevelOf(int32_t plate, const TRing& points);
+    void AddLoad(int32_t plate, double force, double x, double y);
+    void ReadAreaLoads();
+    void ReadLineLoads();
+    void ReadPointLoads();
+    TC::TMeshStatus MeshPlate(size_t plate, double sideSize, int32_t count, TC::TMesh& mesh);
+    void ReportMeshError(TC::TMeshStatus status, size_t plate);
+    double NodePressure(size_t plate, const TC::TPoint2& node);
+    void ReportSoilError(const TC::TSoilValueError& error);
+
+    IModel* FModel;
+    ISettings* FSettings;
+    TCalcScheme& FScheme;
+    QStringList& FErrors;
+    QStringList& FWarnings;
+    TRef<IPlateList> FPlates;
+    std::vector<std::vector<TRing>> FRings; // per scheme plate
+    std::vector<TPlateLoads> FLoads;        // per scheme plate
+    std::vector<QString> FAreaLoadNames, FLineLoadNames, FPointLoadNames;
+    std::vector<TC::TSoilValueError> FSoilErrors; // reported already
+};
+
+// ------------------------------------------------ plates
+
+void TSchemeBuilder::ReadPlates(const TC::TSummationParams& params)
+{
+    for (int32_t i = 0; i < FPlates->GetCount(); ++i) {
+        TRef<IPlate> plate = FPlates->GetItem(i);
+        TCalcPlate cp;
+        cp.PlateIndex = i;
+        cp.Caption = QuotedCaption(plate.get());
+        cp.Level = plate->GetDepth();
+        if (!Finite(cp.Level))
+            FErrors << QStringLiteral("Плита %1: не задана отметка подошвы.").arg(cp.Caption);
+        std::vector<TRing> rings;
+        TAreaCentroid total;
+        TRef<IKVPolygonList> polygons = plate->GetPolygons();
+        for (int32_t k = 0; k < polygons->GetCount(); ++k) {
+            TRef<IKVPolygon> polygon = polygons->GetItem(k);
+            TRing ring = ReadRing(polygon.get());
+            const TAreaCentroid ac = AreaCentroid(ring);
+            if (!(ac.Area > 0))
+                continue;
+            total.X += ac.Area * ac.X, total.Y += ac.Area * ac.Y, total.Area += ac.Area;
+            rings.push_back(std::move(ring));
+            cp.Pieces.push_back(polygon->Clone(true));
+        }
+        cp.Area = total.Area;
+        TPlateLoads loads;
+        loads.CentroidX = total.Area > 0 ? total.X / total.Area : 0;
+        loads.CentroidY = total.Area > 0 ? total.Y / total.Area : 0;
+        TC::TFoundation foundation{params, {}, cp.Level};
+        if (!rings.empty() && ReadOutline(plate.get(), rings, cp.Caption, foundation.Outline))
+            foundation.Params.Width = TC::OutlineWidth(foundation.Outline[0]);
+        FScheme.Plates.push_back(std::move(cp));
+        FScheme.Foundations.push_back(std::move(foundation));
+        FRings.push_back(std::move(rings));
+        FLoads.push_back(std::move(loads));
+        ReadPlatePressure(plate.get(), FScheme.Plates.size() - 1, FRings.back());
+    }
+}
+
+// One polygon is its own outline; several are joined along the sides they
+// share. A ring inside another is a hole; two outer rings are refused.
+bool TSchemeBuilder::ReadOutline(IPlate* plate, const std::vector<TRing>& rings, const QString& caption,
+                                 std::vector<TRing>& outline)
+{
+    if (rings.size() == 1) {
+        outline = rings;
+        return true;
+    }
+    TRef<IKVPolygonList> contours;
+    try {
+        contours = TPolygonContourSolver().Solve(plate->GetPolygons().get());
+    } catch (const Exception&) {
+        contours = nullptr;
+    }
+    std::vector<TRing> outer, holes;
+    for (int32_t i = 0; contours && i < contours->GetCount(); ++i) {
+        TRing ring = ReadRing(contours->GetItem(i).get());
+        bool inside = false;
+        for (int32_t j = 0; j < contours->GetCount() && !inside; ++j)
+            inside = j != i && contours->GetItem(j)->IsContainPoint(ring[0].X, ring[0].Y, false, 0);
+        (inside ? holes : outer).push_back(std::move(ring));
+    }
+    if (outer.size() != 1) {
+        FErrors << QStringLiteral("Плита %1 состоит из нескольких отдельных контуров: такая плита в этой версии "
+                                  "расчета не рассчитывается.")
+                       .arg(caption);
+        return false;
+    }
+    outline = std::move(outer);
+    outline.insert(outline.end(), holes.begin(), holes.end());
+    return true;
+}
+
+void TSchemeBuilder::ReadPlatePressure(IPlate* plate, size_t index, const std::vector<TRing>& rings)
+{
+    TRef<IPlatePressure> pressure = FModel->GetLoads()->GetPlatePressures()->FindByPlate(plate);
+    if (!pressure)
+        return;
+    const double value = pressure->GetValue();
+    const TCalcPlate& cp = FScheme.Plates[index];
+    if (!Finite(value)) {
+        FErrors << QStringLiteral("Давление на плиту %1 не задано.").arg(cp.Caption);
+        return;
+    }
+    FLoads[index].Pressure = value;
+    for (const TRing& ring : rings) {
+        FScheme.Loads.Areas.push_back({{ring}, value, cp.Level});
+        FAreaLoadNames.push_back(QStringLiteral("давление на плиту %1").arg(cp.Caption));
+    }
+    FScheme.Plates[index].Force += value * cp.Area;
+}
+
+// ------------------------------------------------ loads
+
+// The plate all the points stand on; -1 beside every plate; -2 partly on a
+// plate or on several.
+int32_t TSchemeBuilder::PlateOf(const TRing& points)
+{
+    int32_t found = -1;
+    bool outside = false;
+    for (const TC::TPoint2& p : points) {
+        int32_t holder = -1;
+        for (int32_t i = 0; i < FPlates->GetCount() && holder < 0; ++i)
+            if (FPlates->GetItem(i)->IsPointInside(p.X, p.Y))
+                holder = i;
+        if (holder < 0)
+            outside = true;
+        else if (found >= 0 && found != holder)
+            return -2;
+        else
+            found = holder;
+    }
+    return found >= 0 && outside ? -2 : found;
+}
+
+// Some vertex of a plate lies strictly inside the polygon.
+bool TSchemeBuilder::CoversAPlate(IKVPolygon* polygon)
+{
+    for (const auto& plateRings : FRings)
+        for (const TRing& ring : plateRings)
+            for (const TC::TPoint2& p : ring)
+                if (polygon->IsContainPoint(p.X, p.Y, false, 0))
+                    return true;
+    return false;
+}
+
+// A plate's base level, or the natural surface at the first point.
+double TSchemeBuilder::LevelOf(int32_t plate, const TRing& points)
+{
+    if (plate >= 0)
+        return FScheme.Plates[static_cast<size_t>(plate)].Level;
+    if (!FScheme.SoilModel->Interpolator.IsValid() || points.empty())
+        return NaN;
+    TC::TSoilColumn column;
+    FScheme.SoilModel->Interpolator.Interpolate(points[0].X, points[0].Y, column);
+    return column.MouthZ;
+}
+
+void TSchemeBuilder::AddLoad(int32_t plate, double force, double x, double y)
+{
+    if (plate < 0)
+        return;
+    TCalcPlate& cp = FScheme.Plates[static_cast<size_t>(plate)];
+    const TPlateLoads& loads = FLoads[static_cast<size_t>(plate)];
+    cp.Force += force;
+    cp.Mx += force * (y - loads.CentroidY);
+    cp.My += force * (x - loads.CentroidX);
+}
+
+void TSchemeBuilder::ReadLoads()
+{
+    ReadAreaLoads();
+    ReadLineLoads();
+    ReadPointLoads();
+}
+
+const QString PartlyOnPlate =
+    QStringLiteral("Нагрузка %1 лежит на плите лишь частично или на нескольких плитах: разделите ее по контурам плит.");
+const QString BadLoad = QStringLiteral("Нагрузка %1: не заданы величина или координаты.");
+
+void TSchemeBuilder::ReadAreaLoads()
+{
+    const bool changesMesh = FSettings->GetMesh()->GetIsLinearLoadsChangeMesh();
+    TRef<IAreaLoadList> loads = FModel->GetLoads()->GetAreaLoads();
+    for (int32_t i = 0; i < loads->GetCount(); ++i) {
+        TRef<IAreaLoad> load = loads->GetItem(i);
+        const QString name = QuotedCaption(load.get());
+        TRef<IKVPolygon> polygon = load->GetPolygon();
+        const TRing ring = ReadRing(polygon.get());
+        const double value = load->GetValue();
+        const bool finite = std::all_of(ring.begin(), ring.end(), [](auto p) { return Finite(p.X) && Finite(p.Y); });
+        if (!Finite(value) || !finite) {
+            FErrors << BadLoad.arg(name);
+            continue;
+        }
+        int32_t plate = PlateOf(ring);
+        if (plate == -1 && CoversAPlate(polygon.get()))
+            plate = -2;
+        if (plate == -2) {
+            FErrors << PartlyOnPlate.arg(name);
+            continue;
+        }
+        FScheme.Loads.Areas.push_back({{ring}, value, LevelOf(plate, ring)});
+        FAreaLoadNames.push_back(name);
+        if (plate < 0)
+            continue;
+        const TAreaCentroid ac = AreaCentroid(ring);
+        AddLoad(plate, value * ac.Area, ac.X, ac.Y);
+        FLoads[static_cast<size_t>(plate)].Areas.emplace_back(polygon, value);
+        if (changesMesh)
+            FLoads[static_cast<size_t>(plate)].Constraints.push_back({ring, true});
+    }
+}
+
+void TSchemeBuilder::ReadLineLoads()
+{
+    const bool changesMesh = FSettings->GetMesh()->GetIsLinearLoadsChangeMesh();
+    TRef<ILinearLoadList> loads = FModel->GetLoads()->GetLinearLoads();
+    for (int32_t i = 0; i < loads->GetCount(); ++i) {
+        TRef<ILinearLoad> load = loads->GetItem(i);
+        const QString name = QuotedCaption(load.get());
+        TRef<ILinearLoadEnd> a = load->GetStartPoint(), b = load->GetEndPoint();
+        const TRing ends{{a->GetPoint()->GetX(), a->GetPoint()->GetY()},
+                         {b->GetPoint()->GetX(), b->GetPoint()->GetY()}};
+        const double qa = a->GetValue(), qb = b->GetValue();
+        if (!Finite(qa) || !Finite(qb) || !Finite(ends[0].X) || !Finite(ends[0].Y) || !Finite(ends[1].X) ||
+            !Finite(ends[1].Y)) {
+            FErrors << BadLoad.arg(name);
+            continue;
+        }
+        const int32_t plate = PlateOf(ends);
+        if (plate == -2) {
+            FErrors << PartlyOnPlate.arg(name);
+            continue;
+        }
+        FScheme.Loads.Lines.push_back({ends[0], ends[1], qa, qb, LevelOf(plate, ends)});
+        FLineLoadNames.push_back(name);
+        if (plate < 0)
+            continue;
+        // The trapezoid's resultant and where it acts along the line.
+        const double length = std::hypot(ends[1].X - ends[0].X, ends[1].Y - ends[0].Y);
+        const double t = qa + qb != 0 ? (qa + 2 * qb) / (3 * (qa + qb)) : 0.5;
+        AddLoad(plate, (qa + qb) / 2 * length, ends[0].X + t * (ends[1].X - ends[0].X),
+                ends[0].Y + t * (ends[1].Y - ends[0].Y));
+        FWarnings << QStringLiteral("Линейная нагрузка %1 стоит на гибкой плите: осадка под линией ее приложения "
+                                    "зависит от шага по глубине.")
+                         .arg(name);
+        if (changesMesh)
+            FLoads[static_cast<size_t>(plate)].Constraints.push_back({ends, false});
+    }
+}
+
+void TSchemeBuilder::ReadPointLoads()
+{
+    TRef<IPointLoadList> loads = FModel->GetLoads()->GetPointLoads();
+    for (int32_t i = 0; i < loads->GetCount(); ++i) {
+        TRef<IPointLoad> load = loads->GetItem(i);
+        const QString name = QuotedCaption(load.get());
+        const TC::TPoint2 p{load->GetPosition()->GetX(), load->GetPosition()->GetY()};
+        const double force = load->GetFz();
+        const double mx = load->GetMx(), my = load->GetMy();
+        if (!Finite(force) || !Finite(p.X) || !Finite(p.Y)) {
+            FErrors << BadLoad.arg(name);
+            continue;
+        }
+        const int32_t plate = PlateOf({p});
+        FScheme.Loads.Points.push_back({p, force, LevelOf(plate, {p})});
+        FPointLoadNames.push_back(name);
+        if (plate < 0)
+            continue;
+        AddLoad(plate, force, p.X, p.Y);
+        TCalcPlate& cp = FScheme.Plates[static_cast<size_t>(plate)];
+        cp.Mx += Finite(mx) ? mx : 0;
+        cp.My += Finite(my) ? my : 0;
+        FWarnings << QStringLiteral("Сосредоточенная нагрузка %1 стоит на гибкой плите: осадка под точкой ее "
+                                    "приложения зависит от шага по глубине.")
+                         .arg(name);
+    }
+}
+
+// ------------------------------------------------ mesh
+
+TC::TMeshStatus TSchemeBuilder::MeshPlate(size_t plate, double sideSize, int32_t count, TC::TMesh& mesh)
+{
+    mesh = {};
+    std::map<std::pair<int64_t, int64_t>, int32_t> index; // nodes by position (micrometres)
+    for (const TRing& ring : FRings[plate]) {
+        TC::TMeshInput input;
+        input.Rings = {ring};
+        input.Constraints = FLoads[plate].Constraints;
+        input.SideSize = sideSize;
+        input.ApproxCount = count;
+        TC::TMesh piece;
+        const TC::TMeshStatus status = TC::MeshPlate(input, piece);
+        if (status != TC::TMeshStatus::msOk)
+            return status;
+        std::vector<int32_t> map(piece.Nodes.size());
+        for (size_t j = 0; j < piece.Nodes.size(); ++j) {
+            const std::pair key{std::llround(piece.Nodes[j].X * 1e6), std::llround(piece.Nodes[j].Y * 1e6)};
+            const auto [it, added] = index.emplace(key, static_cast<int32_t>(mesh.Nodes.size()));
+            if (added)
+                mesh.Nodes.push_back(piece.Nodes[j]);
+            map[j] = it->second;
+        }
+        for (const TC::TTriangle& t : piece.Triangles)
+            mesh.Triangles.push_back({map[t[0]], map[t[1]], map[t[2]]});
+    }
+    return TC::TMeshStatus::msOk;
+}
+
+void TSchemeBuilder::ReportMeshError(TC::TMeshStatus status, size_t plate)
+{
+    const QString& name = FScheme.Plates[plate].Caption;
+    if (status == TC::TMeshStatus::msBadSize)
+        FErrors << QStringLiteral("Сетка плиты %1: не задан размер или количество элементов.").arg(name);
+    else if (status == TC::TMeshStatus::msTooManyNodes)
+        FErrors << QStringLiteral("Сетка плиты %1 слишком мелкая: больше %2 узлов.").arg(name).arg(TC::MaxMeshNodes);
+    else
+        FErrors << QStringLiteral("Плита %1: контур не имеет площади.").arg(name);
+}
+
+void TSchemeBuilder::Mesh()
+{
+    TRef<ISettingsMesh> settings = FSettings->GetMesh();
+    const TMeshMethod method = settings->GetMethod();
+    double side = method == TMeshMethod::mmSideSize ? settings->GetSideSize() : 0;
+    const int32_t count = method == TMeshMethod::mmSideSize ? 0 : settings->GetApproxCount();
+    if (method == TMeshMethod::mmApproxCountByPlateMaximum) {
+        // The largest polygon of the model sets the element size of all.
+        size_t largest = 0;
+        double largestArea = -1;
+        for (size_t p = 0; p < FRings.size(); ++p)
+            for (const TRing& ring : FRings[p])
+                if (const double a = AreaCentroid(ring).Area; a > largestArea)
+                    largestArea = a, largest = p;
+        TC::TMeshInput input{{}, {}, 0, count};
+        TC::TMesh mesh;
+        for (const TRing& ring : FRings[largest])
+            if (AreaCentroid(ring).Area == largestArea)
+                input.Rings = {ring};
+        if (const TC::TMeshStatus status = TC::MeshPlate(input, mesh); status != TC::TMeshStatus::msOk)
+            return ReportMeshError(status, largest);
+        side = LongestEdge(mesh);
+    }
+    for (size_t p = 0; p < FScheme.Plates.size(); ++p)
+        if (const TC::TMeshStatus status = MeshPlate(p, side, count, FScheme.Plates[p].Mesh);
+            status != TC::TMeshStatus::msOk)
+            ReportMeshError(status, p);
+}
+
+// ------------------------------------------------ nodes
+
+double TSchemeBuilder::NodePressure(size_t plate, const TC::TPoint2& node)
+{
+    double p = FLoads[plate].Pressure;
+    for (const auto& [polygon, value] : FLoads[plate].Areas)
+        if (polygon->IsContainPoint(node.X, node.Y, true, 0))
+            p += value;
+    return p;
+}
+
+void TSchemeBuilder::BuildNodes()
+{
+    const TC::TBoreholeInterpolator& interpolator = FScheme.SoilModel->Interpolator;
+    for (size_t p = 0; p < FScheme.Plates.size(); ++p) {
+        TCalcPlate& plate = FScheme.Plates[p];
+        plate.FirstNode = FScheme.Nodes.size();
+        for (const TC::TPoint2& node : plate.Mesh.Nodes) {
+            const auto column = static_cast<int32_t>(FScheme.Columns.size());
+            FScheme.Nodes.push_back({node.X, node.Y, plate.Level, column, static_cast<int32_t>(p)});
+            FScheme.Columns.emplace_back();
+            interpolator.Interpolate(node.X, node.Y, FScheme.Columns.back());
+            plate.Pressure.push_back(NodePressure(p, node));
+        }
+    }
+}
+
+QString SoilValueText(TC::TSoilValue value)
+{
+    switch (value) {
+    case TC::TSoilValue::svE:
+        return QStringLiteral("не задан или не положителен модуль деформации E");
+    case TC::TSoilValue::svGamma:
+        return QStringLiteral("не задан удельный вес γ (нужен выше уровня грунтовых вод)");
+    default:
+        return QStringLiteral("не задан удельный вес насыщенного грунта γsat (нужен ниже уровня грунтовых вод)");
+    }
+}
+
+void TSchemeBuilder::ReportSoilError(const TC::TSoilValueError& error)
+{
+    if (std::find(FSoilErrors.begin(), FSoilErrors.end(), error) != FSoilErrors.end())
+        return;
+    FSoilErrors.push_back(error);
+    FErrors << QStringLiteral("Грунт %1: %2.")
+                   .arg(QuotedCaption(FScheme.SoilModel->SoilRefs[static_cast<size_t>(error.Soil)].get()),
+                        SoilValueText(error.Value));
+}
+
+// The soil values the columns at the boreholes need, named before anything
+// is meshed (so they are told together with the model's other faults); the
+// columns at the mesh nodes are checked again once they are built.
+void TSchemeBuilder::ValidateBoreholeSoils()
+{
+    const TSoilModel& soils = *FScheme.SoilModel;
+    if (!soils.Interpolator.IsValid())
+        return;
+    TC::TSoilColumn column;
+    std::vector<TC::TSoilValueError> errors;
+    for (const TC::TBorehole& b : soils.Interpolator.Boreholes()) {
+        soils.Interpolator.Interpolate(b.X, b.Y, column);
+        TC::TOverburden::Validate(column, soils.Soils, errors);
+    }
+    for (const TC::TSoilValueError& e : errors)
+        ReportSoilError(e);
+}
+
+// Everything the kernels would refuse, named; the checks above catch most
+// of it first.
+void TSchemeBuilder::Validate()
+{
+    FScheme.Solver = std::make_shared<TC::TNodeSolver>(FScheme.Loads, FScheme.Foundations);
+    const TC::TNodeSolverInput input{FScheme.SoilModel->Soils, FScheme.Columns, FScheme.Nodes, false};
+    std::vector<char> nodeReported(FScheme.Plates.size(), 0);
+    for (const TC::TInputError& e : FScheme.Solver->Validate(input)) {
+        const auto i = static_cast<size_t>(e.Index);
+        switch (e.Issue) {
+        case TC::TInputIssue::iiSoilValue:
+            ReportSoilError({e.Index, e.Value});
+            break;
+        case TC::TInputIssue::iiAreaLoad:
+            FErrors << BadLoad.arg(FAreaLoadNames[i]);
+            break;
+        case TC::TInputIssue::iiLineLoad:
+            FErrors << BadLoad.arg(FLineLoadNames[i]);
+            break;
+        case TC::TInputIssue::iiPointLoad:
+            FErrors << BadLoad.arg(FPointLoadNames[i]);
+            break;
+        case TC::TInputIssue::iiNode: {
+            const TC::TCalcNode& node = FScheme.Nodes[i];
+            if (!std::exchange(nodeReported[static_cast<size_t>(node.Foundation)], 1))
+                FErrors << QStringLiteral("Плита %1: в узле сетки (X = %2, Y = %3) грунтовая колонка не строится.")
+                               .arg(FScheme.Plates[static_cast<size_t>(node.Foundation)].Caption, Number(node.X),
+                                    Number(node.Y));
+            break;
+        }
+        case TC::TInputIssue::iiFoundation:
+            FErrors << QStringLiteral("Плита %1: параметры расчета заданы некорректно.").arg(FScheme.Plates[i].Caption);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+TSchemeMessages PrepareCalcScheme(IModel* model, ISettings* settings, TCalcScheme& scheme)
+{
+    const TSchemeCheckResult check = CheckScheme(model);
+    TSchemeMessages messages{check.Errors, check.Warnings};
+    if (!model || !settings)
+        return messages;
+    CheckMethods(model, settings, messages.Errors);
+    scheme.SoilModel = ReadSoilModel(model->GetGeology().get());
+    AddBoreholeErrors(*scheme.SoilModel, messages.Errors);
+    const TC::TSummationParams params = ReadParams(settings->GetSoil().get(), messages.Errors);
+    scheme.IsOneHcForPlate = settings->GetCalc()->GetIsOneHcForPlate();
+    scheme.IsSetCoSRToMin = settings->GetSoil()->GetIsSetCoSRToMin();
+    TSchemeBuilder builder(model, settings, scheme, messages);
+    builder.ValidateBoreholeSoils();
+    builder.ReadPlates(params);
+    builder.ReadLoads();
+    if (!messages.Errors.isEmpty())
+        return messages;
+    builder.Mesh();
+    if (!messages.Errors.isEmpty())
+        return messages;
+    builder.BuildNodes();
+    builder.Validate();
+    return messages;
+}

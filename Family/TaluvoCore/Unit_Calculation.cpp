@@ -1,0 +1,199 @@
+#include "Family/TaluvoCore/Unit_Calculation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace TC = TaluvoCalc;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// The share of the progress that the results' assembly takes at the end.
+constexpr double AssemblyShare = 0.1;
+
+// Solves every node of the scheme with the solver; false when stopped.
+bool SolveNodes(const TC::TNodeSolver& solver, const TCalcScheme& scheme, bool storeLayers, TCalcMonitor& monitor,
+                const QString& stage, double base, double span, std::vector<TC::TSummationResult>& results)
+{
+    const auto total = static_cast<int64_t>(scheme.Nodes.size());
+    TC::TNodeSolverControl control{monitor.ThreadCount(), monitor.StopFlag(),
+                                   monitor.BeginStage(stage, base, span, total)};
+    const TC::TNodeSolverInput input{scheme.SoilModel->Soils, scheme.Columns, scheme.Nodes, storeLayers};
+    const TC::TSolveStatus status = solver.Solve(input, control, results);
+    if (status == TC::TSolveStatus::ssInvalidInput)
+        throw std::runtime_error("the calculation scheme was refused by the node solver");
+    return status == TC::TSolveStatus::ssDone;
+}
+
+// Each plate's deepest compressible depth, fixed for all its nodes.
+std::vector<TC::TFoundation> OneHcPerPlate(const TCalcScheme& scheme, const std::vector<TC::TSummationResult>& results)
+{
+    std::vector<TC::TFoundation> foundations = scheme.Foundations;
+    for (size_t k = 0; k < scheme.Nodes.size(); ++k) {
+        TC::TSummationParams& params = foundations[static_cast<size_t>(scheme.Nodes[k].Foundation)].Params;
+        if (std::isnan(params.FixedHc) || results[k].Hc > params.FixedHc) {
+            params.FixedHc = results[k].Hc;
+            params.FixedHcCondition = results[k].Condition;
+        }
+    }
+    return foundations;
+}
+
+// ------------------------------------------------------------ area values
+
+double TriangleArea(const TLPoint& a, const TLPoint& b, const TLPoint& c)
+{
+    return 0.5 * std::fabs((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y));
+}
+
+// |grad s| of the settlement interpolated linearly over the triangle.
+double SettlementGradient(const TAreaResult& area, const std::array<int32_t, 3>& t)
+{
+    const TLPoint &a = area.Nodes[t[0]], &b = area.Nodes[t[1]], &c = area.Nodes[t[2]];
+    const double sa = area.Settlement(t[0]), sb = area.Settlement(t[1]), sc = area.Settlement(t[2]);
+    const double bx = b.X - a.X, by = b.Y - a.Y, cx = c.X - a.X, cy = c.Y - a.Y;
+    const double d = bx * cy - cx * by;
+    if (d == 0)
+        return 0;
+    const double gx = ((sb - sa) * cy - (sc - sa) * by) / d;
+    const double gy = (bx * (sc - sa) - cx * (sb - sa)) / d;
+    return std::hypot(gx, gy);
+}
+
+// p / s; no spring where the node carries no pressure (one-sided contact),
+// or the plate's smallest spring with IsSetCoSRToMin.
+void FillCoSR(TAreaResult& area, bool isSetToMin)
+{
+    const size_t n = area.Nodes.size();
+    area.CoSR.assign(n, 0.0);
+    double smallest = std::numeric_limits<double>::infinity();
+    for (size_t j = 0; j < n; ++j) {
+        const double p = area.Pressure[j], s = area.Settlement(j);
+        if (p > 0)
+            area.CoSR[j] = s > 0 ? p / s : NaN;
+        if (p > 0 && s > 0)
+            smallest = std::min(smallest, area.CoSR[j]);
+    }
+    if (isSetToMin && std::isfinite(smallest))
+        for (size_t j = 0; j < n; ++j)
+            if (!(area.Pressure[j] > 0))
+                area.CoSR[j] = smallest;
+}
+
+TAreaResult BuildArea(const TCalcScheme& scheme, size_t plateIndex, const TC::TNodeSolver& loads,
+                      std::vector<TC::TSummationResult>& results)
+{
+    const TCalcPlate& plate = scheme.Plates[plateIndex];
+    TAreaResult area;
+    area.PlateIndex = plate.PlateIndex;
+    area.BaseZ = plate.Level;
+    area.Pieces = plate.Pieces;
+    for (const TC::TPoint2& p : plate.Mesh.Nodes)
+        area.Nodes.push_back({p.X, p.Y});
+    for (const TC::TTriangle& t : plate.Mesh.Triangles)
+        area.Elements.push_back(t);
+    const size_t first = plate.FirstNode, n = plate.Mesh.Nodes.size();
+    area.Columns.assign(scheme.Columns.begin() + first, scheme.Columns.begin() + first + n);
+    area.Summations.assign(std::make_move_iterator(results.begin() + first),
+                           std::make_move_iterator(results.begin() + first + n));
+    area.Pressure = plate.Pressure;
+    for (const TLPoint& p : area.Nodes)
+        area.SoilPressure.push_back(loads.LoadStress(p.X, p.Y, plate.Level));
+    FillCoSR(area, scheme.IsSetCoSRToMin);
+    for (const auto& t : area.Elements)
+        area.Gradient.push_back(SettlementGradient(area, t));
+    return area;
+}
+
+// Extremes and means over the plate (means weighted by each node's share,
+// a third of the area of every element around it).
+TPlateSummaryValues Summarise(const TAreaResult& area, const TCalcPlate& plate)
+{
+    std::vector<double> share(area.Nodes.size(), 0.0);
+    for (const auto& t : area.Elements)
+        for (const int32_t node : t)
+            share[node] += TriangleArea(area.Nodes[t[0]], area.Nodes[t[1]], area.Nodes[t[2]]) / 3;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    TPlateSummaryValues v{inf, -inf, 0, inf, -inf, 0, 0, inf, -inf, 0, plate.Force, plate.Mx, plate.My, plate.Area};
+    double weight = 0;
+    for (size_t j = 0; j < area.Nodes.size(); ++j) {
+        const double p = area.Pressure[j], s = area.Settlement(j), h = area.Summations[j].Hc;
+        v.PMin = std::min(v.PMin, p), v.PMax = std::max(v.PMax, p), v.PAvg += share[j] * p;
+        v.SgMin = std::min(v.SgMin, s), v.SgMax = std::max(v.SgMax, s), v.SgAvg += share[j] * s;
+        v.HMin = std::min(v.HMin, h), v.HMax = std::max(v.HMax, h), v.HAvg += share[j] * h;
+        weight += share[j];
+    }
+    v.PAvg /= weight, v.SgAvg /= weight, v.HAvg /= weight;
+    for (const double g : area.Gradient)
+        v.SgGrad = std::max(v.SgGrad, g);
+    return v;
+}
+
+// The nodes whose compressible depth the search limit or the explored
+// depth cut short, counted per plate.
+QString DepthMessages(const TCalcScheme& scheme, const TResultsData& data)
+{
+    QStringList lines;
+    for (size_t a = 0; a < data.Areas.size(); ++a) {
+        int32_t atLimit = 0, belowExplored = 0;
+        for (const TC::TSummationResult& r : data.Areas[a].Summations) {
+            atLimit += r.IsHcAtSearchLimit ? 1 : 0;
+            belowExplored += r.IsHcBelowExplored ? 1 : 0;
+        }
+        const QString& name = scheme.Plates[a].Caption;
+        if (atLimit > 0)
+            lines << QStringLiteral("Плита %1: в %2 узлах условие нижней границы сжимаемой толщи не выполнено до "
+                                    "предельной глубины %3 м; сжимаемая толща принята до нее.")
+                         .arg(name)
+                         .arg(atLimit)
+                         .arg(scheme.Foundations[a].Params.MaxDepth);
+        if (belowExplored > 0)
+            lines << QStringLiteral("Плита %1: в %2 узлах сжимаемая толща уходит ниже глубины, изученной скважинами.")
+                         .arg(name)
+                         .arg(belowExplored);
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+std::shared_ptr<TResultsData> Stopped()
+{
+    auto data = std::make_shared<TResultsData>();
+    data->Status = ResultsStatusStopped;
+    return data;
+}
+
+} // namespace
+
+TCalcOutcome RunCalculation(const TCalcScheme& scheme, TCalcMonitor& monitor)
+{
+    std::vector<TC::TSummationResult> results;
+    std::shared_ptr<const TC::TNodeSolver> solver = scheme.Solver;
+    const double solveShare = 1 - AssemblyShare;
+    double base = 0, span = solveShare;
+    if (scheme.IsOneHcForPlate) {
+        span = solveShare / 2;
+        if (!SolveNodes(*solver, scheme, false, monitor, QStringLiteral("Глубина сжимаемой толщи плит"), base, span,
+                        results))
+            return {Stopped(), {}};
+        solver = std::make_shared<TC::TNodeSolver>(scheme.Loads, OneHcPerPlate(scheme, results));
+        base = span;
+    }
+    if (!SolveNodes(*solver, scheme, true, monitor, QStringLiteral("Осадка в узлах сетки"), base, span, results))
+        return {Stopped(), {}};
+
+    std::atomic<int64_t>* done = monitor.BeginStage(QStringLiteral("Результаты"), solveShare, AssemblyShare,
+                                                    static_cast<int64_t>(scheme.Plates.size()));
+    auto data = std::make_shared<TResultsData>();
+    data->Status = ResultsStatusCalculated;
+    data->SoilModel = scheme.SoilModel;
+    data->Loads = solver;
+    for (size_t p = 0; p < scheme.Plates.size(); ++p) {
+        data->Areas.push_back(BuildArea(scheme, p, *solver, results));
+        data->Summaries.push_back(Summarise(data->Areas.back(), scheme.Plates[p]));
+        done->fetch_add(1);
+    }
+    return {data, DepthMessages(scheme, *data)};
+}

@@ -1,0 +1,94 @@
+#include "Family/TaluvoCore/Unit_SoilModel.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+bool HasFinitePosition(IBorehole* borehole)
+{
+    TRef<IKVPoint3d> p = borehole->GetPosition();
+    return std::isfinite(p->GetX()) && std::isfinite(p->GetY()) && std::isfinite(p->GetZ());
+}
+
+void ReadSoils(IProjectSoilList* soils, TSoilModel& model)
+{
+    for (int32_t i = 0; i < soils->GetCount(); ++i) {
+        TRef<ISoil> soil = soils->GetItem(i);
+        model.Soils.push_back({soil->GetE(), soil->GetGamma(), soil->GetGammaSat()});
+        model.SoilRefs.push_back(std::move(soil));
+    }
+}
+
+int32_t SoilIndex(const TSoilModel& model, ISoil* soil)
+{
+    if (!soil)
+        return -1;
+    for (size_t i = 0; i < model.SoilRefs.size(); ++i)
+        if (model.SoilRefs[i].get() == soil)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+TaluvoCalc::TBorehole ReadBorehole(IBorehole* borehole, const TSoilModel& model)
+{
+    TaluvoCalc::TBorehole b;
+    TRef<IKVPoint3d> p = borehole->GetPosition();
+    b.X = p->GetX();
+    b.Y = p->GetY();
+    b.MouthZ = p->GetZ();
+    TRef<ISoilLayerList> layers = borehole->GetSoilLayers();
+    for (int32_t i = 0; i < layers->GetCount(); ++i) {
+        TRef<ISoilLayer> layer = layers->GetItem(i);
+        TRef<ISoil> soil = layer->GetSoil();
+        b.Layers.push_back({SoilIndex(model, soil.get()), layer->GetThickness()});
+    }
+    TRef<IWaterLayerList> water = borehole->GetWaterLayers();
+    for (int32_t i = 0; i < water->GetCount(); ++i)
+        b.Water.push_back({water->GetItem(i)->GetGroundwaterLevelRel(), water->GetItem(i)->GetAquitardLevelRel()});
+    return b;
+}
+
+} // namespace
+
+std::shared_ptr<const TSoilModel> ReadSoilModel(IGeology* geology)
+{
+    auto model = std::make_shared<TSoilModel>();
+    ReadSoils(geology->GetSoils().get(), *model);
+    TRef<IBoreholeList> list = geology->GetBoreholes();
+    std::vector<TaluvoCalc::TBorehole> boreholes;
+    for (int32_t i = 0; i < list->GetCount(); ++i)
+        if (TRef<IBorehole> borehole = list->GetItem(i); HasFinitePosition(borehole.get())) {
+            boreholes.push_back(ReadBorehole(borehole.get(), *model));
+            model->Boreholes.push_back(std::move(borehole));
+        }
+    model->Errors = model->Interpolator.Build(std::move(boreholes));
+    return model;
+}
+
+// ---------------------------------------------------------------- boreholes
+
+TCalculatedBorehole::TCalculatedBorehole(double x, double y, const TaluvoCalc::TSoilColumn& column,
+                                         const TSoilModel& soils)
+    : TBorehole(nullptr, x, y, column.MouthZ)
+{
+    TRef<ISoilLayerList> layers = GetSoilLayers();
+    for (size_t i = 0; i < column.Layers.size(); ++i) {
+        const double top = column.LayerTop(static_cast<int32_t>(i));
+        double bottom = column.Layers[i].Bottom;
+        if (!std::isfinite(bottom))
+            bottom = column.ExploredDepth > top ? column.ExploredDepth : NaN;
+        const int32_t soil = column.Layers[i].Soil;
+        const bool known = soil >= 0 && soil < static_cast<int32_t>(soils.SoilRefs.size());
+        layers->AddLayer(known ? soils.SoilRefs[static_cast<size_t>(soil)] : nullptr, bottom - top);
+    }
+    for (const TaluvoCalc::TWaterLevel& w : column.Water)
+        GetWaterLayers()->AddLayer(w.Groundwater, std::isfinite(w.Aquitard) ? w.Aquitard : NaN, NaN, NaN, NaN);
+    FOverburden.Build(column, soils.Soils);
+}
+
+double TCalculatedBorehole::GetSzg(int32_t, double depth) { return depth > 0 ? FOverburden.Szg(depth) : 0; }
+
+double TCalculatedBorehole::GetSzw(int32_t, double depth) { return depth > 0 ? FOverburden.Szw(depth) : 0; }

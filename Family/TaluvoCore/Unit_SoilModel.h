@@ -1,0 +1,54 @@
+// The project's soils and boreholes as the calculation kernels read them,
+// and soil columns turned back into borehole objects for the program.
+//
+// TSoilModel is read from the model on the calling thread (the model must
+// not change meanwhile) and is read-only afterwards: any thread may
+// interpolate in it. Soil i of the table is soil i of the project's soil
+// list; a layer whose soil is not in that list has soil -1 (the
+// interpolator refuses such boreholes).
+#pragma once
+
+#include "Family/Interfaces/TaluvoCore/Geology.h"
+#include "Family/Interfaces/TaluvoCore/ModelTools.h"
+#include "Family/TaluvoCore/Calculation/BoreholeInterpolation.h"
+#include "Family/TaluvoCore/Unit_Geology.h"
+
+#include <memory>
+#include <vector>
+
+struct TSoilModel
+{
+    std::vector<TRef<ISoil>> SoilRefs;
+    std::vector<TaluvoCalc::TSoil> Soils;
+    // The boreholes with a finite mouth point, in list order, as given to
+    // the interpolator.
+    std::vector<TRef<IBorehole>> Boreholes;
+    TaluvoCalc::TBoreholeInterpolator Interpolator;
+    // Why the interpolator refused the boreholes (empty when it is valid).
+    std::vector<TaluvoCalc::TBoreholeError> Errors;
+};
+
+std::shared_ptr<const TSoilModel> ReadSoilModel(IGeology* geology);
+
+// A borehole standing for a soil column at (X, Y): mouth level, soil
+// layers and water layers of the column, and the column's natural stresses
+// (sigma_zg and the pore pressure, by the kernels' overburden rule). The
+// column's last layer reaches down without end; the borehole gives it the
+// thickness down to the explored depth (NaN when the explored depth does
+// not reach below its top). An aquitard at infinite depth is none (NaN).
+// Objects without notifier: any thread may make and read them.
+class TCalculatedBorehole final : public TBorehole, public virtual IBoreholeStresses
+{
+    TALUVO_INTERFACES_INHERITED(TCalculatedBorehole, TBorehole, IBoreholeStresses)
+    TALUVO_CLASS(TCalculatedBorehole)
+public:
+    TCalculatedBorehole() = default;
+    TCalculatedBorehole(double x, double y, const TaluvoCalc::TSoilColumn& column, const TSoilModel& soils);
+
+    // Pa at a depth below the mouth (m); 0 at and above the mouth.
+    double GetSzg(int32_t mode, double depth) override;
+    double GetSzw(int32_t mode, double depth) override;
+
+private:
+    TaluvoCalc::TOverburden FOverburden;
+};

@@ -1,0 +1,538 @@
+// The settlement calculation of flexible plates through the project's own
+// interfaces: scheme check, job, results, searches, summaries, stress
+// calculator, and the results' life across changes of the model.
+#include "Family/Interfaces/TaluvoCore/ModelTools.h"
+#include "Family/Interfaces/TaluvoCore/Results.h"
+#include "Family/TaluvoCore/Unit_Project.h"
+#include "Tests/Family/TaluvoCore/CalculationTestModel.h"
+#include "Tests/Family/TaluvoCore/CoreTestDoubles.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <thread>
+
+namespace {
+
+constexpr double Pressure = 250e3;
+constexpr double Mouth = 100, Base = 98; // the plate is based 2 m deep
+constexpr double SandE = 20e6, ClayE = 10e6, SandGamma = 18e3, ClayGamma = 19e3, SandBottom = 4;
+
+// ------------------------------------------------------------ hand calculation
+
+// The stress under the corner of a uniformly loaded B x L rectangle at
+// depth z, per unit pressure (Holl's form of Steinbrenner's solution).
+double Corner(double b, double l, double z)
+{
+    const double r = std::sqrt(b * b + l * l + z * z);
+    return (std::atan(b * l / (z * r)) + b * l * z / r * (1 / (b * b + z * z) + 1 / (l * l + z * z))) /
+           (2 * std::numbers::pi);
+}
+
+// The influence of the rectangle [x0, x1] x [y0, y1] at (x, y), depth z:
+// the corner points rule.
+double Influence(double x0, double y0, double x1, double y1, double x, double y, double z)
+{
+    const auto f = [&](double dx, double dy) {
+        return (dx < 0 ? -1 : 1) * (dy < 0 ? -1 : 1) * Corner(std::fabs(dx), std::fabs(dy), z);
+    };
+    return f(x1 - x, y1 - y) - f(x0 - x, y1 - y) - f(x1 - x, y0 - y) + f(x0 - x, y0 - y);
+}
+
+// Effective overburden at a depth below the mouth (no groundwater).
+double Szg(double depth)
+{
+    return SandGamma * std::min(depth, SandBottom) + ClayGamma * std::max(depth - SandBottom, 0.0);
+}
+
+// Settlement under (x, y) of the 10 x 10 m plate on [0, 10]^2 after the
+// codes' layer-wise summation, integrated finely: SP 22 with the full
+// pressure, the relief sigma_zgamma = sigma_zg0 alpha, Ee = 5 E, Hc at
+// sigma_zp = 0.5 sigma_zg but at least b / 2 = 5 m; SNiP with p0 = p -
+// sigma_zg0 and Hc at sigma_zp = 0.2 sigma_zg.
+double HandSettlement(bool isSp22, double x, double y)
+{
+    const double d = Mouth - Base, szg0 = Szg(d), dz = 1e-3;
+    const auto alpha = [&](double z) { return Influence(0, 0, 10, 10, x, y, z); };
+    const auto szp = [&](double z) { return (isSp22 ? Pressure : Pressure - szg0) * alpha(z); };
+    const double k = isSp22 ? 0.5 : 0.2;
+    double hc = dz;
+    while (szp(hc) > k * Szg(d + hc))
+        hc += dz;
+    const double f1 = szp(hc - dz) - k * Szg(d + hc - dz), f2 = szp(hc) - k * Szg(d + hc);
+    hc -= dz * f2 / (f2 - f1);
+    if (isSp22)
+        hc = std::max(hc, 5.0);
+    double s = 0;
+    const int32_t steps = static_cast<int32_t>(std::ceil(hc / dz));
+    for (int32_t i = 0; i < steps; ++i) {
+        const double z = (i + 0.5) * hc / steps, e = d + z < SandBottom ? SandE : ClayE;
+        const double load = szp(z), relief = szg0 * alpha(z);
+        s += isSp22 ? (std::max(load - relief, 0.0) / e + std::min(load, relief) / (5 * e)) : load / e;
+    }
+    return 0.8 * s * hc / steps;
+}
+
+// ------------------------------------------------------------ fixture
+
+class CalculationTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FProject = MakeCounted<TTaluvoProject>();
+        FModel = std::make_unique<TCalculationTestModel>(FProject);
+        FSand = FModel->AddSoil(SandE, SandGamma);
+        FClay = FModel->AddSoil(ClayE, ClayGamma);
+    }
+
+    // The raft of the hand calculation on one borehole.
+    void BuildRaft()
+    {
+        FModel->AddBorehole(-20, -20, Mouth, {{FSand, SandBottom}, {FClay, 30}});
+        FPlate = FModel->AddPlate(0, 0, 10, 10, Base, Pressure);
+    }
+
+    TRef<IResults> Results() { return FProject->GetResults(); }
+
+    struct TFound
+    {
+        int32_t Area = -1, Plate = -1, Node = -1;
+        TRef<IResultsSoilNode> SoilNode;
+        double X = NAN, Y = NAN, Value = NAN;
+    };
+    TFound FindNode(double x, double y)
+    {
+        TFound f;
+        EXPECT_TRUE(
+            Results()->GetInfo()->FindNodeAtPoint(f.Area, f.Plate, x, y, f.Node, f.SoilNode, f.X, f.Y, f.Value));
+        return f;
+    }
+
+    TRef<TTaluvoProject> FProject;
+    std::unique_ptr<TCalculationTestModel> FModel;
+    TRef<ISoil> FSand, FClay;
+    TRef<IPlate> FPlate;
+};
+
+// ------------------------------------------------------------ settlement
+
+class HandCalculationTest : public CalculationTest, public testing::WithParamInterface<TLayerwiseSummationMethod>
+{
+};
+
+// The centre node against the hand calculation, and every node's layer
+// table summing to its settlement.
+TEST_P(HandCalculationTest, CentreSettlementMatchesTheCodesSummation)
+{
+    const bool isSp22 = GetParam() == TLayerwiseSummationMethod::lsmSP_22_13330_2011;
+    FProject->GetSettings()->GetSoil()->SetLayerwiseSummationMethod(GetParam());
+    BuildRaft();
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid()) << Results()->GetInfo()->GetReportText().toStdString();
+    EXPECT_EQ(Results()->GetStatus(), ResultsStatusCalculated);
+
+    const TFound centre = FindNode(5, 5);
+    ASSERT_LT(std::hypot(centre.X - 5, centre.Y - 5), 1.0);
+    const double expected = HandSettlement(isSp22, centre.X, centre.Y);
+    TRef<ILayerwiseSummationNode> node = QueryRef<ILayerwiseSummationNode>(centre.SoilNode);
+    ASSERT_TRUE(node);
+    EXPECT_NEAR(node->GetSettlement(), expected, 0.01 * expected);
+    EXPECT_EQ(node->GetHcData()->GetHcCondition() & HcConditionMask,
+              static_cast<int32_t>(THcCondition::hccMainCondition));
+
+    TRef<IResultsSoilNodeList> nodes = Results()->GetArea(0)->GetSoilNodes();
+    for (int32_t j = 0; j < nodes->GetCount(); ++j) {
+        TRef<ILayerwiseSummationNode> n = QueryRef<ILayerwiseSummationNode>(nodes->GetItem(j));
+        double sum = 0;
+        for (int32_t i = 0; i < n->GetLayerCount(); ++i)
+            sum += n->GetLayer(i)->GetLayerSettlement();
+        ASSERT_GT(n->GetLayerCount(), 0);
+        EXPECT_NEAR(sum, n->GetSettlement(), 1e-12);
+        EXPECT_DOUBLE_EQ(n->GetLayer(n->GetLayerCount() - 1)->GetSettlementSum(), n->GetSettlement());
+        EXPECT_DOUBLE_EQ(n->GetLayer(0)->GetZTop(), Mouth - Base) << "depths below the mouth; the first at the base";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, HandCalculationTest,
+                         testing::Values(TLayerwiseSummationMethod::lsmSNiP_2_02_01_83,
+                                         TLayerwiseSummationMethod::lsmSP_22_13330_2011),
+                         [](const auto& info) {
+                             return info.param == TLayerwiseSummationMethod::lsmSNiP_2_02_01_83 ? "SNiP" : "SP22";
+                         });
+
+// The settlement field: one value per node in metres, the node found at
+// the centre giving the same value, the plate summary agreeing.
+TEST_F(CalculationTest, SettlementFieldSearchesAndSummaryAgree)
+{
+    BuildRaft();
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid());
+    ASSERT_EQ(Results()->GetAreaCount(), 1);
+    TRef<IResultsArea> area = Results()->GetArea(0);
+    TRef<IResultsMesh> mesh = area->GetMesh();
+    TRef<IResultsSoilNodeList> soilNodes = area->GetSoilNodes();
+    ASSERT_EQ(soilNodes->GetCount(), mesh->GetNodeCount());
+    ASSERT_EQ(area->GetNodes()->GetCount(), mesh->GetNodeCount());
+
+    const TLPoint* points = nullptr;
+    const double* values = nullptr;
+    int32_t triangles = 0;
+    TRef<IResultsIterations> store = Results()->GetInfo()->GetIterations();
+    ASSERT_TRUE(store->GetNodeField(-1, 2, points, values, triangles));
+    ASSERT_EQ(triangles, mesh->GetElementCount());
+    double fieldMin = INFINITY, fieldMax = -INFINITY;
+    for (int32_t t = 0; t < triangles; ++t) {
+        int32_t n[3];
+        mesh->GetElement(t, n[0], n[1], n[2]);
+        for (int32_t k = 0; k < 3; ++k) {
+            const double s = QueryRef<ILayerwiseSummationNode>(soilNodes->GetItem(n[k]))->GetSettlement();
+            EXPECT_EQ(values[3 * t + k], s);
+            EXPECT_EQ(points[3 * t + k].X, mesh->GetNode(n[k]).X);
+            fieldMin = std::min(fieldMin, s), fieldMax = std::max(fieldMax, s);
+        }
+    }
+    EXPECT_GT(fieldMin, 0.01) << "metres: centimetres of settlement";
+    EXPECT_LT(fieldMax, 1.0);
+
+    const TFound centre = FindNode(5, 5);
+    EXPECT_EQ(centre.Area, 0);
+    EXPECT_EQ(centre.Plate, 0);
+    EXPECT_EQ(centre.Value, QueryRef<ILayerwiseSummationNode>(soilNodes->GetItem(centre.Node))->GetSettlement());
+    EXPECT_EQ(area->GetNodeValues(centre.Node).S, centre.Value);
+
+    TRef<IPlateSummary> summary = Results()->GetInfo()->GetPlateSummary(0, -1);
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->GetSettlementMax(), fieldMax);
+    EXPECT_EQ(summary->GetSettlementMin(), fieldMin);
+    EXPECT_NEAR(summary->GetForce(), Pressure * 100, 1e-6);
+    EXPECT_NEAR(summary->GetP(), Pressure, 1e-9);
+    EXPECT_NEAR(summary->GetMx(), 0, 1e-6);
+    EXPECT_GT(summary->GetRelativeSettlementDiff(), 0);
+    EXPECT_FALSE(Results()->GetInfo()->GetPlateSummary(0, 1)) << "one iteration is stored";
+}
+
+// Kinds this calculation does not compute answer "no data"; the others
+// have their values.
+TEST_F(CalculationTest, FieldsNotComputedAnswerNoData)
+{
+    BuildRaft();
+    FModel->Calculate();
+    TRef<IResultsIterations> store = Results()->GetInfo()->GetIterations();
+    const TLPoint* points = nullptr;
+    const double* values = nullptr;
+    int32_t count = -1;
+    for (const int32_t kind : {5, 6, 20, 22, 24}) {
+        EXPECT_FALSE(store->GetNodeField(-1, kind, points, values, count)) << kind;
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(values, nullptr);
+    }
+    EXPECT_FALSE(store->GetElementField(-1, 11, true, points, values, count)) << "no plate moments";
+    ASSERT_TRUE(store->GetNodeField(0, 0, points, values, count));
+    EXPECT_EQ(values[0], Pressure) << "the contact pressure of a flexible plate is its load";
+    ASSERT_TRUE(store->GetNodeField(0, 7, points, values, count));
+    const TFound centre = FindNode(5, 5);
+    EXPECT_NEAR(Results()->GetArea(0)->GetNodeValues(centre.Node).K, Pressure / centre.Value, 1e-6);
+    ASSERT_TRUE(store->GetElementField(0, 27, true, points, values, count));
+    EXPECT_GT(count, 0);
+    EXPECT_FALSE(Results()->GetPlateResult(0)->GetDesignResistance()) << "no design resistance is computed";
+    EXPECT_EQ(Results()->GetPileCount(), 0);
+}
+
+// ------------------------------------------------------------ soil
+
+// Three boreholes of different layer thicknesses: the column at a point
+// inside their triangle is the barycentric blend of the levels, both from
+// the interpolator and at the results' nodes.
+TEST_F(CalculationTest, ColumnsInsideThreeBoreholesAreBarycentric)
+{
+    struct THole
+    {
+        double X, Y, Mouth, Sand, Clay, Water;
+    };
+    const THole holes[3] = {{-10, -10, 100, 3, 5, 2}, {40, -10, 101, 5, 4, 3}, {-10, 40, 99, 2, 7, 1.5}};
+    TRef<ISoil> gravel = FModel->AddSoil(40e6, 19e3, 21e3);
+    FSand->SetGammaSat(20e3);
+    FClay->SetGammaSat(20.5e3);
+    for (const THole& h : holes)
+        FModel->AddBorehole(h.X, h.Y, h.Mouth, {{FSand, h.Sand}, {FClay, h.Clay}, {gravel, 10}})
+            ->GetWaterLayers()
+            ->AddLayer(h.Water, NAN, NAN, NAN, 0);
+    const auto expectColumn = [&](IBorehole* column, double x, double y) {
+        const double w1 = (x + 10) / 50, w2 = (y + 10) / 50, w0 = 1 - w1 - w2;
+        const double w[3] = {w0, w1, w2};
+        double mouth = 0, sandBottom = 0, clayBottom = 0, water = 0;
+        for (int32_t i = 0; i < 3; ++i) {
+            mouth += w[i] * holes[i].Mouth;
+            sandBottom += w[i] * (holes[i].Mouth - holes[i].Sand);
+            clayBottom += w[i] * (holes[i].Mouth - holes[i].Sand - holes[i].Clay);
+            water += w[i] * (holes[i].Mouth - holes[i].Water);
+        }
+        EXPECT_NEAR(column->GetPosition()->GetZ(), mouth, 1e-9);
+        ASSERT_EQ(column->GetSoilLayers()->GetCount(), 3);
+        EXPECT_NEAR(column->GetSoilLayers()->GetItem(0)->GetThickness(), mouth - sandBottom, 1e-9);
+        EXPECT_NEAR(column->GetSoilLayers()->GetItem(1)->GetThickness(), sandBottom - clayBottom, 1e-9);
+        EXPECT_EQ(column->GetSoilLayers()->GetItem(2)->GetSoil().get(), gravel.get());
+        ASSERT_EQ(column->GetWaterLayers()->GetCount(), 1);
+        EXPECT_NEAR(column->GetWaterLayers()->GetItem(0)->GetGroundwaterLevelRel(), mouth - water, 1e-9);
+    };
+    TRef<IBorehole> interpolated = FProject->GetModelTools()->GetBoreholeInterpolator()->GetBorehole(0, 8, 7);
+    ASSERT_TRUE(interpolated);
+    expectColumn(interpolated.get(), 8, 7);
+
+    FModel->AddPlate(0, 0, 10, 10, 98, 100e3);
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid()) << Results()->GetInfo()->GetReportText().toStdString();
+    TRef<IResultsArea> area = Results()->GetArea(0);
+    for (const int32_t j : {0, area->GetMesh()->GetNodeCount() / 2}) {
+        const TLPoint p = area->GetMesh()->GetNode(j);
+        expectColumn(area->GetNodes()->GetItem(j).get(), p.X, p.Y);
+    }
+}
+
+// ------------------------------------------------------------ method details
+
+// One compressible depth for the whole plate: the deepest of the nodes,
+// with the condition that gave it.
+TEST_F(CalculationTest, OneCompressibleDepthPerPlateIsTheDeepest)
+{
+    BuildRaft();
+    FModel->Calculate();
+    TRef<IResultsSoilNodeList> nodes = Results()->GetArea(0)->GetSoilNodes();
+    double deepest = 0;
+    for (int32_t j = 0; j < nodes->GetCount(); ++j)
+        deepest = std::max(deepest, QueryRef<ILayerwiseSummationNode>(nodes->GetItem(j))->GetHcData()->GetHc());
+
+    FProject->GetSettings()->GetCalc()->SetIsOneHcForPlate(true);
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid());
+    nodes = Results()->GetArea(0)->GetSoilNodes();
+    for (int32_t j = 0; j < nodes->GetCount(); ++j) {
+        TRef<IHcData> hc = QueryRef<ILayerwiseSummationNode>(nodes->GetItem(j))->GetHcData();
+        EXPECT_DOUBLE_EQ(hc->GetHc(), deepest);
+        EXPECT_EQ(hc->GetHcCondition(), static_cast<int32_t>(THcCondition::hccMainCondition));
+    }
+    EXPECT_DOUBLE_EQ(Results()->GetInfo()->GetPlateSummary(0, -1)->GetHMin(), deepest);
+}
+
+// A loaded neighbour adds its stress to a plate's soil.
+TEST_F(CalculationTest, NeighbouringPlateAddsToTheSettlement)
+{
+    BuildRaft();
+    TRef<IPlate> neighbour = FModel->AddPlate(12, 0, 22, 10, Base, 0);
+    FModel->Calculate();
+    const double alone = FindNode(9.9, 5).Value;
+    FProject->GetModel()->GetLoads()->GetPlatePressures()->AddPressure(neighbour, Pressure);
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid());
+    EXPECT_GT(FindNode(9.9, 5).Value, alone * 1.05);
+    EXPECT_EQ(FindNode(15, 5).Plate, 1);
+}
+
+TEST_F(CalculationTest, StressCalculatorReadsTheLoadsAndTheColumns)
+{
+    BuildRaft();
+    FModel->Calculate();
+    const TFound centre = FindNode(5, 5);
+    TRef<IStressCalculator> stresses = FProject->GetModelTools()->GetStressCalculator();
+    ASSERT_TRUE(stresses);
+    EXPECT_NEAR(stresses->GetSigZ(0, centre.Node, Base - 1e-3), Pressure, 0.01 * Pressure);
+    EXPECT_EQ(stresses->GetSigZ(0, centre.Node, Base + 0.5), 0) << "above the load's level";
+    EXPECT_EQ(stresses->GetDefMod0(0, centre.Node, Mouth - 1), SandE);
+    EXPECT_EQ(stresses->GetDefModEff(0, centre.Node, Mouth - 10), ClayE);
+    EXPECT_TRUE(std::isnan(stresses->GetDefMod0(0, centre.Node, Mouth + 1))) << "no soil above the surface";
+    EXPECT_TRUE(std::isnan(stresses->GetSigZ(1, 0, Base))) << "no such area";
+}
+
+// ------------------------------------------------------------ scheme check
+
+struct TSchemeCase
+{
+    const char* Name;
+    std::function<void(TTaluvoProject&, TCalculationTestModel&)> Change;
+    const char* Expected; // a part of the one error
+};
+
+class SchemeCheckTest : public CalculationTest, public testing::WithParamInterface<TSchemeCase>
+{
+};
+
+// Each fault stops the calculation with an error that names it.
+TEST_P(SchemeCheckTest, FaultIsAnErrorThatNamesIt)
+{
+    BuildRaft();
+    GetParam().Change(*FProject, *FModel);
+    FProject->GetCalculator()->PrepareScheme();
+    EXPECT_EQ(Results()->GetSchemeCheck()->GetErrorCount(), 1) << Results()->GetInfo()->GetReportText().toStdString();
+    EXPECT_TRUE(Results()->GetInfo()->GetReportText().contains(QString::fromUtf8(GetParam().Expected)))
+        << Results()->GetInfo()->GetReportText().toStdString();
+    FProject->GetCalculator()->Execute();
+    EXPECT_FALSE(Results()->IsValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SchemeCheckTest,
+    testing::Values(TSchemeCase{"RigidPlates",
+                                [](TTaluvoProject& p, TCalculationTestModel&) {
+                                    p.GetSettings()->GetPlate()->SetPlateType(TPlateType::ptRigid);
+                                },
+                                "«Абсолютно жесткие»"},
+                    TSchemeCase{"FiniteElementPlates",
+                                [](TTaluvoProject& p, TCalculationTestModel&) {
+                                    p.GetSettings()->GetPlate()->SetPlateType(TPlateType::ptFiniteElement);
+                                },
+                                "«Конечной жесткости»"},
+                    TSchemeCase{"JetField",
+                                [](TTaluvoProject& p, TCalculationTestModel& m) {
+                                    TRef<IJetField> field = m.Model()->GetJetFields()->CreateRegularField();
+                                    field->GetContour()->Assign(TCalculationTestModel::Rectangle(1, 1, 3, 3).get());
+                                    field->SetLength(5);
+                                    (void)p;
+                                },
+                                "модель учета Jet «Эффективный модуль»"},
+                    TSchemeCase{"ModulusMissing",
+                                [](TTaluvoProject&, TCalculationTestModel& m) {
+                                    m.Model()->GetGeology()->GetSoils()->GetItem(1)->SetE(NAN);
+                                },
+                                "модуль деформации E"},
+                    TSchemeCase{"SaturatedWeightMissingBelowTheWater",
+                                [](TTaluvoProject&, TCalculationTestModel& m) {
+                                    m.Model()->GetGeology()->GetBoreholes()->GetItem(0)->GetWaterLayers()->AddLayer(
+                                        3, NAN, NAN, NAN, 0);
+                                    m.Model()->GetGeology()->GetSoils()->GetItem(0)->SetGammaSat(20e3);
+                                },
+                                "γsat"},
+                    TSchemeCase{"LoadPartlyOnThePlate",
+                                [](TTaluvoProject&, TCalculationTestModel& m) {
+                                    m.Model()->GetLoads()->GetAreaLoads()->CreateAreaLoad(
+                                        TCalculationTestModel::Rectangle(8, 2, 14, 4).get(), 50e3, 0);
+                                },
+                                "лишь частично"},
+                    TSchemeCase{
+                        "CoefficientKMissing",
+                        [](TTaluvoProject& p, TCalculationTestModel&) {
+                            QueryRef<ISoilLayerParamsSP22>(p.GetSettings()->GetSoil()->GetLayerParams())->SetK(NAN);
+                        },
+                        "коэффициент k"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The soils' faults are named together with the model's others.
+TEST_F(CalculationTest, SoilFaultsComeWithTheOtherFaults)
+{
+    BuildRaft();
+    FProject->GetSettings()->GetPlate()->SetPlateType(TPlateType::ptRigid);
+    FClay->SetE(NAN);
+    FProject->GetCalculator()->PrepareScheme();
+    EXPECT_EQ(Results()->GetSchemeCheck()->GetErrorCount(), 2);
+    EXPECT_TRUE(Results()->GetInfo()->GetReportText().contains(QStringLiteral("модуль деформации E")));
+}
+
+// A point load on a flexible plate is calculated, with a warning; the
+// developer switch hides the warnings.
+TEST_F(CalculationTest, PointLoadOnAFlexiblePlateIsAWarning)
+{
+    BuildRaft();
+    FProject->GetModel()->GetLoads()->GetPointLoads()->CreatePointLoad(3, 3, 100e3, 0, 0);
+    FProject->GetCalculator()->PrepareScheme();
+    EXPECT_EQ(Results()->GetSchemeCheck()->GetErrorCount(), 0);
+    EXPECT_EQ(Results()->GetSchemeCheck()->GetWarningCount(), 1);
+    EXPECT_TRUE(Results()->GetInfo()->GetWarningsText().contains(QStringLiteral("зависит от шага по глубине")));
+    FProject->GetCalculator()->Execute();
+    ASSERT_TRUE(Results()->IsValid());
+    EXPECT_NEAR(Results()->GetInfo()->GetPlateSummary(0, -1)->GetForce(), Pressure * 100 + 100e3, 1e-6);
+    EXPECT_NEAR(Results()->GetInfo()->GetPlateSummary(0, -1)->GetMy(), 100e3 * (3 - 5), 1e-6);
+
+    FProject->GetSettings()->GetDebug()->SetIsSkipSchemeCheck(true);
+    FProject->GetCalculator()->PrepareScheme();
+    EXPECT_EQ(Results()->GetSchemeCheck()->GetWarningCount(), 0);
+}
+
+// ------------------------------------------------------------ job
+
+TEST_F(CalculationTest, JobShowsItsStageAndEndsAtFullProgress)
+{
+    BuildRaft();
+    TRef<ICalculator> job = FProject->GetCalculator();
+    EXPECT_EQ(job->GetNameLineCount(), 2);
+    job->PrepareScheme();
+    job->Execute();
+    EXPECT_EQ(job->GetProgressStage(), 1);
+    EXPECT_FALSE(job->IsUnfinished());
+    const QStringList lines = job->GetName().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("Расчет осадок"));
+}
+
+// A stop asked for before the worker starts, or while it runs, ends the
+// job with status 2 and no results.
+TEST_F(CalculationTest, TerminateGivesStatusTwoAndNoResults)
+{
+    BuildRaft();
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid());
+    TRef<ICalculator> job = FProject->GetCalculator();
+    job->PrepareScheme();
+    job->Terminate();
+    job->Execute();
+    EXPECT_EQ(Results()->GetStatus(), ResultsStatusStopped);
+    EXPECT_FALSE(Results()->IsValid());
+    EXPECT_EQ(Results()->GetAreaCount(), 0);
+    EXPECT_EQ(Results()->GetInfo()->GetReportText(), QStringLiteral("Расчет прерван пользователем."));
+
+    FProject->GetSettings()->GetMesh()->SetApproxCount(20000);
+    FProject->GetCalculatorObject()->SetThreadCount(1);
+    job->PrepareScheme();
+    std::thread worker([&] { job->Execute(); });
+    while (job->GetProgressStage() <= 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    job->Terminate();
+    worker.join();
+    EXPECT_EQ(Results()->GetStatus(), ResultsStatusStopped);
+    EXPECT_EQ(Results()->GetAreaCount(), 0);
+}
+
+// ------------------------------------------------------------ validity
+
+// Display settings written while results are shown, on the main thread or
+// a report job's thread, leave them valid and the project unmodified; a
+// change of the model invalidates them and says so.
+TEST_F(CalculationTest, ResultsOutliveDisplaySettingsButNotModelChanges)
+{
+    BuildRaft();
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid());
+    auto delegate = MakeCounted<TRecordingDelegate>();
+    FProject->SetApplicationDelegate(delegate);
+    FProject->SetModified(false);
+    TRef<ISettings> settings = FProject->GetSettings();
+    const auto writeDisplaySettings = [&] {
+        settings->GetDebug()->SetCurrAreaIndex(0);
+        settings->GetDebug()->SetCurrNodeIndex(3);
+        settings->GetDebug()->SetCurrIterIndex(0);
+        settings->GetFields()->SetOneFieldSettingsCount(35);
+        settings->GetFields()->GetField2DSettings()->SetCalculationType(TF2DCalculationType::f2dctIsolines);
+        settings->GetFields()->SetViewZ(95);
+        settings->GetFields()->SetIsFlatFields(true);
+    };
+    std::thread report(writeDisplaySettings);
+    report.join();
+    writeDisplaySettings();
+    settings->GetMesh()->SetIsVisible(true);
+    EXPECT_TRUE(Results()->IsValid());
+    EXPECT_FALSE(FProject->IsModified());
+    EXPECT_TRUE(delegate->Log.isEmpty());
+    EXPECT_EQ(settings->GetDebug()->GetCurrNodeIndex(), 3);
+
+    TRef<IResultsArea> kept = Results()->GetArea(0);
+    FPlate->SetDepth(97);
+    EXPECT_FALSE(Results()->IsValid());
+    EXPECT_EQ(Results()->GetStatus(), ResultsStatusInvalid);
+    EXPECT_EQ(Results()->GetAreaCount(), 0);
+    EXPECT_TRUE(delegate->Log.contains(QStringLiteral("changed")));
+    EXPECT_GT(kept->GetMesh()->GetNodeCount(), 0) << "an area handed out stays whole";
+}
+
+} // namespace
