@@ -57,3 +57,29 @@ bool TDebugTools::LoadPointLoads(const QString& fileName)
     FUndoManager->EndGroup();
     return true;
 }
+
+bool TDebugTools::SaveMesh(const QString& fileName, int32_t)
+{
+    if (!FResults->IsValid())
+        return false;
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
+        return false;
+    QTextStream out(&file);
+    for (int32_t a = 0; a < FResults->GetAreaCount(); ++a) {
+        TRef<IResultsMesh> mesh = FResults->GetArea(a)->GetMesh();
+        out << "area " << a << "\n";
+        out << "nodes " << mesh->GetNodeCount() << "\n";
+        for (int32_t j = 0; j < mesh->GetNodeCount(); ++j)
+            out << j << ' ' << QString::number(mesh->GetNode(j).X, 'g', 17) << ' '
+                << QString::number(mesh->GetNode(j).Y, 'g', 17) << "\n";
+        out << "elements " << mesh->GetElementCount() << "\n";
+        for (int32_t e = 0; e < mesh->GetElementCount(); ++e) {
+            int32_t n1 = 0, n2 = 0, n3 = 0;
+            mesh->GetElement(e, n1, n2, n3);
+            out << e << ' ' << n1 << ' ' << n2 << ' ' << n3 << "\n";
+        }
+    }
+    out.flush();
+    return file.error() == QFileDevice::NoError;
+}

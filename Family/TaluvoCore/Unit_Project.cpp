@@ -74,7 +74,7 @@ TRef<IAuxGeometry> TTaluvoProject::GetAuxGeometry() { return FAuxGeometry; }
 
 TRef<IModelTools> TTaluvoProject::GetModelTools() { return MakeCounted<TModelTools>(FModel, FResults); }
 
-TRef<IDebugTools> TTaluvoProject::GetDebugTools() { return MakeCounted<TDebugTools>(FModel, FUndoManager); }
+TRef<IDebugTools> TTaluvoProject::GetDebugTools() { return MakeCounted<TDebugTools>(FModel, FUndoManager, FResults); }
 
 void TTaluvoProject::Subscribe(TRef<ISubscriber> subscriber) { FNotifier->Subscribe(subscriber.get()); }
 

@@ -318,6 +318,72 @@ TEST_F(CalculationTest, OneCompressibleDepthPerPlateIsTheDeepest)
     EXPECT_DOUBLE_EQ(Results()->GetInfo()->GetPlateSummary(0, -1)->GetHMin(), deepest);
 }
 
+// The SP 22 parameters of the soil settings decide the compressible depth.
+struct TParameterCase
+{
+    const char* Name;
+    std::function<void(ISoilLayerParamsSP22*)> Set;
+    THcCondition Condition;
+};
+
+class LayerParameterTest : public CalculationTest, public testing::WithParamInterface<TParameterCase>
+{
+};
+
+TEST_P(LayerParameterTest, ParameterDecidesTheCompressibleDepth)
+{
+    BuildRaft();
+    GetParam().Set(QueryRef<ISoilLayerParamsSP22>(FProject->GetSettings()->GetSoil()->GetLayerParams()).get());
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid()) << Results()->GetInfo()->GetReportText().toStdString();
+    TRef<IHcData> hc = QueryRef<ILayerwiseSummationNode>(FindNode(5, 5).SoilNode)->GetHcData();
+    EXPECT_EQ(hc->GetHcCondition(), static_cast<int32_t>(GetParam().Condition)) << hc->GetHc();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parameters, LayerParameterTest,
+    testing::Values(TParameterCase{"MinimumDepth", [](ISoilLayerParamsSP22* p) { p->SetHmin(15); },
+                                   THcCondition::hccMinimumDepth},
+                    TParameterCase{"UpperModulus", [](ISoilLayerParamsSP22* p) { p->SetUpperModulus(9e6); },
+                                   THcCondition::hccStiffSoilTop},
+                    TParameterCase{"WeakSoilModulus", [](ISoilLayerParamsSP22* p) { p->SetWeakSoilModulus(12e6); },
+                                   THcCondition::hccInWeakSoil}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Side size, element count and loads as mesh edges, as the mesh settings say.
+TEST_F(CalculationTest, MeshFollowsTheMeshSettings)
+{
+    BuildRaft();
+    TRef<ISettingsMesh> mesh = FProject->GetSettings()->GetMesh();
+    mesh->SetApproxCount(400);
+    FModel->Calculate();
+    EXPECT_NEAR(Results()->GetArea(0)->GetMesh()->GetElementCount(), 400, 40);
+
+    mesh->SetMethod(TMeshMethod::mmSideSize);
+    mesh->SetSideSize(1.5);
+    FModel->Calculate();
+    TRef<IResultsMesh> elements = Results()->GetArea(0)->GetMesh();
+    double longest = 0;
+    for (int32_t e = 0; e < elements->GetElementCount(); ++e) {
+        int32_t n[3];
+        elements->GetElement(e, n[0], n[1], n[2]);
+        for (int32_t k = 0; k < 3; ++k) {
+            const TLPoint a = elements->GetNode(n[k]), b = elements->GetNode(n[(k + 1) % 3]);
+            longest = std::max(longest, std::hypot(b.X - a.X, b.Y - a.Y));
+        }
+    }
+    EXPECT_LE(longest, 1.5 + 1e-9);
+
+    mesh->SetIsLinearLoadsChangeMesh(true);
+    FProject->GetModel()->GetLoads()->GetAreaLoads()->CreateAreaLoad(
+        TCalculationTestModel::Rectangle(2.25, 2.25, 4.75, 4.75).get(), 50e3, 0);
+    FModel->Calculate();
+    const TFound corner = FindNode(2.25, 2.25);
+    EXPECT_EQ(corner.X, 2.25) << "the load's corner is a node";
+    EXPECT_EQ(corner.Y, 2.25);
+    EXPECT_EQ(Results()->GetArea(0)->GetNodeValues(FindNode(3.5, 3.5).Node).P, Pressure + 50e3);
+}
+
 // A loaded neighbour adds its stress to a plate's soil.
 TEST_F(CalculationTest, NeighbouringPlateAddsToTheSettlement)
 {
