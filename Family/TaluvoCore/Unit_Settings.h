@@ -52,26 +52,41 @@ private:
     std::vector<TFieldValue> FValues;
 };
 
+// The display settings of one field kind. A report job installs digit
+// functions on its worker thread while the main thread may draw a legend
+// with them: every member is read and written under the lock.
 class TOneField2DSettings final : public TInterfacedObject, public IOneField2DSettings
 {
     TALUVO_INTERFACES(TOneField2DSettings, IOneField2DSettings)
 public:
-    TDigitCountFunc GetDigitCountFunc() override { return FDigitCountFunc; }
-    void SetDigitCountFunc(const TDigitCountFunc& func) override { FDigitCountFunc = func; }
-    void* GetDigitCountParam() override { return FDigitCountParam; }
-    void SetDigitCountParam(void* param) override { FDigitCountParam = param; }
-    int32_t GetAddDigitCount() override { return FAddDigitCount; }
-    void SetAddDigitCount(int32_t value) override { FAddDigitCount = value; }
-    bool GetIsUseMinimum() override { return FIsUseMinimum; }
-    void SetIsUseMinimum(bool value) override { FIsUseMinimum = value; }
-    bool GetIsUseMaximum() override { return FIsUseMaximum; }
-    void SetIsUseMaximum(bool value) override { FIsUseMaximum = value; }
-    double GetMinimum() override { return FMinimum; }
-    void SetMinimum(double value) override { FMinimum = value; }
-    double GetMaximum() override { return FMaximum; }
-    void SetMaximum(double value) override { FMaximum = value; }
+    TDigitCountFunc GetDigitCountFunc() override { return Read(FDigitCountFunc); }
+    void SetDigitCountFunc(const TDigitCountFunc& func) override { Write(FDigitCountFunc, func); }
+    void* GetDigitCountParam() override { return Read(FDigitCountParam); }
+    void SetDigitCountParam(void* param) override { Write(FDigitCountParam, param); }
+    int32_t GetAddDigitCount() override { return Read(FAddDigitCount); }
+    void SetAddDigitCount(int32_t value) override { Write(FAddDigitCount, value); }
+    bool GetIsUseMinimum() override { return Read(FIsUseMinimum); }
+    void SetIsUseMinimum(bool value) override { Write(FIsUseMinimum, value); }
+    bool GetIsUseMaximum() override { return Read(FIsUseMaximum); }
+    void SetIsUseMaximum(bool value) override { Write(FIsUseMaximum, value); }
+    double GetMinimum() override { return Read(FMinimum); }
+    void SetMinimum(double value) override { Write(FMinimum, value); }
+    double GetMaximum() override { return Read(FMaximum); }
+    void SetMaximum(double value) override { Write(FMaximum, value); }
 
 private:
+    template <class T> T Read(const T& member) const
+    {
+        std::lock_guard lock(FMutex);
+        return member;
+    }
+    template <class T> void Write(T& member, const T& value)
+    {
+        std::lock_guard lock(FMutex);
+        member = value;
+    }
+
+    mutable std::mutex FMutex;
     TDigitCountFunc FDigitCountFunc;
     void* FDigitCountParam = nullptr;
     int32_t FAddDigitCount = 0;

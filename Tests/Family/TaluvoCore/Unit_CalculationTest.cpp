@@ -579,11 +579,22 @@ TEST_F(CalculationTest, ResultsOutliveDisplaySettingsButNotModelChanges)
         settings->GetDebug()->SetCurrNodeIndex(3);
         settings->GetDebug()->SetCurrIterIndex(0);
         settings->GetFields()->SetOneFieldSettingsCount(35);
+        settings->GetFields()->GetOneFieldSettings(3)->SetDigitCountFunc([](double, void*) { return 1; });
         settings->GetFields()->GetField2DSettings()->SetCalculationType(TF2DCalculationType::f2dctIsolines);
         settings->GetFields()->SetViewZ(95);
         settings->GetFields()->SetIsFlatFields(true);
     };
-    std::thread report(writeDisplaySettings);
+    // The report job writes while the main thread draws with the same settings.
+    std::thread report([&] {
+        for (int32_t i = 0; i < 200; ++i)
+            writeDisplaySettings();
+    });
+    for (int32_t i = 0; i < 200; ++i) {
+        settings->GetFields()->SetOneFieldSettingsCount(35);
+        const TDigitCountFunc digits = settings->GetFields()->GetOneFieldSettings(3)->GetDigitCountFunc();
+        EXPECT_TRUE(!digits || digits(1.0, nullptr) == 1);
+        settings->GetDebug()->SetCurrElemIndex(i);
+    }
     report.join();
     writeDisplaySettings();
     settings->GetMesh()->SetIsVisible(true);
