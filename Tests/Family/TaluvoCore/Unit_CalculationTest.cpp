@@ -384,8 +384,9 @@ TEST_F(CalculationTest, MeshFollowsTheMeshSettings)
     EXPECT_EQ(Results()->GetArea(0)->GetNodeValues(FindNode(3.5, 3.5).Node).P, Pressure + 50e3);
 }
 
-// A loaded neighbour adds its stress to a plate's soil.
-TEST_F(CalculationTest, NeighbouringPlateAddsToTheSettlement)
+// A loaded neighbour, and a load on the ground beside the plate, add their
+// stress to a plate's soil.
+TEST_F(CalculationTest, NeighbouringLoadsAddToTheSettlement)
 {
     BuildRaft();
     TRef<IPlate> neighbour = FModel->AddPlate(12, 0, 22, 10, Base, 0);
@@ -394,8 +395,16 @@ TEST_F(CalculationTest, NeighbouringPlateAddsToTheSettlement)
     FProject->GetModel()->GetLoads()->GetPlatePressures()->AddPressure(neighbour, Pressure);
     FModel->Calculate();
     ASSERT_TRUE(Results()->IsValid());
-    EXPECT_GT(FindNode(9.9, 5).Value, alone * 1.05);
+    const double withNeighbour = FindNode(9.9, 5).Value;
+    EXPECT_GT(withNeighbour, alone * 1.05);
     EXPECT_EQ(FindNode(15, 5).Plate, 1);
+
+    FProject->GetModel()->GetLoads()->GetAreaLoads()->CreateAreaLoad(
+        TCalculationTestModel::Rectangle(0, 11, 10, 14).get(), 100e3, 0);
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid()) << Results()->GetInfo()->GetReportText().toStdString();
+    EXPECT_GT(FindNode(5, 9.9).Value, FindNode(5, 0.1).Value * 1.02) << "the ground load acts on the surface";
+    EXPECT_EQ(Results()->GetInfo()->GetPlateSummary(0, -1)->GetForce(), Pressure * 100) << "not a load on the plate";
 }
 
 TEST_F(CalculationTest, StressCalculatorReadsTheLoadsAndTheColumns)
