@@ -91,23 +91,28 @@ TArchive OpenForReading(const QByteArray& bytes, TSource& source)
     return archive;
 }
 
-QByteArray ReadEntry(zip_t* archive, zip_uint64_t index, zip_uint64_t size)
+// The entry's content, read as it comes (the size an archive claims is not
+// trusted with memory), at most maxSize bytes; libzip checks the checksum
+// when the end is reached.
+QByteArray ReadEntry(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat, int64_t maxSize)
 {
     TFile file(zip_fopen_index(archive, index, 0));
     if (!file)
         FailDamaged(QString::fromUtf8(zip_strerror(archive)));
-    QByteArray data(static_cast<qsizetype>(size), Qt::Uninitialized);
-    zip_uint64_t done = 0;
-    while (done < size) {
-        const zip_int64_t n = zip_fread(file.get(), data.data() + done, size - done);
-        if (n <= 0)
-            FailDamaged(n < 0 ? QString::fromUtf8(zip_file_strerror(file.get())) : QStringLiteral("entry too short"));
-        done += static_cast<zip_uint64_t>(n);
+    QByteArray data;
+    char chunk[1 << 16];
+    for (;;) {
+        const zip_int64_t n = zip_fread(file.get(), chunk, sizeof chunk);
+        if (n < 0)
+            FailDamaged(QString::fromUtf8(zip_file_strerror(file.get())));
+        if (n == 0)
+            break;
+        if (data.size() + n > maxSize)
+            throw EProjectFileError(QStringLiteral("описание проекта в архиве слишком велико"));
+        data.append(chunk, static_cast<qsizetype>(n));
     }
-    // Reading past the end makes libzip check the entry's checksum.
-    char extra;
-    if (zip_fread(file.get(), &extra, 1) != 0)
-        FailDamaged(QString::fromUtf8(zip_file_strerror(file.get())));
+    if ((stat.valid & ZIP_STAT_SIZE) && static_cast<zip_uint64_t>(data.size()) != stat.size)
+        FailDamaged(QStringLiteral("entry size"));
     return data;
 }
 
@@ -141,11 +146,11 @@ QByteArray UnpackArchiveEntry(const QByteArray& bytes, const char* name, int64_t
     if (index < 0)
         throw EProjectFileError(QStringLiteral("в архиве нет описания проекта (%1)").arg(QString::fromUtf8(name)));
     zip_stat_t stat;
-    if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+    if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0)
         FailDamaged(QString::fromUtf8(zip_strerror(archive.get())));
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
         throw EProjectFileError(QStringLiteral("описание проекта в архиве зашифровано"));
-    if (stat.size > static_cast<zip_uint64_t>(maxSize))
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > static_cast<zip_uint64_t>(maxSize))
         throw EProjectFileError(QStringLiteral("описание проекта в архиве слишком велико"));
-    return ReadEntry(archive.get(), static_cast<zip_uint64_t>(index), stat.size);
+    return ReadEntry(archive.get(), static_cast<zip_uint64_t>(index), stat, maxSize);
 }

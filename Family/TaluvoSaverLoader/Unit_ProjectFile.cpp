@@ -11,8 +11,8 @@
 namespace {
 
 // Limits against files made to exhaust the memory.
-constexpr int64_t MaxFileSize = int64_t{1} << 30;
-constexpr int64_t MaxProjectTextSize = int64_t{1} << 30;
+constexpr int64_t MaxFileSize = int64_t{512} << 20;
+constexpr int64_t MaxProjectTextSize = int64_t{512} << 20;
 constexpr int64_t MaxPreviewSize = int64_t{64} << 20;
 
 // A preview of the working folder, empty when it is missing or unreadable:

@@ -8,6 +8,8 @@
 
 #include "Common/Geometry/Classes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -335,14 +337,38 @@ void CheckAux(const TAuxData& aux)
 
 // ================================================================ building
 
-void ApplyIdentity(IModelObject& object, const TIdentity& identity)
+// The IDs of the items of one list: the recorded ones, and for an item
+// recorded without one the next number above all recorded (the list would
+// number it from the items it holds so far, and a later recorded ID could
+// then meet it).
+class TIDs
 {
-    if (identity.ID != -1)
-        object.SetID(identity.ID);
+public:
+    template <class T> explicit TIDs(const std::vector<T>& items)
+    {
+        for (const T& item : items)
+            FNext = std::max(FNext, IDOf(item) + 1);
+    }
+    int32_t operator()(int32_t recorded) { return recorded != -1 ? recorded : FNext++; }
+
+private:
+    static int32_t IDOf(const TPointData& point) { return point.ID; }
+    template <class T> static int32_t IDOf(const T& item) { return item.Identity.ID; }
+
+    int32_t FNext = 1;
+};
+
+// The recorded identity; ID -1 keeps the object's own.
+void ApplyIdentity(IModelObject& object, const TIdentity& identity, int32_t id)
+{
+    if (id != -1)
+        object.SetID(id);
     object.SetName(identity.Name);
     object.SetIsEnabled(identity.IsEnabled);
     object.SetIsVisible(identity.IsVisible);
 }
+
+void ApplyIdentity(IModelObject& object, const TIdentity& identity) { ApplyIdentity(object, identity, identity.ID); }
 
 template <class I> void ApplyValues(TPropertyTable<I> table, I& object, const TValues& values)
 {
@@ -358,13 +384,16 @@ template <class T> T& Accepted(const TRef<T>& object, const QString& what)
 }
 
 // The points of a list take the recorded IDs (also -1: a list gives an ID to
-// a point that joins it).
-void ApplyPointIDs(IKVPointList& list, const std::vector<TPointData>& points, const QString& owner)
+// a point that joins it), or, with numberMissing, new ones where none is
+// recorded.
+void ApplyPointIDs(IKVPointList& list, const std::vector<TPointData>& points, const QString& owner,
+                   bool numberMissing = false)
 {
     if (list.GetCount() != static_cast<int32_t>(points.size()))
         Refuse(QStringLiteral("расчётное ядро не приняло вершины: %1").arg(owner));
+    TIDs ids(points);
     for (size_t i = 0; i < points.size(); ++i)
-        list.GetItem(static_cast<int32_t>(i))->SetID(points[i].ID);
+        list.GetItem(static_cast<int32_t>(i))->SetID(numberMissing ? ids(points[i].ID) : points[i].ID);
 }
 
 // Points are made by the lists themselves (AddNew, CreateNew), so the core's
@@ -372,11 +401,12 @@ void ApplyPointIDs(IKVPointList& list, const std::vector<TPointData>& points, co
 // this library's making, since the program unloads the library after a load.
 // The factories that take a polygon copy the points given by cloning them,
 // so those copies are replaced here.
-void AddListPoints(IKVPointList& list, const std::vector<TPointData>& points, const QString& owner)
+void AddListPoints(IKVPointList& list, const std::vector<TPointData>& points, const QString& owner,
+                   bool numberMissing = false)
 {
     for (const TPointData& point : points)
         list.AddNew(point.X, point.Y);
-    ApplyPointIDs(list, points, owner);
+    ApplyPointIDs(list, points, owner, numberMissing);
 }
 
 void ReplaceByCorePoints(IKVPointList& list, const std::vector<TPointData>& points, const QString& owner)
@@ -422,10 +452,11 @@ private:
     {
         TRef<IProjectSoilList> soils = FModel.GetGeology()->GetSoils();
         soils->SetIsVisible(data.IsVisible);
+        TIDs ids(data.Items);
         for (const TSoilData& soilData : data.Items) {
             TRef<ISoil> soil = soils->CreateSoil();
             ISoil& made = Accepted(soil, Named(QStringLiteral("грунт"), soilData.Identity));
-            ApplyIdentity(made, soilData.Identity);
+            ApplyIdentity(made, soilData.Identity, ids(soilData.Identity.ID));
             made.SetIGE(soilData.IGE);
             ApplyValues(SoilProperties(), made, soilData.Values);
             soils->Add(soil);
@@ -439,19 +470,22 @@ private:
     {
         TRef<IBoreholeList> boreholes = FModel.GetGeology()->GetBoreholes();
         boreholes->SetIsVisible(data.IsVisible);
+        TIDs ids(data.Items);
         for (const TBoreholeData& boreholeData : data.Items) {
             const QString what = Named(QStringLiteral("скважина"), boreholeData.Identity);
             IBorehole& borehole = Accepted(boreholes->CreateBorehole(boreholeData.Mouth.X, boreholeData.Mouth.Y), what);
-            ApplyIdentity(borehole, boreholeData.Identity);
+            ApplyIdentity(borehole, boreholeData.Identity, ids(boreholeData.Identity.ID));
             borehole.GetPosition()->SetZ(boreholeData.Z);
+            TIDs soilLayerIDs(boreholeData.SoilLayers);
             for (const TSoilLayerData& layerData : boreholeData.SoilLayers) {
                 TRef<ISoilLayer> layer =
                     borehole.GetSoilLayers()->AddLayer(Soil(layerData.SoilID), layerData.Thickness);
-                ApplyIdentity(Accepted(layer, what), layerData.Identity);
+                ApplyIdentity(Accepted(layer, what), layerData.Identity, soilLayerIDs(layerData.Identity.ID));
             }
+            TIDs waterLayerIDs(boreholeData.WaterLayers);
             for (const TWaterLayerData& layerData : boreholeData.WaterLayers) {
                 IWaterLayer& layer = Accepted(borehole.GetWaterLayers()->AddNewLayer(), what);
-                ApplyIdentity(layer, layerData.Identity);
+                ApplyIdentity(layer, layerData.Identity, waterLayerIDs(layerData.Identity.ID));
                 ApplyValues(WaterLayerProperties(), layer, layerData.Values);
             }
         }
@@ -461,6 +495,7 @@ private:
     {
         TRef<IPlateList> plates = FModel.GetPlates();
         plates->SetIsVisible(data.IsVisible);
+        TIDs ids(data.Items);
         for (const TPlateData& plateData : data.Items) {
             const QString what = Named(QStringLiteral("плита"), plateData.Identity);
             TRef<IKVPolygonList> contours = MakeCounted<TKVPolygonList>();
@@ -471,7 +506,7 @@ private:
                                    plateData.Points.at(static_cast<size_t>(index)).Y);
             }
             IPlate& plate = Accepted(plates->CreatePlate(contours.get()), what);
-            ApplyIdentity(plate, plateData.Identity);
+            ApplyIdentity(plate, plateData.Identity, ids(plateData.Identity.ID));
             ApplyValues(PlateProperties(), plate, plateData.Values);
             SetPlatePoints(plate, plateData, what);
             FPlates[plate.GetID()] = TRef<IPlate>(&plate);
@@ -512,36 +547,39 @@ private:
         loads->SetIsVisible(data.LoadsVisible);
         TRef<IPointLoadList> pointLoads = loads->GetPointLoads();
         ApplyListFlag(*pointLoads, data.PointLoads);
+        TIDs pointLoadIDs(data.PointLoads.Items);
         for (const TPointLoadData& loadData : data.PointLoads.Items) {
             const TValues& v = loadData.Values;
             IPointLoad& load = Accepted(
                 pointLoads->CreatePointLoad(loadData.Position.X, loadData.Position.Y, v.at(0), v.at(1), v.at(2)),
                 Named(QStringLiteral("сосредоточенная нагрузка"), loadData.Identity));
-            ApplyIdentity(load, loadData.Identity);
+            ApplyIdentity(load, loadData.Identity, pointLoadIDs(loadData.Identity.ID));
             ApplyValues(PointLoadProperties(), load, v);
         }
         BuildLinearLoads(*loads->GetLinearLoads(), data.LinearLoads);
         BuildAreaLoads(*loads->GetAreaLoads(), data.AreaLoads);
         TRef<IPlatePressureList> pressures = loads->GetPlatePressures();
         ApplyListFlag(*pressures, data.PlatePressures);
+        TIDs pressureIDs(data.PlatePressures.Items);
         for (const TPlatePressureData& pressureData : data.PlatePressures.Items) {
             IPlatePressure& pressure =
                 Accepted(pressures->AddPressure(FPlates.at(pressureData.PlateID), pressureData.Value),
                          Named(QStringLiteral("давление на плиту"), pressureData.Identity));
-            ApplyIdentity(pressure, pressureData.Identity);
+            ApplyIdentity(pressure, pressureData.Identity, pressureIDs(pressureData.Identity.ID));
         }
     }
 
     static void BuildLinearLoads(ILinearLoadList& loads, const TListData<TLinearLoadData>& data)
     {
         ApplyListFlag(loads, data);
+        TIDs ids(data.Items);
         for (const TLinearLoadData& loadData : data.Items) {
             const TLinearLoadEndData& a = loadData.Start;
             const TLinearLoadEndData& b = loadData.End;
             ILinearLoad& load = Accepted(
                 loads.CreateLinearLoad(a.Point.X, a.Point.Y, a.Value, 0, 0, b.Point.X, b.Point.Y, b.Value, 0, 0),
                 Named(QStringLiteral("полосовая нагрузка"), loadData.Identity));
-            ApplyIdentity(load, loadData.Identity);
+            ApplyIdentity(load, loadData.Identity, ids(loadData.Identity.ID));
             ApplyIdentity(*load.GetStartPoint(), a.Identity);
             ApplyIdentity(*load.GetEndPoint(), b.Identity);
         }
@@ -550,11 +588,12 @@ private:
     static void BuildAreaLoads(IAreaLoadList& loads, const TListData<TAreaLoadData>& data)
     {
         ApplyListFlag(loads, data);
+        TIDs ids(data.Items);
         for (const TAreaLoadData& loadData : data.Items) {
             const QString what = Named(QStringLiteral("распределенная нагрузка"), loadData.Identity);
             TRef<IKVPolygon> polygon = NewPolygon(loadData.Polygon.Points);
             IAreaLoad& load = Accepted(loads.CreateAreaLoad(polygon.get(), loadData.Value, 0), what);
-            ApplyIdentity(load, loadData.Identity);
+            ApplyIdentity(load, loadData.Identity, ids(loadData.Identity.ID));
             TRef<IKVPolygon> made = load.GetPolygon();
             made->SetID(loadData.Polygon.ID);
             ReplaceByCorePoints(*made->GetPoints(), loadData.Polygon.Points, what);
@@ -564,11 +603,12 @@ private:
     void BuildFields(IJetFieldList& fields, const TListData<TJetFieldData>& data)
     {
         ApplyListFlag(fields, data);
+        TIDs ids(data.Items);
         for (const TJetFieldData& fieldData : data.Items) {
             const QString what = Named(QStringLiteral("поле"), fieldData.Identity);
             IJetField& field =
                 Accepted(fieldData.IsRegular ? fields.CreateRegularField() : fields.CreateIrregularField(), what);
-            ApplyIdentity(field, fieldData.Identity);
+            ApplyIdentity(field, fieldData.Identity, ids(fieldData.Identity.ID));
             ApplyValues(JetFieldProperties(), field, fieldData.Values);
             if (fieldData.IsRegular)
                 BuildRegularField(Accepted(QueryRef<IJetFieldRegular>(&field), what), fieldData, what);
@@ -594,7 +634,8 @@ private:
 
     static void BuildIrregularField(IJetFieldIrregular& field, const TJetFieldData& data, const QString& what)
     {
-        AddListPoints(*field.GetColumns(), data.Columns, what);
+        // The editor finds columns by their IDs.
+        AddListPoints(*field.GetColumns(), data.Columns, what, true);
     }
 
     IModel& FModel;
@@ -602,9 +643,9 @@ private:
     std::map<int32_t, TRef<IPlate>> FPlates;
 };
 
-void FillSubstrate(ISubstrate& substrate, const TSubstrateData& data)
+void FillSubstrate(ISubstrate& substrate, const TSubstrateData& data, int32_t id)
 {
-    ApplyIdentity(substrate, data.Identity);
+    ApplyIdentity(substrate, data.Identity, id);
     for (const TSubstrateGroupData& groupData : data.Groups) {
         TRef<ISubstrateGroup> group = substrate.AddGroup();
         for (const auto& line : groupData.Lines)
@@ -629,8 +670,9 @@ void BuildAux(IAuxGeometry& aux, const TAuxData& data)
 {
     TRef<ISubstrateList> substrates = aux.GetSubstrates();
     substrates->SetIsVisible(data.Substrates.IsVisible);
+    TIDs ids(data.Substrates.Items);
     for (const TSubstrateData& substrate : data.Substrates.Items)
-        BuildSubstrate(*substrates, substrate);
+        BuildSubstrate(*substrates, substrate, ids(substrate.Identity.ID));
     const TSectionLineData& lineData = data.SectionLine;
     TRef<ISectionLineSource> line = aux.GetSectionLineSource();
     ApplyIdentity(*line, lineData.Identity);
@@ -729,12 +771,12 @@ void ClearModel(ITaluvoProject& project)
     aux->GetSectionLineSource()->SetIndex(-1);
 }
 
-TRef<ISubstrate> BuildSubstrate(ISubstrateList& list, const TSubstrateData& data)
+TRef<ISubstrate> BuildSubstrate(ISubstrateList& list, const TSubstrateData& data, int32_t id)
 {
     TRef<ISubstrate> substrate = list.AddSubstrate(data.Identity.Name);
     ISubstrate& made = Accepted(substrate, data.Identity.Name);
     try {
-        FillSubstrate(made, data);
+        FillSubstrate(made, data, id);
     } catch (...) {
         list.Remove(substrate);
         throw;

@@ -29,8 +29,10 @@ void BuildProject(ITaluvoProject& project, const TProjectData& data);
 void ClearModel(ITaluvoProject& project);
 
 // Adds an underlay made of the records to the list (also used by the
-// drawing import); the frame is fitted to the primitives when the records
-// have none. Returns the underlay.
-TRef<ISubstrate> BuildSubstrate(ISubstrateList& list, const TSubstrateData& data);
+// drawing import), with the ID given (-1: the list numbers it); the frame is
+// fitted to the primitives when the records have none. Returns the
+// underlay; when the core refuses a part, nothing is added and
+// EProjectFileError is raised.
+TRef<ISubstrate> BuildSubstrate(ISubstrateList& list, const TSubstrateData& data, int32_t id = -1);
 
 } // namespace ProjectFile

@@ -53,6 +53,28 @@ template <class T> bool ParseNumber(QStringView text, T& value)
 
 // ---------------------------------------------------------------- writing
 
+bool IsXmlCharacter(char16_t c)
+{
+    return c >= 0x20 ? c != 0xFFFE && c != 0xFFFF : c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+// The text with every character that XML cannot hold (control characters,
+// non-characters, unpaired surrogates) as U+FFFD.
+QString XmlSafe(const QString& text)
+{
+    QString safe = text;
+    for (qsizetype i = 0; i < safe.size(); ++i) {
+        const char16_t c = safe[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < safe.size() && QChar::isLowSurrogate(safe[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        if (QChar::isSurrogate(c) || !IsXmlCharacter(c))
+            safe[i] = QChar::ReplacementCharacter;
+    }
+    return safe;
+}
+
 class TXmlOut
 {
 public:
@@ -75,7 +97,7 @@ public:
     {
         FWriter.writeAttribute(QLatin1String(name), value ? QStringLiteral("true") : QStringLiteral("false"));
     }
-    void String(const char* name, const QString& value) { FWriter.writeAttribute(QLatin1String(name), value); }
+    void String(const char* name, const QString& value) { FWriter.writeAttribute(QLatin1String(name), XmlSafe(value)); }
 
     void Value(const char* name, TValueKind kind, double value)
     {
@@ -345,7 +367,7 @@ void WriteGroup(TXmlOut& out, const TSubstrateGroupData& group)
         out.Double("height", text.Height);
         out.Double("angle", text.Angle);
         out.Double("widthFactor", text.WidthFactor);
-        out.Writer().writeCharacters(text.Text);
+        out.String("text", text.Text);
         out.End();
     }
     out.End();
@@ -428,13 +450,6 @@ public:
         if (Child())
             Unexpected();
     }
-    QString ElementText()
-    {
-        QString text = FReader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-        CheckError();
-        return text;
-    }
-
     [[noreturn]] void Fail(const QString& what) const
     {
         throw EProjectFileError(QStringLiteral("строка %1: %2").arg(FReader.lineNumber()).arg(what));
@@ -856,11 +871,9 @@ private:
                 group.Circles.push_back({FIn.Double("x"), FIn.Double("y"), FIn.Double("r")});
                 FIn.Leaf();
             } else if (FIn.Is("Text")) {
-                TSubstrateText text{QString(),           FIn.Double("x"),
-                                    FIn.Double("y"),     FIn.Double("height"),
-                                    FIn.Double("angle"), FIn.Double("widthFactor")};
-                text.Text = FIn.ElementText();
-                group.Texts.push_back(std::move(text));
+                group.Texts.push_back({FIn.Attribute("text").toString(), FIn.Double("x"), FIn.Double("y"),
+                                       FIn.Double("height"), FIn.Double("angle"), FIn.Double("widthFactor")});
+                FIn.Leaf();
             } else {
                 FIn.Unexpected();
             }
@@ -909,6 +922,8 @@ QByteArray WriteProjectXml(const TProjectData& data)
     WriteAux(out, data.Aux);
     out.End();
     out.Writer().writeEndDocument();
+    if (out.Writer().hasError())
+        throw EProjectFileError(QStringLiteral("не удалось записать текст проекта"));
     return buffer;
 }
 

@@ -8,6 +8,7 @@
 #include "Family/Interfaces/TaluvoCore/Settings.h"
 #include "Family/TaluvoSaverLoader/Unit_ProjectArchive.h"
 #include "Family/TaluvoSaverLoader/Unit_ProjectFileError.h"
+#include "Family/TaluvoSaverLoader/Unit_ProjectSchema.h"
 #include "Tests/Family/TaluvoSaverLoader/ProjectCompare.h"
 #include "Tests/Family/TaluvoSaverLoader/ProjectTestModel.h"
 
@@ -160,12 +161,63 @@ TEST_F(ProjectFileTest, AProjectOfTheOlderFormatLoads)
     EXPECT_EQ(loaded->GetAuxGeometry()->GetSubstrates()->GetCount(), 0);
 }
 
+// Written by hand after the schema's description, and zipped by another
+// program: the reader is not tied to this library's writer.
+TEST_F(ProjectFileTest, AProjectWrittenAfterTheSchemaDescriptionLoads)
+{
+    TRef<ITaluvoProject> fromXml = NewProject(), fromArchive = NewProject();
+    QString error;
+    ASSERT_TRUE(Load(*fromXml, Fixture("Model.xml"), &error)) << error.toStdString();
+    ASSERT_TRUE(Load(*fromArchive, Fixture("Model.tlux"), &error)) << error.toStdString();
+    ExpectSameProject(*fromXml, *fromArchive);
+
+    TRef<IModel> model = fromXml->GetModel();
+    TRef<IPlate> plate = model->GetPlates()->GetItemByID(1);
+    ASSERT_TRUE(plate);
+    EXPECT_EQ(plate->GetUniquePoints()->GetCount(), 6) << "the polygons share their common side";
+    EXPECT_EQ(plate->GetPolygons()->GetItem(1)->GetPoints()->GetItem(0)->GetID(), 7);
+    EXPECT_DOUBLE_EQ(plate->GetArea(), 200);
+    EXPECT_FALSE(model->GetLoads()->GetIsVisible());
+    EXPECT_EQ(model->GetGeology()->GetBoreholes()->GetItemByID(1)->GetSoilLayers()->GetItem(2)->GetSoil(), nullptr);
+    TRef<IJetFieldIrregular> jet = QueryRef<IJetFieldIrregular>(model->GetJetFields()->GetItemByID(1));
+    ASSERT_TRUE(jet);
+    EXPECT_EQ(jet->GetColumns()->GetItem(2)->GetID(), 3);
+    EXPECT_DOUBLE_EQ(jet->GetJetSoil(1)->GetD(), 0.8);
+    TRef<IJetField> piles = model->GetPileFields()->GetItemByID(1);
+    ASSERT_TRUE(piles && Supports<IPileField>(piles));
+    EXPECT_EQ(piles->GetContour()->GetPoints()->GetCount(), 4);
+    TRef<ISubstrate> substrate = fromXml->GetAuxGeometry()->GetSubstrates()->GetItemByID(1);
+    ASSERT_TRUE(substrate);
+    EXPECT_EQ(substrate->GetGroup(0)->GetText(0).Text, QStringLiteral("Ось А"));
+    EXPECT_EQ(fromXml->GetAuxGeometry()->GetSectionLineSource()->GetLinePoints()->GetCount(), 2);
+    TRef<ISettingsFields> fields = fromXml->GetSettings()->GetFields();
+    ASSERT_EQ(fields->GetOneFieldSettingsCount(), 2);
+    EXPECT_TRUE(fields->GetOneFieldSettings(0)->GetIsUseMinimum());
+    EXPECT_DOUBLE_EQ(fromXml->GetSettings()->GetSoil()->GetLayerParams()->GetDh(), 0.2);
+}
+
 TEST_F(ProjectFileTest, TheOlderFormatIsNeverWritten)
 {
     QString error;
     EXPECT_FALSE(SaveProjectToFile(*FProject, Path("p.tlu"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("p.tlu"))) << error.toStdString();
     EXPECT_TRUE(Entries().isEmpty());
+}
+
+TEST_F(ProjectFileTest, ObjectsAFileGivesNoIDGetFreshOnes)
+{
+    QByteArray values;
+    for (const auto& property : ProjectFile::SoilProperties())
+        values += QByteArray(" ") + property.Name + "=\"0\"";
+    WriteBytes(Path("p.xml"), "<TaluvoProject version=\"2\"><Model><Soils><Soil name=\"A\"" + values +
+                                  "/><Soil id=\"1\" name=\"B\"" + values + "/></Soils></Model></TaluvoProject>");
+    TRef<ITaluvoProject> loaded = NewProject();
+    QString error;
+    ASSERT_TRUE(Load(*loaded, Path("p.xml"), &error)) << error.toStdString();
+    TRef<IProjectSoilList> soils = loaded->GetModel()->GetGeology()->GetSoils();
+    ASSERT_EQ(soils->GetCount(), 2);
+    EXPECT_EQ(soils->GetItem(0)->GetID(), 2) << "not 1, which the next soil has";
+    EXPECT_EQ(soils->GetItem(1)->GetID(), 1);
 }
 
 // ---------------------------------------------------------------- the archive
