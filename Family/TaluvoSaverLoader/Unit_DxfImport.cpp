@@ -168,15 +168,19 @@ public:
         std::string section;
         for (size_t i = 0; i < FGroups.size();) {
             const TDxfGroup& group = FGroups[i];
-            if (group.Code == 0 && group.Value == "SECTION" && i + 1 < FGroups.size()) {
+            const std::string_view mark = group.Code == 0 ? Trimmed(group.Value) : std::string_view();
+            if (mark == "SECTION" && i + 1 < FGroups.size()) {
                 section = Trimmed(FGroups[i + 1].Value);
                 i += 2;
-            } else if (group.Code == 0 && group.Value == "EOF") {
+            } else if (mark == "ENDSEC") {
+                section.clear();
+                ++i;
+            } else if (mark == "EOF") {
                 break;
             } else if (section == "HEADER" && group.Code == 9 && i + 1 < FGroups.size()) {
                 Variable(Trimmed(group.Value), FGroups[i + 1].Value);
                 i += 2;
-            } else if (section == "ENTITIES" && group.Code == 0 && group.Value != "ENDSEC") {
+            } else if (section == "ENTITIES" && group.Code == 0) {
                 i = Entity(i);
             } else {
                 ++i;

@@ -566,14 +566,18 @@ public:
         FData.Settings.Values.resize(SettingsTable().size());
         bool seen[3] = {false, false, false};
         while (FIn.Child()) {
-            if (FIn.Is("Settings"))
-                Once(seen[0]), ReadSettings();
-            else if (FIn.Is("Model"))
-                Once(seen[1]), ReadModel();
-            else if (FIn.Is("AuxGeometry") && FData.Version >= 2)
-                Once(seen[2]), ReadAux();
-            else
+            if (FIn.Is("Settings")) {
+                Once(seen[0]);
+                ReadSettings();
+            } else if (FIn.Is("Model")) {
+                Once(seen[1]);
+                ReadModel();
+            } else if (FIn.Is("AuxGeometry") && FData.Version >= 2) {
+                Once(seen[2]);
+                ReadAux();
+            } else {
                 FIn.Unexpected();
+            }
         }
         FIn.ReadEnd();
         return std::move(FData);
@@ -752,12 +756,15 @@ private:
         TLinearLoadData load{FIn.Identity(), {}, {}};
         bool seen[2] = {false, false};
         while (FIn.Child()) {
-            if (FIn.Is("Start"))
-                Once(seen[0]), load.Start = ReadLinearLoadEnd();
-            else if (FIn.Is("End"))
-                Once(seen[1]), load.End = ReadLinearLoadEnd();
-            else
+            if (FIn.Is("Start")) {
+                Once(seen[0]);
+                load.Start = ReadLinearLoadEnd();
+            } else if (FIn.Is("End")) {
+                Once(seen[1]);
+                load.End = ReadLinearLoadEnd();
+            } else {
                 FIn.Unexpected();
+            }
         }
         if (!seen[0] || !seen[1])
             FIn.Fail(QStringLiteral("у полосовой нагрузки нет начала или конца"));
