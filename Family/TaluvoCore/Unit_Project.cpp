@@ -11,7 +11,9 @@
 #include "Family/TaluvoCore/Unit_Plates.h"
 #include "Family/TaluvoCore/Unit_SchemeCheck.h"
 #include "Family/TaluvoCore/Unit_Settings.h"
+#include "Family/TaluvoSaverLoader/Unit_ProjectFile.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -56,11 +58,31 @@ void TTaluvoProject::SetTempDir(const QString& dir)
         FTempDir += QLatin1Char('/');
 }
 
-// The core's own file format is not written by this library yet: a save or
-// load reports failure and touches no file.
-bool TTaluvoProject::SaveToFile(const QString&) { return false; }
+// The core's own file format (the project-file library): a save replaces
+// the file only when the whole new file is written; a failed save leaves
+// the project modified and the old file as it was.
+bool TTaluvoProject::SaveToFile(const QString& fileName)
+{
+    QString error;
+    if (!SaveProjectToFile(*this, fileName, &error)) {
+        qWarning().noquote() << error;
+        return false;
+    }
+    FIsModified = false;
+    if (FDelegate)
+        FDelegate->ProjectBecomeSaved();
+    return true;
+}
 
-bool TTaluvoProject::LoadFromFile(const QString&) { return false; }
+bool TTaluvoProject::LoadFromFile(const QString& fileName)
+{
+    QString error;
+    if (!LoadProjectFromFile(*this, fileName, &error)) {
+        qWarning().noquote() << error;
+        return false;
+    }
+    return true;
+}
 
 void TTaluvoProject::SetApplicationDelegate(TRef<IApplicationDelegate> delegate) { FDelegate = std::move(delegate); }
 

@@ -95,7 +95,7 @@ TEST_F(ProjectTest, DelegateHearsChangesAndHistoryUntilDetached)
     EXPECT_EQ(delegate->Log, QStringList({"history", "changed", "changed", "undo"}));
 }
 
-TEST_F(ProjectTest, SaveWithoutAFileFormatFailsAndKeepsTheProjectModified)
+TEST_F(ProjectTest, SaveToAMissingFolderFailsAndKeepsTheProjectModified)
 {
     FProject->GetSettings()->GetMesh()->SetApproxCount(120);
     EXPECT_FALSE(FProject->SaveToFile(QStringLiteral("/nonexistent/dir/p.tlux")));

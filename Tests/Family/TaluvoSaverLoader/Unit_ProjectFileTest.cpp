@@ -9,6 +9,7 @@
 #include "Family/TaluvoSaverLoader/Unit_ProjectArchive.h"
 #include "Family/TaluvoSaverLoader/Unit_ProjectFileError.h"
 #include "Family/TaluvoSaverLoader/Unit_ProjectSchema.h"
+#include "Tests/Family/TaluvoCore/CoreTestDoubles.h"
 #include "Tests/Family/TaluvoSaverLoader/ProjectCompare.h"
 #include "Tests/Family/TaluvoSaverLoader/ProjectTestModel.h"
 
@@ -123,6 +124,35 @@ INSTANTIATE_TEST_SUITE_P(Formats, ProjectRoundTripTest,
                                          TWritableFormat{"DefaultSettings", "p.tlux", TProjectFormat::pfNative,
                                                          BulkWithDefaultSettings}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The core's own save and load (IKorvaneProject), as the program's
+// "Сохранить" and the native open reach them.
+TEST_F(ProjectFileTest, TheCoresOwnSaveClearsTheModifiedFlagAndLoadsBack)
+{
+    auto delegate = MakeCounted<TRecordingDelegate>();
+    FProject->SetApplicationDelegate(delegate);
+    FProject->SetModified(true);
+    ASSERT_TRUE(FProject->SaveToFile(Path("own.tlux")));
+    EXPECT_FALSE(FProject->IsModified());
+    EXPECT_EQ(delegate->Log, QStringList({"saved"}));
+
+    TRef<ITaluvoProject> loaded = NewProject();
+    bool read = false;
+    AsProgramLoads(*loaded, [&] { read = loaded->LoadFromFile(Path("own.tlux")); });
+    ASSERT_TRUE(read);
+    ExpectSameProject(*FProject, *loaded);
+    FProject->SetApplicationDelegate(nullptr);
+}
+
+TEST_F(ProjectFileTest, TheCoresOwnSaveThatFailsKeepsTheProjectModified)
+{
+    FProject->SetModified(true);
+    EXPECT_FALSE(FProject->SaveToFile(Path("older.tlu")));
+    EXPECT_FALSE(FProject->SaveToFile(Path("missing/folder/p.tlux")));
+    EXPECT_TRUE(FProject->IsModified());
+    EXPECT_TRUE(Entries().isEmpty());
+    EXPECT_FALSE(NewProject()->LoadFromFile(Path("none.tlux")));
+}
 
 TEST_F(ProjectFileTest, AFileOfAnotherExtensionIsReadByItsContent)
 {
