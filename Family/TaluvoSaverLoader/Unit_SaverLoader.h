@@ -10,7 +10,6 @@
 #pragma once
 
 #include "Family/Interfaces/Loaders.h"
-#include "Family/TaluvoSaverLoader/SaverLoaderReport.h"
 
 #include <QString>
 

@@ -4,9 +4,9 @@
 // bracket, the drawing import, and failures reported, never raised.
 #include "Family/TaluvoSaverLoader/Unit_SaverLoader.h"
 
+#include "Family/Interfaces/Loaders.h"
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
-#include "Family/TaluvoSaverLoader/SaverLoaderReport.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Tests/Common/Base/InterfaceRules.h"
 #include "Tests/Family/TaluvoSaverLoader/ProjectCompare.h"
