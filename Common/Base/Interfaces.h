@@ -282,10 +282,14 @@ protected:
         if (iid == IInterface::IID) {
             // GCC's -Wmaybe-uninitialized misreads the virtual-base offset
             // load of this cast under -O0 with sanitizers.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
             IInterface* root = static_cast<First*>(self);
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
             root->AddRef();
             *obj = root;
             return S_OK;
