@@ -165,6 +165,11 @@ struct TLPoint
     static TLPoint Create(double x, double y) { return {x, y}; }
 };
 
+// Arrays handed to painters and field kernels: borrowed for the call.
+using PLPoint = const TLPoint*;
+// 32-bit colours 0xAABBGGRR.
+using PABGRColor = const uint32_t*;
+
 struct TLLine
 {
     TLPoint P1;

@@ -20,10 +20,8 @@
 #include <cstdint>
 #include <functional>
 
-using PLPoint = const TLPoint*;
 using PDouble = const double*;
 using PCardinal = const uint32_t*;
-using PABGRColor = const uint32_t*;
 using PARGBColor = const uint32_t*;
 
 // The number of decimals with which a value is shown (positive: decimal

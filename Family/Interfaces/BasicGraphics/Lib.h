@@ -18,8 +18,6 @@
 #include <vector>
 
 using TColor = uint32_t;
-using PLPoint = const TLPoint*;
-using PABGRColor = const uint32_t*;
 
 // Raster operation of a pen on the GDI-style canvas (result from pen P and
 // destination D).
