@@ -9,6 +9,7 @@
 #include "Common/Base/SysUtils.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -84,6 +85,16 @@ TRef<IBoundaryCondition> TBoundaryConditions::GetCondition(int32_t pointIndex1, 
     if (!condition)
         condition = MakeCounted<TBoundaryCondition>(FNotifier);
     return condition;
+}
+
+bool TBoundaryConditions::GetEdge(int32_t index, int32_t& pointIndex1, int32_t& pointIndex2)
+{
+    if (index < 0 || index >= GetCount())
+        return false;
+    const auto& edge = std::next(FConditions.begin(), index)->first;
+    pointIndex1 = edge.first;
+    pointIndex2 = edge.second;
+    return true;
 }
 
 // ---------------------------------------------------------------- model

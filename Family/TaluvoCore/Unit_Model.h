@@ -33,6 +33,8 @@ public:
     explicit TBoundaryConditions(TRef<INotifier> notifier) : FNotifier(std::move(notifier)) {}
     TRef<IBoundaryCondition> GetCondition(int32_t pointIndex1, int32_t pointIndex2) override;
     int32_t GetCount() override { return static_cast<int32_t>(FConditions.size()); }
+    bool GetEdge(int32_t index, int32_t& pointIndex1, int32_t& pointIndex2) override;
+    void Clear() override { FConditions.clear(); }
 
 private:
     TRef<INotifier> FNotifier;

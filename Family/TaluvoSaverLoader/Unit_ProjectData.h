@@ -149,6 +149,15 @@ struct TJetFieldData
     std::vector<TPointData> Columns;
 };
 
+// The boundary condition of the edge between two points of the first
+// plate's first polygon (by index, smaller first): its components.
+struct TBoundaryConditionData
+{
+    int32_t PointIndex1 = 0;
+    int32_t PointIndex2 = 0;
+    TValues Values;
+};
+
 struct TModelData
 {
     TListData<TSoilData> Soils;
@@ -161,6 +170,7 @@ struct TModelData
     TListData<TPlatePressureData> PlatePressures;
     TListData<TJetFieldData> JetFields;
     TListData<TJetFieldData> PileFields;
+    std::vector<TBoundaryConditionData> BoundaryConditions;
 };
 
 // The primitives of one group of an underlay, in model coordinates.

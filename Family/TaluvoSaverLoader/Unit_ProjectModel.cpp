@@ -161,6 +161,18 @@ template <class T, class List, class Collect> TListData<T> ListOf(List& list, Co
     return data;
 }
 
+std::vector<TBoundaryConditionData> BoundaryConditionsOf(IBoundaryConditions& conditions)
+{
+    std::vector<TBoundaryConditionData> data;
+    TBoundaryConditionData condition;
+    for (int32_t i = 0; conditions.GetEdge(i, condition.PointIndex1, condition.PointIndex2); ++i) {
+        condition.Values = ValuesOf(BoundaryConditionProperties(),
+                                    *conditions.GetCondition(condition.PointIndex1, condition.PointIndex2));
+        data.push_back(condition);
+    }
+    return data;
+}
+
 TModelData ModelOf(IModel& model)
 {
     TModelData data;
@@ -188,6 +200,7 @@ TModelData ModelOf(IModel& model)
     });
     data.JetFields = ListOf<TJetFieldData>(*model.GetJetFields(), FieldOf);
     data.PileFields = ListOf<TJetFieldData>(*model.GetPileFields(), FieldOf);
+    data.BoundaryConditions = BoundaryConditionsOf(*model.GetBoundaryConditions());
     return data;
 }
 
@@ -308,6 +321,19 @@ void CheckLoads(const TModelData& model, const std::set<int32_t>& plates)
             Refuse(QStringLiteral("давление относится к несуществующей плите %1").arg(pressure.PlateID));
         if (!pressed.insert(pressure.PlateID).second)
             Refuse(QStringLiteral("у плиты %1 два давления").arg(pressure.PlateID));
+    }
+}
+
+// An edge joins two points, each named once, as the smaller index first.
+void CheckBoundaryConditions(const std::vector<TBoundaryConditionData>& conditions)
+{
+    std::set<std::pair<int32_t, int32_t>> edges;
+    for (const TBoundaryConditionData& condition : conditions) {
+        const auto edge = std::minmax(condition.PointIndex1, condition.PointIndex2);
+        if (edge.first < 0)
+            Refuse(QStringLiteral("граничное условие у ребра с отрицательным номером точки"));
+        if (!edges.insert(edge).second)
+            Refuse(QStringLiteral("граничное условие ребра %1–%2 задано дважды").arg(edge.first).arg(edge.second));
     }
 }
 
@@ -445,6 +471,7 @@ public:
         BuildLoads(data);
         BuildFields(*FModel.GetJetFields(), data.JetFields);
         BuildFields(*FModel.GetPileFields(), data.PileFields);
+        BuildBoundaryConditions(*FModel.GetBoundaryConditions(), data.BoundaryConditions);
     }
 
 private:
@@ -638,6 +665,16 @@ private:
         AddListPoints(*field.GetColumns(), data.Columns, what, true);
     }
 
+    static void BuildBoundaryConditions(IBoundaryConditions& conditions,
+                                        const std::vector<TBoundaryConditionData>& data)
+    {
+        for (const TBoundaryConditionData& conditionData : data)
+            ApplyValues(BoundaryConditionProperties(),
+                        Accepted(conditions.GetCondition(conditionData.PointIndex1, conditionData.PointIndex2),
+                                 QStringLiteral("граничное условие")),
+                        conditionData.Values);
+    }
+
     IModel& FModel;
     std::map<int32_t, TRef<ISoil>> FSoils;
     std::map<int32_t, TRef<IPlate>> FPlates;
@@ -728,6 +765,7 @@ void CheckProjectData(const TProjectData& data)
     CheckLoads(model, plates);
     CheckFields(model.JetFields, soils, QStringLiteral("Области Jet"));
     CheckFields(model.PileFields, soils, QStringLiteral("Сваи"));
+    CheckBoundaryConditions(model.BoundaryConditions);
     CheckAux(data.Aux);
 }
 
@@ -765,6 +803,7 @@ void ClearModel(ITaluvoProject& project)
     model->GetPileFields()->Clear();
     model->GetGeology()->GetBoreholes()->Clear();
     model->GetGeology()->GetSoils()->Clear();
+    model->GetBoundaryConditions()->Clear();
     TRef<IAuxGeometry> aux = project.GetAuxGeometry();
     aux->GetSubstrates()->Clear();
     aux->GetSectionLineSource()->SetLinePoints(nullptr);

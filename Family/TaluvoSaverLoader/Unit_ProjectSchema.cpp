@@ -251,6 +251,21 @@ const std::array Settings_ = {
     TALUVO_SETTING_ENUM(Model, PileType, TPileType, 3),
 };
 
+// A component by its index (0 UZ, 1 FiX, 2 FiY).
+#define TALUVO_BC_COMPONENT(Name, Index)                                                                               \
+    TProperty<IBoundaryCondition>                                                                                      \
+    {                                                                                                                  \
+#Name, TValueKind::vkDouble,                                                                                   \
+            [](IBoundaryCondition & o) -> double { return o.GetValue(Index); }, [](IBoundaryCondition & o,             \
+                                                                                   double v) { o.SetValue(Index, v); } \
+    }
+
+const std::array BoundaryCondition_ = {
+    TALUVO_BC_COMPONENT(UZ, 0),
+    TALUVO_BC_COMPONENT(FiX, 1),
+    TALUVO_BC_COMPONENT(FiY, 2),
+};
+
 } // namespace
 
 TPropertyTable<ISoil> SoilProperties() { return Soil_; }
@@ -264,6 +279,7 @@ int32_t SoilPhiIndex()
 TPropertyTable<IWaterLayer> WaterLayerProperties() { return WaterLayer_; }
 TPropertyTable<IPlate> PlateProperties() { return Plate_; }
 TPropertyTable<IPointLoad> PointLoadProperties() { return PointLoad_; }
+TPropertyTable<IBoundaryCondition> BoundaryConditionProperties() { return BoundaryCondition_; }
 TPropertyTable<IJetField> JetFieldProperties() { return JetField_; }
 TPropertyTable<IJetFieldRegular> RegularFieldProperties() { return RegularField_; }
 TPropertyTable<IJetSoil> JetSoilProperties() { return JetSoil_; }

@@ -9,6 +9,7 @@
 #include "Family/Interfaces/TaluvoCore/Fields.h"
 #include "Family/Interfaces/TaluvoCore/Geology.h"
 #include "Family/Interfaces/TaluvoCore/Loads.h"
+#include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Plates.h"
 #include "Family/Interfaces/TaluvoCore/Settings.h"
 
@@ -54,6 +55,8 @@ int32_t SoilPhiIndex();
 TPropertyTable<IWaterLayer> WaterLayerProperties();
 TPropertyTable<IPlate> PlateProperties();
 TPropertyTable<IPointLoad> PointLoadProperties();
+// The three components of a plate edge's boundary condition, NaN free.
+TPropertyTable<IBoundaryCondition> BoundaryConditionProperties();
 TPropertyTable<IJetField> JetFieldProperties();
 TPropertyTable<IJetFieldRegular> RegularFieldProperties();
 TPropertyTable<IJetSoil> JetSoilProperties();

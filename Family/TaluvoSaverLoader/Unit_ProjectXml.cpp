@@ -253,6 +253,21 @@ void WritePlates(TXmlOut& out, const TListData<TPlateData>& plates)
     out.End();
 }
 
+void WriteBoundaryConditions(TXmlOut& out, const std::vector<TBoundaryConditionData>& conditions)
+{
+    if (conditions.empty())
+        return;
+    out.Start("BoundaryConditions");
+    for (const TBoundaryConditionData& condition : conditions) {
+        out.Start("BoundaryCondition");
+        out.Integer("point1", condition.PointIndex1);
+        out.Integer("point2", condition.PointIndex2);
+        out.Properties(BoundaryConditionProperties(), condition.Values);
+        out.End();
+    }
+    out.End();
+}
+
 void WriteLinearLoadEnd(TXmlOut& out, const char* element, const TLinearLoadEndData& end)
 {
     out.Start(element);
@@ -652,6 +667,8 @@ private:
                 model.JetFields = ReadFields();
             else if (FIn.Is("PileFields"))
                 model.PileFields = ReadFields();
+            else if (FIn.Is("BoundaryConditions") && FData.Version >= 2)
+                model.BoundaryConditions = ReadBoundaryConditions();
             else
                 FIn.Unexpected();
         }
@@ -665,6 +682,19 @@ private:
             soil.Values.at(static_cast<size_t>(SoilPhiIndex())) *= std::numbers::pi / 180;
         FIn.Leaf();
         return soil;
+    }
+
+    std::vector<TBoundaryConditionData> ReadBoundaryConditions()
+    {
+        std::vector<TBoundaryConditionData> conditions;
+        while (FIn.Child()) {
+            if (!FIn.Is("BoundaryCondition"))
+                FIn.Unexpected();
+            conditions.push_back(
+                {FIn.Integer("point1", 0), FIn.Integer("point2", 0), FIn.Properties(BoundaryConditionProperties())});
+            FIn.Leaf();
+        }
+        return conditions;
     }
 
     TBoreholeData ReadBorehole()
@@ -925,6 +955,7 @@ QByteArray WriteProjectXml(const TProjectData& data)
     WriteLoads(out, data.Model);
     WriteFields(out, "JetFields", data.Model.JetFields);
     WriteFields(out, "PileFields", data.Model.PileFields);
+    WriteBoundaryConditions(out, data.Model.BoundaryConditions);
     out.End();
     WriteAux(out, data.Aux);
     out.End();

@@ -31,6 +31,12 @@ struct IBoundaryConditions : virtual IInterface
     // The condition of the edge, made (free) when it has none yet.
     virtual TRef<IBoundaryCondition> GetCondition(int32_t pointIndex1, int32_t pointIndex2) = 0;
     virtual int32_t GetCount() = 0;
+    // The edge of the index-th condition, smaller point index first, in the
+    // order of the edges; false (outputs untouched) for an index out of
+    // 0 .. GetCount() - 1.
+    virtual bool GetEdge(int32_t index, int32_t& pointIndex1, int32_t& pointIndex2) = 0;
+    // Removes every condition; like their making, not an undoable change.
+    virtual void Clear() = 0;
 };
 
 struct IModel : virtual IModelObject

@@ -292,4 +292,36 @@ TEST_F(ModelTest, MergingPlatesIsOneStepThatUndoSeparatesAgain)
     EXPECT_EQ(plates->GetCount(), 3) << "fewer than two plates merge nothing";
 }
 
+// The conditions are listed by edge, smaller point index first, in the order
+// of the edges whatever order they were made in; Clear leaves none, and an
+// edge asked for again is free.
+TEST_F(ModelTest, BoundaryConditionsAreListedByEdgeAndCleared)
+{
+    TRef<IBoundaryConditions> conditions = FModel->GetBoundaryConditions();
+    conditions->GetCondition(3, 2)->SetValue(0, -0.01);
+    conditions->GetCondition(0, 1)->SetValue(2, 0.002);
+    EXPECT_EQ(conditions->GetCondition(2, 3), conditions->GetCondition(3, 2));
+    ASSERT_EQ(conditions->GetCount(), 2);
+
+    const std::pair<int32_t, int32_t> expected[] = {{0, 1}, {2, 3}};
+    for (int32_t i = 0; i < 2; ++i) {
+        int32_t p1 = -1, p2 = -1;
+        ASSERT_TRUE(conditions->GetEdge(i, p1, p2));
+        EXPECT_EQ(std::pair(p1, p2), expected[i]) << "index " << i;
+    }
+    EXPECT_EQ(conditions->GetCondition(2, 3)->GetValue(0), -0.01);
+    for (int32_t bad : {-1, 2}) {
+        int32_t p1 = 7, p2 = 8;
+        EXPECT_FALSE(conditions->GetEdge(bad, p1, p2)) << "index " << bad;
+        EXPECT_EQ(std::pair(p1, p2), std::pair(7, 8));
+    }
+
+    conditions->Clear();
+    EXPECT_EQ(conditions->GetCount(), 0);
+    int32_t p1 = -1, p2 = -1;
+    EXPECT_FALSE(conditions->GetEdge(0, p1, p2));
+    EXPECT_TRUE(std::isnan(conditions->GetCondition(2, 3)->GetValue(0)));
+    EXPECT_EQ(conditions->GetCount(), 1);
+}
+
 } // namespace

@@ -204,6 +204,21 @@ void SameField(IJetField& a, IJetField& b)
     SamePoints(ia->GetColumns().get(), ib->GetColumns().get());
 }
 
+void SameBoundaryConditions(IBoundaryConditions& a, IBoundaryConditions& b)
+{
+    ASSERT_EQ(a.GetCount(), b.GetCount());
+    for (int32_t i = 0; i < a.GetCount(); ++i) {
+        int32_t a1 = -1, a2 = -1, b1 = -1, b2 = -1;
+        ASSERT_TRUE(a.GetEdge(i, a1, a2));
+        ASSERT_TRUE(b.GetEdge(i, b1, b2));
+        EXPECT_EQ(a1, b1);
+        EXPECT_EQ(a2, b2);
+        TRef<IBoundaryCondition> ca = a.GetCondition(a1, a2), cb = b.GetCondition(b1, b2);
+        for (int32_t component = 0; component < 3; ++component)
+            Same(ca->GetValue(component), cb->GetValue(component), "boundary condition value");
+    }
+}
+
 void SameGroup(ISubstrateGroup& a, ISubstrateGroup& b)
 {
     ASSERT_EQ(a.GetLineCount(), b.GetLineCount());
@@ -380,6 +395,10 @@ void ExpectSameProject(ITaluvoProject& expected, ITaluvoProject& actual)
     {
         SCOPED_TRACE("pile fields");
         SameList(*a->GetPileFields(), *b->GetPileFields(), SameField);
+    }
+    {
+        SCOPED_TRACE("boundary conditions");
+        SameBoundaryConditions(*a->GetBoundaryConditions(), *b->GetBoundaryConditions());
     }
     {
         SCOPED_TRACE("auxiliary geometry");

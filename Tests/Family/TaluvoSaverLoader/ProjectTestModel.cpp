@@ -185,6 +185,15 @@ void AddPlates(IModel& model)
     right->SetItem(3, left->GetItem(2));
     second->SetIsVisible(false);
     model.GetLoads()->GetPlatePressures()->AddPressure(first, 50e3);
+    // Conditions of two edges of the first polygon, free components (NaN)
+    // among them; the second named end first.
+    TRef<IBoundaryConditions> conditions = model.GetBoundaryConditions();
+    TRef<IBoundaryCondition> fixed = conditions->GetCondition(0, 1);
+    fixed->SetValue(0, 0);
+    fixed->SetValue(2, 1e-3);
+    TRef<IBoundaryCondition> settled = conditions->GetCondition(4, 3);
+    settled->SetValue(0, -2e-3);
+    settled->SetValue(1, 0.5);
 }
 
 void AddLoads(ILoadCollection& loads)

@@ -341,6 +341,8 @@ const TDamagedFile DamagedFiles[] = {
      [](const QByteArray& text) { return Replaced(text, "points=\"0 1", "points=\"0 41"); }},
     {"AnIDTwiceInOneList", "xml",
      [](const QByteArray& text) { return Replaced(text, "<Soil id=\"2\"", "<Soil id=\"1\""); }},
+    {"ABoundaryConditionTwice", "xml",
+     [](const QByteArray& text) { return Replaced(text, "point1=\"3\" point2=\"4\"", "point1=\"1\" point2=\"0\""); }},
     {"AuxGeometryInVersion1", "tlu",
      [](const QByteArray& text) { return Replaced(text, "version=\"2\"", "version=\"1\""); }},
     {"DocumentTypeWithEntities", "xml",
@@ -399,6 +401,8 @@ TEST_F(ProjectFileTest, AFileTheCoreRefusesHalfWayLeavesTheModelEmptyAndTheSetti
 {
     ASSERT_TRUE(SaveProjectToFile(*FProject, Path("p.tlux")));
     TRef<ITaluvoProject> loaded = NewProject();
+    // A condition the project held before the load goes with the rest.
+    loaded->GetModel()->GetBoundaryConditions()->GetCondition(0, 1)->SetValue(0, 0);
     loaded->Subscribe(MakeCounted<TRefusingSubscriber>());
     QString error;
     EXPECT_FALSE(LoadProjectFromFile(*loaded, Path("p.tlux"), &error));
