@@ -72,11 +72,13 @@ struct TBoreholeData
 };
 
 // A polygon of a plate: indices into the plate's points, so a vertex that
-// two polygons share is one point.
+// two polygons share is one point. IsAllowSelfCrossing false: the polygon
+// refuses an added vertex that would make it cross itself.
 struct TPlatePolygonData
 {
     int32_t ID = -1;
     std::vector<int32_t> PointIndices;
+    bool IsAllowSelfCrossing = true;
 };
 
 struct TPlateData
@@ -91,6 +93,7 @@ struct TPolygonData
 {
     int32_t ID = -1;
     std::vector<TPointData> Points;
+    bool IsAllowSelfCrossing = true;
 };
 
 struct TPlatePressureData

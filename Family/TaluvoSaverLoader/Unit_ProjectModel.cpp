@@ -46,7 +46,7 @@ TPolygonData PolygonOf(IKVPolygon* polygon)
 {
     if (!polygon)
         return {};
-    return {polygon->GetID(), PointsOf(polygon->GetPoints().get())};
+    return {polygon->GetID(), PointsOf(polygon->GetPoints().get()), polygon->GetIsAllowSelfCrossing()};
 }
 
 TSettingsData SettingsOf(ISettings& settings)
@@ -95,7 +95,7 @@ TPlateData PlateOf(IPlate& plate)
     TRef<IKVPolygonList> polygons = plate.GetPolygons();
     for (int32_t i = 0; i < polygons->GetCount(); ++i) {
         TRef<IKVPolygon> polygon = polygons->GetItem(i);
-        TPlatePolygonData polygonData{polygon->GetID(), {}};
+        TPlatePolygonData polygonData{polygon->GetID(), {}, polygon->GetIsAllowSelfCrossing()};
         TRef<IKVPointList> points = polygon->GetPoints();
         for (int32_t j = 0; j < points->GetCount(); ++j) {
             TRef<IKVPoint> point = points->GetItem(j);
@@ -563,6 +563,9 @@ private:
                 }
                 points->SetItem(static_cast<int32_t>(j), it->second);
             }
+            // The veto governs later additions only: set after the vertices,
+            // it cannot drop one from an outline that a move made cross itself.
+            polygon->SetIsAllowSelfCrossing(data.Polygons[i].IsAllowSelfCrossing);
         }
         for (const auto& [index, point] : pointOf)
             point->SetID(data.Points.at(static_cast<size_t>(index)).ID);
@@ -624,6 +627,7 @@ private:
             TRef<IKVPolygon> made = load.GetPolygon();
             made->SetID(loadData.Polygon.ID);
             ReplaceByCorePoints(*made->GetPoints(), loadData.Polygon.Points, what);
+            made->SetIsAllowSelfCrossing(loadData.Polygon.IsAllowSelfCrossing);
         }
     }
 
@@ -655,6 +659,7 @@ private:
         contour.SetID(data.Contour.ID);
         contour.GetPoints()->Clear();
         AddListPoints(*contour.GetPoints(), data.Contour.Points, what);
+        contour.SetIsAllowSelfCrossing(data.Contour.IsAllowSelfCrossing);
         field.GetOrigin()->SetData(data.Origin.X, data.Origin.Y);
         ApplyValues(RegularFieldProperties(), field, data.RegularValues);
     }

@@ -98,6 +98,15 @@ public:
         FWriter.writeAttribute(QLatin1String(name), value ? QStringLiteral("true") : QStringLiteral("false"));
     }
     void String(const char* name, const QString& value) { FWriter.writeAttribute(QLatin1String(name), XmlSafe(value)); }
+    // The ID and veto of a polygon stored in its owner's element, each
+    // omitted at its default.
+    void PolygonFlags(const TPolygonData& polygon)
+    {
+        if (polygon.ID != -1)
+            Integer("polygonId", polygon.ID);
+        if (!polygon.IsAllowSelfCrossing)
+            Boolean("polygonAllowSelfCrossing", false);
+    }
 
     void Value(const char* name, TValueKind kind, double value)
     {
@@ -246,6 +255,8 @@ void WritePlates(TXmlOut& out, const TListData<TPlateData>& plates)
             if (polygon.ID != -1)
                 out.Integer("id", polygon.ID);
             out.String("points", IndexText(polygon.PointIndices));
+            if (!polygon.IsAllowSelfCrossing)
+                out.Boolean("allowSelfCrossing", false);
             out.End();
         }
         out.End();
@@ -304,8 +315,7 @@ void WriteLoads(TXmlOut& out, const TModelData& model)
     for (const TAreaLoadData& load : model.AreaLoads.Items) {
         out.Start("AreaLoad");
         out.Identity(load.Identity);
-        if (load.Polygon.ID != -1)
-            out.Integer("polygonId", load.Polygon.ID);
+        out.PolygonFlags(load.Polygon);
         out.Double("Value", load.Value);
         out.Points("Point", load.Polygon.Points);
         out.End();
@@ -332,8 +342,7 @@ void WriteField(TXmlOut& out, const TJetFieldData& field)
         out.Properties(RegularFieldProperties(), field.RegularValues);
         out.Double("originX", field.Origin.X);
         out.Double("originY", field.Origin.Y);
-        if (field.Contour.ID != -1)
-            out.Integer("polygonId", field.Contour.ID);
+        out.PolygonFlags(field.Contour);
         out.Points("Point", field.Contour.Points);
     } else {
         out.Points("Column", field.Columns);
@@ -732,10 +741,14 @@ private:
         return plate;
     }
 
+    // A polygon's permission to cross itself came with version 2; a file of
+    // version 1 loads with the default.
+    bool AllowSelfCrossing(const char* name) { return FData.Version < 2 || FIn.OptionalBoolean(name, true); }
+
     // The indices refer to the points given before the polygon.
     TPlatePolygonData ReadPlatePolygon(size_t pointCount)
     {
-        TPlatePolygonData polygon{FIn.OptionalID("id"), {}};
+        TPlatePolygonData polygon{FIn.OptionalID("id"), {}, AllowSelfCrossing("allowSelfCrossing")};
         const QStringView text = FIn.Attribute("points");
         for (QStringView part : text.split(u' ', Qt::SkipEmptyParts)) {
             int32_t index = -1;
@@ -803,7 +816,9 @@ private:
 
     TAreaLoadData ReadAreaLoad()
     {
-        TAreaLoadData load{FIn.Identity(), {FIn.OptionalID("polygonId"), {}}, FIn.Double("Value")};
+        TAreaLoadData load{FIn.Identity(),
+                           {FIn.OptionalID("polygonId"), {}, AllowSelfCrossing("polygonAllowSelfCrossing")},
+                           FIn.Double("Value")};
         while (FIn.Child()) {
             if (!FIn.Is("Point"))
                 FIn.Unexpected();
@@ -841,6 +856,7 @@ private:
             field.RegularValues = FIn.Properties(RegularFieldProperties());
             field.Origin = {FIn.Double("originX"), FIn.Double("originY"), -1};
             field.Contour.ID = FIn.OptionalID("polygonId");
+            field.Contour.IsAllowSelfCrossing = AllowSelfCrossing("polygonAllowSelfCrossing");
         }
         while (FIn.Child()) {
             if (FIn.Is("JetSoil"))

@@ -50,6 +50,7 @@ void SamePolygon(IKVPolygon* expected, IKVPolygon* actual)
     if (!expected)
         return;
     EXPECT_EQ(expected->GetID(), actual->GetID());
+    EXPECT_EQ(expected->GetIsAllowSelfCrossing(), actual->GetIsAllowSelfCrossing());
     SamePoints(expected->GetPoints().get(), actual->GetPoints().get());
 }
 

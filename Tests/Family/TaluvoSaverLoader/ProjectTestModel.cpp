@@ -205,6 +205,12 @@ void AddLoads(ILoadCollection& loads)
     TRef<IAreaLoad> area =
         loads.GetAreaLoads()->CreateAreaLoad(Polygon({{2, 2}, {5, 2}, {5, 5}, {2, 5}}).get(), 20e3, 0);
     area->SetName(QStringLiteral("Пол"));
+    // A polygon that refuses crossing additions, though a move of two
+    // vertices (not checked) made its outline a bow tie.
+    TRef<IKVPolygon> outline = area->GetPolygon();
+    outline->SetIsAllowSelfCrossing(false);
+    outline->GetPoints()->GetItem(2)->SetData(2, 5);
+    outline->GetPoints()->GetItem(3)->SetData(5, 5);
     loads.GetLinearLoads()->SetIsVisible(false);
 }
 
