@@ -257,3 +257,14 @@ int32_t TShiftConverter::FillShiftState(TShiftState shift)
         mask += AltMask;
     return mask;
 }
+
+QString RemoveThousandSeparators(QStringView text)
+{
+    const TFormatSettings& settings = FormatSettings();
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text)
+        if (!IsDroppedInNumber(c, settings))
+            result.append(c);
+    return result;
+}

@@ -32,6 +32,11 @@ enum class TShiftStateItem : uint8_t
 };
 using TShiftState = TSet<TShiftStateItem>;
 
+// text without blanks (space, no-break space, narrow no-break space) and
+// without the thousand separator in force (unless it is also the decimal
+// separator): what typed and pasted numbers are cleaned of before reading.
+QString RemoveThousandSeparators(QStringView text);
+
 // Coordinates and other optional numbers as text. NaN (a value not set) is an
 // empty text and an empty text reads as NaN. Nothing here raises for a bad
 // text.

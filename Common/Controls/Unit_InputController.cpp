@@ -22,8 +22,6 @@
 
 namespace {
 
-bool IsBlank(QChar c) { return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F); }
-
 // text with removeLength characters from start replaced by insertion; start
 // and length are clamped to the text.
 QString Replaced(const QString& text, int32_t start, int32_t removeLength, const QString& insertion)
@@ -41,17 +39,6 @@ bool ReadNumber(const QString& text, double& value) { return TryStrToFloat(Remov
 QClipboard* Clipboard() { return QGuiApplication::clipboard(); }
 
 } // namespace
-
-QString RemoveThousandSeparators(QStringView text)
-{
-    const QChar thousand = FormatSettings().ThousandSeparator;
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text)
-        if (!IsBlank(c) && (thousand.isNull() || c != thousand))
-            result.append(c);
-    return result;
-}
 
 bool GetControlPropValue(const QObject* control, const char* propName, QVariant& value)
 {

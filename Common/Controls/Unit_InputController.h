@@ -16,6 +16,7 @@
 #pragma once
 
 #include "Common/Base/Sets.h"
+#include "Common/Unit_Util.h"
 
 #include <QObject>
 #include <QPointer>
@@ -42,10 +43,6 @@ enum class TicOption : uint8_t
     icoAllowChar,
 };
 using TicOptions = TSet<TicOption>;
-
-// Text without the thousand separator in force and without blanks (space,
-// no-break space, narrow no-break space).
-QString RemoveThousandSeparators(QStringView text);
 
 // Read and write a declared property of a widget by its name (Qt's
 // meta-object properties). False for no object, a property the object does

@@ -288,4 +288,12 @@ TEST(ShiftConverter, MaskOfModifiersOnly)
     EXPECT_TRUE(TShiftConverter::IsShift(2));
 }
 
+TEST(RemoveThousandSeparators, DropsBlanksAndTheSeparatorInForce)
+{
+    const TFormatSettings saved = FormatSettings();
+    SetFormatSettings({u'.', u'\''});
+    EXPECT_EQ(RemoveThousandSeparators(u"1'234 567\u00A0890\u202F1.5"), "12345678901.5");
+    SetFormatSettings(saved);
+}
+
 } // namespace

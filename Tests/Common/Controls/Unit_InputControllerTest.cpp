@@ -300,14 +300,6 @@ TEST_F(RussianSettings, ControllerFindsElementsAndTheFloatFields)
     EXPECT_EQ(controller.GetFloatValueControlArray(), std::vector<QWidget*>{&real});
 }
 
-TEST(RemoveThousandSeparators, DropsBlanksAndTheSeparatorInForce)
-{
-    const TFormatSettings saved = FormatSettings();
-    SetFormatSettings({u'.', u'\''});
-    EXPECT_EQ(RemoveThousandSeparators(u"1'234 567\u00A0890\u202F1.5"), "12345678901.5");
-    SetFormatSettings(saved);
-}
-
 TEST(ControlProperties, ReadAndWriteDeclaredPropertiesOnly)
 {
     QLineEdit edit;
