@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -30,15 +31,23 @@ TRef<IKVPolygon> Rect(double x0, double y0, double x1, double y1)
 
 void AddGeology(IModel* model)
 {
-    // Fill, sand, loam, clay (aquitard), sandy loam, limestone: E, gamma, gamma_sat.
-    const double soils[6][3] = {{8e6, 17e3, 19e3},      {28e6, 18e3, 20e3}, {14e6, 19e3, 20e3},
-                                {18e6, 19.5e3, 20.5e3}, {22e6, 20e3, 21e3}, {120e6, 23e3, 24e3}};
+    // Fill, sand, loam, clay (aquitard), sandy loam, limestone: E, gamma,
+    // gamma_sat, and the design resistance's phi (degrees), c and IL.
+    const double soils[6][6] = {{8e6, 17e3, 19e3, 20, 5e3, NAN},    {28e6, 18e3, 20e3, 32, 1e3, NAN},
+                                {14e6, 19e3, 20e3, 20, 22e3, 0.35}, {18e6, 19.5e3, 20.5e3, 16, 40e3, 0.2},
+                                {22e6, 20e3, 21e3, 26, 12e3, 0.1},  {120e6, 23e3, 24e3, 40, 100e3, NAN}};
+    const char* names[6] = {"Насыпной грунт", "Песок средней крупности", "Суглинок", "Глина", "Супесь", "Известняк"};
     std::vector<TRef<ISoil>> list;
-    for (const auto& s : soils) {
+    for (int32_t i = 0; i < 6; ++i) {
+        const double* s = soils[i];
         list.push_back(model->GetGeology()->GetSoils()->AddSoil());
+        list.back()->SetName(QString::fromUtf8(names[i]));
         list.back()->SetE(s[0]);
         list.back()->SetGamma(s[1]);
         list.back()->SetGammaSat(s[2]);
+        list.back()->SetPhi(s[3] * std::numbers::pi / 180);
+        list.back()->SetC(s[4]);
+        list.back()->SetIL(s[5]);
     }
     struct THole
     {
@@ -101,6 +110,8 @@ void Report(benchmark::State& state, IResults* results)
     state.counters["nodes"] = results->GetArea(0)->GetMesh()->GetNodeCount();
     state.counters["maxS_mm"] = summary->GetSettlementMax() * 1000;
     state.counters["maxHc_m"] = summary->GetHMax();
+    TRef<IDesignResistance> r = results->GetPlateResult(0)->GetDesignResistance();
+    state.counters["R_kPa"] = r ? r->GetR() / 1000 : NAN;
 }
 
 // The whole calculation (scheme check and job) with the thread count of

@@ -662,6 +662,10 @@ TSchemeMessages PrepareCalcScheme(IModel* model, ISettings* settings, TCalcSchem
     const TC::TSummationParams params = ReadParams(settings->GetSoil().get(), messages.Errors);
     scheme.IsOneHcForPlate = settings->GetCalc()->GetIsOneHcForPlate();
     scheme.IsSetCoSRToMin = settings->GetSoil()->GetIsSetCoSRToMin();
+    static_assert(static_cast<int>(TDesignRBottomType::drbtMinInLayer) ==
+                      static_cast<int>(TC::TResistanceZone::rzMinimum) &&
+                  static_cast<int>(TDesignRBottomType::drbtPoint) == static_cast<int>(TC::TResistanceZone::rzAtBase));
+    scheme.ResistanceZone = static_cast<TC::TResistanceZone>(settings->GetSoil()->GetDesignRBottomType());
     TSchemeBuilder builder(model, settings, scheme, messages);
     builder.ValidateBoreholeSoils();
     builder.ReadPlates(params);

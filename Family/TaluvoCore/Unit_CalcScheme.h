@@ -35,6 +35,7 @@
 
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Settings.h"
+#include "Family/TaluvoCore/Calculation/DesignResistance.h"
 #include "Family/TaluvoCore/Calculation/Mesher.h"
 #include "Family/TaluvoCore/Calculation/NodeSolver.h"
 #include "Family/TaluvoCore/Unit_SoilModel.h"
@@ -69,6 +70,8 @@ struct TCalcScheme
     std::shared_ptr<const TaluvoCalc::TNodeSolver> Solver;
     bool IsOneHcForPlate = false;
     bool IsSetCoSRToMin = false;
+    // Which soil under the base the design resistance takes.
+    TaluvoCalc::TResistanceZone ResistanceZone = TaluvoCalc::TResistanceZone::rzAverage;
     // The project's change count when the scheme was read.
     uint64_t Revision = 0;
 };

@@ -1,8 +1,11 @@
 #include "Family/TaluvoCore/Unit_Calculation.h"
 
+#include "Family/TaluvoCore/Unit_SchemeCheck.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <stdexcept>
 
 namespace TC = TaluvoCalc;
@@ -81,6 +84,75 @@ void FillCoSR(TAreaResult& area, bool isSetToMin)
         for (size_t j = 0; j < n; ++j)
             if (!(area.Pressure[j] > 0))
                 area.CoSR[j] = smallest;
+}
+
+// R under the base at every node of the area; the first issue that stopped
+// it at some node.
+TC::TResistanceIssueAt FillResistance(const TCalcScheme& scheme, size_t plateIndex, TAreaResult& area)
+{
+    const TCalcPlate& plate = scheme.Plates[plateIndex];
+    const double width = scheme.Foundations[plateIndex].Params.Width;
+    const auto soils = std::span<const TC::TSoil>(scheme.SoilModel->Soils);
+    TC::TOverburden overburden;
+    TC::TResistanceIssueAt first;
+    area.Resistance.reserve(area.Nodes.size());
+    for (size_t j = 0; j < area.Nodes.size(); ++j) {
+        overburden.Build(area.Columns[j], soils);
+        TC::TResistanceIssueAt issue;
+        area.Resistance.push_back(TC::DesignResistance(area.Columns[j], overburden, soils,
+                                                       scheme.Nodes[plate.FirstNode + j].BaseZ, width,
+                                                       scheme.ResistanceZone, issue));
+        if (first.Issue == TC::TResistanceIssue::riNone)
+            first = issue;
+    }
+    return first;
+}
+
+// The plate's R: that of its node of least R, when every node has one.
+TC::TDesignResistance PlateResistance(const TAreaResult& area)
+{
+    const auto least = std::min_element(area.Resistance.begin(), area.Resistance.end(),
+                                        [](const auto& a, const auto& b) { return a.R < b.R; });
+    const bool complete =
+        std::all_of(area.Resistance.begin(), area.Resistance.end(), [](const auto& r) { return r.IsComputed(); });
+    return complete && least != area.Resistance.end() ? *least : TC::TDesignResistance{};
+}
+
+QString ResistanceIssueText(TC::TResistanceIssue issue)
+{
+    using enum TC::TResistanceIssue;
+    switch (issue) {
+    case riPhiMissing:
+        return QStringLiteral("не задан угол внутреннего трения");
+    case riPhiBeyondTable:
+        return QStringLiteral("угол внутреннего трения больше 45°, для которых даны коэффициенты Mγ, Mq, Mc");
+    case riCohesionMissing:
+        return QStringLiteral("не задано удельное сцепление");
+    case riGroupUnknown:
+        return QStringLiteral("по наименованию грунта не определяется коэффициент условий работы γc1");
+    case riILMissing:
+        return QStringLiteral("не задан показатель текучести");
+    case riSrMissing:
+        return QStringLiteral("не задана степень влажности");
+    case riGammaMissing:
+        return QStringLiteral("не задан удельный вес");
+    case riBadWidth:
+        return QStringLiteral("не определена ширина подошвы");
+    case riNone:
+        break;
+    }
+    return {};
+}
+
+QString ResistanceMessage(const TCalcScheme& scheme, size_t plateIndex, const TC::TResistanceIssueAt& issue)
+{
+    const QString& plate = scheme.Plates[plateIndex].Caption;
+    const QString why = ResistanceIssueText(issue.Issue);
+    const auto& soils = scheme.SoilModel->SoilRefs;
+    if (issue.Soil >= 0 && issue.Soil < static_cast<int32_t>(soils.size()))
+        return QStringLiteral("Плита %1: расчетное сопротивление не вычислено: грунт %2 — %3.")
+            .arg(plate, QuotedCaption(soils[static_cast<size_t>(issue.Soil)].get()), why);
+    return QStringLiteral("Плита %1: расчетное сопротивление не вычислено: %2.").arg(plate, why);
 }
 
 TAreaResult BuildArea(const TCalcScheme& scheme, size_t plateIndex, const TC::TNodeSolver& loads,
@@ -190,10 +262,19 @@ TCalcOutcome RunCalculation(const TCalcScheme& scheme, TCalcMonitor& monitor)
     data->Status = ResultsStatusCalculated;
     data->SoilModel = scheme.SoilModel;
     data->Loads = solver;
+    QStringList resistanceMessages;
     for (size_t p = 0; p < scheme.Plates.size(); ++p) {
         data->Areas.push_back(BuildArea(scheme, p, *solver, results));
-        data->Summaries.push_back(Summarise(data->Areas.back(), scheme.Plates[p]));
+        TAreaResult& area = data->Areas.back();
+        data->Summaries.push_back(Summarise(area, scheme.Plates[p]));
+        if (const TC::TResistanceIssueAt issue = FillResistance(scheme, p, area);
+            issue.Issue != TC::TResistanceIssue::riNone)
+            resistanceMessages << ResistanceMessage(scheme, p, issue);
+        data->PlateResistance.push_back(PlateResistance(area));
         done->fetch_add(1);
     }
-    return {data, DepthMessages(scheme, *data)};
+    QStringList report{DepthMessages(scheme, *data)};
+    report.removeAll(QString());
+    report << resistanceMessages;
+    return {data, report.join(QStringLiteral("\r\n"))};
 }

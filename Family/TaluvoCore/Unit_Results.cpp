@@ -204,14 +204,49 @@ private:
 
 // ------------------------------------------------------------ plates
 
-// No piles and no design resistance: the calculation computes neither.
+// The plate's design resistance and the values of the formula that gave it.
+class TDesignResistanceData final : public TInterfacedObject, public IDesignResistance
+{
+    TALUVO_INTERFACES(TDesignResistanceData, IDesignResistance)
+public:
+    explicit TDesignResistanceData(const TaluvoCalc::TDesignResistance& values) : F(values) {}
+    double GetGammaC1() override { return F.GammaC1; }
+    double GetGammaC2() override { return F.GammaC2; }
+    double GetK() override { return F.K; }
+    double GetMGamma() override { return F.MGamma; }
+    double GetMq() override { return F.Mq; }
+    double GetMc() override { return F.Mc; }
+    double GetKz() override { return F.Kz; }
+    double GetB() override { return F.B; }
+    double GetD1() override { return F.D1; }
+    double GetDb() override { return F.Db; }
+    double GetGammaII() override { return F.GammaII; }
+    double GetGammaIIAbove() override { return F.GammaIIAbove; }
+    double GetCII() override { return F.CII; }
+    double GetR() override { return F.R; }
+
+private:
+    TaluvoCalc::TDesignResistance F;
+};
+
+// No piles: the calculation of flexible plates has none. The design
+// resistance is nil where it was not computed.
 class TPlateResult final : public TInterfacedObject, public IPlateResult
 {
     TALUVO_INTERFACES(TPlateResult, IPlateResult)
 public:
+    explicit TPlateResult(const TaluvoCalc::TDesignResistance& resistance) : FResistance(resistance) {}
     int32_t GetPileCount() override { return 0; }
     TLPoint GetPile(int32_t) override { throw EArgumentOutOfRangeException(); }
-    TRef<IDesignResistance> GetDesignResistance() override { return nullptr; }
+    TRef<IDesignResistance> GetDesignResistance() override
+    {
+        if (!FResistance.IsComputed())
+            return nullptr;
+        return MakeCounted<TDesignResistanceData>(FResistance);
+    }
+
+private:
+    TaluvoCalc::TDesignResistance FResistance;
 };
 
 // The plate of a flexible calculation follows the soil: its settlement
@@ -262,7 +297,7 @@ const TFieldArrays* TResultsData::NodeField(int32_t kind) const
 {
     using namespace ResultKind;
     const bool computed = kind == Pressure || kind == SoilPressure || kind == Settlement || kind == PlateSettlement ||
-                          kind == Sef || kind == CoSR;
+                          kind == Sef || kind == CoSR || kind == DesignResistance;
     if (!IsValid() || !computed)
         return nullptr;
     std::lock_guard lock(FMutex);
@@ -272,8 +307,8 @@ const TFieldArrays* TResultsData::NodeField(int32_t kind) const
     return it->second.get();
 }
 
-// The coefficient of subgrade reaction is a field only when every node has
-// a finite value.
+// The coefficient of subgrade reaction and the design resistance are
+// fields only when every node has a finite value.
 std::unique_ptr<TFieldArrays> TResultsData::BuildNodeField(int32_t kind) const
 {
     auto field = std::make_unique<TFieldArrays>();
@@ -288,6 +323,8 @@ std::unique_ptr<TFieldArrays> TResultsData::BuildNodeField(int32_t kind) const
                     value = area.SoilPressure[j];
                 else if (kind == ResultKind::CoSR)
                     value = area.CoSR[j];
+                else if (kind == ResultKind::DesignResistance)
+                    value = area.Resistance[j].R;
                 if (!std::isfinite(value))
                     return nullptr;
                 field->Points.push_back(area.Nodes[j]);
@@ -391,8 +428,11 @@ int32_t TResults::GetPlateResultCount() { return static_cast<int32_t>(Data()->Su
 
 TRef<IPlateResult> TResults::GetPlateResult(int32_t index)
 {
-    At(Data()->Summaries, index);
-    return MakeCounted<TPlateResult>();
+    const TDataRef data = Data();
+    At(data->Summaries, index);
+    const auto i = static_cast<size_t>(index);
+    return MakeCounted<TPlateResult>(i < data->PlateResistance.size() ? data->PlateResistance[i]
+                                                                      : TaluvoCalc::TDesignResistance{});
 }
 
 TRef<IJetFieldResult> TResults::GetJetFieldResult(int32_t) { throw EArgumentOutOfRangeException(); }

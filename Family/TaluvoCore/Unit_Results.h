@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Family/Interfaces/TaluvoCore/Results.h"
+#include "Family/TaluvoCore/Calculation/DesignResistance.h"
 #include "Family/TaluvoCore/Calculation/LayerwiseSummation.h"
 #include "Family/TaluvoCore/Calculation/NodeSolver.h"
 
@@ -32,6 +33,7 @@ constexpr int32_t Settlement = 2;      // m
 constexpr int32_t PlateSettlement = 3; // m
 constexpr int32_t Sef = 4;             // layer-wise summation settlement (m)
 constexpr int32_t CoSR = 7;            // coefficient of subgrade reaction (N/m³)
+constexpr int32_t DesignResistance = 24; // design soil resistance R (Pa)
 constexpr int32_t SgGrad = 27;         // element: relative settlement difference of the soil
 constexpr int32_t SpGrad = 28;         // element: the same of the plate
 } // namespace ResultKind
@@ -53,6 +55,8 @@ struct TAreaResult
     // and s = 0 (a fully compensated node under SNiP: no finite value).
     std::vector<double> CoSR;
     std::vector<double> Gradient; // per element: |grad s| of the linear settlement
+    // R under the base at each node; R NaN where it could not be computed.
+    std::vector<TaluvoCalc::TDesignResistance> Resistance;
 
     double Settlement(size_t node) const { return Summations[node].Settlement; }
     bool Contains(double x, double y) const;
@@ -83,6 +87,9 @@ public:
     int32_t Status = ResultsStatusInvalid;
     std::vector<TAreaResult> Areas;             // area i belongs to plate Areas[i].PlateIndex
     std::vector<TPlateSummaryValues> Summaries; // per plate of the model
+    // Per plate of the model: R of the plate (the node of least R), with R
+    // NaN when some node of the plate has none.
+    std::vector<TaluvoCalc::TDesignResistance> PlateResistance;
     std::shared_ptr<const TSoilModel> SoilModel;
     std::shared_ptr<const TaluvoCalc::TNodeSolver> Loads;
 

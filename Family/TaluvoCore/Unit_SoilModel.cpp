@@ -1,5 +1,7 @@
 #include "Family/TaluvoCore/Unit_SoilModel.h"
 
+#include "Family/Lithex/Unit_LithexLib.h"
+
 #include <cmath>
 #include <limits>
 
@@ -17,7 +19,13 @@ void ReadSoils(IProjectSoilList* soils, TSoilModel& model)
 {
     for (int32_t i = 0; i < soils->GetCount(); ++i) {
         TRef<ISoil> soil = soils->GetItem(i);
-        model.Soils.push_back({soil->GetE(), soil->GetGamma(), soil->GetGammaSat()});
+        TaluvoCalc::TSoil s{soil->GetE(), soil->GetGamma(), soil->GetGammaSat()};
+        s.Phi = soil->GetPhi();
+        s.C = soil->GetC();
+        s.IL = soil->GetIL();
+        s.Sr = soil->GetSr();
+        s.Group = SoilGroup(soil->GetName(), s.IL);
+        model.Soils.push_back(s);
         model.SoilRefs.push_back(std::move(soil));
     }
 }
@@ -52,6 +60,28 @@ TaluvoCalc::TBorehole ReadBorehole(IBorehole* borehole, const TSoilModel& model)
 }
 
 } // namespace
+
+TaluvoCalc::TSoilGroup SoilGroup(const QString& soilName, double il)
+{
+    using enum TaluvoCalc::TSoilGroup;
+    const QString text = TLithexLib::NormalizedName(soilName);
+    switch (TLithexLib::ClassifyByWords(soilName)) {
+    case TSoilType::stSandGravel:
+        return sgCoarse;
+    case TSoilType::stSand:
+        if (text.contains(QStringLiteral("пылеват")))
+            return sgSiltySand;
+        return text.contains(QStringLiteral("мелк")) ? sgFineSand : sgCoarse;
+    case TSoilType::stGravel:
+        return std::isfinite(il) ? sgClayey : sgCoarse;
+    case TSoilType::stSandyLoam:
+    case TSoilType::stLoam:
+    case TSoilType::stClay:
+        return sgClayey;
+    default:
+        return sgUnknown;
+    }
+}
 
 std::shared_ptr<const TSoilModel> ReadSoilModel(IGeology* geology)
 {

@@ -30,6 +30,14 @@ struct TSoilModel
 
 std::shared_ptr<const TSoilModel> ReadSoilModel(IGeology* geology);
 
+// The group of a soil in the table of the design resistance's coefficients,
+// from the words of its name: gravelly, coarse and medium sands and
+// coarse-grained soils with sandy filler; fine sands; silty sands; clayey
+// soils (sandy loam, loam, clay, and a coarse-grained soil whose name tells
+// a clayey filler or that has a liquidity index, which only a clayey filler
+// has). Other soils (fill, peat, silt, rock, unknown names) have none.
+TaluvoCalc::TSoilGroup SoilGroup(const QString& soilName, double il);
+
 // A borehole standing for a soil column at (X, Y): mouth level, soil
 // layers and water layers of the column, and the column's natural stresses
 // (sigma_zg and the pore pressure, by the kernels' overburden rule). The

@@ -19,12 +19,31 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 // The unit weight of water the building codes use.
 constexpr double GammaWater = 10e3;
 
+// The groups of soils that the coefficients of the design resistance tell
+// apart.
+enum class TSoilGroup : uint8_t
+{
+    sgUnknown,
+    sgCoarse, // coarse-grained soils with sandy filler; sands but fine and silty ones
+    sgFineSand,
+    sgSiltySand,
+    sgClayey // clayey soils, and coarse-grained soils with clayey filler
+};
+
 // The soil values the calculation reads (SI; NaN = not given).
 struct TSoil
 {
-    double E = std::numeric_limits<double>::quiet_NaN();        // deformation modulus, primary loading (Pa)
-    double Gamma = std::numeric_limits<double>::quiet_NaN();    // natural unit weight (N/m^3)
-    double GammaSat = std::numeric_limits<double>::quiet_NaN(); // saturated unit weight (N/m^3)
+    static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+    double E = NaN;        // deformation modulus, primary loading (Pa)
+    double Gamma = NaN;    // natural unit weight (N/m^3)
+    double GammaSat = NaN; // saturated unit weight (N/m^3)
+    // What the design resistance reads besides the unit weights.
+    double Phi = NaN; // angle of internal friction (rad)
+    double C = NaN;   // cohesion (Pa)
+    double IL = NaN;  // liquidity index
+    double Sr = NaN;  // degree of saturation
+    TSoilGroup Group = TSoilGroup::sgUnknown;
 };
 
 // One layer: its soil (index into the soil table) and the depth of its

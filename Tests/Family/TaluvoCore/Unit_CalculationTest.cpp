@@ -4,6 +4,7 @@
 #include "Family/Interfaces/TaluvoCore/ModelTools.h"
 #include "Family/Interfaces/TaluvoCore/Results.h"
 #include "Family/TaluvoCore/Unit_Project.h"
+#include "Family/TaluvoCore/Unit_SoilModel.h"
 #include "Tests/Family/TaluvoCore/CalculationTestModel.h"
 #include "Tests/Family/TaluvoCore/CoreTestDoubles.h"
 
@@ -225,7 +226,7 @@ TEST_F(CalculationTest, FieldsNotComputedAnswerNoData)
     const TLPoint* points = nullptr;
     const double* values = nullptr;
     int32_t count = -1;
-    for (const int32_t kind : {5, 6, 20, 22, 24}) {
+    for (const int32_t kind : {5, 6, 20, 22}) {
         EXPECT_FALSE(store->GetNodeField(-1, kind, points, values, count)) << kind;
         EXPECT_EQ(count, 0);
         EXPECT_EQ(values, nullptr);
@@ -238,8 +239,126 @@ TEST_F(CalculationTest, FieldsNotComputedAnswerNoData)
     EXPECT_NEAR(Results()->GetArea(0)->GetNodeValues(centre.Node).K, Pressure / centre.Value, 1e-6);
     ASSERT_TRUE(store->GetElementField(0, 27, true, points, values, count));
     EXPECT_GT(count, 0);
-    EXPECT_FALSE(Results()->GetPlateResult(0)->GetDesignResistance()) << "no design resistance is computed";
     EXPECT_EQ(Results()->GetPileCount(), 0);
+}
+
+// ------------------------------------------------------------ design resistance
+
+// The raft's soils with what the design resistance reads: a medium sand
+// (phi 30 degrees, c 1 kPa) to 4 m over a clay with IL 0.3 (18 degrees,
+// 25 kPa). b = 10 m: kz = 8 / 10 + 0.2 = 1, the zone 4 + 0.1 b = 5 m under
+// the 2 m deep base: 2 m of sand and 3 m of clay.
+class DesignResistanceTest : public CalculationTest
+{
+protected:
+    void SetUp() override
+    {
+        CalculationTest::SetUp();
+        FSand->SetName(QStringLiteral("Песок средней крупности"));
+        FSand->SetPhi(30 * std::numbers::pi / 180);
+        FSand->SetC(1e3);
+        FClay->SetName(QStringLiteral("Глина полутвердая"));
+        FClay->SetPhi(18 * std::numbers::pi / 180);
+        FClay->SetC(25e3);
+        FClay->SetIL(0.3);
+        BuildRaft();
+    }
+};
+
+TEST_F(DesignResistanceTest, PlateAndNodeFieldFollowTheZoneSetting)
+{
+    // Under the base alone: the sand, by hand with the table's factors at 30
+    // degrees: 1.4 / 1.1 (1.15 x 1 x 10 x 18 + 5.59 x 2 x 18 + 7.95 x 1).
+    FProject->GetSettings()->GetSoil()->SetDesignRBottomType(TDesignRBottomType::drbtPoint);
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid());
+    TRef<IDesignResistance> r = Results()->GetPlateResult(0)->GetDesignResistance();
+    ASSERT_TRUE(r);
+    const double byHand = 1.4 / 1.1 * (1.15 * 10 * 18 + 5.59 * 2 * 18 + 7.95 * 1) * 1e3;
+    EXPECT_NEAR(r->GetR(), byHand, 0.005 * byHand);
+    EXPECT_DOUBLE_EQ(r->GetB(), 10);
+    EXPECT_DOUBLE_EQ(r->GetKz(), 1);
+    EXPECT_DOUBLE_EQ(r->GetD1(), 2);
+    EXPECT_NEAR(r->GetGammaII(), SandGamma, 1e-6);
+    EXPECT_NEAR(r->GetGammaIIAbove(), SandGamma, 1e-6);
+    EXPECT_NEAR(r->GetCII(), 1e3, 1e-9);
+    EXPECT_DOUBLE_EQ(r->GetGammaC1(), 1.4);
+    // One borehole: the same soil under every node, so one value in the field.
+    TRef<IResultsIterations> store = Results()->GetInfo()->GetIterations();
+    const TLPoint* points = nullptr;
+    const double* values = nullptr;
+    int32_t count = 0;
+    ASSERT_TRUE(store->GetNodeField(-1, 24, points, values, count));
+    EXPECT_EQ(count, Results()->GetArea(0)->GetMesh()->GetElementCount());
+    EXPECT_EQ(values[0], r->GetR());
+    EXPECT_EQ(values[3 * count - 1], r->GetR());
+    EXPECT_FALSE(Results()->GetInfo()->GetReportText().contains(QStringLiteral("сопротивление")));
+
+    // Averaged over the zone, and the smallest values in it.
+    FProject->GetSettings()->GetSoil()->SetDesignRBottomType(TDesignRBottomType::drbtAvgInLayer);
+    FModel->Calculate();
+    r = Results()->GetPlateResult(0)->GetDesignResistance();
+    ASSERT_TRUE(r);
+    EXPECT_NEAR(r->GetCII(), (2 * 1e3 + 3 * 25e3) / 5, 1e-9);
+    EXPECT_NEAR(r->GetGammaII(), (2 * SandGamma + 3 * ClayGamma) / 5, 1e-6);
+    EXPECT_NEAR(r->GetGammaC1(), (2 * 1.4 + 3 * 1.2) / 5, 1e-12);
+    FProject->GetSettings()->GetSoil()->SetDesignRBottomType(TDesignRBottomType::drbtMinInLayer);
+    FModel->Calculate();
+    r = Results()->GetPlateResult(0)->GetDesignResistance();
+    ASSERT_TRUE(r);
+    EXPECT_NEAR(r->GetCII(), 1e3, 1e-9);
+    EXPECT_DOUBLE_EQ(r->GetGammaC1(), 1.2);
+    EXPECT_NEAR(r->GetMc(), 5.31, 0.006) << "the clay's 18 degrees";
+}
+
+// The soil groups of the coefficient gc1, from the words of the names.
+struct TGroupCase
+{
+    const char* Name;
+    double IL;
+    TaluvoCalc::TSoilGroup Group;
+};
+
+class SoilGroupTest : public testing::TestWithParam<TGroupCase>
+{
+};
+
+TEST_P(SoilGroupTest, NameTellsTheGroup)
+{
+    EXPECT_EQ(SoilGroup(QString::fromUtf8(GetParam().Name), GetParam().IL), GetParam().Group) << GetParam().Name;
+}
+
+using enum TaluvoCalc::TSoilGroup;
+INSTANTIATE_TEST_SUITE_P(Names, SoilGroupTest,
+                         testing::Values(TGroupCase{"Песок гравелистый", NAN, sgCoarse},
+                                         TGroupCase{"Песок средней крупности", NAN, sgCoarse},
+                                         TGroupCase{"песок МЕЛКИЙ, влажный", NAN, sgFineSand},
+                                         TGroupCase{"Пески пылеватые", NAN, sgSiltySand},
+                                         TGroupCase{"Супесь пластичная", 0.4, sgClayey},
+                                         TGroupCase{"Суглинок", NAN, sgClayey},
+                                         TGroupCase{"Гравийный грунт", NAN, sgCoarse},
+                                         TGroupCase{"Гравийный грунт", 0.2, sgClayey},
+                                         TGroupCase{"Галечниковый грунт с суглинистым заполнителем", NAN, sgClayey},
+                                         TGroupCase{"Насыпной грунт", NAN, sgUnknown},
+                                         TGroupCase{"Торф", NAN, sgUnknown}, TGroupCase{"ИГЭ-3", NAN, sgUnknown}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// A value the formula needs and the soil lacks: no R, no field, and the
+// report names the plate, the soil and the value; the settlement stands.
+TEST_F(DesignResistanceTest, MissingValueLeavesRAbsentAndSaysWhy)
+{
+    FClay->SetIL(NAN);
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid());
+    EXPECT_FALSE(Results()->GetPlateResult(0)->GetDesignResistance());
+    const TLPoint* points = nullptr;
+    const double* values = nullptr;
+    int32_t count = -1;
+    EXPECT_FALSE(Results()->GetInfo()->GetIterations()->GetNodeField(-1, 24, points, values, count));
+    EXPECT_TRUE(Results()->GetInfo()->GetIterations()->GetNodeField(-1, 2, points, values, count));
+    const QString report = Results()->GetInfo()->GetReportText();
+    EXPECT_TRUE(report.contains(QStringLiteral("грунт «Глина полутвердая» — не задан показатель текучести")))
+        << report.toStdString();
 }
 
 // ------------------------------------------------------------ soil
