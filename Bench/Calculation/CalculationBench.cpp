@@ -74,7 +74,7 @@ void AddLoads(TScene& s)
         for (const double y : {10.1, 29.9})
             s.Loads.Points.push_back({At(x, y), 1.8e6, Base});
     s.Foundations = {
-        {TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, OutlineWidth(s.Plate)), {s.Plate}, Base}};
+        {TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, OutlineWidth(s.Plate)), {{s.Plate}}, Base}};
 }
 
 void MeshAndColumns(TScene& s)

@@ -56,6 +56,18 @@ TAreaCentroid AreaCentroid(const TRing& ring)
     return {std::fabs(a2) / 2, o.X + sx / (3 * a2), o.Y + sy / (3 * a2)};
 }
 
+// The width b of a plate: that of its largest separate outline.
+double PlateWidth(const std::vector<TC::TPolygonRings>& outline)
+{
+    double width = 0, largest = -1;
+    for (const TC::TPolygonRings& polygon : outline)
+        if (const double a = AreaCentroid(polygon[0]).Area; a > largest) {
+            largest = a;
+            width = TC::OutlineWidth(polygon[0]);
+        }
+    return width;
+}
+
 double LongestEdge(const TC::TMesh& mesh)
 {
     double longest = 0;
@@ -187,7 +199,7 @@ private:
     };
 
     bool ReadOutline(IPlate* plate, const std::vector<TRing>& rings, const QString& caption,
-                     std::vector<TRing>& outline);
+                     std::vector<TC::TPolygonRings>& outline);
     void ReadPlatePressure(IPlate* plate, size_t index, const std::vector<TRing>& rings);
     int32_t PlateOf(const TRing& points);
     bool CoversAPlate(IKVPolygon* polygon);
@@ -244,7 +256,7 @@ void TSchemeBuilder::ReadPlates(const TC::TSummationParams& params)
         loads.CentroidY = total.Area > 0 ? total.Y / total.Area : 0;
         TC::TFoundation foundation{params, {}, cp.Level};
         if (!rings.empty() && ReadOutline(plate.get(), rings, cp.Caption, foundation.Outline))
-            foundation.Params.Width = TC::OutlineWidth(foundation.Outline[0]);
+            foundation.Params.Width = PlateWidth(foundation.Outline);
         FScheme.Plates.push_back(std::move(cp));
         FScheme.Foundations.push_back(std::move(foundation));
         FRings.push_back(std::move(rings));
@@ -254,12 +266,13 @@ void TSchemeBuilder::ReadPlates(const TC::TSummationParams& params)
 }
 
 // One polygon is its own outline; several are joined along the sides they
-// share. A ring inside another is a hole; two outer rings are refused.
+// share. A contour inside another is a hole of the smallest contour that
+// holds it; the others are separate outlines of the plate.
 bool TSchemeBuilder::ReadOutline(IPlate* plate, const std::vector<TRing>& rings, const QString& caption,
-                                 std::vector<TRing>& outline)
+                                 std::vector<TC::TPolygonRings>& outline)
 {
     if (rings.size() == 1) {
-        outline = rings;
+        outline = {rings};
         return true;
     }
     TRef<IKVPolygonList> contours;
@@ -268,22 +281,36 @@ bool TSchemeBuilder::ReadOutline(IPlate* plate, const std::vector<TRing>& rings,
     } catch (const Exception&) {
         contours = nullptr;
     }
-    std::vector<TRing> outer, holes;
-    for (int32_t i = 0; contours && i < contours->GetCount(); ++i) {
-        TRing ring = ReadRing(contours->GetItem(i).get());
-        bool inside = false;
-        for (int32_t j = 0; j < contours->GetCount() && !inside; ++j)
-            inside = j != i && contours->GetItem(j)->IsContainPoint(ring[0].X, ring[0].Y, false, 0);
-        (inside ? holes : outer).push_back(std::move(ring));
-    }
-    if (outer.size() != 1) {
-        FErrors << QStringLiteral("Плита %1 состоит из нескольких отдельных контуров: такая плита в этой версии "
-                                  "расчета не рассчитывается.")
-                       .arg(caption);
+    if (!contours || contours->GetCount() == 0) {
+        FErrors << QStringLiteral("Плита %1: контур плиты не строится из ее многоугольников.").arg(caption);
         return false;
     }
-    outline = std::move(outer);
-    outline.insert(outline.end(), holes.begin(), holes.end());
+    // The contour of least area that holds contour i, -1 for none.
+    const int32_t n = contours->GetCount();
+    std::vector<TRing> ring(static_cast<size_t>(n));
+    std::vector<double> area(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        ring[i] = ReadRing(contours->GetItem(i).get());
+        area[i] = AreaCentroid(ring[i]).Area;
+    }
+    std::vector<int32_t> holder(static_cast<size_t>(n), -1);
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = 0; j < n; ++j)
+            if (j != i && !ring[i].empty() && area[j] > area[i] &&
+                contours->GetItem(j)->IsContainPoint(ring[i][0].X, ring[i][0].Y, false, 0) &&
+                (holder[i] < 0 || area[j] < area[holder[i]]))
+                holder[i] = j;
+    // An outer contour is one held by none, or by a hole (an island in a hole).
+    const auto isOuter = [&](int32_t i) { return holder[i] < 0 || holder[holder[i]] >= 0; };
+    std::vector<int32_t> polygonOf(static_cast<size_t>(n), -1);
+    for (int32_t i = 0; i < n; ++i)
+        if (isOuter(i)) {
+            polygonOf[i] = static_cast<int32_t>(outline.size());
+            outline.push_back({ring[i]});
+        }
+    for (int32_t i = 0; i < n; ++i)
+        if (!isOuter(i))
+            outline[static_cast<size_t>(polygonOf[holder[i]])].push_back(ring[i]);
     return true;
 }
 

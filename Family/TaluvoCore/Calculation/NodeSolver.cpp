@@ -112,8 +112,9 @@ TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundat
     }
     for (const TFoundation& f : FFoundations) {
         FExcavations.emplace_back();
-        for (size_t r = 0; r < f.Outline.size(); ++r)
-            FExcavations.back().AddRing(f.Outline[r], 1.0, r > 0);
+        for (const TPolygonRings& polygon : f.Outline)
+            for (size_t r = 0; r < polygon.size(); ++r)
+                FExcavations.back().AddRing(polygon[r], 1.0, r > 0);
     }
 }
 
@@ -147,7 +148,8 @@ void TNodeSolver::ValidateFoundations(std::vector<TInputError>& errors) const
 {
     for (int32_t i = 0; i < static_cast<int32_t>(FFoundations.size()); ++i) {
         const TFoundation& f = FFoundations[i];
-        if (!UsableParams(f.Params) || !Finite(f.Level) || !FiniteRings(f.Outline))
+        if (!UsableParams(f.Params) || !Finite(f.Level) ||
+            !std::all_of(f.Outline.begin(), f.Outline.end(), FiniteRings))
             errors.push_back({TInputIssue::iiFoundation, i});
     }
 }

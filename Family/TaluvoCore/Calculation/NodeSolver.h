@@ -65,12 +65,15 @@ struct TLoadSet
     std::vector<TPointLoad> Points;
 };
 
+// A polygon: its outer ring, then its holes.
+using TPolygonRings = std::vector<std::vector<TPoint2>>;
+
 // A foundation (a plate): its summation parameters and its excavation
-// outline (outer ring, then holes) at its base level.
+// outline at its base level, one polygon or several separate ones.
 struct TFoundation
 {
     TSummationParams Params;
-    std::vector<std::vector<TPoint2>> Outline;
+    std::vector<TPolygonRings> Outline;
     double Level = 0;
 };
 

@@ -104,7 +104,7 @@ protected:
 
     TSummationResult SolveCentre(TSummationMethod method)
     {
-        TFoundation foundation{TSummationParams::Defaults(method, OutlineWidth(Plate)), {Plate}, Base};
+        TFoundation foundation{TSummationParams::Defaults(method, OutlineWidth(Plate)), {{Plate}}, Base};
         TNodeSolver solver(Loads, {foundation});
         Columns.resize(1);
         Interpolator.Interpolate(X0 + B / 2, Y0 + L / 2, Columns[0]);
@@ -166,7 +166,7 @@ TEST(NodeSolverIdentity, DeepSquareCentreSettlesAsTheElasticIntegral)
     params.Beta = 1;
     params.DepthStep = 0.04;
     params.MaxDepth = 2000;
-    const TNodeSolver solver(loads, {{params, {square}, 5}});
+    const TNodeSolver solver(loads, {{params, {{square}}, 5}});
     const std::vector<TSoil> soils = {{e, 0, 0}};
     TSoilColumn column;
     column.MouthZ = 5;
@@ -204,7 +204,7 @@ protected:
             Interpolator.Interpolate(mesh.Nodes[i].X, mesh.Nodes[i].Y, Columns[i]);
             Nodes.push_back({mesh.Nodes[i].X, mesh.Nodes[i].Y, 99, static_cast<int32_t>(i), 0});
         }
-        Foundations = {{TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, 23), {Plate}, 99}};
+        Foundations = {{TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, 23), {{Plate}}, 99}};
     }
     TNodeSolverInput Input() const { return {Soils, Columns, Nodes}; }
 
