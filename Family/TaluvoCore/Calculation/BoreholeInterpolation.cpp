@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace TaluvoCalc {
@@ -161,26 +162,71 @@ bool TBoreholeInterpolator::BuildSequence(std::vector<TBoreholeError>& errors)
     return true;
 }
 
+// The bottoms of the units each borehole crossed (missing ones with zero
+// thickness), down to the top of its last layer; the deeper ones NaN.
 void TBoreholeInterpolator::BuildUnitLevels()
 {
     const size_t units = FUnitSoils.size();
     for (size_t b = 0; b < FBoreholes.size(); ++b) {
         const TBorehole& hole = FBoreholes[b];
-        std::vector<double> bottoms(units, -Infinity);
+        std::vector<double> bottoms(units, std::numeric_limits<double>::quiet_NaN());
         double depth = 0, explored = 0;
         size_t layer = 0;
-        for (size_t u = 0; u < units && std::isfinite(depth); ++u) {
+        for (size_t u = 0; u < units; ++u) {
             if (layer < hole.Layers.size() && FLayerUnits[b][layer] == static_cast<int32_t>(u)) {
                 const double thickness = hole.Layers[layer].Thickness;
                 if (std::isfinite(thickness))
                     explored += thickness;
-                depth = layer + 1 == hole.Layers.size() ? Infinity : depth + thickness;
-                ++layer;
+                if (++layer == hole.Layers.size())
+                    break;
+                depth += thickness;
             }
             bottoms[u] = hole.MouthZ - depth;
         }
         FUnitBottoms.push_back(std::move(bottoms));
         FExploredDepths.push_back(explored);
+    }
+    std::vector<std::vector<double>> crossed = FUnitBottoms;
+    for (size_t b = 0; b < FBoreholes.size(); ++b)
+        ContinueBelowLastLayer(b, crossed);
+}
+
+// The bottom of unit u at the borehole nearest to b that crossed it; NaN
+// when none did.
+double TBoreholeInterpolator::NearestCrossedBottom(size_t b, size_t u,
+                                                   const std::vector<std::vector<double>>& crossed) const
+{
+    double level = std::numeric_limits<double>::quiet_NaN(), best = Infinity;
+    for (size_t c = 0; c < FBoreholes.size(); ++c) {
+        const double d = std::hypot(FBoreholes[c].X - FBoreholes[b].X, FBoreholes[c].Y - FBoreholes[b].Y);
+        if (c != b && !std::isnan(crossed[c][u]) && d < best) {
+            best = d;
+            level = crossed[c][u];
+        }
+    }
+    return level;
+}
+
+// Below the top of its last layer a borehole takes the levels of the
+// nearest borehole that crossed each unit, never above its own: its last
+// layer reaches down to the deeper of its explored bottom and that level,
+// the units under it follow (thinning out where they lie above). A unit
+// that no borehole crossed reaches down without end, and so does the last
+// layer when nothing is known of its bottom.
+void TBoreholeInterpolator::ContinueBelowLastLayer(size_t b, const std::vector<std::vector<double>>& crossed)
+{
+    const TBorehole& hole = FBoreholes[b];
+    std::vector<double>& bottoms = FUnitBottoms[b];
+    const auto last = static_cast<size_t>(FLayerUnits[b].back());
+    const double top = last == 0 ? hole.MouthZ : bottoms[last - 1];
+    const bool isGiven = std::isfinite(hole.Layers.back().Thickness);
+    double previous = isGiven ? hole.MouthZ - FExploredDepths[b] : top;
+    for (size_t u = last; u < bottoms.size(); ++u) {
+        const double level = NearestCrossedBottom(b, u, crossed);
+        bottoms[u] = std::isnan(level) ? -Infinity : std::min(previous, level);
+        if (u == last && !(bottoms[u] < top - MinThickness))
+            bottoms[u] = -Infinity; // the layer it found must not vanish
+        previous = bottoms[u];
     }
 }
 

@@ -14,10 +14,17 @@
 //   borehole: its column everywhere. With two boreholes, or all on one
 //   line: interpolation along the line between the two boreholes that
 //   bracket the point's projection, the end borehole beyond the ends.
-// - The last layer of a borehole reaches down without end (its thickness,
-//   given or not, only counts for the explored depth); units below it in the
-//   sequence lie at infinite depth there. The last layer of every column
-//   reaches down without end.
+// - Below the top of its last layer a borehole takes, unit by unit, the
+//   bottom level of the nearest borehole that crossed the unit, never above
+//   its own: its last layer reaches down to the deeper of its explored
+//   bottom and that level, and the units under it follow (with zero
+//   thickness where that level lies above). So a unit that a shallower
+//   borehole did not reach thins out towards it instead of vanishing, and
+//   the column is continuous up to every borehole. A unit that no borehole
+//   crossed (the last of the sequence) reaches down without end, and so
+//   does a last layer of unknown thickness whose bottom no other borehole
+//   shows below its top. The last layer of every column reaches down
+//   without end.
 // - Water layers pair by their position in each borehole's list. A water
 //   layer that only some boreholes of a triangle have is interpolated from
 //   those that have it (weights renormalised): groundwater is kept where it
@@ -104,13 +111,15 @@ private:
     bool CheckBoreholes(std::vector<TBoreholeError>& errors) const;
     bool BuildSequence(std::vector<TBoreholeError>& errors);
     void BuildUnitLevels();
+    double NearestCrossedBottom(size_t b, size_t u, const std::vector<std::vector<double>>& crossed) const;
+    void ContinueBelowLastLayer(size_t b, const std::vector<std::vector<double>>& crossed);
     TBoreholeWeights LineWeights(double x, double y) const;
     TBoreholeWeights NearestWeights(double x, double y) const;
 
     std::vector<TBorehole> FBoreholes;
     std::vector<int32_t> FUnitSoils;
     // Per borehole, the unit index of each of its layers, and the absolute
-    // level of every unit's bottom (-Infinity below the last layer).
+    // level of every unit's bottom (-Infinity: without end).
     std::vector<std::vector<int32_t>> FLayerUnits;
     std::vector<std::vector<double>> FUnitBottoms;
     std::vector<double> FExploredDepths;

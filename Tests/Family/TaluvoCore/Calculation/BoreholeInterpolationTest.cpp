@@ -167,26 +167,52 @@ TEST(BoreholeInterpolation, MissingUnitHasZeroThicknessWhereItIsMissing)
     EXPECT_NEAR(column.Layers[1].Bottom, 3.5, 1e-12);
 }
 
-TEST(BoreholeInterpolation, RepeatedSoilIsASecondUnitAndADeeperUnitStartsBelowAShallowHole)
+// The second borehole is shallower: below the top of its last layer (sand)
+// it takes the first borehole's levels, so the rock it did not reach lies
+// under the sand at 9 m there too, unless it found the sand deeper itself.
+TEST(BoreholeInterpolation, RepeatedSoilIsASecondUnitAndAShallowHoleTakesTheDeeperLevels)
+{
+    const TBorehole deep = Hole(0, 0, 100, {{Sand, 2}, {Clay, 3}, {Sand, 4}, {Rock, NaN}});
+    for (const double sandFound : {2.0, 10.0, NaN}) {
+        TBoreholeInterpolator interpolator;
+        ASSERT_TRUE(interpolator.Build({deep, Hole(10, 0, 100, {{Sand, 1}, {Clay, 1}, {Sand, sandFound}})}).empty());
+        EXPECT_EQ(interpolator.UnitSoils(), (std::vector<int32_t>{Sand, Clay, Sand, Rock}));
+        const double sandBottom = sandFound == 10.0 ? 12 : 9; // at the second borehole
+        TSoilColumn column;
+        interpolator.Interpolate(2.5, 0, column);
+        ASSERT_EQ(column.Layers.size(), 4u) << sandFound;
+        EXPECT_NEAR(column.Layers[0].Bottom, 0.75 * 2 + 0.25 * 1, 1e-12);
+        EXPECT_NEAR(column.Layers[1].Bottom, 0.75 * 5 + 0.25 * 2, 1e-12);
+        EXPECT_NEAR(column.Layers[2].Bottom, 0.75 * 9 + 0.25 * sandBottom, 1e-12);
+        EXPECT_EQ(column.Layers[3].Soil, Rock);
+        EXPECT_TRUE(std::isinf(column.Layers[3].Bottom));
+        interpolator.Interpolate(10, 0, column);
+        ASSERT_EQ(column.Layers.size(), 4u);
+        EXPECT_NEAR(column.Layers[2].Bottom, sandBottom, 1e-12);
+        EXPECT_NEAR(column.ExploredDepth, std::isnan(sandFound) ? 2 : 2 + sandFound, 1e-12);
+    }
+}
+
+// Whatever the boreholes reached, the column next to a borehole is that
+// borehole's column: no unit appears or vanishes within a hair of it.
+TEST(BoreholeInterpolation, ColumnIsContinuousUpToEveryBorehole)
 {
     TBoreholeInterpolator interpolator;
-    // The second borehole is shallower: its last layer (sand) reaches down without end, so the rock it did not
-    // reach lies at infinite depth there.
-    ASSERT_TRUE(interpolator
-                    .Build({Hole(0, 0, 100, {{Sand, 2}, {Clay, 3}, {Sand, 4}, {Rock, NaN}}),
-                            Hole(10, 0, 100, {{Sand, 1}, {Clay, 1}, {Sand, 2}})})
-                    .empty());
-    EXPECT_EQ(interpolator.UnitSoils(), (std::vector<int32_t>{Sand, Clay, Sand, Rock}));
-    TSoilColumn column;
-    interpolator.Interpolate(2.5, 0, column);
-    ASSERT_EQ(column.Layers.size(), 3u);
-    EXPECT_NEAR(column.Layers[0].Bottom, 0.75 * 2 + 0.25 * 1, 1e-12);
-    EXPECT_NEAR(column.Layers[1].Bottom, 0.75 * 5 + 0.25 * 2, 1e-12);
-    EXPECT_EQ(column.Layers[2].Soil, Sand);
-    EXPECT_TRUE(std::isinf(column.Layers[2].Bottom));
-    interpolator.Interpolate(0, 0, column);
-    ASSERT_EQ(column.Layers.size(), 4u);
-    EXPECT_EQ(column.Layers[3].Soil, Rock);
+    const std::vector<TBorehole> holes{Hole(0, 0, 100, {{Sand, 2}, {Clay, 3}, {Loam, 1}, {Rock, 10}}),
+                                       Hole(30, 0, 101, {{Sand, 1}, {Clay, 1}, {Loam, 1}}),
+                                       Hole(0, 30, 99, {{Sand, 3}, {Loam, NaN}}),
+                                       Hole(30, 30, 100, {{Sand, 2}, {Clay, 8}, {Loam, 2}, {Rock, 4}})};
+    ASSERT_TRUE(interpolator.Build(holes).empty());
+    for (const TBorehole& hole : holes) {
+        TSoilColumn at, near;
+        interpolator.Interpolate(hole.X, hole.Y, at);
+        interpolator.Interpolate(hole.X + (hole.X > 0 ? -1e-4 : 1e-4), hole.Y + (hole.Y > 0 ? -1e-4 : 1e-4), near);
+        // The same soil at every depth, away from the boundaries (which lie on whole metres here).
+        for (double depth = 0.05; depth < 40; depth += 0.1)
+            EXPECT_EQ(near.Layers[near.LayerAt(depth)].Soil, at.Layers[at.LayerAt(depth)].Soil)
+                << hole.X << ", " << hole.Y << " at " << depth;
+        EXPECT_EQ(at.Layers.back().Soil, Rock) << "the deepest unit lies under every borehole";
+    }
 }
 
 struct TErrorCase
