@@ -1,5 +1,7 @@
 #include "Family/TaluvoCore/Unit_AuxGeometry.h"
 
+#include "Family/TaluvoCore/Unit_ProjectNotifier.h"
+
 #include "Family/TaluvoCore/Unit_CoreFieldBases.h"
 
 #include "Common/Base/SysUtils.h"
@@ -300,9 +302,12 @@ TAuxGeometry::TAuxGeometry(TRef<INotifier> notifier)
     SetNotifier(std::move(notifier));
 }
 
+// The calculation reads nothing of the auxiliary geometry: its objects
+// report their changes as display changes.
 void TAuxGeometry::SetNotifier(TRef<INotifier> value)
 {
     TModelObject::SetNotifier(value);
-    FSubstrates->SetNotifier(value);
-    FSectionLine->SetNotifier(value);
+    const TRef<INotifier> display = TDisplayChangeNotifier::Wrap(value);
+    FSubstrates->SetNotifier(display);
+    FSectionLine->SetNotifier(display);
 }

@@ -151,11 +151,11 @@ void TTaluvoProject::MergePlatesByIDs(const std::vector<int32_t>& ids)
                 FSettings->GetCalc()->GetCrossPolygonsEps());
 }
 
-void TTaluvoProject::ProjectChanged()
+void TTaluvoProject::ProjectChanged(bool affectsResults)
 {
-    ++FRevision;
-    FResults->Invalidate();
-    {
+    if (affectsResults) {
+        ++FRevision;
+        FResults->Invalidate();
         std::lock_guard lock(FSchemeMutex);
         FScheme = nullptr;
     }

@@ -79,7 +79,7 @@ public:
 
 private:
     // TChangeHost
-    void ProjectChanged() override;
+    void ProjectChanged(bool affectsResults) override;
     bool IsSilent() override { return FSilentCount > 0; }
     // TUndoHost
     bool IsBusy() override { return GetIsBusy(); }

@@ -61,13 +61,27 @@ int32_t TProjectNotifier::EndUpdate()
     FListsBefore.clear();
     if (FUndoManager)
         FUndoManager->EndImplicitGroup();
+    const bool affectsResults = std::exchange(FResultsChanged, false);
     if (std::exchange(FChanged, false) && FHost)
-        FHost->ProjectChanged();
+        FHost->ProjectChanged(affectsResults);
     return 0;
 }
 
 void TProjectNotifier::Notify(IInterface* sender, TNotifyType notifyType, int32_t elemID, int32_t elemIndex,
                               int32_t fieldID, void* param)
+{
+    // Showing or hiding an object changes nothing the calculation reads.
+    Process(sender, notifyType, elemID, elemIndex, fieldID, param, fieldID != FieldIDs::IsVisible);
+}
+
+void TProjectNotifier::NotifyDisplayChange(IInterface* sender, TNotifyType notifyType, int32_t elemID,
+                                           int32_t elemIndex, int32_t fieldID, void* param)
+{
+    Process(sender, notifyType, elemID, elemIndex, fieldID, param, false);
+}
+
+void TProjectNotifier::Process(IInterface* sender, TNotifyType notifyType, int32_t elemID, int32_t elemIndex,
+                               int32_t fieldID, void* param, bool affectsResults)
 {
     if (!IsOwnThread())
         return;
@@ -78,8 +92,10 @@ void TProjectNotifier::Notify(IInterface* sender, TNotifyType notifyType, int32_
         ~TEnd() { Notifier.EndUpdate(); }
     } end{*this};
     Record(sender, notifyType, elemIndex, fieldID, param);
-    if (notifyType != TNotifyType::ntBeforeChange)
+    if (notifyType != TNotifyType::ntBeforeChange) {
         FChanged = true;
+        FResultsChanged = FResultsChanged || affectsResults;
+    }
     if (!(FHost && FHost->IsSilent()))
         Broadcast(sender, notifyType, elemID, elemIndex, fieldID, param);
 }
@@ -159,4 +175,22 @@ void TProjectNotifier::RecordListItem(IInterface* item, bool isAdd, int32_t elem
     if (!list || !item || FListsBefore.count(Identity(listIntf)) > 0)
         return;
     FUndoManager->Record(std::make_unique<TListItemAction>(list, TRef<IInterface>(Identity(item)), elemIndex, isAdd));
+}
+
+// ---------------------------------------------------------------- display changes
+
+TRef<INotifier> TDisplayChangeNotifier::Wrap(TRef<INotifier> inner)
+{
+    if (!inner)
+        return nullptr;
+    return MakeCounted<TDisplayChangeNotifier>(std::move(inner));
+}
+
+void TDisplayChangeNotifier::Notify(IInterface* sender, TNotifyType notifyType, int32_t elemID, int32_t elemIndex,
+                                    int32_t fieldID, void* param)
+{
+    if (TRef<IDisplayChangeSink> sink = QueryRef<IDisplayChangeSink>(FInner))
+        sink->NotifyDisplayChange(sender, notifyType, elemID, elemIndex, fieldID, param);
+    else
+        FInner->Notify(sender, notifyType, elemID, elemIndex, fieldID, param);
 }

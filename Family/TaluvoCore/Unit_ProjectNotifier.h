@@ -3,7 +3,10 @@
 //  - records each change for undo (through the project's undo manager),
 //  - passes each change on to the project's subscribers,
 //  - and, when the outermost bracket closes after a change, tells the host
-//    (the project) that the project changed.
+//    (the project) that the project changed, and whether the change may
+//    touch what the calculation reads. Showing or hiding an object, and any
+//    change of the auxiliary geometry (drawing underlays, the section line,
+//    whose objects report through a TDisplayChangeNotifier), do not.
 // A change reported without a bracket is bracketed here.
 //
 // Threads: only changes made on the thread that created the notifier (the
@@ -27,8 +30,9 @@
 class TChangeHost
 {
 public:
-    // The outermost bracket closed after at least one change.
-    virtual void ProjectChanged() = 0;
+    // The outermost bracket closed after at least one change; affectsResults
+    // is false when every change was one the calculation does not read.
+    virtual void ProjectChanged(bool affectsResults) = 0;
     // True while subscribers must not hear single changes (a silent bulk update).
     virtual bool IsSilent() = 0;
 
@@ -36,9 +40,17 @@ protected:
     ~TChangeHost() = default;
 };
 
-class TProjectNotifier final : public TInterfacedObject, public INotifier
+// Receives the changes of objects whose state the calculation does not read.
+struct IDisplayChangeSink : virtual IInterface
 {
-    TALUVO_INTERFACES(TProjectNotifier, INotifier)
+    TALUVO_IID("{6C0B7E52-3A1D-4F8E-9B27-D41A5E8C3F90}");
+    virtual void NotifyDisplayChange(IInterface* sender, TNotifyType notifyType, int32_t elemID, int32_t elemIndex,
+                                     int32_t fieldID, void* param) = 0;
+};
+
+class TProjectNotifier final : public TInterfacedObject, public INotifier, public IDisplayChangeSink
+{
+    TALUVO_INTERFACES(TProjectNotifier, INotifier, IDisplayChangeSink)
 public:
     TProjectNotifier();
 
@@ -61,8 +73,12 @@ public:
     int32_t BeginUpdate() override;
     int32_t EndUpdate() override;
     int32_t GetUpdateCount() override { return FUpdateCount; }
+    void NotifyDisplayChange(IInterface* sender, TNotifyType notifyType, int32_t elemID, int32_t elemIndex,
+                             int32_t fieldID, void* param) override;
 
 private:
+    void Process(IInterface* sender, TNotifyType notifyType, int32_t elemID, int32_t elemIndex, int32_t fieldID,
+                 void* param, bool affectsResults);
     void Record(IInterface* sender, TNotifyType notifyType, int32_t elemIndex, int32_t fieldID, void* param);
     void RecordBefore(IInterface* sender, int32_t fieldID);
     void RecordAfter(IInterface* sender, int32_t fieldID);
@@ -75,8 +91,36 @@ private:
     bool FIsActive = true;
     int32_t FUpdateCount = 0;
     bool FChanged = false;
+    bool FResultsChanged = false; // some change of the bracket may touch the calculation
     // Values before a change, by object identity and field.
     std::map<std::pair<IInterface*, int32_t>, TFieldValue> FPending;
     // Lists being emptied (Clear), by identity, with their content before.
     std::map<IInterface*, TListContentAction::TItems> FListsBefore;
+};
+
+// The notifier of objects whose state the calculation does not read: passes
+// every call on to the project's notifier, their changes as display changes.
+class TDisplayChangeNotifier final : public TInterfacedObject, public INotifier
+{
+    TALUVO_INTERFACES(TDisplayChangeNotifier, INotifier)
+public:
+    explicit TDisplayChangeNotifier(TRef<INotifier> inner) : FInner(std::move(inner)) {}
+    // nil for nil.
+    static TRef<INotifier> Wrap(TRef<INotifier> inner);
+    const TRef<INotifier>& Inner() const { return FInner; }
+
+    void Subscribe(ISubscriber* subscriber) override { FInner->Subscribe(subscriber); }
+    void Unsubscribe(ISubscriber* subscriber) override { FInner->Unsubscribe(subscriber); }
+    int32_t GetSubscriberCount() override { return FInner->GetSubscriberCount(); }
+    TRef<ISubscriber> GetSubscriber(int32_t index) override { return FInner->GetSubscriber(index); }
+    void Notify(IInterface* sender, TNotifyType notifyType, int32_t elemID, int32_t elemIndex, int32_t fieldID,
+                void* param) override;
+    bool GetIsActive() override { return FInner->GetIsActive(); }
+    void SetIsActive(bool value) override { FInner->SetIsActive(value); }
+    int32_t BeginUpdate() override { return FInner->BeginUpdate(); }
+    int32_t EndUpdate() override { return FInner->EndUpdate(); }
+    int32_t GetUpdateCount() override { return FInner->GetUpdateCount(); }
+
+private:
+    TRef<INotifier> FInner;
 };

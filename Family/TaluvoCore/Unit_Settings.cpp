@@ -386,7 +386,7 @@ public:
                          {Ord(TDensityType::dtWeight), Ord(TWeightSatType::wstAuto), false, false, false,
                           Ord(TSoilReactionCalcPrecision::srcpPressure), Ord(TDesignRBottomType::drbtAvgInLayer), true,
                           Ord(TLayerwiseSummationMethod::lsmSP_22_13330_2011)},
-                         0),
+                         1u << DensityType),
           FLayerParams(MakeCounted<TSoilLayerParams>(notifier))
     {
     }

@@ -2,9 +2,11 @@
 // one table; a setting of the calculation (mesh, plate, calculation, soil,
 // layer parameters, model) writes through the project's notifier, so every
 // change is recorded for undo, marks the project changed and invalidates
-// the results; a display setting (the field and debug groups, and the
-// mesh's visibility) is stored plainly: writing it never invalidates
-// results nor marks the project modified.
+// the results; a display setting (the field and debug groups, the mesh's
+// visibility, and the soil table's choice of unit weight or density, which
+// the program sets on every project it creates or opens) is stored
+// plainly: writing it never invalidates results nor marks the project
+// modified.
 //
 // Display settings are written while results are shown, also from a report
 // job's worker thread: every value is read and written under the group's

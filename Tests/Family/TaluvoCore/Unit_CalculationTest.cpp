@@ -772,4 +772,41 @@ TEST_F(CalculationTest, ResultsOutliveDisplaySettingsButNotModelChanges)
     EXPECT_GT(kept->GetMesh()->GetNodeCount(), 0) << "an area handed out stays whole";
 }
 
+// What the calculation does not read keeps the results: the density display
+// the program sets on every new or opened project (which leaves the project
+// unmodified), showing or hiding objects, the section line and the drawing
+// underlays (which are saved, so they mark the project modified). A soil's
+// name decides its group for the design resistance: it invalidates.
+TEST_F(CalculationTest, ResultsOutliveWhatTheCalculationDoesNotRead)
+{
+    BuildRaft();
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid());
+    FProject->SetModified(false);
+    FProject->BeginUpdate(true);
+    FProject->GetUndoManager()->SetIsActive(false);
+    FProject->GetSettings()->GetSoil()->SetDensityType(TDensityType::dtDensity);
+    FProject->GetUndoManager()->SetIsActive(true);
+    FProject->EndUpdate();
+    EXPECT_FALSE(FProject->IsModified());
+
+    FPlate->SetIsVisible(false);
+    FProject->GetModel()->GetLoads()->SetIsVisible(false);
+    TRef<IAuxGeometry> aux = FProject->GetAuxGeometry();
+    aux->GetSectionLineSource()->SetLinePoints(MakeCounted<TKVPointList>());
+    TRef<IKVPointList> line = aux->GetSectionLineSource()->GetLinePoints();
+    for (int32_t move = 0; move < 3; ++move) {
+        line->Clear();
+        line->AddNew(0, 0);
+        line->AddNew(10 + move, 10);
+    }
+    TRef<ISubstrate> underlay = aux->GetSubstrates()->AddSubstrate(QStringLiteral("План"));
+    underlay->ApplyTransform(1, 0, 5, 0, 1, 5, 0, 0, 1);
+    EXPECT_TRUE(Results()->IsValid());
+    EXPECT_TRUE(FProject->IsModified());
+
+    FSand->SetName(QStringLiteral("Песок мелкий"));
+    EXPECT_FALSE(Results()->IsValid());
+}
+
 } // namespace
