@@ -95,8 +95,9 @@ class TLayerwiseNode final : public TInterfacedObject, public ILayerwiseSummatio
 public:
     TLayerwiseNode(TDataRef data, const TaluvoCalc::TSummationResult& node) : FData(std::move(data)), FNode(node) {}
     double GetSettlement() override { return FNode.Settlement; }
-    // Only a pile group's conditional foundation has one.
-    double GetCondFoundationSettlement() override { return NaN; }
+    // Without piles the conditional foundation is the plate itself: its
+    // settlement at the node is the node's layer-wise settlement.
+    double GetCondFoundationSettlement() override { return FNode.Settlement; }
     TRef<IHcData> GetHcData() override { return MakeCounted<THcData>(FNode.Hc, static_cast<int32_t>(FNode.Condition)); }
     int32_t GetLayerCount() override { return static_cast<int32_t>(FNode.Layers.size()); }
     TRef<ILayerwiseSummationLayer> GetLayer(int32_t index) override

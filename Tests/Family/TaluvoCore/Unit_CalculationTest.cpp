@@ -204,6 +204,8 @@ TEST_F(CalculationTest, SettlementFieldSearchesAndSummaryAgree)
     EXPECT_EQ(centre.Area, 0);
     EXPECT_EQ(centre.Plate, 0);
     EXPECT_EQ(centre.Value, QueryRef<ILayerwiseSummationNode>(soilNodes->GetItem(centre.Node))->GetSettlement());
+    EXPECT_EQ(centre.Value, QueryRef<ILayerwiseSummationNode>(centre.SoilNode)->GetCondFoundationSettlement())
+        << "without piles the conditional foundation is the plate";
     EXPECT_EQ(area->GetNodeValues(centre.Node).S, centre.Value);
 
     TRef<IPlateSummary> summary = Results()->GetInfo()->GetPlateSummary(0, -1);
