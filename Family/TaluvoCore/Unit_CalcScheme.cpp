@@ -605,6 +605,9 @@ QString SoilValueText(TC::TSoilValue value)
         return QStringLiteral("не задан или не положителен модуль деформации E");
     case TC::TSoilValue::svGamma:
         return QStringLiteral("не задан удельный вес γ (нужен выше уровня грунтовых вод)");
+    case TC::TSoilValue::svGammaSatBelowWater:
+        return QStringLiteral("удельный вес насыщенного грунта γsat меньше удельного веса воды (задан удельный вес "
+                              "во взвешенном состоянии?)");
     default:
         return QStringLiteral("не задан удельный вес насыщенного грунта γsat (нужен ниже уровня грунтовых вод)");
     }

@@ -162,6 +162,8 @@ bool TOverburden::Validate(const TSoilColumn& column, std::span<const TSoil> soi
             add(index, TSoilValue::svGamma);
         if (someWet && !(soil->GammaSat >= 0 && std::isfinite(soil->GammaSat)))
             add(index, TSoilValue::svGammaSat);
+        else if (someWet && soil->GammaSat < GammaWater)
+            add(index, TSoilValue::svGammaSatBelowWater);
     }
     return errors.size() == before;
 }

@@ -84,9 +84,10 @@ struct TSoilColumn
 // Which soil value is missing or unusable.
 enum class TSoilValue : uint8_t
 {
-    svE,       // modulus not given or not positive
-    svGamma,   // natural unit weight, needed above the groundwater
-    svGammaSat // saturated unit weight, needed below the groundwater
+    svE,                 // modulus not given or not positive
+    svGamma,             // natural unit weight, needed above the groundwater
+    svGammaSat,          // saturated unit weight, needed below the groundwater
+    svGammaSatBelowWater // a saturated unit weight below that of water (a buoyant weight typed in)
 };
 
 struct TSoilValueError
@@ -132,8 +133,10 @@ public:
     int32_t SegmentAt(double depth, bool fromAbove = false) const;
 
     // Lists each soil value the column needs and lacks (E of every layer,
-    // gamma above the highest groundwater level, gamma_sat below it), each
-    // pair once; appends to errors and returns whether none was found.
+    // gamma above the highest groundwater level, gamma_sat below it, which
+    // must not be below the unit weight of water: the effective overburden
+    // would shrink with depth), each pair once; appends to errors and
+    // returns whether none was found.
     static bool Validate(const TSoilColumn& column, std::span<const TSoil> soils, std::vector<TSoilValueError>& errors);
 
 private:

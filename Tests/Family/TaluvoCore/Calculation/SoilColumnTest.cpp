@@ -71,6 +71,12 @@ TEST_F(PerchedWaterTest, NeedsGammaAboveAndGammaSatBelowTheWaterOnly)
     EXPECT_EQ(errors[0], (TSoilValueError{0, TSoilValue::svGammaSat}));
 
     errors.clear();
+    Soils[0].GammaSat = 9.5e3; // a buoyant weight typed in: the overburden would shrink with depth
+    EXPECT_FALSE(TOverburden::Validate(Column, Soils, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], (TSoilValueError{0, TSoilValue::svGammaSatBelowWater}));
+
+    errors.clear();
     Column.Water.clear(); // dry: the clay's natural weight is needed now, gamma_sat no more
     EXPECT_FALSE(TOverburden::Validate(Column, Soils, errors));
     ASSERT_EQ(errors.size(), 1u);
