@@ -145,6 +145,17 @@ TRef<IBorehole> Interpolated(const TSoilModel& soils, double x, double y)
     return MakeCounted<TCalculatedBorehole>(x, y, column, soils);
 }
 
+// A section borehole lists every unit of the sequence (zero thickness where
+// it is absent), so that layer j is the same soil in every borehole of the
+// section and all have the same layer count.
+TRef<IBorehole> SectionBorehole(const TSoilModel& soils, double x, double y)
+{
+    TaluvoCalc::TSoilColumn column;
+    std::vector<double> unitBottoms;
+    soils.Interpolator.Interpolate(x, y, column, unitBottoms);
+    return MakeCounted<TCalculatedBorehole>(x, y, column, soils, unitBottoms);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- tools
@@ -179,7 +190,7 @@ TRef<ITriangulation> TModelTools::GetTriangulation()
 }
 
 // Interpolated boreholes at both ends of the line and where each borehole
-// projects onto it.
+// projects onto it, each with every unit of the sequence.
 TRef<ICalculatedBoreholeList> TModelTools::GetSectionBoreholes(double x1, double y1, double x2, double y2)
 {
     const std::shared_ptr<const TSoilModel> soils = SoilModel();
@@ -200,7 +211,7 @@ TRef<ICalculatedBoreholeList> TModelTools::GetSectionBoreholes(double x1, double
         positions.end());
     auto list = MakeCounted<TCalculatedBoreholeList>();
     for (double t : positions)
-        list->Add(Interpolated(*soils, x1 + t * (x2 - x1), y1 + t * (y2 - y1)), t);
+        list->Add(SectionBorehole(*soils, x1 + t * (x2 - x1), y1 + t * (y2 - y1)), t);
     return TRef<ICalculatedBoreholeList>(list);
 }
 

@@ -104,16 +104,37 @@ TCalculatedBorehole::TCalculatedBorehole(double x, double y, const TaluvoCalc::T
                                          const TSoilModel& soils)
     : TBorehole(nullptr, x, y, column.MouthZ)
 {
-    TRef<ISoilLayerList> layers = GetSoilLayers();
-    for (size_t i = 0; i < column.Layers.size(); ++i) {
-        const double top = column.LayerTop(static_cast<int32_t>(i));
-        double bottom = column.Layers[i].Bottom;
-        if (!std::isfinite(bottom))
-            bottom = column.ExploredDepth > top ? column.ExploredDepth : NaN;
-        const int32_t soil = column.Layers[i].Soil;
-        const bool known = soil >= 0 && soil < static_cast<int32_t>(soils.SoilRefs.size());
-        layers->AddLayer(known ? soils.SoilRefs[static_cast<size_t>(soil)] : nullptr, bottom - top);
-    }
+    for (size_t i = 0; i < column.Layers.size(); ++i)
+        AddSoilLayer(soils, column.Layers[i].Soil, column.LayerTop(static_cast<int32_t>(i)), column.Layers[i].Bottom,
+                     column.ExploredDepth);
+    AddWaterAndStresses(column, soils);
+}
+
+TCalculatedBorehole::TCalculatedBorehole(double x, double y, const TaluvoCalc::TSoilColumn& column,
+                                         const TSoilModel& soils, std::span<const double> unitBottoms)
+    : TBorehole(nullptr, x, y, column.MouthZ)
+{
+    const std::vector<int32_t>& unitSoils = soils.Interpolator.UnitSoils();
+    for (size_t u = 0; u < unitBottoms.size() && u < unitSoils.size(); ++u)
+        AddSoilLayer(soils, unitSoils[u], u == 0 ? 0 : unitBottoms[u - 1], unitBottoms[u], column.ExploredDepth);
+    AddWaterAndStresses(column, soils);
+}
+
+// A layer from top to bottom (depths below the mouth). A bottom without end
+// is shown at the explored depth (NaN when that is not below the top); a
+// layer under one without end has no thickness.
+void TCalculatedBorehole::AddSoilLayer(const TSoilModel& soils, int32_t soil, double top, double bottom,
+                                       double explored)
+{
+    double thickness = 0;
+    if (std::isfinite(top))
+        thickness = (std::isfinite(bottom) ? bottom : explored > top ? explored : NaN) - top;
+    const bool known = soil >= 0 && soil < static_cast<int32_t>(soils.SoilRefs.size());
+    GetSoilLayers()->AddLayer(known ? soils.SoilRefs[static_cast<size_t>(soil)] : nullptr, thickness);
+}
+
+void TCalculatedBorehole::AddWaterAndStresses(const TaluvoCalc::TSoilColumn& column, const TSoilModel& soils)
+{
     for (const TaluvoCalc::TWaterLevel& w : column.Water)
         GetWaterLayers()->AddLayer(w.Groundwater, std::isfinite(w.Aquitard) ? w.Aquitard : NaN, NaN, NaN, NaN);
     FOverburden.Build(column, soils.Soils);

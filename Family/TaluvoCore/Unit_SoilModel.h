@@ -14,6 +14,7 @@
 #include "Family/TaluvoCore/Unit_Geology.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 struct TSoilModel
@@ -44,6 +45,12 @@ TaluvoCalc::TSoilGroup SoilGroup(const QString& soilName, double il);
 // column's last layer reaches down without end; the borehole gives it the
 // thickness down to the explored depth (NaN when the explored depth does
 // not reach below its top). An aquitard at infinite depth is none (NaN).
+// Made with the bottoms of all units of the interpolator's sequence at the
+// point, the borehole lists every unit in sequence order instead, with zero
+// thickness where the unit is absent: boreholes made so at several points
+// have the same layers, layer j being the same unit in all. The first unit
+// without end then has the thickness the last layer has above, and the
+// units below it zero. The stresses always come from the column.
 // Objects without notifier: any thread may make and read them.
 class TCalculatedBorehole final : public TBorehole, public virtual IBoreholeStresses
 {
@@ -52,11 +59,16 @@ class TCalculatedBorehole final : public TBorehole, public virtual IBoreholeStre
 public:
     TCalculatedBorehole() = default;
     TCalculatedBorehole(double x, double y, const TaluvoCalc::TSoilColumn& column, const TSoilModel& soils);
+    TCalculatedBorehole(double x, double y, const TaluvoCalc::TSoilColumn& column, const TSoilModel& soils,
+                        std::span<const double> unitBottoms);
 
     // Pa at a depth below the mouth (m); 0 at and above the mouth.
     double GetSzg(int32_t mode, double depth) override;
     double GetSzw(int32_t mode, double depth) override;
 
 private:
+    void AddSoilLayer(const TSoilModel& soils, int32_t soil, double top, double bottom, double explored);
+    void AddWaterAndStresses(const TaluvoCalc::TSoilColumn& column, const TSoilModel& soils);
+
     TaluvoCalc::TOverburden FOverburden;
 };

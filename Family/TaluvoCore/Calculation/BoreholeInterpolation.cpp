@@ -281,8 +281,23 @@ TBoreholeWeights TBoreholeInterpolator::LineWeights(double x, double y) const
 
 void TBoreholeInterpolator::Interpolate(double x, double y, TSoilColumn& column) const
 {
+    InterpolateAt(x, y, column, nullptr);
+}
+
+void TBoreholeInterpolator::Interpolate(double x, double y, TSoilColumn& column, std::vector<double>& unitBottoms) const
+{
+    InterpolateAt(x, y, column, &unitBottoms);
+}
+
+// The column, and when asked the bottoms of all units: a unit the column
+// leaves out ends where the layer above it ends.
+void TBoreholeInterpolator::InterpolateAt(double x, double y, TSoilColumn& column,
+                                          std::vector<double>* unitBottoms) const
+{
     column.Layers.clear();
     column.Water.clear();
+    if (unitBottoms)
+        unitBottoms->clear();
     const TBoreholeWeights w = Weights(x, y);
     if (w.Count == 0)
         return;
@@ -299,14 +314,18 @@ void TBoreholeInterpolator::Interpolate(double x, double y, TSoilColumn& column)
     column.ExploredDepth = column.MouthZ - explored;
 
     double previous = column.MouthZ;
-    for (size_t u = 0; u < FUnitSoils.size() && std::isfinite(previous); ++u) {
-        double level = 0;
-        for (int32_t k = 0; k < w.Count; ++k)
-            if (w.Weight[k] > 0)
-                level += w.Weight[k] * FUnitBottoms[w.Borehole[k]][u];
-        if (previous - level > MinThickness)
-            column.Layers.push_back({FUnitSoils[u], column.MouthZ - level});
-        previous = std::min(previous, level);
+    for (size_t u = 0; u < FUnitSoils.size() && (unitBottoms || std::isfinite(previous)); ++u) {
+        if (std::isfinite(previous)) {
+            double level = 0;
+            for (int32_t k = 0; k < w.Count; ++k)
+                if (w.Weight[k] > 0)
+                    level += w.Weight[k] * FUnitBottoms[w.Borehole[k]][u];
+            if (previous - level > MinThickness)
+                column.Layers.push_back({FUnitSoils[u], column.MouthZ - level});
+            previous = std::min(previous, level);
+        }
+        if (unitBottoms)
+            unitBottoms->push_back(column.Layers.empty() ? 0.0 : column.Layers.back().Bottom);
     }
     if (!column.Layers.empty())
         column.Layers.back().Bottom = Infinity;

@@ -25,6 +25,11 @@
 //   does a last layer of unknown thickness whose bottom no other borehole
 //   shows below its top. The last layer of every column reaches down
 //   without end.
+// - Layers thinner than a nanometre are left out of a column. For a view
+//   that draws every unit across many points, the bottoms of all units of
+//   the sequence at a point are available as well: a unit left out has its
+//   top as its bottom, and the units from the first one without end down
+//   have Infinity.
 // - Water layers pair by their position in each borehole's list. A water
 //   layer that only some boreholes of a triangle have is interpolated from
 //   those that have it (weights renormalised): groundwater is kept where it
@@ -100,6 +105,12 @@ public:
     TBoreholeWeights Weights(double x, double y) const;
     // The column at (x, y); the column's storage is reused.
     void Interpolate(double x, double y, TSoilColumn& column) const;
+    // The same, and the bottom of every unit of the sequence at (x, y),
+    // depths below the column's mouth in sequence order: non-decreasing,
+    // equal to the column's bottom for each of its layers, the top of a
+    // unit the column leaves out, and Infinity from the first unit without
+    // end down. Empty when the interpolator is not usable.
+    void Interpolate(double x, double y, TSoilColumn& column, std::vector<double>& unitBottoms) const;
 
     // The triangulation of the mouths (indices into the boreholes).
     const std::vector<TTriangle>& Triangles() const { return FTriangles; }
@@ -115,6 +126,7 @@ private:
     void ContinueBelowLastLayer(size_t b, const std::vector<std::vector<double>>& crossed);
     TBoreholeWeights LineWeights(double x, double y) const;
     TBoreholeWeights NearestWeights(double x, double y) const;
+    void InterpolateAt(double x, double y, TSoilColumn& column, std::vector<double>* unitBottoms) const;
 
     std::vector<TBorehole> FBoreholes;
     std::vector<int32_t> FUnitSoils;

@@ -107,9 +107,67 @@ TEST_F(ModelToolsTest, SectionHasBoreholesAtItsEndsAndUnderEachBorehole)
     ASSERT_TRUE(section);
     ASSERT_EQ(section->GetCount(), 4);
     const double expected[4] = {0, 0.25, 0.75, 1};
-    for (int32_t i = 0; i < 4; ++i)
+    for (int32_t i = 0; i < 4; ++i) {
         EXPECT_NEAR(section->GetRelativePos(i), expected[i], 1e-12);
+        TRef<ISoilLayerList> layers = section->GetItem(i)->GetSoilLayers();
+        ASSERT_EQ(layers->GetCount(), 2) << "every section borehole has both units, at " << i;
+        EXPECT_EQ(layers->GetItem(0)->GetSoil().get(), FClay.get());
+        EXPECT_EQ(layers->GetItem(1)->GetSoil().get(), FSand.get());
+    }
     EXPECT_NEAR(section->GetItem(1)->GetPosition()->GetX(), 0, 1e-12);
+    EXPECT_DOUBLE_EQ(section->GetItem(2)->GetSoilLayers()->GetItem(0)->GetThickness(), 0) << "no clay at x = 10";
+    EXPECT_DOUBLE_EQ(section->GetItem(2)->GetSoilLayers()->GetItem(1)->GetThickness(), 4);
+}
+
+// Clay at one borehole where the other has loam: every section borehole
+// lists sand, clay, loam and gravel (zero thickness where absent), so layer
+// j is one soil along the section; its non-empty layers and its stresses
+// are those of the borehole interpolated alone at that point.
+TEST_F(ModelToolsTest, SectionBoreholesListEverySoilUnitInTheSameOrder)
+{
+    TRef<IProjectSoilList> soils = FModel->GetGeology()->GetSoils();
+    TRef<ISoil> loam = soils->AddSoil(), gravel = soils->AddSoil();
+    for (const TRef<ISoil>& soil : {loam, gravel}) {
+        soil->SetGamma(19.5e3);
+        soil->SetGammaSat(21e3);
+    }
+    AddBorehole(0, 0, 100, {{FSand, 2}, {FClay, 3}, {gravel, 5}});
+    AddBorehole(20, 0, 100, {{FSand, 2}, {loam, 3}, {gravel, 5}});
+    TRef<IBoreholeInterpolator> interpolator = FTools->GetBoreholeInterpolator();
+    TRef<ICalculatedBoreholeList> section = interpolator->GetSectionBoreholes(10, 0, -5, 0);
+    ASSERT_TRUE(section);
+    ASSERT_EQ(section->GetCount(), 3);
+    const std::vector<ISoil*> units{FSand.get(), FClay.get(), loam.get(), gravel.get()};
+    for (int32_t i = 0; i < section->GetCount(); ++i) {
+        SCOPED_TRACE(testing::Message() << "section borehole " << i);
+        TRef<IBorehole> borehole = section->GetItem(i);
+        TRef<IBorehole> alone =
+            interpolator->GetBorehole(0, borehole->GetPosition()->GetX(), borehole->GetPosition()->GetY());
+        TRef<ISoilLayerList> layers = borehole->GetSoilLayers(), aloneLayers = alone->GetSoilLayers();
+        ASSERT_EQ(layers->GetCount(), 4);
+        int32_t k = 0;
+        for (int32_t j = 0; j < 4; ++j) {
+            TRef<ISoilLayer> layer = layers->GetItem(j);
+            EXPECT_EQ(layer->GetSoil().get(), units[j]) << "layer " << j;
+            ASSERT_GE(layer->GetThickness(), 0) << "layer " << j;
+            if (layer->GetThickness() == 0)
+                continue;
+            ASSERT_LT(k, aloneLayers->GetCount());
+            EXPECT_EQ(aloneLayers->GetItem(k)->GetSoil().get(), units[j]);
+            EXPECT_NEAR(layer->GetZRel(), aloneLayers->GetItem(k)->GetZRel(), 1e-12) << "layer " << j;
+            EXPECT_NEAR(layer->GetThickness(), aloneLayers->GetItem(k)->GetThickness(), 1e-12) << "layer " << j;
+            ++k;
+        }
+        EXPECT_EQ(k, aloneLayers->GetCount());
+        EXPECT_DOUBLE_EQ(QueryRef<IBoreholeStresses>(borehole)->GetSzg(0, 7),
+                         QueryRef<IBoreholeStresses>(alone)->GetSzg(0, 7));
+    }
+    // Half way clay and loam are both there; at the first borehole no loam.
+    TRef<ISoilLayerList> middle = section->GetItem(0)->GetSoilLayers();
+    EXPECT_NEAR(middle->GetItem(1)->GetThickness(), 1.5, 1e-12);
+    EXPECT_NEAR(middle->GetItem(2)->GetThickness(), 1.5, 1e-12);
+    EXPECT_NEAR(middle->GetItem(3)->GetThickness(), 5, 1e-12) << "down to the explored depth";
+    EXPECT_DOUBLE_EQ(section->GetItem(1)->GetSoilLayers()->GetItem(2)->GetThickness(), 0);
 }
 
 TEST_F(ModelToolsTest, MouthsAreTriangulatedWithEmptyCircumcircles)

@@ -215,6 +215,85 @@ TEST(BoreholeInterpolation, ColumnIsContinuousUpToEveryBorehole)
     }
 }
 
+// The bottoms of all units: the column's layers are exactly the units of
+// non-zero thickness, with the same bottoms, and the rest have zero
+// thickness; the column itself is the one Interpolate gives alone.
+void ExpectUnitsMatchTheColumn(const TBoreholeInterpolator& interpolator, double x, double y)
+{
+    SCOPED_TRACE(testing::Message() << "at " << x << ", " << y);
+    TSoilColumn column, alone;
+    std::vector<double> bottoms;
+    interpolator.Interpolate(x, y, column, bottoms);
+    interpolator.Interpolate(x, y, alone);
+    EXPECT_EQ(column.MouthZ, alone.MouthZ);
+    ASSERT_EQ(column.Layers.size(), alone.Layers.size());
+    for (size_t i = 0; i < column.Layers.size(); ++i) {
+        EXPECT_EQ(column.Layers[i].Soil, alone.Layers[i].Soil);
+        EXPECT_EQ(column.Layers[i].Bottom, alone.Layers[i].Bottom);
+    }
+    ASSERT_EQ(bottoms.size(), interpolator.UnitSoils().size());
+    size_t layer = 0;
+    for (size_t u = 0; u < bottoms.size(); ++u) {
+        const double top = u == 0 ? 0 : bottoms[u - 1];
+        ASSERT_GE(bottoms[u], top) << "unit " << u;
+        if (bottoms[u] == top)
+            continue;
+        ASSERT_LT(layer, column.Layers.size());
+        EXPECT_EQ(interpolator.UnitSoils()[u], column.Layers[layer].Soil) << "unit " << u;
+        EXPECT_EQ(bottoms[u], column.Layers[layer].Bottom) << "unit " << u;
+        ++layer;
+    }
+    EXPECT_EQ(layer, column.Layers.size());
+}
+
+// Clay at one borehole, loam at the other in the same place: half way
+// both are there, at each borehole one of them has zero thickness.
+TEST(BoreholeInterpolation, UnitBottomsListEveryUnitOfTheSequence)
+{
+    TBoreholeInterpolator interpolator;
+    ASSERT_TRUE(interpolator
+                    .Build({Hole(0, 0, 100, {{Sand, 2}, {Clay, 3}, {Rock, 5}}),
+                            Hole(20, 0, 100, {{Sand, 2}, {Loam, 3}, {Rock, 5}})})
+                    .empty());
+    ASSERT_EQ(interpolator.UnitSoils(), (std::vector<int32_t>{Sand, Clay, Loam, Rock}));
+    TSoilColumn column;
+    std::vector<double> bottoms;
+    interpolator.Interpolate(0, 0, column, bottoms);
+    ASSERT_EQ(bottoms.size(), 4u);
+    EXPECT_DOUBLE_EQ(bottoms[1], 5);
+    EXPECT_DOUBLE_EQ(bottoms[2], 5) << "no loam here";
+    EXPECT_TRUE(std::isinf(bottoms[3]));
+    interpolator.Interpolate(10, 0, column, bottoms);
+    EXPECT_NEAR(bottoms[1], 3.5, 1e-12);
+    EXPECT_NEAR(bottoms[2], 5, 1e-12);
+    for (const double x : {-5.0, 0.0, 4.0, 10.0, 20.0, 25.0})
+        ExpectUnitsMatchTheColumn(interpolator, x, 3);
+}
+
+// The clay of unknown thickness has no bottom the other borehole shows
+// below its top, so it reaches down without end: between the boreholes the
+// loam under it has no thickness; at the second borehole the clay has none.
+TEST(BoreholeInterpolation, UnitsUnderAUnitWithoutEndHaveNoThickness)
+{
+    TBoreholeInterpolator interpolator;
+    ASSERT_TRUE(
+        interpolator.Build({Hole(0, 0, 100, {{Sand, 2}, {Clay, NaN}}), Hole(10, 0, 100, {{Sand, 1}, {Loam, 2}})})
+            .empty());
+    ASSERT_EQ(interpolator.UnitSoils(), (std::vector<int32_t>{Sand, Clay, Loam}));
+    TSoilColumn column;
+    std::vector<double> bottoms;
+    interpolator.Interpolate(5, 0, column, bottoms);
+    ASSERT_EQ(bottoms.size(), 3u);
+    EXPECT_NEAR(bottoms[0], 1.5, 1e-12);
+    EXPECT_TRUE(std::isinf(bottoms[1]));
+    EXPECT_TRUE(std::isinf(bottoms[2]));
+    interpolator.Interpolate(10, 0, column, bottoms);
+    EXPECT_DOUBLE_EQ(bottoms[1], 1) << "no clay at the second borehole";
+    EXPECT_TRUE(std::isinf(bottoms[2]));
+    for (const double x : {0.0, 5.0, 10.0})
+        ExpectUnitsMatchTheColumn(interpolator, x, 0);
+}
+
 struct TErrorCase
 {
     const char* Name;
@@ -237,8 +316,10 @@ TEST_P(BoreholeErrorTest, RefusesAndNamesTheFault)
     EXPECT_EQ(errors[0].Layer, c.Expected.Layer);
     EXPECT_FALSE(interpolator.IsValid());
     TSoilColumn column;
-    interpolator.Interpolate(0, 0, column);
+    std::vector<double> bottoms{1};
+    interpolator.Interpolate(0, 0, column, bottoms);
     EXPECT_TRUE(column.Layers.empty());
+    EXPECT_TRUE(bottoms.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
