@@ -3,7 +3,6 @@
 #include "Family/TaluvoCore/Unit_SchemeCheck.h"
 
 #include "Common/Base/SysUtils.h"
-#include "Common/Geometry/Classes/PolygonContourSolver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,16 +55,65 @@ TAreaCentroid AreaCentroid(const TRing& ring)
     return {std::fabs(a2) / 2, o.X + sx / (3 * a2), o.Y + sy / (3 * a2)};
 }
 
-// The width b of a plate: that of its largest separate outline.
-double PlateWidth(const std::vector<TC::TPolygonRings>& outline)
+// The distance between segments ab and cd.
+double SegmentDistance(TC::TPoint2 a, TC::TPoint2 b, TC::TPoint2 c, TC::TPoint2 d)
 {
-    double width = 0, largest = -1;
-    for (const TC::TPolygonRings& polygon : outline)
-        if (const double a = AreaCentroid(polygon[0]).Area; a > largest) {
-            largest = a;
-            width = TC::OutlineWidth(polygon[0]);
-        }
-    return width;
+    const auto cross = [](TC::TPoint2 o, TC::TPoint2 p, TC::TPoint2 q) {
+        return (p.X - o.X) * (q.Y - o.Y) - (p.Y - o.Y) * (q.X - o.X);
+    };
+    const double d1 = cross(a, b, c), d2 = cross(a, b, d), d3 = cross(c, d, a), d4 = cross(c, d, b);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+        return 0;
+    const auto toSegment = [](TC::TPoint2 p, TC::TPoint2 s, TC::TPoint2 e) {
+        const double ex = e.X - s.X, ey = e.Y - s.Y, len2 = ex * ex + ey * ey;
+        const double t = len2 > 0 ? std::clamp(((p.X - s.X) * ex + (p.Y - s.Y) * ey) / len2, 0.0, 1.0) : 0.0;
+        return std::hypot(p.X - s.X - t * ex, p.Y - s.Y - t * ey);
+    };
+    return std::min({toSegment(a, c, d), toSegment(b, c, d), toSegment(c, a, b), toSegment(d, a, b)});
+}
+
+// Whether a side of one ring comes within the tolerance of a side of the other.
+bool RingsTouch(const TRing& a, const TRing& b, double tolerance)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        for (size_t k = 0; k < b.size(); ++k)
+            if (SegmentDistance(a[i], a[(i + 1) % a.size()], b[k], b[(k + 1) % b.size()]) <= tolerance)
+                return true;
+    return false;
+}
+
+// The width b of a plate: the width of the vertices of its largest part,
+// a part being polygons that touch one another (the plate's polygons tile
+// it without overlapping); several separate parts are apart.
+double PlateWidth(const std::vector<TRing>& pieces)
+{
+    const size_t n = pieces.size();
+    std::vector<size_t> part(n);
+    for (size_t i = 0; i < n; ++i)
+        part[i] = i;
+    const auto root = [&](size_t i) {
+        while (part[i] != i)
+            i = part[i] = part[part[i]];
+        return i;
+    };
+    double extent = 0;
+    for (const TRing& ring : pieces)
+        for (const TC::TPoint2& p : ring)
+            extent = std::max({extent, std::fabs(p.X - pieces[0][0].X), std::fabs(p.Y - pieces[0][0].Y)});
+    const double tolerance = 1e-9 * std::max(extent, 1.0);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t k = i + 1; k < n; ++k)
+            if (root(i) != root(k) && RingsTouch(pieces[i], pieces[k], tolerance))
+                part[root(i)] = root(k);
+    std::vector<double> area(n, 0.0);
+    for (size_t i = 0; i < n; ++i)
+        area[root(i)] += AreaCentroid(pieces[i]).Area;
+    const size_t largest = static_cast<size_t>(std::max_element(area.begin(), area.end()) - area.begin());
+    TRing points;
+    for (size_t i = 0; i < n; ++i)
+        if (root(i) == largest)
+            points.insert(points.end(), pieces[i].begin(), pieces[i].end());
+    return TC::OutlineWidth(points);
 }
 
 double LongestEdge(const TC::TMesh& mesh)
@@ -198,8 +246,6 @@ private:
         double CentroidX = 0, CentroidY = 0;
     };
 
-    bool ReadOutline(IPlate* plate, const std::vector<TRing>& rings, const QString& caption,
-                     std::vector<TC::TPolygonRings>& outline);
     void ReadPlatePressure(IPlate* plate, size_t index, const std::vector<TRing>& rings);
     int32_t PlateOf(const TRing& points);
     bool CoversAPlate(IKVPolygon* polygon);
@@ -255,63 +301,17 @@ void TSchemeBuilder::ReadPlates(const TC::TSummationParams& params)
         loads.CentroidX = total.Area > 0 ? total.X / total.Area : 0;
         loads.CentroidY = total.Area > 0 ? total.Y / total.Area : 0;
         TC::TFoundation foundation{params, {}, cp.Level};
-        if (!rings.empty() && ReadOutline(plate.get(), rings, cp.Caption, foundation.Outline))
-            foundation.Params.Width = PlateWidth(foundation.Outline);
+        // The pieces tile the plate: their reliefs add up to that of its outline.
+        for (const TRing& ring : rings)
+            foundation.Outline.push_back({ring});
+        if (!rings.empty())
+            foundation.Params.Width = PlateWidth(rings);
         FScheme.Plates.push_back(std::move(cp));
         FScheme.Foundations.push_back(std::move(foundation));
         FRings.push_back(std::move(rings));
         FLoads.push_back(std::move(loads));
         ReadPlatePressure(plate.get(), FScheme.Plates.size() - 1, FRings.back());
     }
-}
-
-// One polygon is its own outline; several are joined along the sides they
-// share. A contour inside another is a hole of the smallest contour that
-// holds it; the others are separate outlines of the plate.
-bool TSchemeBuilder::ReadOutline(IPlate* plate, const std::vector<TRing>& rings, const QString& caption,
-                                 std::vector<TC::TPolygonRings>& outline)
-{
-    if (rings.size() == 1) {
-        outline = {rings};
-        return true;
-    }
-    TRef<IKVPolygonList> contours;
-    try {
-        contours = TPolygonContourSolver().Solve(plate->GetPolygons().get());
-    } catch (const Exception&) {
-        contours = nullptr;
-    }
-    if (!contours || contours->GetCount() == 0) {
-        FErrors << QStringLiteral("Плита %1: контур плиты не строится из ее многоугольников.").arg(caption);
-        return false;
-    }
-    // The contour of least area that holds contour i, -1 for none.
-    const int32_t n = contours->GetCount();
-    std::vector<TRing> ring(static_cast<size_t>(n));
-    std::vector<double> area(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) {
-        ring[i] = ReadRing(contours->GetItem(i).get());
-        area[i] = AreaCentroid(ring[i]).Area;
-    }
-    std::vector<int32_t> holder(static_cast<size_t>(n), -1);
-    for (int32_t i = 0; i < n; ++i)
-        for (int32_t j = 0; j < n; ++j)
-            if (j != i && !ring[i].empty() && area[j] > area[i] &&
-                contours->GetItem(j)->IsContainPoint(ring[i][0].X, ring[i][0].Y, false, 0) &&
-                (holder[i] < 0 || area[j] < area[holder[i]]))
-                holder[i] = j;
-    // An outer contour is one held by none, or by a hole (an island in a hole).
-    const auto isOuter = [&](int32_t i) { return holder[i] < 0 || holder[holder[i]] >= 0; };
-    std::vector<int32_t> polygonOf(static_cast<size_t>(n), -1);
-    for (int32_t i = 0; i < n; ++i)
-        if (isOuter(i)) {
-            polygonOf[i] = static_cast<int32_t>(outline.size());
-            outline.push_back({ring[i]});
-        }
-    for (int32_t i = 0; i < n; ++i)
-        if (!isOuter(i))
-            outline[static_cast<size_t>(polygonOf[holder[i]])].push_back(ring[i]);
-    return true;
 }
 
 void TSchemeBuilder::ReadPlatePressure(IPlate* plate, size_t index, const std::vector<TRing>& rings)

@@ -23,11 +23,13 @@
 //   the interface of that code); SNiP 2.02.01-83 takes its own values
 //   (k 0.2, soft-soil k 0.1, weak soil E < 5 MPa, no minimum depth, no
 //   stiff-soil rule). The depth step Dh applies to both (NaN: 0.4 b). b is
-//   the width of the plate's outline (minimum-area bounding rectangle); of
-//   a plate of several separate outlines, that of the largest one.
-// - The excavation outline (sigma_zgamma) is the plate's outline: the
-//   contours of its polygons with their holes, one or several separate
-//   ones, all relieving every node of the plate.
+//   the width of the plate's outline (minimum-area bounding rectangle of
+//   its vertices); of a plate of several separate parts (polygons that do
+//   not touch), that of the largest part.
+// - The excavation outline (sigma_zgamma) is the plate's outline: its
+//   polygons, which tile it without overlapping, so their reliefs add up to
+//   that of the outline with its holes; every node of the plate is relieved
+//   by all of them.
 // - Force and moments of a plate: the loads that act on it; moments about
 //   the centroid of its polygons: Mx = sum F (y - yc), My = sum F (x - xc),
 //   plus the point loads' own Mx and My.

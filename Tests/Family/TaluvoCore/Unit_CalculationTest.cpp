@@ -418,14 +418,21 @@ TEST_F(CalculationTest, ColumnsInsideThreeBoreholesAreBarycentric)
 // ------------------------------------------------------------ method details
 
 // A plate of several separate outlines: a 20 x 20 m frame of four strips
-// around a 10 x 10 m hole, and a 4 x 4 m island in the hole. Every node is
-// relieved by the whole outline: the frame less its hole, plus the island.
+// around a 10 x 10 m hole, and in the hole a 4 x 4 m island, itself a frame
+// around a 2 x 2 m hole. Every node is relieved by the whole outline: the
+// frame less its hole, plus the island less its own hole.
 TEST_F(CalculationTest, PlateOfSeparateOutlinesIsReliefOfAllOfThem)
 {
     FModel->AddBorehole(-20, -20, Mouth, {{FSand, SandBottom}, {FClay, 30}});
     TRef<IKVPolygonList> pieces = MakeCounted<TKVPolygonList>();
-    for (const auto& r :
-         {std::array{0.0, 0.0, 20.0, 5.0}, {0, 15, 20, 20}, {0, 5, 5, 15}, {15, 5, 20, 15}, {8, 8, 12, 12}})
+    for (const auto& r : {std::array{0.0, 0.0, 20.0, 5.0},
+                          {0, 15, 20, 20},
+                          {0, 5, 5, 15},
+                          {15, 5, 20, 15},
+                          {8, 8, 12, 9},
+                          {8, 11, 12, 12},
+                          {8, 9, 9, 11},
+                          {11, 9, 12, 11}})
         pieces->AddCopyOf(TCalculationTestModel::Rectangle(r[0], r[1], r[2], r[3]).get(), false);
     TRef<IPlate> plate = FModel->Model()->GetPlates()->CreatePlate(pieces.get());
     plate->SetDepth(Base);
@@ -433,19 +440,43 @@ TEST_F(CalculationTest, PlateOfSeparateOutlinesIsReliefOfAllOfThem)
     FModel->Calculate();
     ASSERT_TRUE(Results()->IsValid()) << Results()->GetInfo()->GetReportText().toStdString();
 
-    for (const auto& [x, y] : {std::pair{10.0, 10.0}, {2.5, 2.5}}) {
+    for (const auto& [x, y] : {std::pair{8.5, 10.0}, {2.5, 2.5}}) {
         const TFound found = FindNode(x, y);
         TRef<ILayerwiseSummationNode> node = QueryRef<ILayerwiseSummationNode>(found.SoilNode);
         ASSERT_TRUE(node);
         ASSERT_GT(node->GetLayerCount(), 5);
         TRef<ILayerwiseSummationLayer> layer = node->GetLayer(5);
         const double z = layer->GetZBottom() - (Mouth - Base);
-        const double relief = Influence(0, 0, 20, 20, found.X, found.Y, z) -
-                              Influence(5, 5, 15, 15, found.X, found.Y, z) +
-                              Influence(8, 8, 12, 12, found.X, found.Y, z);
+        const double relief =
+            Influence(0, 0, 20, 20, found.X, found.Y, z) - Influence(5, 5, 15, 15, found.X, found.Y, z) +
+            Influence(8, 8, 12, 12, found.X, found.Y, z) - Influence(9, 9, 11, 11, found.X, found.Y, z);
         EXPECT_NEAR(layer->GetSzgammaBottom(), layer->GetSzgammaBase() * relief, 1e-9 * layer->GetSzgammaBase())
             << x << ", " << y;
     }
+}
+
+// The width b of a plate is that of its largest part, its polygons joined
+// where they touch (whether or not they share vertex objects): an L of two
+// touching strips and a separate small square give the L's 20 m.
+TEST_F(CalculationTest, PlateWidthIsThatOfItsLargestPart)
+{
+    FModel->AddBorehole(-20, -20, Mouth, {{FSand, SandBottom}, {FClay, 30}});
+    for (const TRef<ISoil>& soil : {FSand, FClay}) {
+        soil->SetName(QStringLiteral("Песок средней крупности"));
+        soil->SetPhi(30 * std::numbers::pi / 180);
+        soil->SetC(1e3);
+    }
+    TRef<IKVPolygonList> pieces = MakeCounted<TKVPolygonList>();
+    for (const auto& r : {std::array{0.0, 0.0, 20.0, 5.0}, {0, 5, 5, 20}, {100, 0, 104, 4}})
+        pieces->AddCopyOf(TCalculationTestModel::Rectangle(r[0], r[1], r[2], r[3]).get(), false);
+    TRef<IPlate> plate = FModel->Model()->GetPlates()->CreatePlate(pieces.get());
+    plate->SetDepth(Base);
+    FModel->Model()->GetLoads()->GetPlatePressures()->AddPressure(plate, Pressure);
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid()) << Results()->GetInfo()->GetReportText().toStdString();
+    TRef<IDesignResistance> r = Results()->GetPlateResult(0)->GetDesignResistance();
+    ASSERT_TRUE(r) << Results()->GetInfo()->GetReportText().toStdString();
+    EXPECT_NEAR(r->GetB(), 20, 1e-9);
 }
 
 // One compressible depth for the whole plate: the deepest of the nodes,
