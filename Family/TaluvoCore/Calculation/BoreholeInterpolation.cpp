@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <utility>
 
 namespace TaluvoCalc {
 
@@ -15,6 +16,8 @@ constexpr double SamePositionTolerance = 1e-6;
 constexpr double BarycentricTolerance = 1e-9;
 // Thinner interpolated layers are dropped.
 constexpr double MinThickness = 1e-9;
+// A unit thinner than this at a borehole is not taken as a thickness there.
+constexpr double MinLayerThickness = 1e-3;
 
 bool IsFinite(double v) { return std::isfinite(v); }
 
@@ -191,42 +194,53 @@ void TBoreholeInterpolator::BuildUnitLevels()
         ContinueBelowLastLayer(b, crossed);
 }
 
-// The bottom of unit u at the borehole nearest to b that crossed it; NaN
-// when none did.
-double TBoreholeInterpolator::NearestCrossedBottom(size_t b, size_t u,
-                                                   const std::vector<std::vector<double>>& crossed) const
+// The bottom of unit u at the borehole nearest to b that crossed it (with a
+// positive thickness when thick is set), and that thickness; NaN when none
+// did.
+std::pair<double, double> TBoreholeInterpolator::NearestCrossing(size_t b, size_t u, bool thick,
+                                                                 const std::vector<std::vector<double>>& crossed) const
 {
-    double level = std::numeric_limits<double>::quiet_NaN(), best = Infinity;
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    std::pair<double, double> found{NaN, NaN};
+    double best = Infinity;
     for (size_t c = 0; c < FBoreholes.size(); ++c) {
+        if (c == b || std::isnan(crossed[c][u]))
+            continue;
+        const double thickness = (u == 0 ? FBoreholes[c].MouthZ : crossed[c][u - 1]) - crossed[c][u];
         const double d = std::hypot(FBoreholes[c].X - FBoreholes[b].X, FBoreholes[c].Y - FBoreholes[b].Y);
-        if (c != b && !std::isnan(crossed[c][u]) && d < best) {
+        if ((!thick || thickness > MinLayerThickness) && d < best) {
             best = d;
-            level = crossed[c][u];
+            found = {crossed[c][u], thickness};
         }
     }
-    return level;
+    return found;
 }
 
 // Below the top of its last layer a borehole takes the levels of the
-// nearest borehole that crossed each unit, never above its own: its last
-// layer reaches down to the deeper of its explored bottom and that level,
-// the units under it follow (thinning out where they lie above). A unit
-// that no borehole crossed reaches down without end, and so does the last
-// layer when nothing is known of its bottom.
+// nearest borehole that crossed each unit, never above its own (see the
+// header); the units under its last layer follow, thinning out where they
+// lie above. A unit that no borehole crossed reaches down without end.
 void TBoreholeInterpolator::ContinueBelowLastLayer(size_t b, const std::vector<std::vector<double>>& crossed)
 {
     const TBorehole& hole = FBoreholes[b];
     std::vector<double>& bottoms = FUnitBottoms[b];
     const auto last = static_cast<size_t>(FLayerUnits[b].back());
     const double top = last == 0 ? hole.MouthZ : bottoms[last - 1];
-    const bool isGiven = std::isfinite(hole.Layers.back().Thickness);
-    double previous = isGiven ? hole.MouthZ - FExploredDepths[b] : top;
-    for (size_t u = last; u < bottoms.size(); ++u) {
-        const double level = NearestCrossedBottom(b, u, crossed);
-        bottoms[u] = std::isnan(level) ? -Infinity : std::min(previous, level);
-        if (u == last && !(bottoms[u] < top - MinThickness))
-            bottoms[u] = -Infinity; // the layer it found must not vanish
-        previous = bottoms[u];
+    const double given = hole.Layers.back().Thickness;
+    if (given > 0) {
+        // Seen down to the explored bottom; a neighbour may show it deeper.
+        const double level = NearestCrossing(b, last, false, crossed).first;
+        bottoms[last] = std::isnan(level) ? -Infinity : std::min(hole.MouthZ - FExploredDepths[b], level);
+    } else {
+        // Of unknown thickness: the nearest borehole where the unit has a
+        // thickness, at its level but at least that thickness deep; without
+        // one, very deep (finite, so that the columns stay continuous).
+        const auto [level, thickness] = NearestCrossing(b, last, true, crossed);
+        bottoms[last] = std::isnan(level) ? top - UnknownLayerDepth : std::min(level, top - thickness);
+    }
+    for (size_t u = last + 1; u < bottoms.size(); ++u) {
+        const double level = NearestCrossing(b, u, false, crossed).first;
+        bottoms[u] = std::isnan(level) ? -Infinity : std::min(bottoms[u - 1], level);
     }
 }
 

@@ -16,15 +16,17 @@
 //   bracket the point's projection, the end borehole beyond the ends.
 // - Below the top of its last layer a borehole takes, unit by unit, the
 //   bottom level of the nearest borehole that crossed the unit, never above
-//   its own: its last layer reaches down to the deeper of its explored
-//   bottom and that level, and the units under it follow (with zero
-//   thickness where that level lies above). So a unit that a shallower
-//   borehole did not reach thins out towards it instead of vanishing, and
-//   the column is continuous up to every borehole. A unit that no borehole
-//   crossed (the last of the sequence) reaches down without end, and so
-//   does a last layer of unknown thickness whose bottom no other borehole
-//   shows below its top. The last layer of every column reaches down
-//   without end.
+//   its own: a last layer of given thickness reaches down to the deeper of
+//   its explored bottom and that level; a last layer of unknown thickness
+//   to the deeper of the level and the thickness of the nearest borehole
+//   where the unit has a thickness (without one, UnknownLayerDepth below
+//   its top); the units under it follow (with zero thickness where that
+//   level lies above). So a unit that a shallower borehole did not reach
+//   thins out towards it instead of vanishing, and every level is finite
+//   but the bottoms of units that no borehole crossed (the last of the
+//   sequence), which reach down without end: the column is continuous up
+//   to every borehole. The last layer of every column reaches down without
+//   end.
 // - Layers thinner than a nanometre are left out of a column. For a view
 //   that draws every unit across many points, the bottoms of all units of
 //   the sequence at a point are available as well: a unit left out has its
@@ -43,9 +45,14 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace TaluvoCalc {
+
+// How deep a last layer of unknown thickness reaches at its borehole when
+// no other borehole bounds it (m): far below any compressible depth.
+constexpr double UnknownLayerDepth = 1000;
 
 struct TBoreholeLayer
 {
@@ -122,7 +129,8 @@ private:
     bool CheckBoreholes(std::vector<TBoreholeError>& errors) const;
     bool BuildSequence(std::vector<TBoreholeError>& errors);
     void BuildUnitLevels();
-    double NearestCrossedBottom(size_t b, size_t u, const std::vector<std::vector<double>>& crossed) const;
+    std::pair<double, double> NearestCrossing(size_t b, size_t u, bool thick,
+                                              const std::vector<std::vector<double>>& crossed) const;
     void ContinueBelowLastLayer(size_t b, const std::vector<std::vector<double>>& crossed);
     TBoreholeWeights LineWeights(double x, double y) const;
     TBoreholeWeights NearestWeights(double x, double y) const;

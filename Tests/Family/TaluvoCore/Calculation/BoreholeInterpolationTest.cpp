@@ -195,15 +195,15 @@ TEST(BoreholeInterpolation, RepeatedSoilIsASecondUnitAndAShallowHoleTakesTheDeep
 
 // Whatever the boreholes reached, the column next to a borehole is that
 // borehole's column: no unit appears or vanishes within a hair of it.
-TEST(BoreholeInterpolation, ColumnIsContinuousUpToEveryBorehole)
+class ContinuityTest : public testing::TestWithParam<std::vector<TBorehole>>
+{
+};
+
+TEST_P(ContinuityTest, ColumnIsContinuousUpToEveryBorehole)
 {
     TBoreholeInterpolator interpolator;
-    const std::vector<TBorehole> holes{Hole(0, 0, 100, {{Sand, 2}, {Clay, 3}, {Loam, 1}, {Rock, 10}}),
-                                       Hole(30, 0, 101, {{Sand, 1}, {Clay, 1}, {Loam, 1}}),
-                                       Hole(0, 30, 99, {{Sand, 3}, {Loam, NaN}}),
-                                       Hole(30, 30, 100, {{Sand, 2}, {Clay, 8}, {Loam, 2}, {Rock, 4}})};
-    ASSERT_TRUE(interpolator.Build(holes).empty());
-    for (const TBorehole& hole : holes) {
+    ASSERT_TRUE(interpolator.Build(GetParam()).empty());
+    for (const TBorehole& hole : GetParam()) {
         TSoilColumn at, near;
         interpolator.Interpolate(hole.X, hole.Y, at);
         interpolator.Interpolate(hole.X + (hole.X > 0 ? -1e-4 : 1e-4), hole.Y + (hole.Y > 0 ? -1e-4 : 1e-4), near);
@@ -211,7 +211,39 @@ TEST(BoreholeInterpolation, ColumnIsContinuousUpToEveryBorehole)
         for (double depth = 0.05; depth < 40; depth += 0.1)
             EXPECT_EQ(near.Layers[near.LayerAt(depth)].Soil, at.Layers[at.LayerAt(depth)].Soil)
                 << hole.X << ", " << hole.Y << " at " << depth;
-        EXPECT_EQ(at.Layers.back().Soil, Rock) << "the deepest unit lies under every borehole";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BoreholeSets, ContinuityTest,
+                         testing::Values(
+                             // Shallow boreholes beside deep ones, given and unknown last thicknesses.
+                             std::vector<TBorehole>{Hole(0, 0, 100, {{Sand, 2}, {Clay, 3}, {Loam, 1}, {Rock, 10}}),
+                                                    Hole(30, 0, 101, {{Sand, 1}, {Clay, 1}, {Loam, 1}}),
+                                                    Hole(0, 30, 99, {{Sand, 3}, {Loam, NaN}}),
+                                                    Hole(30, 30, 100, {{Sand, 2}, {Clay, 8}, {Loam, 2}, {Rock, 4}})},
+                             // A loam of unknown thickness whose neighbour has it only above its top.
+                             std::vector<TBorehole>{Hole(0, 0, 100, {{Sand, 3}, {Loam, NaN}}),
+                                                    Hole(10, 0, 100, {{Loam, 2}, {Clay, 10}, {Rock, NaN}}),
+                                                    Hole(5, 10, 100, {{Sand, 3}, {Loam, 3}, {Clay, 10}, {Rock, NaN}})},
+                             // A sand of unknown thickness that no other borehole has, mouths a millimetre apart.
+                             std::vector<TBorehole>{Hole(0, 0, 100, {{Sand, NaN}}),
+                                                    Hole(10, 0, 99.999, {{Loam, 3}, {Clay, NaN}}),
+                                                    Hole(5, 10, 100.001, {{Loam, 3}, {Clay, NaN}})}),
+                         [](const auto& info) { return "Set" + std::to_string(info.index); });
+
+// A sand of unknown thickness keeps its place at its borehole whatever the
+// neighbours' mouths: it is not cut to a sliver by a level a millimetre
+// below its top, and reaches UnknownLayerDepth down.
+TEST(BoreholeInterpolation, LayerOfUnknownThicknessIsNotCutByANeighboursLevel)
+{
+    for (const double mouth : {99.999, 100.001}) {
+        TBoreholeInterpolator interpolator;
+        ASSERT_TRUE(
+            interpolator.Build({Hole(0, 0, 100, {{Sand, NaN}}), Hole(10, 0, mouth, {{Loam, 3}, {Clay, NaN}})}).empty());
+        TSoilColumn column;
+        interpolator.Interpolate(0, 0, column);
+        EXPECT_EQ(column.Layers[0].Soil, Sand) << mouth;
+        EXPECT_GE(column.Layers[0].Bottom, UnknownLayerDepth);
     }
 }
 
@@ -270,10 +302,10 @@ TEST(BoreholeInterpolation, UnitBottomsListEveryUnitOfTheSequence)
         ExpectUnitsMatchTheColumn(interpolator, x, 3);
 }
 
-// The clay of unknown thickness has no bottom the other borehole shows
-// below its top, so it reaches down without end: between the boreholes the
-// loam under it has no thickness; at the second borehole the clay has none.
-TEST(BoreholeInterpolation, UnitsUnderAUnitWithoutEndHaveNoThickness)
+// The clay of unknown thickness has no thickness at the other borehole to
+// go by: at its own it reaches UnknownLayerDepth below its top, and it thins
+// out towards the other, where the loam under it lies.
+TEST(BoreholeInterpolation, UnitOfUnknownThicknessThinsOutTowardsABoreholeWithoutIt)
 {
     TBoreholeInterpolator interpolator;
     ASSERT_TRUE(
@@ -285,11 +317,13 @@ TEST(BoreholeInterpolation, UnitsUnderAUnitWithoutEndHaveNoThickness)
     interpolator.Interpolate(5, 0, column, bottoms);
     ASSERT_EQ(bottoms.size(), 3u);
     EXPECT_NEAR(bottoms[0], 1.5, 1e-12);
-    EXPECT_TRUE(std::isinf(bottoms[1]));
+    EXPECT_NEAR(bottoms[1], (2 + UnknownLayerDepth + 1) / 2, 1e-9);
     EXPECT_TRUE(std::isinf(bottoms[2]));
     interpolator.Interpolate(10, 0, column, bottoms);
     EXPECT_DOUBLE_EQ(bottoms[1], 1) << "no clay at the second borehole";
     EXPECT_TRUE(std::isinf(bottoms[2]));
+    interpolator.Interpolate(10 - 1e-6, 0, column, bottoms);
+    EXPECT_NEAR(bottoms[1], 1, 1e-3) << "the clay thins out up to the second borehole";
     for (const double x : {0.0, 5.0, 10.0})
         ExpectUnitsMatchTheColumn(interpolator, x, 0);
 }
