@@ -1,7 +1,5 @@
 #include "Family/TaluvoCore/Unit_Calculation.h"
 
-#include "Family/TaluvoCore/Unit_SchemeCheck.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -148,10 +146,10 @@ QString ResistanceMessage(const TCalcScheme& scheme, size_t plateIndex, const TC
 {
     const QString& plate = scheme.Plates[plateIndex].Caption;
     const QString why = ResistanceIssueText(issue.Issue);
-    const auto& soils = scheme.SoilModel->SoilRefs;
+    const std::vector<QString>& soils = scheme.SoilModel->SoilCaptions;
     if (issue.Soil >= 0 && issue.Soil < static_cast<int32_t>(soils.size()))
         return QStringLiteral("Плита %1: расчетное сопротивление не вычислено: грунт %2 — %3.")
-            .arg(plate, QuotedCaption(soils[static_cast<size_t>(issue.Soil)].get()), why);
+            .arg(plate, soils[static_cast<size_t>(issue.Soil)], why);
     return QStringLiteral("Плита %1: расчетное сопротивление не вычислено: %2.").arg(plate, why);
 }
 

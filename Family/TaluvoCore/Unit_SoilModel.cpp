@@ -1,6 +1,7 @@
 #include "Family/TaluvoCore/Unit_SoilModel.h"
 
 #include "Family/Lithex/Unit_LithexLib.h"
+#include "Family/TaluvoCore/Unit_SchemeCheck.h"
 
 #include <cmath>
 #include <limits>
@@ -26,6 +27,7 @@ void ReadSoils(IProjectSoilList* soils, TSoilModel& model)
         s.Sr = soil->GetSr();
         s.Group = SoilGroup(soil->GetName(), s.IL);
         model.Soils.push_back(s);
+        model.SoilCaptions.push_back(QuotedCaption(soil.get()));
         model.SoilRefs.push_back(std::move(soil));
     }
 }
@@ -71,7 +73,10 @@ TaluvoCalc::TSoilGroup SoilGroup(const QString& soilName, double il)
     case TSoilType::stSand:
         if (text.contains(QStringLiteral("пылеват")))
             return sgSiltySand;
-        return text.contains(QStringLiteral("мелк")) ? sgFineSand : sgCoarse;
+        if (text.contains(QStringLiteral("мелк")))
+            return sgFineSand;
+        // Coarse or medium; a sand whose name tells no grain size has no group.
+        return text.contains(QStringLiteral("крупн")) || text.contains(QStringLiteral("средн")) ? sgCoarse : sgUnknown;
     case TSoilType::stGravel:
         return std::isfinite(il) ? sgClayey : sgCoarse;
     case TSoilType::stSandyLoam:

@@ -21,6 +21,8 @@ struct TSoilModel
 {
     std::vector<TRef<ISoil>> SoilRefs;
     std::vector<TaluvoCalc::TSoil> Soils;
+    // The soils' names in quotes, for messages written on any thread.
+    std::vector<QString> SoilCaptions;
     // The boreholes with a finite mouth point, in list order, as given to
     // the interpolator.
     std::vector<TRef<IBorehole>> Boreholes;
@@ -36,7 +38,8 @@ std::shared_ptr<const TSoilModel> ReadSoilModel(IGeology* geology);
 // coarse-grained soils with sandy filler; fine sands; silty sands; clayey
 // soils (sandy loam, loam, clay, and a coarse-grained soil whose name tells
 // a clayey filler or that has a liquidity index, which only a clayey filler
-// has). Other soils (fill, peat, silt, rock, unknown names) have none.
+// has). Other soils (a sand whose name tells no grain size, fill, peat,
+// silt, rock, unknown names) have none.
 TaluvoCalc::TSoilGroup SoilGroup(const QString& soilName, double il);
 
 // A borehole standing for a soil column at (X, Y): mouth level, soil

@@ -332,19 +332,18 @@ TEST_P(SoilGroupTest, NameTellsTheGroup)
 }
 
 using enum TaluvoCalc::TSoilGroup;
-INSTANTIATE_TEST_SUITE_P(Names, SoilGroupTest,
-                         testing::Values(TGroupCase{"Песок гравелистый", NAN, sgCoarse},
-                                         TGroupCase{"Песок средней крупности", NAN, sgCoarse},
-                                         TGroupCase{"песок МЕЛКИЙ, влажный", NAN, sgFineSand},
-                                         TGroupCase{"Пески пылеватые", NAN, sgSiltySand},
-                                         TGroupCase{"Супесь пластичная", 0.4, sgClayey},
-                                         TGroupCase{"Суглинок", NAN, sgClayey},
-                                         TGroupCase{"Гравийный грунт", NAN, sgCoarse},
-                                         TGroupCase{"Гравийный грунт", 0.2, sgClayey},
-                                         TGroupCase{"Галечниковый грунт с суглинистым заполнителем", NAN, sgClayey},
-                                         TGroupCase{"Насыпной грунт", NAN, sgUnknown},
-                                         TGroupCase{"Торф", NAN, sgUnknown}, TGroupCase{"ИГЭ-3", NAN, sgUnknown}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Names, SoilGroupTest,
+    testing::Values(TGroupCase{"Песок гравелистый", NAN, sgCoarse},
+                    TGroupCase{"Песок средней крупности", NAN, sgCoarse},
+                    TGroupCase{"песок МЕЛКИЙ, влажный", NAN, sgFineSand},
+                    TGroupCase{"Пески пылеватые", NAN, sgSiltySand}, TGroupCase{"Супесь пластичная", 0.4, sgClayey},
+                    TGroupCase{"Суглинок", NAN, sgClayey}, TGroupCase{"Гравийный грунт", NAN, sgCoarse},
+                    TGroupCase{"Гравийный грунт", 0.2, sgClayey},
+                    TGroupCase{"Галечниковый грунт с суглинистым заполнителем", NAN, sgClayey},
+                    TGroupCase{"Песок", NAN, sgUnknown}, TGroupCase{"Насыпной грунт", NAN, sgUnknown},
+                    TGroupCase{"Торф", NAN, sgUnknown}, TGroupCase{"ИГЭ-3", NAN, sgUnknown}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // A value the formula needs and the soil lacks: no R, no field, and the
 // report names the plate, the soil and the value; the settlement stands.
