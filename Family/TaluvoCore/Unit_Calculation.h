@@ -4,7 +4,8 @@
 // the load on it, so one pass gives the settlement; with IsOneHcForPlate a
 // first pass finds each plate's deepest compressible depth, which a second
 // pass then uses at every node of the plate (with the condition code of the
-// node that gave it).
+// node that gave it). The design soil resistance R is found at every node
+// from its soil column; a plate's R is that of its node of least R.
 //
 // Runs on the job's worker thread and touches nothing but the scheme; a
 // stop request is seen between two nodes and gives no results.
