@@ -8,6 +8,7 @@
 
 #include "Common/Geometry/Classes.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -54,8 +55,17 @@ public:
     // pressure (Pa; none when 0).
     TRef<IPlate> AddPlate(double x0, double y0, double x1, double y1, double level, double pressure)
     {
+        return AddPlateOfRectangles({{x0, y0, x1, y1}}, level, pressure);
+    }
+
+    // A plate of rectangles {x0, y0, x1, y1}, each its own polygon (no
+    // shared vertex objects).
+    TRef<IPlate> AddPlateOfRectangles(const std::vector<std::array<double, 4>>& rectangles, double level,
+                                      double pressure)
+    {
         TRef<IKVPolygonList> contours = MakeCounted<TKVPolygonList>();
-        contours->AddCopyOf(Rectangle(x0, y0, x1, y1).get(), false);
+        for (const auto& r : rectangles)
+            contours->AddCopyOf(Rectangle(r[0], r[1], r[2], r[3]).get(), false);
         TRef<IPlate> plate = Model()->GetPlates()->CreatePlate(contours.get());
         plate->SetDepth(level);
         if (pressure != 0)

@@ -423,19 +423,15 @@ TEST_F(CalculationTest, ColumnsInsideThreeBoreholesAreBarycentric)
 TEST_F(CalculationTest, PlateOfSeparateOutlinesIsReliefOfAllOfThem)
 {
     FModel->AddBorehole(-20, -20, Mouth, {{FSand, SandBottom}, {FClay, 30}});
-    TRef<IKVPolygonList> pieces = MakeCounted<TKVPolygonList>();
-    for (const auto& r : {std::array{0.0, 0.0, 20.0, 5.0},
-                          {0, 15, 20, 20},
-                          {0, 5, 5, 15},
-                          {15, 5, 20, 15},
-                          {8, 8, 12, 9},
-                          {8, 11, 12, 12},
-                          {8, 9, 9, 11},
-                          {11, 9, 12, 11}})
-        pieces->AddCopyOf(TCalculationTestModel::Rectangle(r[0], r[1], r[2], r[3]).get(), false);
-    TRef<IPlate> plate = FModel->Model()->GetPlates()->CreatePlate(pieces.get());
-    plate->SetDepth(Base);
-    FModel->Model()->GetLoads()->GetPlatePressures()->AddPressure(plate, Pressure);
+    FModel->AddPlateOfRectangles({{0, 0, 20, 5},
+                                  {0, 15, 20, 20},
+                                  {0, 5, 5, 15},
+                                  {15, 5, 20, 15},
+                                  {8, 8, 12, 9},
+                                  {8, 11, 12, 12},
+                                  {8, 9, 9, 11},
+                                  {11, 9, 12, 11}},
+                                 Base, Pressure);
     FModel->Calculate();
     ASSERT_TRUE(Results()->IsValid()) << Results()->GetInfo()->GetReportText().toStdString();
 
@@ -465,12 +461,7 @@ TEST_F(CalculationTest, PlateWidthIsThatOfItsLargestPart)
         soil->SetPhi(30 * std::numbers::pi / 180);
         soil->SetC(1e3);
     }
-    TRef<IKVPolygonList> pieces = MakeCounted<TKVPolygonList>();
-    for (const auto& r : {std::array{0.0, 0.0, 20.0, 5.0}, {0, 5, 5, 20}, {100, 0, 104, 4}})
-        pieces->AddCopyOf(TCalculationTestModel::Rectangle(r[0], r[1], r[2], r[3]).get(), false);
-    TRef<IPlate> plate = FModel->Model()->GetPlates()->CreatePlate(pieces.get());
-    plate->SetDepth(Base);
-    FModel->Model()->GetLoads()->GetPlatePressures()->AddPressure(plate, Pressure);
+    FModel->AddPlateOfRectangles({{0, 0, 20, 5}, {0, 5, 5, 20}, {100, 0, 104, 4}}, Base, Pressure);
     FModel->Calculate();
     ASSERT_TRUE(Results()->IsValid()) << Results()->GetInfo()->GetReportText().toStdString();
     TRef<IDesignResistance> r = Results()->GetPlateResult(0)->GetDesignResistance();
