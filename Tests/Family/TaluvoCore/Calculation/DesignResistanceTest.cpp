@@ -100,17 +100,25 @@ TDesignResistance Resistance(const TSoilColumn& column, const std::vector<TSoil>
     return DesignResistance(column, overburden, soils, baseZ, width, zone, issue);
 }
 
+// R over one coarse sand (30 degrees, c in kPa, 18 and 20 kN/m^3) under a
+// base at baseZ of width b; the calculation must succeed.
+TDesignResistance OneSand(double mouth, double cKPa, double baseZ, double width, TResistanceZone zone)
+{
+    TSoilColumn column;
+    column.MouthZ = mouth;
+    column.Layers = {{0, Infinity}};
+    TResistanceIssueAt issue;
+    const TDesignResistance r =
+        Resistance(column, {MakeSoil(TSoilGroup::sgCoarse, 30, cKPa, 18, 20)}, baseZ, width, zone, issue);
+    EXPECT_EQ(issue.Issue, TResistanceIssue::riNone);
+    return r;
+}
+
 // By hand with the table's factors at 30 degrees: 1.4 / 1.1 (1.15 x 1 x 3 x
 // 18 + 5.59 x 2 x 18 + 7.95 x 2) = 355.4 kPa.
 TEST(DesignResistance, OneSandUnderANarrowBase)
 {
-    TSoilColumn column;
-    column.MouthZ = 100;
-    column.Layers = {{0, Infinity}};
-    const std::vector<TSoil> soils{MakeSoil(TSoilGroup::sgCoarse, 30, 2, 18, 20)};
-    TResistanceIssueAt issue;
-    const TDesignResistance r = Resistance(column, soils, 98, 3, TResistanceZone::rzAverage, issue);
-    ASSERT_EQ(issue.Issue, TResistanceIssue::riNone);
+    const TDesignResistance r = OneSand(100, 2, 98, 3, TResistanceZone::rzAverage);
     EXPECT_NEAR(r.R, 1.4 / 1.1 * (1.15 * 3 * 18 + 5.59 * 2 * 18 + 7.95 * 2) * 1e3, 0.005 * r.R);
     EXPECT_DOUBLE_EQ(r.GammaC1, 1.4);
     EXPECT_DOUBLE_EQ(r.GammaC2, 1.0);
@@ -212,13 +220,7 @@ TEST(DesignResistance, WideBaseTakesKzAndADeeperZone)
 
 TEST(DesignResistance, BaseAboveTheSurfaceHasNoSurcharge)
 {
-    TSoilColumn column;
-    column.MouthZ = 0;
-    column.Layers = {{0, Infinity}};
-    const std::vector<TSoil> soils{MakeSoil(TSoilGroup::sgCoarse, 30, 0, 18, 20)};
-    TResistanceIssueAt issue;
-    const TDesignResistance r = Resistance(column, soils, 0.5, 2, TResistanceZone::rzAtBase, issue);
-    ASSERT_EQ(issue.Issue, TResistanceIssue::riNone);
+    const TDesignResistance r = OneSand(0, 0, 0.5, 2, TResistanceZone::rzAtBase);
     EXPECT_EQ(r.D1, 0);
     EXPECT_EQ(r.GammaIIAbove, 0);
     EXPECT_NEAR(r.R, 1.4 / 1.1 * r.MGamma * 2 * 18e3, 1e-9 * r.R);
