@@ -308,29 +308,47 @@ const TFieldArrays* TResultsData::NodeField(int32_t kind) const
     return it->second.get();
 }
 
-// The coefficient of subgrade reaction and the design resistance are
-// fields only when every node has a finite value.
+namespace {
+
+// A node's value of a node field kind.
+double NodeValue(const TAreaResult& area, int32_t kind, size_t j)
+{
+    switch (kind) {
+    case ResultKind::Pressure:
+        return area.Pressure[j];
+    case ResultKind::SoilPressure:
+        return area.SoilPressure[j];
+    case ResultKind::CoSR:
+        return area.CoSR[j];
+    case ResultKind::DesignResistance:
+        return area.Resistance[j].R;
+    default:
+        return area.Settlement(j);
+    }
+}
+
+} // namespace
+
+// A triangle with a corner of no finite value (p / s of a fully
+// compensated node, R where a soil lacks a value) is left out: the field
+// covers where the value exists, and is absent when it exists nowhere.
 std::unique_ptr<TFieldArrays> TResultsData::BuildNodeField(int32_t kind) const
 {
     auto field = std::make_unique<TFieldArrays>();
     for (const TAreaResult& area : Areas)
-        for (const auto& element : area.Elements)
-            for (const int32_t node : element) {
-                const auto j = static_cast<size_t>(node);
-                double value = area.Settlement(j);
-                if (kind == ResultKind::Pressure)
-                    value = area.Pressure[j];
-                else if (kind == ResultKind::SoilPressure)
-                    value = area.SoilPressure[j];
-                else if (kind == ResultKind::CoSR)
-                    value = area.CoSR[j];
-                else if (kind == ResultKind::DesignResistance)
-                    value = area.Resistance[j].R;
-                if (!std::isfinite(value))
-                    return nullptr;
-                field->Points.push_back(area.Nodes[j]);
-                field->Values.push_back(value);
+        for (const auto& element : area.Elements) {
+            std::array<double, 3> values{};
+            for (size_t k = 0; k < 3; ++k)
+                values[k] = NodeValue(area, kind, static_cast<size_t>(element[k]));
+            if (!std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); }))
+                continue;
+            for (size_t k = 0; k < 3; ++k) {
+                field->Points.push_back(area.Nodes[static_cast<size_t>(element[k])]);
+                field->Values.push_back(values[k]);
             }
+        }
+    if (field->Values.empty())
+        return nullptr;
     return field;
 }
 

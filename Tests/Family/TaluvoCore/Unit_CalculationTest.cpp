@@ -345,6 +345,29 @@ INSTANTIATE_TEST_SUITE_P(
                     TGroupCase{"Торф", NAN, sgUnknown}, TGroupCase{"ИГЭ-3", NAN, sgUnknown}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+// Where a soil lacks a value, R is absent at those nodes only: a small
+// shallow plate whose zone holds only the sand keeps its R and its part of
+// the field, beside the raft whose zone reaches the clay without its IL.
+TEST_F(DesignResistanceTest, FieldCoversThePlatesThatHaveR)
+{
+    FClay->SetIL(NAN);
+    FModel->AddPlate(20, 0, 22, 2, Mouth - 0.5, Pressure);
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid());
+    EXPECT_FALSE(Results()->GetPlateResult(0)->GetDesignResistance());
+    TRef<IDesignResistance> r = Results()->GetPlateResult(1)->GetDesignResistance();
+    ASSERT_TRUE(r);
+    const TLPoint* points = nullptr;
+    const double* values = nullptr;
+    int32_t count = 0;
+    ASSERT_TRUE(Results()->GetInfo()->GetIterations()->GetNodeField(-1, 24, points, values, count));
+    EXPECT_EQ(count, Results()->GetArea(1)->GetMesh()->GetElementCount());
+    for (int32_t i = 0; i < 3 * count; ++i) {
+        EXPECT_GE(points[i].X, 20);
+        EXPECT_EQ(values[i], r->GetR()) << "one soil column under the small plate";
+    }
+}
+
 // A value the formula needs and the soil lacks: no R, no field, and the
 // report names the plate, the soil and the value; the settlement stands.
 TEST_F(DesignResistanceTest, MissingValueLeavesRAbsentAndSaysWhy)
