@@ -4,8 +4,10 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 
 class Exception : public std::exception
 {
@@ -27,6 +29,14 @@ public:
     explicit EArgumentOutOfRangeException(QString message) : Exception(std::move(message)) {}
 };
 
+// items[index], raising EArgumentOutOfRangeException outside the vector.
+template <class T> const T& CheckedAt(const std::vector<T>& items, int32_t index)
+{
+    if (index < 0 || index >= static_cast<int32_t>(items.size()))
+        throw EArgumentOutOfRangeException();
+    return items[static_cast<size_t>(index)];
+}
+
 // Use of an object that does not exist.
 class EInvalidPointer : public Exception
 {
@@ -41,8 +51,7 @@ public:
 class EIntfCastError : public Exception
 {
 public:
-    explicit EIntfCastError(QString message = QStringLiteral("Interface not supported"))
-        : Exception(std::move(message))
+    explicit EIntfCastError(QString message = QStringLiteral("Interface not supported")) : Exception(std::move(message))
     {
     }
 };

@@ -24,13 +24,6 @@ TLPoint NearestOnSegment(const TLPoint& a, const TLPoint& b, double x, double y)
     return {a.X + t * dx, a.Y + t * dy};
 }
 
-template <class T> const T& At(const std::vector<T>& items, int32_t index)
-{
-    if (index < 0 || index >= static_cast<int32_t>(items.size()))
-        throw EArgumentOutOfRangeException();
-    return items[static_cast<size_t>(index)];
-}
-
 } // namespace
 
 double TAffineMap::Scale() const { return std::sqrt(std::abs(A11 * A22 - A12 * A21)); }
@@ -48,7 +41,7 @@ TAffineMap TAffineMap::After(const TAffineMap& other) const
 
 void TSubstrateGroup::GetLine(int32_t index, double& x1, double& y1, double& x2, double& y2)
 {
-    const auto& line = At(FLines, index);
+    const auto& line = CheckedAt(FLines, index);
     const TLPoint a = FMap->Apply(line[0], line[1]);
     const TLPoint b = FMap->Apply(line[2], line[3]);
     x1 = a.X, y1 = a.Y, x2 = b.X, y2 = b.Y;
@@ -56,20 +49,20 @@ void TSubstrateGroup::GetLine(int32_t index, double& x1, double& y1, double& x2,
 
 void TSubstrateGroup::GetPoint(int32_t index, double& x, double& y)
 {
-    const TLPoint p = FMap->Apply(At(FPoints, index).X, At(FPoints, index).Y);
+    const TLPoint p = FMap->Apply(CheckedAt(FPoints, index).X, CheckedAt(FPoints, index).Y);
     x = p.X, y = p.Y;
 }
 
 void TSubstrateGroup::GetCircle(int32_t index, double& x, double& y, double& radius)
 {
-    const auto& circle = At(FCircles, index);
+    const auto& circle = CheckedAt(FCircles, index);
     const TLPoint c = FMap->Apply(circle[0], circle[1]);
     x = c.X, y = c.Y, radius = circle[2] * FMap->Scale();
 }
 
 TSubstrateText TSubstrateGroup::GetText(int32_t index)
 {
-    TSubstrateText text = At(FTexts, index);
+    TSubstrateText text = CheckedAt(FTexts, index);
     const TLPoint p = FMap->Apply(text.X, text.Y);
     text.X = p.X, text.Y = p.Y;
     text.Height *= FMap->Scale();
@@ -119,7 +112,7 @@ void TSubstrate::ApplyTransform(double a11, double a12, double a13, double a21, 
         [&] { EndUpdate(); });
 }
 
-TRef<ISubstrateGroup> TSubstrate::GetGroup(int32_t index) { return At(FGroups, index); }
+TRef<ISubstrateGroup> TSubstrate::GetGroup(int32_t index) { return CheckedAt(FGroups, index); }
 
 TRef<ISubstrateGroup> TSubstrate::AddGroup()
 {

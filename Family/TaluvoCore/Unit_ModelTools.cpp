@@ -14,13 +14,6 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-template <class T> const T& At(const std::vector<T>& items, int32_t index)
-{
-    if (index < 0 || index >= static_cast<int32_t>(items.size()))
-        throw EArgumentOutOfRangeException();
-    return items[static_cast<size_t>(index)];
-}
-
 class TTriangulation final : public TInterfacedObject, public ITriangulation
 {
     TALUVO_INTERFACES(TTriangulation, ITriangulation)
@@ -30,11 +23,11 @@ public:
     {
     }
     int32_t GetPointCount() override { return static_cast<int32_t>(FPoints.size()); }
-    TLPoint GetPoint(int32_t index) override { return At(FPoints, index); }
+    TLPoint GetPoint(int32_t index) override { return CheckedAt(FPoints, index); }
     int32_t GetTriangleCount() override { return static_cast<int32_t>(FTriangles.size()); }
     void GetTriangle(int32_t index, int32_t& point1, int32_t& point2, int32_t& point3) override
     {
-        const auto& t = At(FTriangles, index);
+        const auto& t = CheckedAt(FTriangles, index);
         point1 = t[0], point2 = t[1], point3 = t[2];
     }
 
@@ -53,8 +46,8 @@ public:
         FPositions.push_back(position);
     }
     int32_t GetCount() override { return static_cast<int32_t>(FItems.size()); }
-    TRef<IBorehole> GetItem(int32_t index) override { return At(FItems, index); }
-    double GetRelativePos(int32_t index) override { return At(FPositions, index); }
+    TRef<IBorehole> GetItem(int32_t index) override { return CheckedAt(FItems, index); }
+    double GetRelativePos(int32_t index) override { return CheckedAt(FPositions, index); }
 
 private:
     std::vector<TRef<IBorehole>> FItems;
@@ -82,7 +75,7 @@ class TPlateCrossingList final : public TInterfacedObject, public IPlateCrossing
 public:
     void Add(TRef<IPlateCrossing> crossing) { FItems.push_back(std::move(crossing)); }
     int32_t GetCount() override { return static_cast<int32_t>(FItems.size()); }
-    TRef<IPlateCrossing> GetItem(int32_t index) override { return At(FItems, index); }
+    TRef<IPlateCrossing> GetItem(int32_t index) override { return CheckedAt(FItems, index); }
 
 private:
     std::vector<TRef<IPlateCrossing>> FItems;

@@ -13,13 +13,6 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-template <class T> const T& At(const std::vector<T>& items, int32_t index)
-{
-    if (index < 0 || index >= static_cast<int32_t>(items.size()))
-        throw EArgumentOutOfRangeException();
-    return items[static_cast<size_t>(index)];
-}
-
 using TDataRef = std::shared_ptr<const TResultsData>;
 
 double TriangleArea(const TLPoint& a, const TLPoint& b, const TLPoint& c)
@@ -102,7 +95,7 @@ public:
     int32_t GetLayerCount() override { return static_cast<int32_t>(FNode.Layers.size()); }
     TRef<ILayerwiseSummationLayer> GetLayer(int32_t index) override
     {
-        return MakeCounted<TSummationLayer>(FData, FNode, At(FNode.Layers, index));
+        return MakeCounted<TSummationLayer>(FData, FNode, CheckedAt(FNode.Layers, index));
     }
     int32_t GetHcLayerIndex() override { return FNode.HcLayerIndex(); }
 
@@ -121,7 +114,7 @@ public:
     int32_t GetCount() override { return static_cast<int32_t>(FArea.Summations.size()); }
     TRef<IResultsSoilNode> GetItem(int32_t index) override
     {
-        return MakeCounted<TLayerwiseNode>(FData, At(FArea.Summations, index));
+        return MakeCounted<TLayerwiseNode>(FData, CheckedAt(FArea.Summations, index));
     }
 
 private:
@@ -139,8 +132,8 @@ public:
     int32_t GetCount() override { return static_cast<int32_t>(FArea.Columns.size()); }
     TRef<IBorehole> GetItem(int32_t index) override
     {
-        const TLPoint& p = At(FArea.Nodes, index);
-        return MakeCounted<TCalculatedBorehole>(p.X, p.Y, At(FArea.Columns, index), *FData->SoilModel);
+        const TLPoint& p = CheckedAt(FArea.Nodes, index);
+        return MakeCounted<TCalculatedBorehole>(p.X, p.Y, CheckedAt(FArea.Columns, index), *FData->SoilModel);
     }
 
 private:
@@ -154,11 +147,11 @@ class TResultsMesh final : public TInterfacedObject, public IResultsMesh
 public:
     TResultsMesh(TDataRef data, const TAreaResult& area) : FData(std::move(data)), FArea(area) {}
     int32_t GetNodeCount() override { return static_cast<int32_t>(FArea.Nodes.size()); }
-    TLPoint GetNode(int32_t index) override { return At(FArea.Nodes, index); }
+    TLPoint GetNode(int32_t index) override { return CheckedAt(FArea.Nodes, index); }
     int32_t GetElementCount() override { return static_cast<int32_t>(FArea.Elements.size()); }
     void GetElement(int32_t index, int32_t& node1, int32_t& node2, int32_t& node3) override
     {
-        const auto& e = At(FArea.Elements, index);
+        const auto& e = CheckedAt(FArea.Elements, index);
         node1 = e[0], node2 = e[1], node3 = e[2];
     }
 
@@ -174,7 +167,7 @@ class TResultsGeometry final : public TInterfacedObject, public IResultsGeometry
 public:
     TResultsGeometry(TDataRef data, const TAreaResult& area) : FData(std::move(data)), FArea(area) {}
     int32_t GetPolygonCount() override { return static_cast<int32_t>(FArea.Pieces.size()); }
-    TRef<IKVPolygon> GetPolygon(int32_t index) override { return At(FArea.Pieces, index); }
+    TRef<IKVPolygon> GetPolygon(int32_t index) override { return CheckedAt(FArea.Pieces, index); }
 
 private:
     TDataRef FData;
@@ -193,7 +186,7 @@ public:
     // The plate of a flexible calculation follows the soil: Sp = S.
     TResultsNodeValues GetNodeValues(int32_t nodeIndex) override
     {
-        const TaluvoCalc::TSummationResult& node = At(FArea.Summations, nodeIndex);
+        const TaluvoCalc::TSummationResult& node = CheckedAt(FArea.Summations, nodeIndex);
         const auto j = static_cast<size_t>(nodeIndex);
         return {node.Settlement, node.Settlement, FArea.Pressure[j], FArea.CoSR[j], node.Hc};
     }
@@ -439,7 +432,7 @@ int32_t TResults::GetAreaCount() { return static_cast<int32_t>(Data()->Areas.siz
 TRef<IResultsArea> TResults::GetArea(int32_t index)
 {
     TDataRef data = Data();
-    const TAreaResult& area = At(data->Areas, index);
+    const TAreaResult& area = CheckedAt(data->Areas, index);
     return MakeCounted<TResultsArea>(data, area);
 }
 
@@ -448,7 +441,7 @@ int32_t TResults::GetPlateResultCount() { return static_cast<int32_t>(Data()->Su
 TRef<IPlateResult> TResults::GetPlateResult(int32_t index)
 {
     const TDataRef data = Data();
-    At(data->Summaries, index);
+    CheckedAt(data->Summaries, index);
     const auto i = static_cast<size_t>(index);
     return MakeCounted<TPlateResult>(i < data->PlateResistance.size() ? data->PlateResistance[i]
                                                                       : TaluvoCalc::TDesignResistance{});
