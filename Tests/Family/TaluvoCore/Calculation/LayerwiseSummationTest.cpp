@@ -2,6 +2,8 @@
 
 #include "Family/TaluvoCore/Calculation/Boussinesq.h"
 
+#include "Tests/Family/TaluvoCore/Calculation/FirstRoot.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,22 +37,6 @@ public:
 private:
     double FP, FB, FL;
 };
-
-// The first root of f on [a, b] by scanning and bisection.
-double FirstRoot(const std::function<double(double)>& f, double a, double b)
-{
-    const double step = 0.01;
-    double x0 = a;
-    for (double x1 = a + step; x1 <= b; x0 = x1, x1 += step)
-        if (f(x1) <= 0) {
-            for (int i = 0; i < 60; ++i) {
-                const double m = (x0 + x1) / 2;
-                (f(m) <= 0 ? x1 : x0) = m;
-            }
-            return (x0 + x1) / 2;
-        }
-    return NaN;
-}
 
 // --- The compressible depth: one test per rule ---
 

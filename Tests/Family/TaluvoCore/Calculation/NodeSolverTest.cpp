@@ -3,6 +3,8 @@
 #include "Family/TaluvoCore/Calculation/BoreholeInterpolation.h"
 #include "Family/TaluvoCore/Calculation/Mesher.h"
 
+#include "Tests/Family/TaluvoCore/Calculation/FirstRoot.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,20 +43,6 @@ double Simpson(const std::function<double(double)>& f, double a, double b, int n
     for (int i = 1; i < n; ++i)
         sum += f(a + i * h) * (i % 2 ? 4 : 2);
     return sum * h / 3;
-}
-
-double FirstRoot(const std::function<double(double)>& f, double a, double b)
-{
-    double x0 = a;
-    for (double x1 = a + 0.01; x1 <= b; x0 = x1, x1 += 0.01)
-        if (f(x1) <= 0) {
-            for (int i = 0; i < 60; ++i) {
-                const double m = (x0 + x1) / 2;
-                (f(m) <= 0 ? x1 : x0) = m;
-            }
-            return (x0 + x1) / 2;
-        }
-    return NaN;
 }
 
 // A 20 x 30 m raft 2 m deep on one borehole: sand to 6 m, loam to 15 m, clay below; groundwater at 3 m.
