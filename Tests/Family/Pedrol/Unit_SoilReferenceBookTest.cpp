@@ -297,7 +297,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SoilReferenceBookTest, AddingFromTheCatalogueAppendsANewSoilOfTheKind)
 {
     HandInTwoSoils();
-    Execute(FBook.get(), [](QDialog* dialog) {
+    QWidget mainWindow;
+    mainWindow.show();
+    FBook->SetMainWindowHandle(&mainWindow);
+    Execute(FBook.get(), [&](QDialog* dialog) {
+        EXPECT_EQ(dialog->parentWidget(), &mainWindow);
+        EXPECT_TRUE(dialog->isModal());
         ChooseKind(dialog, StiffLoam);
         ClickCell(Grid(dialog, "grdTypicalRows"), 0, StiffLoamAt075);
         Click(dialog, "btnAddFromCatalogue");
