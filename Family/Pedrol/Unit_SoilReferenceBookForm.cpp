@@ -19,11 +19,12 @@
 namespace {
 
 // One column of the soils list: a text of the record (Text1, Text2) or one
-// of its values, shown in its unit with its decimals.
+// of its values, shown in its unit with the decimals the program's soils
+// table uses for it.
 struct TSoilColumn
 {
     const char16_t* Title;
-    int32_t Text; // 1 or 2 for the record's texts, 0 for a value
+    int32_t Text; // 1 or 2 for the record's texts (the rest unused), 0 for a value
     TSoilValue Value;
     TShownUnit Unit;
     int32_t Digits;
