@@ -44,6 +44,22 @@ void BM_CrossStarsWithCores(benchmark::State& state)
 }
 BENCHMARK(BM_CrossStarsWithCores)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// The outline of the pieces of the stars: every side of a piece is matched
+// with the side its neighbour shares through the same vertex objects.
+void BM_ContoursOfStarPieces(benchmark::State& state)
+{
+    const TRef<IKVPolygonList> pieces = PolygonHelper->CrossPolygons(
+        OverlappingPolygons::Stars(static_cast<int>(state.range(0)), 50).get(), nullptr, 0);
+    int64_t outlines = 0;
+    for (auto _ : state) {
+        TRef<IKVPolygonList> result = PolygonHelper->GetContours(pieces.get());
+        outlines = result->GetCount();
+        benchmark::DoNotOptimize(result.get());
+    }
+    state.counters["outlines"] = static_cast<double>(outlines);
+}
+BENCHMARK(BM_ContoursOfStarPieces)->Arg(200)->Unit(benchmark::kMillisecond);
+
 void BM_IsPointInPolygon(benchmark::State& state)
 {
     TRef<IKVPolygonList> one = OverlappingPolygons::Circles(1, 50);
