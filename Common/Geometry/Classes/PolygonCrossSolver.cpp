@@ -2,6 +2,7 @@
 
 #include "Common/Geometry/Classes/Coordinates.h"
 #include "Common/Geometry/Classes/CrossPoint.h"
+#include "Common/Geometry/Classes/PointGrid.h"
 #include "Common/Helper/Float.h"
 
 #include <algorithm>
@@ -59,59 +60,30 @@ double SlackFor(const TBox& a, const TBox& b, double eps)
 } // namespace
 
 // Finds the first vertex equal to a point within the solver's tolerance
-// (IKVPoint::Equal with Eps) without scanning every vertex: vertices sit in
-// a grid whose cells are at least as wide as the tolerance, so an equal
-// vertex lies in one of the nine cells around the point.
+// (IKVPoint::Equal with Eps) among the candidates a point grid offers.
 class TPolygonCrossSolver::TPointIndex
 {
 public:
-    TPointIndex(double eps, double maxAbs) : FEps(eps) { FCell = std::max({eps, 1e-12 * (1 + maxAbs), 1e-300}); }
+    // maxAbs bounds the coordinates of the vertices and of the points looked
+    // up: the default tolerance grows with them.
+    TPointIndex(double eps, double maxAbs) : FEps(eps), FGrid(TPointGrid<int32_t>::CellWidthFor(eps, maxAbs)) {}
 
     int32_t Find(const std::vector<TPoint2D>& coordinates, const TPoint2D& p) const
     {
         int32_t best = -1;
-        auto consider = [&](const std::vector<int32_t>& indices) {
-            for (int32_t i : indices)
-                if ((best < 0 || i < best) && Equal(coordinates[i], p))
-                    best = i;
-        };
-        consider(FOthers);
-        if (!InGrid(p))
-            return best;
-        const int64_t cx = Key(p.X), cy = Key(p.Y);
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy)
-                if (auto it = FCells.find(CellKey(cx + dx, cy + dy)); it != FCells.end())
-                    consider(it->second);
+        FGrid.ForEachNear(p, [&](int32_t i) {
+            if ((best < 0 || i < best) && TFloatHelper::SameValue(coordinates[i].X, p.X, FEps) &&
+                TFloatHelper::SameValue(coordinates[i].Y, p.Y, FEps))
+                best = i;
+        });
         return best;
     }
 
-    void Add(const TPoint2D& p, int32_t index)
-    {
-        if (InGrid(p))
-            FCells[CellKey(Key(p.X), Key(p.Y))].push_back(index);
-        else
-            FOthers.push_back(index);
-    }
+    void Add(const TPoint2D& p, int32_t index) { FGrid.Add(p, index); }
 
 private:
-    bool Equal(const TPoint2D& a, const TPoint2D& b) const
-    {
-        return TFloatHelper::SameValue(a.X, b.X, FEps) && TFloatHelper::SameValue(a.Y, b.Y, FEps);
-    }
-    // Points whose cell numbers fit comfortably in 32 bits; others (NaN,
-    // infinite or far out) are scanned one by one.
-    bool InGrid(const TPoint2D& p) const
-    {
-        return IsFinite(p) && std::fabs(p.X / FCell) < 1e9 && std::fabs(p.Y / FCell) < 1e9;
-    }
-    int64_t Key(double v) const { return static_cast<int64_t>(std::floor(v / FCell)); }
-    static int64_t CellKey(int64_t x, int64_t y) { return (x << 32) ^ (y & 0xFFFFFFFF); }
-
     double FEps;
-    double FCell;
-    std::unordered_map<int64_t, std::vector<int32_t>> FCells;
-    std::vector<int32_t> FOthers;
+    TPointGrid<int32_t> FGrid;
 };
 
 TPolygonCrossSolver::TPolygonCrossSolver() : FPoints(MakeCounted<TKVPointList>()) {}
@@ -230,17 +202,23 @@ bool TPolygonCrossSolver::FindBridgeEnds(const std::vector<TPoint2D>& outline, c
 void TPolygonCrossSolver::CollectSegments(IKVPolygonList* work, IKVLineList* lines)
 {
     TRef<IKVLineList> extra = work->GetCount() == 0 ? lines->CloneList() : StretchAddLines(work, lines);
-    TBox box;
+    // The largest finite coordinate: vertices that are not finite are never
+    // in the index's grid.
+    double maxAbs = 0;
+    auto bound = [&maxAbs](IKVPoint* p) {
+        if (const TPoint2D v = AsPoint2D(p); IsFinite(v))
+            maxAbs = std::max({maxAbs, std::fabs(v.X), std::fabs(v.Y)});
+    };
     for (const TRef<IKVPolygon>& polygon : work->ToArray())
         for (const TRef<IKVPoint>& p : polygon->GetPoints()->ToArray())
-            box.Add(AsPoint2D(p.get()));
+            bound(p.get());
     for (const TRef<IKVLine>& line : extra->ToArray()) {
-        box.Add(AsPoint2D(line->GetPoint1().get()));
-        box.Add(AsPoint2D(line->GetPoint2().get()));
+        bound(line->GetPoint1().get());
+        bound(line->GetPoint2().get());
     }
     FPoints->Clear();
     FCoordinates.clear();
-    FPointIndex = std::make_unique<TPointIndex>(FEps, IsFinite({box.XMin, box.YMin}) ? box.MaxAbs() : 0);
+    FPointIndex = std::make_unique<TPointIndex>(FEps, maxAbs);
     for (const TRef<IKVPolygon>& polygon : work->ToArray()) {
         std::vector<int32_t> idx;
         for (const TRef<IKVPoint>& v : polygon->GetPoints()->ToArray()) {

@@ -3,6 +3,7 @@
 #include "Common/Geometry/Classes.h"
 
 #include "Common/Geometry/Classes/Coordinates.h"
+#include "Common/Geometry/Classes/PointGrid.h"
 
 #include "Common/Geometry/Classes/PolygonContourSolver.h"
 #include "Common/Geometry/Classes/PolygonCrossSolver.h"
@@ -200,27 +201,50 @@ double TKVPolygonHelper::GetMinDistToPolygon(IKVPointList* points, double x, dou
     return std::hypot(px - x, py - y);
 }
 
+// Vertex k of polygon i, in order, takes the place of every vertex equal to
+// it within eps in polygon i and the polygons after it; a vertex so
+// replaced has the coordinates of its replacement from then on. The point
+// grid offers the candidates, so the result is that of comparing every pair
+// in this order.
 void TKVPolygonHelper::MakePointsUnique(IKVPolygonList* polygons, double eps)
 {
     std::vector<TVertexCache> cache;
+    double maxAbs = 0;
     for (const TRef<IKVPolygon>& polygon : polygons->ToArray()) {
         TRef<IKVPointList> points = polygon->GetPoints();
         std::vector<TRef<IKVPoint>> objects = points->ToArray();
         std::vector<TPoint2D> coordinates;
-        for (const TRef<IKVPoint>& p : objects)
+        for (const TRef<IKVPoint>& p : objects) {
             coordinates.push_back(AsPoint2D(p.get()));
+            if (std::isfinite(coordinates.back().X) && std::isfinite(coordinates.back().Y))
+                maxAbs = std::max({maxAbs, std::fabs(coordinates.back().X), std::fabs(coordinates.back().Y)});
+        }
         cache.push_back({points, std::move(objects), std::move(coordinates)});
     }
+    // A vertex's place: its polygon and its position there.
+    using TPlace = std::pair<size_t, size_t>;
+    TPointGrid<TPlace> grid(TPointGrid<TPlace>::CellWidthFor(eps, maxAbs));
+    for (size_t j = 0; j < cache.size(); ++j)
+        for (size_t m = 0; m < cache[j].Coordinates.size(); ++m)
+            grid.Add(cache[j].Coordinates[m], {j, m});
+    std::vector<TPlace> replaced;
     for (size_t i = 0; i < cache.size(); ++i)
-        for (size_t k = 0; k < cache[i].Objects.size(); ++k)
-            for (size_t j = i; j < cache.size(); ++j)
-                for (size_t m = 0; m < cache[j].Objects.size(); ++m) {
-                    const TRef<IKVPoint>& p = cache[i].Objects[k];
-                    if (p == cache[j].Objects[m] || !SameWithin(cache[i].Coordinates[k], cache[j].Coordinates[m], eps))
-                        continue;
-                    cache[j].Points->SetItem(static_cast<int32_t>(m), p);
-                    cache[j].Refresh(m);
-                }
+        for (size_t k = 0; k < cache[i].Objects.size(); ++k) {
+            const TRef<IKVPoint> p = cache[i].Objects[k];
+            const TPoint2D at = cache[i].Coordinates[k];
+            replaced.clear();
+            grid.ForEachNear(at, [&](const TPlace& place) {
+                const auto [j, m] = place;
+                if (j >= i && p != cache[j].Objects[m] && SameWithin(at, cache[j].Coordinates[m], eps))
+                    replaced.push_back(place);
+            });
+            for (const auto& [j, m] : replaced) {
+                grid.Remove(cache[j].Coordinates[m], {j, m});
+                cache[j].Points->SetItem(static_cast<int32_t>(m), p);
+                cache[j].Refresh(m);
+                grid.Add(cache[j].Coordinates[m], {j, m});
+            }
+        }
     for (const TVertexCache& c : cache)
         PointHelper->DeleteNeighborDuplicates(c.Points.get());
     DeleteWrongPolygons(polygons);
