@@ -3,6 +3,7 @@
 #include "Common/Geometry/Classes/Coordinates.h"
 #include "Common/Geometry/Classes/CrossPoint.h"
 #include "Common/Geometry/Classes/PointGrid.h"
+#include "Common/Geometry/Classes/PointInPolygon.h"
 #include "Common/Helper/Float.h"
 
 #include <algorithm>
@@ -43,11 +44,11 @@ struct TBox
     double MaxAbs() const { return std::max({std::fabs(XMin), std::fabs(XMax), std::fabs(YMin), std::fabs(YMax)}); }
 };
 
-TBox BoxOf(IKVPointList* points)
+TBox BoxOf(const std::vector<TPoint2D>& points)
 {
     TBox box;
-    for (const TRef<IKVPoint>& p : points->ToArray())
-        box.Add(AsPoint2D(p.get()));
+    for (const TPoint2D& p : points)
+        box.Add(p);
     return box;
 }
 
@@ -123,7 +124,7 @@ void TPolygonCrossSolver::BridgeNestedPolygons(IKVPolygonList* work, IKVLineList
     const std::vector<TRef<IKVPolygon>> polygons = work->ToArray();
     std::vector<TBox> boxes;
     for (const TRef<IKVPolygon>& polygon : polygons)
-        boxes.push_back(BoxOf(polygon->GetPoints().get()));
+        boxes.push_back(BoxOf(CoordinatesOf(polygon->GetPoints().get())));
     for (size_t i = 0; i < polygons.size(); ++i)
         for (size_t j = i + 1; j < polygons.size(); ++j) {
             const double slack = SlackFor(boxes[i], boxes[j], 0);
@@ -529,21 +530,27 @@ TRef<IKVPolygonList> TPolygonCrossSolver::BuildResult()
 }
 
 // Step H: faces in holes between the polygons, or enclosed by add lines
-// only, are dropped.
+// only, are dropped. The result holds the faces in the order of FPolygons,
+// so each face's coordinates are at hand; each polygon's are read once.
 void TPolygonCrossSolver::KeepCoveredFaces(IKVPolygonList* result, IKVPolygonList* work)
 {
-    const std::vector<TRef<IKVPolygon>> polygons = work->ToArray();
+    std::vector<std::vector<TPoint2D>> outlines;
     std::vector<TBox> boxes;
-    for (const TRef<IKVPolygon>& polygon : polygons)
-        boxes.push_back(BoxOf(polygon->GetPoints().get()));
+    for (const TRef<IKVPolygon>& polygon : work->ToArray()) {
+        outlines.push_back(CoordinatesOf(polygon->GetPoints().get()));
+        boxes.push_back(BoxOf(outlines.back()));
+    }
+    std::vector<TPoint2D> face;
     for (int32_t r = result->GetCount() - 1; r >= 0; --r) {
-        TRef<IKVPolygon> face = result->GetItem(r);
-        const TBox faceBox = BoxOf(face->GetPoints().get());
+        face.clear();
+        for (int32_t k : FPolygons[static_cast<size_t>(r)])
+            face.push_back(FCoordinates[k]);
+        const TBox faceBox = BoxOf(face);
         bool covered = false;
-        for (size_t w = 0; w < polygons.size() && !covered; ++w)
+        for (size_t w = 0; w < outlines.size() && !covered; ++w)
             covered = boxes[w].Holds(faceBox, SlackFor(boxes[w], faceBox, KCoverEps)) &&
-                      polygons[w]->IsContainPolygon(face.get(), KCoverEps);
-        if (face->GetPoints()->GetCount() < 3 || !covered)
+                      KVPointInPolygon::IsPolygonIn(outlines[w], face, KCoverEps);
+        if (face.size() < 3 || !covered)
             result->Delete(r);
     }
 }
