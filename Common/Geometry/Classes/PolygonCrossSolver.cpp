@@ -58,6 +58,41 @@ double SlackFor(const TBox& a, const TBox& b, double eps)
     return eps + 1e-9 * (1 + std::max(a.MaxAbs(), b.MaxAbs()));
 }
 
+// The pairs (i, j), i < j, in that order, of polygons of which one may hold
+// the other: one's box holds the other's. Sorted by their left edges, a box
+// meets only the boxes that start before it ends (within the largest slack);
+// boxes that are empty or reach infinity are paired with every box.
+std::vector<std::pair<size_t, size_t>> NestingCandidates(const std::vector<TBox>& boxes)
+{
+    std::vector<std::pair<size_t, size_t>> pairs;
+    auto consider = [&](size_t i, size_t j) {
+        const double slack = SlackFor(boxes[i], boxes[j], 0);
+        if (boxes[i].Holds(boxes[j], slack) || boxes[j].Holds(boxes[i], slack))
+            pairs.emplace_back(std::min(i, j), std::max(i, j));
+    };
+    double slack = 0;
+    bool isSweepable = true;
+    for (const TBox& box : boxes) {
+        slack = std::max(slack, SlackFor(box, box, 0));
+        isSweepable = isSweepable && box.XMin <= box.XMax && box.YMin <= box.YMax;
+    }
+    if (!isSweepable || !std::isfinite(slack)) {
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                consider(i, j);
+        return pairs;
+    }
+    std::vector<size_t> order(boxes.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return boxes[a].XMin < boxes[b].XMin; });
+    for (size_t oi = 0; oi < order.size(); ++oi)
+        for (size_t oj = oi + 1; oj < order.size() && boxes[order[oj]].XMin <= boxes[order[oi]].XMax + slack; ++oj)
+            consider(order[oi], order[oj]);
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
 } // namespace
 
 // Finds the first vertex equal to a point within the solver's tolerance
@@ -125,22 +160,18 @@ void TPolygonCrossSolver::BridgeNestedPolygons(IKVPolygonList* work, IKVLineList
     std::vector<TBox> boxes;
     for (const TRef<IKVPolygon>& polygon : polygons)
         boxes.push_back(BoxOf(CoordinatesOf(polygon->GetPoints().get())));
-    for (size_t i = 0; i < polygons.size(); ++i)
-        for (size_t j = i + 1; j < polygons.size(); ++j) {
-            const double slack = SlackFor(boxes[i], boxes[j], 0);
-            // A polygon can hold another only when its box holds the other's.
-            const bool mayA = boxes[i].Holds(boxes[j], slack);
-            const bool mayB = boxes[j].Holds(boxes[i], slack);
-            if (!mayA && !mayB)
-                continue;
-            const bool a = mayA && polygons[i]->IsContainPolygon(polygons[j].get(), 0);
-            const bool b = !a && mayB && polygons[j]->IsContainPolygon(polygons[i].get(), 0);
-            if ((!a && !b) || polygons[i]->IsIntersectPolygon(polygons[j].get(), true))
-                continue;
-            IKVPolygon* outer = a ? polygons[i].get() : polygons[j].get();
-            IKVPolygon* inner = a ? polygons[j].get() : polygons[i].get();
-            AddBridges(outer, inner, lines);
-        }
+    for (const auto& [i, j] : NestingCandidates(boxes)) {
+        const double slack = SlackFor(boxes[i], boxes[j], 0);
+        const bool mayA = boxes[i].Holds(boxes[j], slack);
+        const bool mayB = boxes[j].Holds(boxes[i], slack);
+        const bool a = mayA && polygons[i]->IsContainPolygon(polygons[j].get(), 0);
+        const bool b = !a && mayB && polygons[j]->IsContainPolygon(polygons[i].get(), 0);
+        if ((!a && !b) || polygons[i]->IsIntersectPolygon(polygons[j].get(), true))
+            continue;
+        IKVPolygon* outer = a ? polygons[i].get() : polygons[j].get();
+        IKVPolygon* inner = a ? polygons[j].get() : polygons[i].get();
+        AddBridges(outer, inner, lines);
+    }
 }
 
 void TPolygonCrossSolver::AddBridges(IKVPolygon* outer, IKVPolygon* inner, IKVLineList* lines)
