@@ -131,6 +131,7 @@ TPolygonCrossSolver::~TPolygonCrossSolver() = default;
 TRef<IKVPolygonList> TPolygonCrossSolver::Solve(IKVPolygonList* sourcePolygons, IKVLineList* addLines)
 {
     FEpsCross = FEps / 100;
+    FIsFaceKept.clear();
     TRef<IKVLineList> lines = addLines ? TRef<IKVLineList>(addLines) : TRef<IKVLineList>(MakeCounted<TKVLineList>());
     // The working copy shares the caller's vertex objects but reports to no
     // one: merging vertices is not a change of the caller's model.
@@ -143,10 +144,9 @@ TRef<IKVPolygonList> TPolygonCrossSolver::Solve(IKVPolygonList* sourcePolygons, 
     RemoveDuplicateSegments();
     BuildNeighbors();
     TraceFaces();
-    TRef<IKVPolygonList> result = BuildResult();
-    if (sourcePolygons->GetCount() > 0 && result)
-        KeepCoveredFaces(result.get(), work.get());
-    return result;
+    if (sourcePolygons->GetCount() > 0)
+        KeepCoveredFaces(work.get());
+    return BuildResult();
 }
 
 // Step A. A polygon nested in another without touching its sides would make
@@ -544,26 +544,10 @@ bool TPolygonCrossSolver::IsCounterClockwise(const std::vector<int32_t>& cycle) 
     return TurnAngle(cycle[prev], cycle[m], cycle[next]) < std::numbers::pi;
 }
 
-// Step G: the faces as polygons made of the solver's vertex objects.
-TRef<IKVPolygonList> TPolygonCrossSolver::BuildResult()
-{
-    if (FPolygons.empty())
-        return nullptr;
-    TRef<IKVPolygonList> result(MakeCounted<TKVPolygonList>());
-    for (const std::vector<int32_t>& face : FPolygons) {
-        TRef<IKVPolygon> polygon(MakeCounted<TKVPolygon>());
-        TRef<IKVPointList> points = polygon->GetPoints();
-        for (int32_t k : face)
-            points->Add(FPoints->GetItem(k));
-        result->Add(polygon);
-    }
-    return result;
-}
-
-// Step H: faces in holes between the polygons, or enclosed by add lines
-// only, are dropped. The result holds the faces in the order of FPolygons,
-// so each face's coordinates are at hand; each polygon's are read once.
-void TPolygonCrossSolver::KeepCoveredFaces(IKVPolygonList* result, IKVPolygonList* work)
+// Step G: faces in holes between the polygons, or enclosed by add lines
+// only, are dropped. Each polygon's coordinates are read once; a face's
+// come from the solver's own vertices.
+void TPolygonCrossSolver::KeepCoveredFaces(IKVPolygonList* work)
 {
     std::vector<std::vector<TPoint2D>> outlines;
     std::vector<TBox> boxes;
@@ -572,18 +556,43 @@ void TPolygonCrossSolver::KeepCoveredFaces(IKVPolygonList* result, IKVPolygonLis
         boxes.push_back(BoxOf(outlines.back()));
     }
     std::vector<TPoint2D> face;
-    for (int32_t r = result->GetCount() - 1; r >= 0; --r) {
+    auto isCovered = [&](const std::vector<int32_t>& cycle) {
         face.clear();
-        for (int32_t k : FPolygons[static_cast<size_t>(r)])
+        for (int32_t k : cycle)
             face.push_back(FCoordinates[k]);
         const TBox faceBox = BoxOf(face);
-        bool covered = false;
-        for (size_t w = 0; w < outlines.size() && !covered; ++w)
-            covered = boxes[w].Holds(faceBox, SlackFor(boxes[w], faceBox, KCoverEps)) &&
-                      KVPointInPolygon::IsPolygonIn(outlines[w], face, KCoverEps);
-        if (face.size() < 3 || !covered)
-            result->Delete(r);
+        for (size_t w = 0; w < outlines.size(); ++w)
+            if (boxes[w].Holds(faceBox, SlackFor(boxes[w], faceBox, KCoverEps)) &&
+                KVPointInPolygon::IsPolygonIn(outlines[w], face, KCoverEps))
+                return true;
+        return false;
+    };
+    FIsFaceKept.assign(FPolygons.size(), false);
+    for (size_t r = 0; r < FPolygons.size(); ++r)
+        FIsFaceKept[r] = FPolygons[r].size() >= 3 && isCovered(FPolygons[r]);
+}
+
+// Step H: the kept faces as polygons made of the solver's vertex objects;
+// none when no face was found at all. Every face is made, as a vertex
+// object takes the point list it was last added to as its parent, and a
+// dropped face's list takes that link back when it goes.
+TRef<IKVPolygonList> TPolygonCrossSolver::BuildResult()
+{
+    if (FPolygons.empty())
+        return nullptr;
+    TRef<IKVPolygonList> result(MakeCounted<TKVPolygonList>());
+    std::vector<TRef<IKVPolygon>> dropped;
+    for (size_t r = 0; r < FPolygons.size(); ++r) {
+        TRef<IKVPolygon> polygon(MakeCounted<TKVPolygon>());
+        TRef<IKVPointList> points = polygon->GetPoints();
+        for (int32_t k : FPolygons[r])
+            points->Add(FPoints->GetItem(k));
+        if (FIsFaceKept.empty() || FIsFaceKept[r])
+            result->Add(polygon);
+        else
+            dropped.push_back(polygon);
     }
+    return result;
 }
 
 // ---------------------------------------------------------------- vertices
