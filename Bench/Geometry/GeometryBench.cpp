@@ -1,42 +1,19 @@
 // Speed of the geometry kernel's heavy operations: the planar subdivision of
 // many overlapping polygons, and the point-in-polygon test the editor and
 // the calculation run for every node of a mesh.
+#include "Bench/Geometry/OverlappingPolygons.h"
 #include "Common/Geometry/Classes.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <numbers>
 #include <random>
 #include <vector>
 
 namespace {
 
-// count polygons of vertexCount vertices each: slightly irregular circles
-// of radius 1 on a 1.6-spaced grid, shuffled a little, so that every polygon
-// overlaps its neighbours as the plates and fields of a large project do.
-TRef<IKVPolygonList> OverlappingCircles(int count, int vertexCount)
+// The planar subdivision of the polygons of one input, timed per solve.
+void CrossPolygons(benchmark::State& state, const TRef<IKVPolygonList>& polygons)
 {
-    std::mt19937 random(42);
-    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
-    TRef<IKVPolygonList> polygons(MakeCounted<TKVPolygonList>());
-    const int perRow = static_cast<int>(std::ceil(std::sqrt(count)));
-    for (int i = 0; i < count; ++i) {
-        const double cx = 1.6 * (i % perRow) + jitter(random);
-        const double cy = 1.6 * (i / perRow) + jitter(random);
-        TRef<IKVPolygon> polygon = polygons->AddNew();
-        for (int k = 0; k < vertexCount; ++k) {
-            const double a = k * 2 * std::numbers::pi / vertexCount;
-            const double r = 1 + 0.05 * jitter(random);
-            polygon->GetPoints()->AddNew(cx + r * std::cos(a), cy + r * std::sin(a));
-        }
-    }
-    return polygons;
-}
-
-void BM_CrossPolygons(benchmark::State& state)
-{
-    TRef<IKVPolygonList> polygons = OverlappingCircles(static_cast<int>(state.range(0)), 50);
     int64_t pieces = 0;
     for (auto _ : state) {
         TRef<IKVPolygonList> result = PolygonHelper->CrossPolygons(polygons.get(), nullptr, 0);
@@ -45,11 +22,47 @@ void BM_CrossPolygons(benchmark::State& state)
     }
     state.counters["pieces"] = static_cast<double>(pieces);
 }
+
+void BM_CrossPolygons(benchmark::State& state)
+{
+    CrossPolygons(state, OverlappingPolygons::Circles(static_cast<int>(state.range(0)), 50));
+}
 BENCHMARK(BM_CrossPolygons)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// 200 stars of 50 vertices: the goal is 1.3 s per solve.
+void BM_CrossStars(benchmark::State& state)
+{
+    CrossPolygons(state, OverlappingPolygons::Stars(static_cast<int>(state.range(0)), 50));
+}
+BENCHMARK(BM_CrossStars)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The stars with a small circle nested in each: the bridges join each
+// circle to its star.
+void BM_CrossStarsWithCores(benchmark::State& state)
+{
+    CrossPolygons(state, OverlappingPolygons::StarsWithCores(static_cast<int>(state.range(0)), 50));
+}
+BENCHMARK(BM_CrossStarsWithCores)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The outline of the pieces of the stars: every side of a piece is matched
+// with the side its neighbour shares through the same vertex objects.
+void BM_ContoursOfStarPieces(benchmark::State& state)
+{
+    const TRef<IKVPolygonList> pieces = PolygonHelper->CrossPolygons(
+        OverlappingPolygons::Stars(static_cast<int>(state.range(0)), 50).get(), nullptr, 0);
+    int64_t outlines = 0;
+    for (auto _ : state) {
+        TRef<IKVPolygonList> result = PolygonHelper->GetContours(pieces.get());
+        outlines = result->GetCount();
+        benchmark::DoNotOptimize(result.get());
+    }
+    state.counters["outlines"] = static_cast<double>(outlines);
+}
+BENCHMARK(BM_ContoursOfStarPieces)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_IsPointInPolygon(benchmark::State& state)
 {
-    TRef<IKVPolygonList> one = OverlappingCircles(1, 50);
+    TRef<IKVPolygonList> one = OverlappingPolygons::Circles(1, 50);
     TRef<IKVPointList> points = one->GetItem(0)->GetPoints();
     std::mt19937 random(7);
     std::uniform_real_distribution<double> coordinate(-1.2, 1.2);

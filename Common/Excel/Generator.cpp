@@ -280,6 +280,7 @@ void TReportExcelGenerator::WriteSheet(int32_t index)
     const TRef<IReportExcelSheet> output = FOutputSheetList->GetItem(index);
     const TRef<IReportExcelSheet> described = FSheetList->GetItem(index);
     TExcelWorksheet& worksheet = *FWorkbook->Sheets().Item(index + 1);
+    FreeSheetName(index, output->GetName());
     worksheet.SetName(output->GetName());
     WriteValues(worksheet, output.get());
     ForEachRangeOptions(described.get(), [&](IReportExcelRangeOptions* options) {
@@ -293,6 +294,33 @@ void TReportExcelGenerator::WriteSheet(int32_t index)
     });
     WrapCells(worksheet, output.get());
     OutputRowOptions(worksheet, output.get());
+}
+
+// The sheets after the one being written still have the names the workbook
+// gave them ("Sheet<n>", the added ones before the first), which a
+// described sheet may well have: such a sheet, not yet written, takes a
+// passing name that no sheet and no later output sheet has. A sheet already
+// written keeps its name, so a name described twice still fails.
+void TReportExcelGenerator::FreeSheetName(int32_t index, const QString& name)
+{
+    TExcelSheets& sheets = FWorkbook->Sheets();
+    for (int32_t k = index + 2; k <= sheets.Count(); ++k)
+        if (sheets.Item(k)->Name().compare(name, Qt::CaseInsensitive) == 0)
+            sheets.Item(k)->SetName(UnusedSheetName(index));
+}
+
+QString TReportExcelGenerator::UnusedSheetName(int32_t index) const
+{
+    auto isLaterOutputName = [&](const QString& name) {
+        for (int32_t k = index + 1; k < FOutputSheetList->GetCount(); ++k)
+            if (FOutputSheetList->GetItem(k)->GetName().compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    for (int32_t n = 1;; ++n)
+        if (const QString name = QStringLiteral("~%1").arg(n);
+            !FWorkbook->Sheets().Find(name) && !isLaterOutputName(name))
+            return name;
 }
 
 void TReportExcelGenerator::WriteValues(TExcelWorksheet& worksheet, IReportExcelSheet* output)

@@ -81,6 +81,8 @@ private:
     TRef<IReportExcelSheet> LayoutOutputSheet(IReportExcelSheet* sheet);
     void MatchSheetCount();
     void WriteSheet(int32_t index);
+    void FreeSheetName(int32_t index, const QString& name);
+    QString UnusedSheetName(int32_t index) const;
     void WriteValues(TExcelWorksheet& worksheet, IReportExcelSheet* output);
     void ApplyCellOptions(TExcelWorksheet& worksheet, IReportExcelSheet* output);
     void AutoFitColumns(TExcelWorksheet& worksheet, IReportExcelSheet* output);

@@ -5,6 +5,7 @@
 #include "Common/Geometry/Geometry.h"
 #include "Common/Geometry/Math/Geometry.h"
 
+#include <span>
 #include <vector>
 
 namespace KVCoordinates {
@@ -23,7 +24,7 @@ inline std::vector<TPoint2D> CoordinatesOf(IKVPointList* points)
 
 // The smallest and largest X and Y; false (outputs untouched) for no points.
 // A NaN coordinate never replaces a bound.
-inline bool BoundOf(const std::vector<TPoint2D>& v, double& xMin, double& yMin, double& xMax, double& yMax)
+inline bool BoundOf(std::span<const TPoint2D> v, double& xMin, double& yMin, double& xMax, double& yMax)
 {
     if (v.empty())
         return false;

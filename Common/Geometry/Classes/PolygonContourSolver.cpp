@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,9 +19,12 @@ std::pair<int32_t, int32_t> KeyOf(const TLineRec& line) { return std::minmax(lin
 // receives each distinct vertex object once.
 TSegments CollectSides(IKVPolygonList* polygons, IKVPointList* points)
 {
-    auto indexOrAdd = [points](const TRef<IKVPoint>& p) {
-        const int32_t index = points->IndexOf(p);
-        return index >= 0 ? index : points->Add(p);
+    std::unordered_map<IKVPoint*, int32_t> indexOf;
+    auto indexOrAdd = [&](const TRef<IKVPoint>& p) {
+        const auto [at, isNew] = indexOf.try_emplace(p.get(), 0);
+        if (isNew)
+            at->second = points->Add(p);
+        return at->second;
     };
     TSegments lines;
     for (const TRef<IKVPolygon>& polygon : polygons->ToArray()) {

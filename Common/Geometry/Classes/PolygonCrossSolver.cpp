@@ -2,6 +2,8 @@
 
 #include "Common/Geometry/Classes/Coordinates.h"
 #include "Common/Geometry/Classes/CrossPoint.h"
+#include "Common/Geometry/Classes/PointGrid.h"
+#include "Common/Geometry/Classes/PointInPolygon.h"
 #include "Common/Helper/Float.h"
 
 #include <algorithm>
@@ -42,11 +44,11 @@ struct TBox
     double MaxAbs() const { return std::max({std::fabs(XMin), std::fabs(XMax), std::fabs(YMin), std::fabs(YMax)}); }
 };
 
-TBox BoxOf(IKVPointList* points)
+TBox BoxOf(const std::vector<TPoint2D>& points)
 {
     TBox box;
-    for (const TRef<IKVPoint>& p : points->ToArray())
-        box.Add(AsPoint2D(p.get()));
+    for (const TPoint2D& p : points)
+        box.Add(p);
     return box;
 }
 
@@ -56,62 +58,68 @@ double SlackFor(const TBox& a, const TBox& b, double eps)
     return eps + 1e-9 * (1 + std::max(a.MaxAbs(), b.MaxAbs()));
 }
 
+// The pairs (i, j), i < j, in that order, of polygons of which one may hold
+// the other: one's box holds the other's. Sorted by their left edges, a box
+// meets only the boxes that start before it ends (within the largest slack);
+// boxes that are empty or reach infinity are paired with every box.
+std::vector<std::pair<size_t, size_t>> NestingCandidates(const std::vector<TBox>& boxes)
+{
+    std::vector<std::pair<size_t, size_t>> pairs;
+    auto consider = [&](size_t i, size_t j) {
+        const double slack = SlackFor(boxes[i], boxes[j], 0);
+        if (boxes[i].Holds(boxes[j], slack) || boxes[j].Holds(boxes[i], slack))
+            pairs.emplace_back(std::min(i, j), std::max(i, j));
+    };
+    double slack = 0;
+    bool isSweepable = true;
+    for (const TBox& box : boxes) {
+        slack = std::max(slack, SlackFor(box, box, 0));
+        isSweepable = isSweepable && box.XMin <= box.XMax && box.YMin <= box.YMax;
+    }
+    if (!isSweepable || !std::isfinite(slack)) {
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                consider(i, j);
+        return pairs;
+    }
+    std::vector<size_t> order(boxes.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return boxes[a].XMin < boxes[b].XMin; });
+    for (size_t oi = 0; oi < order.size(); ++oi)
+        for (size_t oj = oi + 1; oj < order.size() && boxes[order[oj]].XMin <= boxes[order[oi]].XMax + slack; ++oj)
+            consider(order[oi], order[oj]);
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
 } // namespace
 
 // Finds the first vertex equal to a point within the solver's tolerance
-// (IKVPoint::Equal with Eps) without scanning every vertex: vertices sit in
-// a grid whose cells are at least as wide as the tolerance, so an equal
-// vertex lies in one of the nine cells around the point.
+// (IKVPoint::Equal with Eps) among the candidates a point grid offers.
 class TPolygonCrossSolver::TPointIndex
 {
 public:
-    TPointIndex(double eps, double maxAbs) : FEps(eps) { FCell = std::max({eps, 1e-12 * (1 + maxAbs), 1e-300}); }
+    // maxAbs bounds the coordinates of the vertices and of the points looked
+    // up: the default tolerance grows with them.
+    TPointIndex(double eps, double maxAbs) : FEps(eps), FGrid(TPointGrid<int32_t>::CellWidthFor(eps, maxAbs)) {}
 
     int32_t Find(const std::vector<TPoint2D>& coordinates, const TPoint2D& p) const
     {
         int32_t best = -1;
-        auto consider = [&](const std::vector<int32_t>& indices) {
-            for (int32_t i : indices)
-                if ((best < 0 || i < best) && Equal(coordinates[i], p))
-                    best = i;
-        };
-        consider(FOthers);
-        if (!InGrid(p))
-            return best;
-        const int64_t cx = Key(p.X), cy = Key(p.Y);
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy)
-                if (auto it = FCells.find(CellKey(cx + dx, cy + dy)); it != FCells.end())
-                    consider(it->second);
+        FGrid.ForEachNear(p, [&](int32_t i) {
+            if ((best < 0 || i < best) && TFloatHelper::SameValue(coordinates[i].X, p.X, FEps) &&
+                TFloatHelper::SameValue(coordinates[i].Y, p.Y, FEps))
+                best = i;
+        });
         return best;
     }
 
-    void Add(const TPoint2D& p, int32_t index)
-    {
-        if (InGrid(p))
-            FCells[CellKey(Key(p.X), Key(p.Y))].push_back(index);
-        else
-            FOthers.push_back(index);
-    }
+    void Add(const TPoint2D& p, int32_t index) { FGrid.Add(p, index); }
 
 private:
-    bool Equal(const TPoint2D& a, const TPoint2D& b) const
-    {
-        return TFloatHelper::SameValue(a.X, b.X, FEps) && TFloatHelper::SameValue(a.Y, b.Y, FEps);
-    }
-    // Points whose cell numbers fit comfortably in 32 bits; others (NaN,
-    // infinite or far out) are scanned one by one.
-    bool InGrid(const TPoint2D& p) const
-    {
-        return IsFinite(p) && std::fabs(p.X / FCell) < 1e9 && std::fabs(p.Y / FCell) < 1e9;
-    }
-    int64_t Key(double v) const { return static_cast<int64_t>(std::floor(v / FCell)); }
-    static int64_t CellKey(int64_t x, int64_t y) { return (x << 32) ^ (y & 0xFFFFFFFF); }
-
     double FEps;
-    double FCell;
-    std::unordered_map<int64_t, std::vector<int32_t>> FCells;
-    std::vector<int32_t> FOthers;
+    TPointGrid<int32_t> FGrid;
 };
 
 TPolygonCrossSolver::TPolygonCrossSolver() : FPoints(MakeCounted<TKVPointList>()) {}
@@ -123,6 +131,7 @@ TPolygonCrossSolver::~TPolygonCrossSolver() = default;
 TRef<IKVPolygonList> TPolygonCrossSolver::Solve(IKVPolygonList* sourcePolygons, IKVLineList* addLines)
 {
     FEpsCross = FEps / 100;
+    FIsFaceKept.clear();
     TRef<IKVLineList> lines = addLines ? TRef<IKVLineList>(addLines) : TRef<IKVLineList>(MakeCounted<TKVLineList>());
     // The working copy shares the caller's vertex objects but reports to no
     // one: merging vertices is not a change of the caller's model.
@@ -135,10 +144,9 @@ TRef<IKVPolygonList> TPolygonCrossSolver::Solve(IKVPolygonList* sourcePolygons, 
     RemoveDuplicateSegments();
     BuildNeighbors();
     TraceFaces();
-    TRef<IKVPolygonList> result = BuildResult();
-    if (sourcePolygons->GetCount() > 0 && result)
-        KeepCoveredFaces(result.get(), work.get());
-    return result;
+    if (sourcePolygons->GetCount() > 0)
+        KeepCoveredFaces(work.get());
+    return BuildResult();
 }
 
 // Step A. A polygon nested in another without touching its sides would make
@@ -151,23 +159,19 @@ void TPolygonCrossSolver::BridgeNestedPolygons(IKVPolygonList* work, IKVLineList
     const std::vector<TRef<IKVPolygon>> polygons = work->ToArray();
     std::vector<TBox> boxes;
     for (const TRef<IKVPolygon>& polygon : polygons)
-        boxes.push_back(BoxOf(polygon->GetPoints().get()));
-    for (size_t i = 0; i < polygons.size(); ++i)
-        for (size_t j = i + 1; j < polygons.size(); ++j) {
-            const double slack = SlackFor(boxes[i], boxes[j], 0);
-            // A polygon can hold another only when its box holds the other's.
-            const bool mayA = boxes[i].Holds(boxes[j], slack);
-            const bool mayB = boxes[j].Holds(boxes[i], slack);
-            if (!mayA && !mayB)
-                continue;
-            const bool a = mayA && polygons[i]->IsContainPolygon(polygons[j].get(), 0);
-            const bool b = !a && mayB && polygons[j]->IsContainPolygon(polygons[i].get(), 0);
-            if ((!a && !b) || polygons[i]->IsIntersectPolygon(polygons[j].get(), true))
-                continue;
-            IKVPolygon* outer = a ? polygons[i].get() : polygons[j].get();
-            IKVPolygon* inner = a ? polygons[j].get() : polygons[i].get();
-            AddBridges(outer, inner, lines);
-        }
+        boxes.push_back(BoxOf(CoordinatesOf(polygon->GetPoints().get())));
+    for (const auto& [i, j] : NestingCandidates(boxes)) {
+        const double slack = SlackFor(boxes[i], boxes[j], 0);
+        const bool mayA = boxes[i].Holds(boxes[j], slack);
+        const bool mayB = boxes[j].Holds(boxes[i], slack);
+        const bool a = mayA && polygons[i]->IsContainPolygon(polygons[j].get(), 0);
+        const bool b = !a && mayB && polygons[j]->IsContainPolygon(polygons[i].get(), 0);
+        if ((!a && !b) || polygons[i]->IsIntersectPolygon(polygons[j].get(), true))
+            continue;
+        IKVPolygon* outer = a ? polygons[i].get() : polygons[j].get();
+        IKVPolygon* inner = a ? polygons[j].get() : polygons[i].get();
+        AddBridges(outer, inner, lines);
+    }
 }
 
 void TPolygonCrossSolver::AddBridges(IKVPolygon* outer, IKVPolygon* inner, IKVLineList* lines)
@@ -230,17 +234,23 @@ bool TPolygonCrossSolver::FindBridgeEnds(const std::vector<TPoint2D>& outline, c
 void TPolygonCrossSolver::CollectSegments(IKVPolygonList* work, IKVLineList* lines)
 {
     TRef<IKVLineList> extra = work->GetCount() == 0 ? lines->CloneList() : StretchAddLines(work, lines);
-    TBox box;
+    // The largest finite coordinate: vertices that are not finite are never
+    // in the index's grid.
+    double maxAbs = 0;
+    auto bound = [&maxAbs](IKVPoint* p) {
+        if (const TPoint2D v = AsPoint2D(p); IsFinite(v))
+            maxAbs = std::max({maxAbs, std::fabs(v.X), std::fabs(v.Y)});
+    };
     for (const TRef<IKVPolygon>& polygon : work->ToArray())
         for (const TRef<IKVPoint>& p : polygon->GetPoints()->ToArray())
-            box.Add(AsPoint2D(p.get()));
+            bound(p.get());
     for (const TRef<IKVLine>& line : extra->ToArray()) {
-        box.Add(AsPoint2D(line->GetPoint1().get()));
-        box.Add(AsPoint2D(line->GetPoint2().get()));
+        bound(line->GetPoint1().get());
+        bound(line->GetPoint2().get());
     }
     FPoints->Clear();
     FCoordinates.clear();
-    FPointIndex = std::make_unique<TPointIndex>(FEps, IsFinite({box.XMin, box.YMin}) ? box.MaxAbs() : 0);
+    FPointIndex = std::make_unique<TPointIndex>(FEps, maxAbs);
     for (const TRef<IKVPolygon>& polygon : work->ToArray()) {
         std::vector<int32_t> idx;
         for (const TRef<IKVPoint>& v : polygon->GetPoints()->ToArray()) {
@@ -534,40 +544,55 @@ bool TPolygonCrossSolver::IsCounterClockwise(const std::vector<int32_t>& cycle) 
     return TurnAngle(cycle[prev], cycle[m], cycle[next]) < std::numbers::pi;
 }
 
-// Step G: the faces as polygons made of the solver's vertex objects.
+// Step G: faces in holes between the polygons, or enclosed by add lines
+// only, are dropped. Each polygon's coordinates are read once; a face's
+// come from the solver's own vertices.
+void TPolygonCrossSolver::KeepCoveredFaces(IKVPolygonList* work)
+{
+    std::vector<std::vector<TPoint2D>> outlines;
+    std::vector<TBox> boxes;
+    for (const TRef<IKVPolygon>& polygon : work->ToArray()) {
+        outlines.push_back(CoordinatesOf(polygon->GetPoints().get()));
+        boxes.push_back(BoxOf(outlines.back()));
+    }
+    std::vector<TPoint2D> face;
+    auto isCovered = [&](const std::vector<int32_t>& cycle) {
+        face.clear();
+        for (int32_t k : cycle)
+            face.push_back(FCoordinates[k]);
+        const TBox faceBox = BoxOf(face);
+        for (size_t w = 0; w < outlines.size(); ++w)
+            if (boxes[w].Holds(faceBox, SlackFor(boxes[w], faceBox, KCoverEps)) &&
+                KVPointInPolygon::IsPolygonIn(outlines[w], face, KCoverEps))
+                return true;
+        return false;
+    };
+    FIsFaceKept.assign(FPolygons.size(), false);
+    for (size_t r = 0; r < FPolygons.size(); ++r)
+        FIsFaceKept[r] = FPolygons[r].size() >= 3 && isCovered(FPolygons[r]);
+}
+
+// Step H: the kept faces as polygons made of the solver's vertex objects;
+// none when no face was found at all. Every face is made, as a vertex
+// object takes the point list it was last added to as its parent, and a
+// dropped face's list takes that link back when it goes.
 TRef<IKVPolygonList> TPolygonCrossSolver::BuildResult()
 {
     if (FPolygons.empty())
         return nullptr;
     TRef<IKVPolygonList> result(MakeCounted<TKVPolygonList>());
-    for (const std::vector<int32_t>& face : FPolygons) {
+    std::vector<TRef<IKVPolygon>> dropped;
+    for (size_t r = 0; r < FPolygons.size(); ++r) {
         TRef<IKVPolygon> polygon(MakeCounted<TKVPolygon>());
         TRef<IKVPointList> points = polygon->GetPoints();
-        for (int32_t k : face)
+        for (int32_t k : FPolygons[r])
             points->Add(FPoints->GetItem(k));
-        result->Add(polygon);
+        if (FIsFaceKept.empty() || FIsFaceKept[r])
+            result->Add(polygon);
+        else
+            dropped.push_back(polygon);
     }
     return result;
-}
-
-// Step H: faces in holes between the polygons, or enclosed by add lines
-// only, are dropped.
-void TPolygonCrossSolver::KeepCoveredFaces(IKVPolygonList* result, IKVPolygonList* work)
-{
-    const std::vector<TRef<IKVPolygon>> polygons = work->ToArray();
-    std::vector<TBox> boxes;
-    for (const TRef<IKVPolygon>& polygon : polygons)
-        boxes.push_back(BoxOf(polygon->GetPoints().get()));
-    for (int32_t r = result->GetCount() - 1; r >= 0; --r) {
-        TRef<IKVPolygon> face = result->GetItem(r);
-        const TBox faceBox = BoxOf(face->GetPoints().get());
-        bool covered = false;
-        for (size_t w = 0; w < polygons.size() && !covered; ++w)
-            covered = boxes[w].Holds(faceBox, SlackFor(boxes[w], faceBox, KCoverEps)) &&
-                      polygons[w]->IsContainPolygon(face.get(), KCoverEps);
-        if (face->GetPoints()->GetCount() < 3 || !covered)
-            result->Delete(r);
-    }
 }
 
 // ---------------------------------------------------------------- vertices

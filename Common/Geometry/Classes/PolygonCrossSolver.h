@@ -66,8 +66,8 @@ private:
     int32_t NextVertex(int32_t prev, int32_t cur);
     double TurnAngle(int32_t i1, int32_t i2, int32_t i3) const;
     bool IsCounterClockwise(const std::vector<int32_t>& cycle) const;
+    void KeepCoveredFaces(IKVPolygonList* work);
     TRef<IKVPolygonList> BuildResult();
-    void KeepCoveredFaces(IKVPolygonList* result, IKVPolygonList* work);
 
     int32_t IndexOfPoint(const TPoint2D& point);
     int32_t AddPoint(const TRef<IKVPoint>& point);
@@ -82,6 +82,9 @@ private:
     std::vector<int32_t> FContourPoints;
     std::vector<std::vector<int32_t>> FNeighbors;
     std::vector<std::vector<int32_t>> FPolygons;
+    // Which faces of FPolygons cover a source polygon; empty when every face
+    // is kept (no source polygons, only add lines).
+    std::vector<bool> FIsFaceKept;
     double FEps = 0;
     double FEpsCross = 0;
 };

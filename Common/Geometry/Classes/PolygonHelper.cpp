@@ -3,6 +3,8 @@
 #include "Common/Geometry/Classes.h"
 
 #include "Common/Geometry/Classes/Coordinates.h"
+#include "Common/Geometry/Classes/PointGrid.h"
+#include "Common/Geometry/Classes/PointInPolygon.h"
 
 #include "Common/Geometry/Classes/PolygonContourSolver.h"
 #include "Common/Geometry/Classes/PolygonCrossSolver.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <vector>
 
 using KVMath::CompareValue;
@@ -43,7 +46,7 @@ bool IsOnSide(const TPoint2D& a, const TPoint2D& b, const TPoint2D& p, double ep
     return CompareValue(u.Length(), w.Length(), eps) >= 0;
 }
 
-bool IsOnBound(const std::vector<TPoint2D>& v, const TPoint2D& p, double eps)
+bool IsOnBound(std::span<const TPoint2D> v, const TPoint2D& p, double eps)
 {
     for (size_t i = 0; i < v.size(); ++i)
         if (IsOnSide(v[i], v[(i + 1) % v.size()], p, eps))
@@ -51,29 +54,36 @@ bool IsOnBound(const std::vector<TPoint2D>& v, const TPoint2D& p, double eps)
     return false;
 }
 
-// The sum of the signed angles under which the sides are seen from p; false
-// when a vertex is not valid.
-bool WindingAngle(const std::vector<TPoint2D>& v, const TPoint2D& p, long double& sum)
+// A vertex as seen from the point of a winding-angle sum.
+struct TSeenVertex
 {
-    sum = 0;
-    const size_t n = v.size();
-    // Each vertex as seen from p, with its distance, computed once.
-    std::vector<long double> dx(n), dy(n), length(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (!IsValid(v[i]))
-            return false;
-        dx[i] = static_cast<long double>(v[i].X) - p.X;
-        dy[i] = static_cast<long double>(v[i].Y) - p.Y;
-        length[i] = std::sqrt(dx[i] * dx[i] + dy[i] * dy[i]);
+    long double Dx, Dy, Length;
+
+    TSeenVertex(const TPoint2D& v, const TPoint2D& p)
+        : Dx(static_cast<long double>(v.X) - p.X), Dy(static_cast<long double>(v.Y) - p.Y),
+          Length(std::sqrt(Dx * Dx + Dy * Dy))
+    {
     }
-    for (size_t i = 0; i < n; ++i) {
-        const size_t j = i + 1 == n ? 0 : i + 1;
-        const long double d = dx[i] * dx[j] + dy[i] * dy[j];
-        const long double cross = dx[i] * dy[j] - dx[j] * dy[i];
+};
+
+// The sum of the signed angles under which the sides (valid vertices, at
+// least one) are seen from p. Each vertex is seen once; nothing is
+// allocated, as the test runs for every vertex of every piece of a
+// polygon crossing.
+long double WindingAngle(std::span<const TPoint2D> v, const TPoint2D& p)
+{
+    long double sum = 0;
+    const TSeenVertex first(v[0], p);
+    TSeenVertex a = first;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const TSeenVertex b = i + 1 == v.size() ? first : TSeenVertex(v[i + 1], p);
+        const long double d = a.Dx * b.Dx + a.Dy * b.Dy;
+        const long double cross = a.Dx * b.Dy - b.Dx * a.Dy;
         const int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
-        sum += s * ArcCos_s(d / (length[i] * length[j]));
+        sum += s * ArcCos_s(d / (a.Length * b.Length));
+        a = b;
     }
-    return true;
+    return sum;
 }
 
 // The sorted parameters with values equal within the default tolerance
@@ -142,32 +152,48 @@ TRef<IKVPolygonList> TKVPolygonHelper::CrossPolygons(IKVPolygonList* sourcePolyg
     return solver.Solve(sourcePolygons, addLines);
 }
 
+bool KVPointInPolygon::IsPointIn(std::span<const TPoint2D> v, const TPoint2D& p, bool canBeOnBound, double eps)
+{
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    if (!BoundOf(v, xMin, yMin, xMax, yMax))
+        return false;
+    if (!TFloatHelper::SmartInRange(p.X, xMin, xMax, true, eps) ||
+        !TFloatHelper::SmartInRange(p.Y, yMin, yMax, true, eps))
+        return false;
+    for (const TPoint2D& vertex : v)
+        if (IsValid(vertex) && KVMath::SameValue(p.X, vertex.X, eps) && KVMath::SameValue(p.Y, vertex.Y, eps))
+            return canBeOnBound;
+    if (!std::all_of(v.begin(), v.end(), IsValid))
+        return false;
+    // A point on the bound is decided by canBeOnBound alone: the winding
+    // angle, by far the dearest part, is summed only for the others.
+    if (IsOnBound(v, p, eps))
+        return canBeOnBound;
+    const long double sum = WindingAngle(v, p);
+    const long double epsW = KVMath::IsZero(eps) ? KDefaultWindingEps : static_cast<long double>(eps);
+    const long double fullTurn = 2 * std::numbers::pi_v<long double>;
+    return KVMath::SameValue(sum, fullTurn, epsW) || KVMath::SameValue(sum, -fullTurn, epsW);
+}
+
+bool KVPointInPolygon::IsPolygonIn(std::span<const TPoint2D> outline, std::span<const TPoint2D> polygon, double eps)
+{
+    if (polygon.empty())
+        return false;
+    for (const TPoint2D& p : polygon)
+        if (!IsPointIn(outline, p, true, eps))
+            return false;
+    for (size_t i = 0; i < polygon.size(); ++i)
+        if (!IsPointIn(outline, (polygon[i] + polygon[i + 1 == polygon.size() ? 0 : i + 1]) * 0.5, true, eps))
+            return false;
+    return true;
+}
+
 bool TKVPolygonHelper::IsPointInPolygon(IKVPointList* points, double x, double y, bool canBeOnBound, double eps)
 {
     if (!points)
         return false;
     // The points are read once: this test runs for every node of a mesh.
-    const std::vector<TPoint2D> v = CoordinatesOf(points);
-    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-    if (!BoundOf(v, xMin, yMin, xMax, yMax))
-        return false;
-    if (!TFloatHelper::SmartInRange(x, xMin, xMax, true, eps) || !TFloatHelper::SmartInRange(y, yMin, yMax, true, eps))
-        return false;
-    const TPoint2D p{x, y};
-    for (const TPoint2D& vertex : v)
-        if (IsValid(vertex) && KVMath::SameValue(x, vertex.X, eps) && KVMath::SameValue(y, vertex.Y, eps))
-            return canBeOnBound;
-    long double sum = 0;
-    if (!WindingAngle(v, p, sum))
-        return false;
-    const long double epsW = KVMath::IsZero(eps) ? KDefaultWindingEps : static_cast<long double>(eps);
-    const long double fullTurn = 2 * std::numbers::pi_v<long double>;
-    const bool inside = KVMath::SameValue(sum, fullTurn, epsW) || KVMath::SameValue(sum, -fullTurn, epsW);
-    if (canBeOnBound && !inside)
-        return IsOnBound(v, p, eps);
-    if (!canBeOnBound && inside)
-        return !IsOnBound(v, p, eps);
-    return inside;
+    return KVPointInPolygon::IsPointIn(CoordinatesOf(points), {x, y}, canBeOnBound, eps);
 }
 
 bool TKVPolygonHelper::IsPointInPolygon(IKVPointList* points, IKVPoint* point, bool canBeOnBound, double eps)
@@ -200,27 +226,50 @@ double TKVPolygonHelper::GetMinDistToPolygon(IKVPointList* points, double x, dou
     return std::hypot(px - x, py - y);
 }
 
+// Vertex k of polygon i, in order, takes the place of every vertex equal to
+// it within eps in polygon i and the polygons after it; a vertex so
+// replaced has the coordinates of its replacement from then on. The point
+// grid offers the candidates, so the result is that of comparing every pair
+// in this order.
 void TKVPolygonHelper::MakePointsUnique(IKVPolygonList* polygons, double eps)
 {
     std::vector<TVertexCache> cache;
+    double maxAbs = 0;
     for (const TRef<IKVPolygon>& polygon : polygons->ToArray()) {
         TRef<IKVPointList> points = polygon->GetPoints();
         std::vector<TRef<IKVPoint>> objects = points->ToArray();
         std::vector<TPoint2D> coordinates;
-        for (const TRef<IKVPoint>& p : objects)
+        for (const TRef<IKVPoint>& p : objects) {
             coordinates.push_back(AsPoint2D(p.get()));
+            if (std::isfinite(coordinates.back().X) && std::isfinite(coordinates.back().Y))
+                maxAbs = std::max({maxAbs, std::fabs(coordinates.back().X), std::fabs(coordinates.back().Y)});
+        }
         cache.push_back({points, std::move(objects), std::move(coordinates)});
     }
+    // A vertex's place: its polygon and its position there.
+    using TPlace = std::pair<size_t, size_t>;
+    TPointGrid<TPlace> grid(TPointGrid<TPlace>::CellWidthFor(eps, maxAbs));
+    for (size_t j = 0; j < cache.size(); ++j)
+        for (size_t m = 0; m < cache[j].Coordinates.size(); ++m)
+            grid.Add(cache[j].Coordinates[m], {j, m});
+    std::vector<TPlace> replaced;
     for (size_t i = 0; i < cache.size(); ++i)
-        for (size_t k = 0; k < cache[i].Objects.size(); ++k)
-            for (size_t j = i; j < cache.size(); ++j)
-                for (size_t m = 0; m < cache[j].Objects.size(); ++m) {
-                    const TRef<IKVPoint>& p = cache[i].Objects[k];
-                    if (p == cache[j].Objects[m] || !SameWithin(cache[i].Coordinates[k], cache[j].Coordinates[m], eps))
-                        continue;
-                    cache[j].Points->SetItem(static_cast<int32_t>(m), p);
-                    cache[j].Refresh(m);
-                }
+        for (size_t k = 0; k < cache[i].Objects.size(); ++k) {
+            const TRef<IKVPoint> p = cache[i].Objects[k];
+            const TPoint2D at = cache[i].Coordinates[k];
+            replaced.clear();
+            grid.ForEachNear(at, [&](const TPlace& place) {
+                const auto [j, m] = place;
+                if (j >= i && p != cache[j].Objects[m] && SameWithin(at, cache[j].Coordinates[m], eps))
+                    replaced.push_back(place);
+            });
+            for (const auto& [j, m] : replaced) {
+                grid.Remove(cache[j].Coordinates[m], {j, m});
+                cache[j].Points->SetItem(static_cast<int32_t>(m), p);
+                cache[j].Refresh(m);
+                grid.Add(cache[j].Coordinates[m], {j, m});
+            }
+        }
     for (const TVertexCache& c : cache)
         PointHelper->DeleteNeighborDuplicates(c.Points.get());
     DeleteWrongPolygons(polygons);

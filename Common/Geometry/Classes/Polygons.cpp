@@ -2,6 +2,7 @@
 #include "Common/Geometry/Classes.h"
 
 #include "Common/Geometry/Classes/Coordinates.h"
+#include "Common/Geometry/Classes/PointInPolygon.h"
 
 #include "Common/Geometry/Math/Geometry.h"
 #include "Common/Helper/Float.h"
@@ -193,17 +194,8 @@ bool TKVPolygon::IsContainPolygon(IKVPolygon* polygon, double eps)
 {
     if (!polygon)
         return false;
-    TRef<IKVPointList> points = polygon->GetPoints();
-    const int32_t count = points->GetCount();
-    if (count == 0)
-        return false;
-    for (const TRef<IKVPoint>& p : points->ToArray())
-        if (!IsContainPoint(p.get(), true, eps))
-            return false;
-    for (int32_t i = 0; i < count; ++i)
-        if (!IsContainPoint(polygon->GetLineCenter(i).get(), true, eps))
-            return false;
-    return true;
+    return KVPointInPolygon::IsPolygonIn(CoordinatesOf(FPointList.get()), CoordinatesOf(polygon->GetPoints().get()),
+                                         eps);
 }
 
 bool TKVPolygon::IsContainedIn(double x1, double y1, double x2, double y2, bool isPartially)

@@ -30,7 +30,9 @@ public:
     TExcelWorksheet* Item(int32_t index) const;
     TExcelWorksheet* Item(const QString& name) const;
     TExcelWorksheet* Find(const QString& name) const;
-    // A new worksheet, named "Sheet<n>", before the active sheet.
+    // A new worksheet before the active sheet, which it becomes, named as
+    // Excel names it: "Sheet<n>" with the next number the workbook has not
+    // given yet and no sheet's name (in any case) holds.
     TExcelWorksheet* Add();
     TExcelWorksheet* ActiveSheet() const { return FActive; }
 

@@ -15,6 +15,7 @@
 #include <future>
 #include <limits>
 #include <thread>
+#include <tuple>
 
 namespace {
 constexpr int32_t ParentFill = 15126440;    // red 168, green 207, blue 230
@@ -322,6 +323,58 @@ TEST_F(ReportExcelGeneratorTest, TheNewWorkbookGetsAsManySheetsAsDescribed)
     EXPECT_EQ(At(read, "4.name").toString(), QStringLiteral("Лист 5"));
     EXPECT_EQ(At(read, "4.cells.A1.value").toDouble(), 4);
 }
+
+// Names of N described sheets, sheet k of 0 .. N - 1.
+struct TSheetNaming
+{
+    const char* Name;
+    QString (*NameOf)(int32_t k, int32_t count);
+};
+
+void PrintTo(const TSheetNaming& naming, std::ostream* os) { *os << naming.Name; }
+
+class ReportExcelGeneratorSheetNames : public ReportExcelGeneratorTest,
+                                       public testing::WithParamInterface<std::tuple<int32_t, TSheetNaming>>
+{
+};
+
+// A new workbook has Sheet1 .. Sheet3, and the sheets added before the
+// first one are Sheet4, Sheet5 ... (the last added first): described
+// sheets with those very names, in any order, are written as described.
+TEST_P(ReportExcelGeneratorSheetNames, AreWrittenInTheirOrder)
+{
+    const auto [count, naming] = GetParam();
+    const TRef<TReportExcelGenerator> generator = MakeCounted<TReportExcelGenerator>();
+    for (int32_t k = 0; k < count; ++k) {
+        const TRef<IReportExcelSheet> sheet = generator->GetSheets()->CreateSheet();
+        sheet->SetName(naming.NameOf(k, count));
+        sheet->SetColCount(1);
+        sheet->SetRowCount(1);
+        sheet->SetValue(0, 0, k + 1);
+        generator->GetSheets()->Add(sheet);
+    }
+    generator->SetFileName(Path("names.xlsx"));
+    ASSERT_TRUE(generator->Generate()) << generator->GetErrorMessage().toStdString();
+    const QJsonArray read = At(ReadBackXlsx(Path("names.xlsx")), "sheets").toArray();
+    ASSERT_EQ(read.size(), count);
+    for (int32_t k = 0; k < count; ++k) {
+        EXPECT_EQ(read[k][QStringLiteral("name")].toString(), naming.NameOf(k, count)) << "sheet " << k;
+        EXPECT_EQ(At(read[k], "cells.A1.value").toDouble(), k + 1) << "sheet " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneToTwelve, ReportExcelGeneratorSheetNames,
+    testing::Combine(
+        testing::Range(1, 13),
+        testing::Values(
+            TSheetNaming{"Default", [](int32_t k, int32_t) { return QStringLiteral("Sheet%1").arg(k + 1); }},
+            TSheetNaming{"DefaultReversed",
+                         [](int32_t k, int32_t count) { return QStringLiteral("sheet%1").arg(count - k); }},
+            TSheetNaming{"Custom", [](int32_t k, int32_t) { return QStringLiteral("Осадки %1").arg(k + 1); }})),
+    [](const testing::TestParamInfo<std::tuple<int32_t, TSheetNaming>>& info) {
+        return std::to_string(std::get<0>(info.param)) + "Sheets" + std::get<1>(info.param).Name;
+    });
 
 TEST_F(ReportExcelGeneratorTest, AStopDuringTheFirstStepsClosesTheWorkbookUnwritten)
 {

@@ -101,6 +101,32 @@ TEST(PolygonHelperTest, MakePointsUniqueSharesNearlyEqualVertices)
     EXPECT_NE(CoordinatesOf(polygons->GetItem(1)->GetPoints().get()), before) << "the first object met is kept";
 }
 
+class MakePointsUniqueFarOut : public testing::TestWithParam<double>
+{
+};
+
+// At eps 0 the tolerance grows with the coordinates (1e-12 of them): a
+// vertex half a tolerance away is shared, one three tolerances away is not,
+// near the origin and far from it alike.
+TEST_P(MakePointsUniqueFarOut, SharesVerticesWithinTheDefaultTolerance)
+{
+    const double o = GetParam();
+    const double tolerance = std::max(std::fabs(o + 1) * 1e-12, 1e-12);
+    TRef<IKVPolygonList> polygons = MakePolygonList(
+        {Square(o, o, 1), Square(o + 1 + 0.5 * tolerance, o, 1), Square(o + 1 + 3 * tolerance, o + 1, 1)});
+    PolygonHelper->MakePointsUnique(polygons.get(), 0);
+    auto vertex = [&](int32_t polygon, int32_t k) { return polygons->GetItem(polygon)->GetPoints()->GetItem(k); };
+    EXPECT_EQ(vertex(1, 0), vertex(0, 1));
+    EXPECT_NE(vertex(2, 0), vertex(0, 2));
+    EXPECT_NE(vertex(2, 0), vertex(1, 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, MakePointsUniqueFarOut, testing::Values(0.0, 1e6, -3e8),
+                         [](const testing::TestParamInfo<double>& info) {
+                             return std::string(info.param < 0 ? "Minus" : "Plus") +
+                                    std::to_string(static_cast<int64_t>(std::fabs(info.param)));
+                         });
+
 TEST(PolygonHelperTest, LinesAndCrossesOfPolygons)
 {
     TRef<IKVPolygonList> polygons = MakePolygonList({KUnitSquare, Square(0.5, 0.5, 1)});

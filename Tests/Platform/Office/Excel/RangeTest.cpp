@@ -7,6 +7,8 @@
 #include "Platform/Office/Excel/TextMeasurer.h"
 #include "Platform/Office/Excel/Worksheet.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -186,10 +188,19 @@ TEST_F(ExcelSheetTest, ANewWorkbookHasThreeSheetsAndAddsBeforeTheActiveOne)
     TExcelWorksheet* added = Book->Sheets().Add();
     EXPECT_EQ(Book->Sheets().Item(1), added);
     EXPECT_EQ(added->Name(), QStringLiteral("Sheet4"));
+    // The added sheet is active, so the next one goes before it; a number
+    // once given, or taken by a renamed sheet, is not given again.
+    Book->Sheets().Item(QStringLiteral("Sheet3"))->SetName(QStringLiteral("sheet5"));
     Book->Sheets().Item(1)->Delete();
-    Book->Sheets().Item(1)->Delete();
-    Book->Sheets().Item(1)->Delete();
-    ASSERT_EQ(Book->Sheets().Count(), 1);
+    for (int32_t n = 0; n < 9; ++n)
+        Book->Sheets().Add();
+    QStringList names;
+    for (int32_t k = 1; k <= Book->Sheets().Count(); ++k)
+        names << Book->Sheets().Item(k)->Name();
+    EXPECT_EQ(names.join(QLatin1Char(' ')).toStdString(),
+              "Sheet14 Sheet13 Sheet12 Sheet11 Sheet10 Sheet9 Sheet8 Sheet7 Sheet6 Sheet1 Sheet2 sheet5");
+    while (Book->Sheets().Count() > 1)
+        Book->Sheets().Item(1)->Delete();
     EXPECT_THROW(Book->Sheets().Item(1)->Delete(), EExcelError) << "a workbook keeps one sheet";
 }
 
