@@ -272,6 +272,11 @@ void TTaluvoPainter::DrawGrid(double x0, double y0, double dx, double dy)
 bool TTaluvoPainter::CalcGridParams(int32_t minStepX, int32_t minStepY, double& x0, double& y0, double& dx,
                                     double& dy)
 {
+    // A viewport of no pixels has no grid.
+    if (GetViewportX1() == GetViewportX2() || GetViewportY1() == GetViewportY2()) {
+        x0 = y0 = dx = dy = 0;
+        return false;
+    }
     dx = NiceStep(std::abs(PhysToScreenDX(1)), minStepX);
     dy = NiceStep(std::abs(PhysToScreenDY(1)), minStepY);
     if (!(dx > 0) || !(dy > 0)) {
