@@ -255,13 +255,16 @@ void TSedimarkPainter::DrawPanels(QPainter& p)
 {
     for (const TPanel& panel : Panels()) {
         DrawPanelFrame(p, panel);
-        for (TEpureDataID id : panel.Ids) {
-            const TEpure& epure = FEpures[static_cast<size_t>(id)];
-            if (epure.IsStep)
-                DrawStepEpure(p, panel, id, epure);
-            else
-                DrawPointEpure(p, panel, id, epure);
-        }
+        // All fills of a panel first, then its lines and labels: no fill
+        // hides another diagram's line.
+        for (bool lines : {false, true})
+            for (TEpureDataID id : panel.Ids) {
+                const TEpure& epure = FEpures[static_cast<size_t>(id)];
+                if (epure.IsStep)
+                    DrawStepEpure(p, panel, id, epure, lines);
+                else
+                    DrawPointEpure(p, panel, id, epure, lines);
+            }
     }
 }
 
@@ -283,7 +286,8 @@ void TSedimarkPainter::DrawPanelFrame(QPainter& p, const TPanel& panel)
                names.join(QStringLiteral(", ")) + QStringLiteral(", ") + UnitOf(panel.Ids.front()));
 }
 
-void TSedimarkPainter::DrawPointEpure(QPainter& p, const TPanel& panel, TEpureDataID id, const TEpure& epure)
+void TSedimarkPainter::DrawPointEpure(QPainter& p, const TPanel& panel, TEpureDataID id, const TEpure& epure,
+                                      bool lines)
 {
     const QColor color = LookOf(id).Color;
     const int32_t hcCount = FExtension->GetHcLayerCount();
@@ -303,15 +307,18 @@ void TSedimarkPainter::DrawPointEpure(QPainter& p, const TPanel& panel, TEpureDa
             const QColor c = pale ? Lighter(color) : color;
             const QPointF a(panel.ValueToX(DisplayValue(id, epure.Values1[k])), DepthToRow(epure.Depths1[k]));
             const QPointF b(panel.ValueToX(DisplayValue(id, epure.Values1[k + 1])), DepthToRow(epure.Depths1[k + 1]));
+            if (lines) {
+                p.setPen(QPen(c, 2));
+                p.drawLine(a, b);
+                continue;
+            }
             QColor fill = c;
             fill.setAlpha(pale ? 40 : 70);
             p.setPen(Qt::NoPen);
             p.setBrush(fill);
             p.drawPolygon(QPolygonF({QPointF(zeroX, a.y()), a, b, QPointF(zeroX, b.y())}));
-            p.setPen(QPen(c, 2));
-            p.drawLine(a, b);
         }
-        if (end > i) {
+        if (lines && end > i) {
             DrawValueLabel(p, panel, id, epure.Values1[i], epure.Depths1[i], false);
             if (end - i > 1)
                 DrawValueLabel(p, panel, id, epure.Values1[end - 1], epure.Depths1[end - 1], true);
@@ -319,7 +326,7 @@ void TSedimarkPainter::DrawPointEpure(QPainter& p, const TPanel& panel, TEpureDa
         i = end;
     }
     // The value at the compressible depth, where the diagram reaches it.
-    if (!FHcDepth)
+    if (!lines || !FHcDepth)
         return;
     for (size_t k = 0; k + 1 < n; ++k) {
         const double d1 = epure.Depths1[k], d2 = epure.Depths1[k + 1];
@@ -333,7 +340,8 @@ void TSedimarkPainter::DrawPointEpure(QPainter& p, const TPanel& panel, TEpureDa
     }
 }
 
-void TSedimarkPainter::DrawStepEpure(QPainter& p, const TPanel& panel, TEpureDataID id, const TEpure& epure)
+void TSedimarkPainter::DrawStepEpure(QPainter& p, const TPanel& panel, TEpureDataID id, const TEpure& epure,
+                                     bool lines)
 {
     const QColor color = LookOf(id).Color;
     const double zeroX = panel.ValueToX(0);
@@ -346,10 +354,12 @@ void TSedimarkPainter::DrawStepEpure(QPainter& p, const TPanel& panel, TEpureDat
         const double x = panel.ValueToX(DisplayValue(id, v));
         const QRectF step(QPointF(std::min(x, zeroX), DepthToRow(epure.Depths1[k])),
                           QPointF(std::max(x, zeroX), DepthToRow(epure.Depths2[k])));
-        p.setPen(QPen(color, 1.5));
-        p.setBrush(fill);
+        p.setPen(lines ? QPen(color, 1.5) : QPen(Qt::NoPen));
+        p.setBrush(lines ? QBrush(Qt::NoBrush) : QBrush(fill));
         p.drawRect(step);
     }
+    if (!lines)
+        return;
     for (size_t k = 0; k < epure.Depths1.size(); ++k)
         if (std::isfinite(epure.Values1[k])) {
             DrawValueLabel(p, panel, id, epure.Values1[k], epure.Depths1[k], false);
@@ -380,7 +390,8 @@ void TSedimarkPainter::DrawAcross(QPainter& p, double depth, const QPen& pen, co
 {
     if (!std::isfinite(depth))
         return;
-    const double y = DepthToRow(depth);
+    // On the centre of the pixel row that holds the depth: a crisp line.
+    const double y = std::floor(DepthToRow(depth)) + 0.5;
     p.setPen(pen);
     p.drawLine(QPointF(ColumnRect().left() - 6, y), QPointF(PictureSize().width() - 4, y));
     if (text.isEmpty())

@@ -82,8 +82,9 @@ private:
     void ComputePanelRange(TPanel& panel) const;
     void DrawPanels(QPainter& p);
     void DrawPanelFrame(QPainter& p, const TPanel& panel);
-    void DrawPointEpure(QPainter& p, const TPanel& panel, TEpureDataID id, const TEpure& epure);
-    void DrawStepEpure(QPainter& p, const TPanel& panel, TEpureDataID id, const TEpure& epure);
+    // Lines false: the fills towards the axis; true: the lines and labels.
+    void DrawPointEpure(QPainter& p, const TPanel& panel, TEpureDataID id, const TEpure& epure, bool lines);
+    void DrawStepEpure(QPainter& p, const TPanel& panel, TEpureDataID id, const TEpure& epure, bool lines);
     void DrawValueLabel(QPainter& p, const TPanel& panel, TEpureDataID id, double value, double depth,
                         bool below);
     void DrawAcross(QPainter& p, double depth, const QPen& pen, const QString& text);

@@ -116,7 +116,8 @@ void TTaluvoPainter::DrawWaterLayer(IKVPolygon* polygon)
     const QRectF box = band.boundingRect();
     p->setPen(QPen(WaterInk, 1.5));
     DrawSegment(*p, box.topLeft(), box.topRight());
-    const double cx = std::clamp(box.center().x(), 10.0, PictureSize().width() - 10.0);
+    // At three quarters of the band, clear of the soil captions in the middle.
+    const double cx = std::clamp(box.left() + box.width() * 0.75, 10.0, PictureSize().width() - 10.0);
     if (IsNearPicture(QPointF(cx, box.top()), 20)) {
         p->setBrush(WaterInk);
         p->drawPolygon(QPolygonF({QPointF(cx, box.top()), QPointF(cx - 7, box.top() - 11), QPointF(cx + 7, box.top() - 11)}));
