@@ -14,7 +14,13 @@ constexpr int64_t Sub = 1 << SubBits;
 // integer edge functions cannot overflow.
 constexpr double GuardPixels = 4096;
 
-int64_t Snap(double v) { return static_cast<int64_t>(std::llround(v * Sub)); }
+// Round half away from zero without the library call (this runs six times
+// per triangle).
+int64_t Snap(double v)
+{
+    const double scaled = v * Sub;
+    return static_cast<int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+}
 
 // Positive when c lies to the interior side of the directed edge a -> b.
 int64_t Edge(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t px, int64_t py)
@@ -40,16 +46,17 @@ TTriangleRaster::TTriangleRaster(QImage& image)
 
 void TTriangleRaster::Draw(const QPointF& p0, const QPointF& p1, const QPointF& p2, QRgb c0, QRgb c1, QRgb c2)
 {
-    const QPointF points[3] = {p0, p1, p2};
-    const QRgb colors[3] = {c0, c1, c2};
-    for (const QPointF& p : points)
-        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
-            return;
-    const QRectF guard(-GuardPixels, -GuardPixels, FWidth + 2 * GuardPixels, FHeight + 2 * GuardPixels);
-    const QRectF bound = QPolygonF({p0, p1, p2}).boundingRect();
-    if (bound.right() < 0 || bound.bottom() < 0 || bound.left() > FWidth || bound.top() > FHeight)
+    const double minX = std::min({p0.x(), p1.x(), p2.x()}), maxX = std::max({p0.x(), p1.x(), p2.x()});
+    const double minY = std::min({p0.y(), p1.y(), p2.y()}), maxY = std::max({p0.y(), p1.y(), p2.y()});
+    // NaN fails every comparison: such a triangle is dropped here.
+    if (!(maxX >= 0 && maxY >= 0 && minX <= FWidth && minY <= FHeight))
         return;
-    if (!guard.contains(bound)) {
+    if (!(minX >= -GuardPixels && minY >= -GuardPixels && maxX <= FWidth + GuardPixels &&
+          maxY <= FHeight + GuardPixels)) {
+        if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY))
+            return;
+        const QPointF points[3] = {p0, p1, p2};
+        const QRgb colors[3] = {c0, c1, c2};
         DrawClipped(points, colors);
         return;
     }
@@ -121,29 +128,45 @@ void TTriangleRaster::DrawSnapped(TVertex a, TVertex b, TVertex c)
     const int64_t stepX2 = -(b.Y - a.Y) * Sub, stepY2 = (b.X - a.X) * Sub;
     const bool flat = a.Color == b.Color && b.Color == c.Color;
     const QRgb flatColor = a.Color | 0xFF000000u;
+    // Each channel is a plane over the pixel grid: its value at the first
+    // pixel centre and its steps along x and y, from the barycentric weights
+    // (w / area) of the three corners.
     const double inv = 1.0 / static_cast<double>(area);
+    struct TPlane
+    {
+        float Start, StepX, StepY;
+    };
+    auto plane = [&](int (*get)(QRgb)) {
+        const double va = get(a.Color), vb = get(b.Color), vc = get(c.Color);
+        const double l0 = static_cast<double>(row0 - bias0) * inv, l1 = static_cast<double>(row1 - bias1) * inv;
+        const double start = l0 * va + l1 * vb + (1 - l0 - l1) * vc;
+        const double stepX = (stepX0 * va + stepX1 * vb + stepX2 * vc) * inv;
+        const double stepY = (stepY0 * va + stepY1 * vb + stepY2 * vc) * inv;
+        return TPlane{static_cast<float>(start + 0.5), static_cast<float>(stepX), static_cast<float>(stepY)};
+    };
+    const TPlane red = flat ? TPlane{} : plane(qRed);
+    const TPlane green = flat ? TPlane{} : plane(qGreen);
+    const TPlane blue = flat ? TPlane{} : plane(qBlue);
+    auto channel = [](float v) { return v <= 0 ? 0u : v >= 255 ? 255u : static_cast<uint32_t>(v); };
     for (int64_t y = minY; y <= maxY; ++y) {
         auto* line = reinterpret_cast<QRgb*>(FBits + y * FBytesPerLine);
         int64_t w0 = row0, w1 = row1, w2 = row2;
+        const float dy = static_cast<float>(y - minY);
+        float r = red.Start + red.StepY * dy, g = green.Start + green.StepY * dy, bl = blue.Start + blue.StepY * dy;
+        bool entered = false;
         for (int64_t x = minX; x <= maxX; ++x) {
             if ((w0 | w1 | w2) >= 0) {
-                if (flat) {
-                    line[x] = flatColor;
-                } else {
-                    // The weights without the bias: the exact barycentrics.
-                    const double l0 = static_cast<double>(w0 - bias0) * inv;
-                    const double l1 = static_cast<double>(w1 - bias1) * inv;
-                    const double l2 = 1 - l0 - l1;
-                    auto ch = [&](int (*get)(QRgb)) {
-                        const double v = l0 * get(a.Color) + l1 * get(b.Color) + l2 * get(c.Color);
-                        return std::clamp(static_cast<int>(v + 0.5), 0, 255);
-                    };
-                    line[x] = qRgb(ch(qRed), ch(qGreen), ch(qBlue));
-                }
+                line[x] = flat ? flatColor : 0xFF000000u | (channel(r) << 16) | (channel(g) << 8) | channel(bl);
+                entered = true;
+            } else if (entered) {
+                break; // a triangle's row is one run of pixels
             }
             w0 += stepX0;
             w1 += stepX1;
             w2 += stepX2;
+            r += red.StepX;
+            g += green.StepX;
+            bl += blue.StepX;
         }
         row0 += stepY0;
         row1 += stepY1;

@@ -1,6 +1,7 @@
 #include "Family/SedimarkGraphics/Unit_SedimarkPainter.h"
 
 #include "Family/PainterBase/Unit_HatchTable.h"
+#include "Family/PainterBase/Unit_LineRaster.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -301,22 +303,26 @@ void TSedimarkPainter::DrawPointEpure(QPainter& p, const TPanel& panel, TEpureDa
         size_t end = i;
         while (end < n && std::isfinite(epure.Depths1[end]) && std::isfinite(epure.Values1[end]))
             ++end;
-        for (size_t k = i; k + 1 < end; ++k) {
-            // Below the last layer of the compressible zone the diagram is lighter.
-            const bool pale = hcCount >= 0 && static_cast<int32_t>(k) >= hcCount;
-            const QColor c = pale ? Lighter(color) : color;
-            const QPointF a(panel.ValueToX(DisplayValue(id, epure.Values1[k])), DepthToRow(epure.Depths1[k]));
-            const QPointF b(panel.ValueToX(DisplayValue(id, epure.Values1[k + 1])), DepthToRow(epure.Depths1[k + 1]));
-            if (lines) {
-                p.setPen(QPen(c, 2));
-                p.drawLine(a, b);
+        // The run in two parts: down to point hcCount, and (lighter) below
+        // the last layer of the compressible zone. Each part is one fill
+        // towards the axis and one line.
+        const size_t split = hcCount >= 0 ? std::clamp<size_t>(static_cast<size_t>(hcCount), i, end) : end;
+        for (const auto& [from, to, pale] :
+             {std::tuple{i, std::min(split + 1, end), false}, std::tuple{split, end, true}}) {
+            if (to < from + 2)
                 continue;
+            QPolygonF line;
+            for (size_t k = from; k < to; ++k)
+                line << QPointF(panel.ValueToX(DisplayValue(id, epure.Values1[k])), DepthToRow(epure.Depths1[k]));
+            const QColor c = pale ? Lighter(color) : color;
+            if (lines) {
+                QPen pen(c, 2);
+                pen.setJoinStyle(Qt::BevelJoin);
+                p.setPen(pen);
+                p.drawPolyline(line);
+            } else {
+                FillTowardsAxis(line, zeroX, c, pale ? 0.16f : 0.27f);
             }
-            QColor fill = c;
-            fill.setAlpha(pale ? 40 : 70);
-            p.setPen(Qt::NoPen);
-            p.setBrush(fill);
-            p.drawPolygon(QPolygonF({QPointF(zeroX, a.y()), a, b, QPointF(zeroX, b.y())}));
         }
         if (lines && end > i) {
             DrawValueLabel(p, panel, id, epure.Values1[i], epure.Depths1[i], false);
@@ -345,8 +351,6 @@ void TSedimarkPainter::DrawStepEpure(QPainter& p, const TPanel& panel, TEpureDat
 {
     const QColor color = LookOf(id).Color;
     const double zeroX = panel.ValueToX(0);
-    QColor fill = color;
-    fill.setAlpha(70);
     for (size_t k = 0; k < epure.Depths1.size(); ++k) {
         const double v = epure.Values1[k];
         if (!std::isfinite(v) || !std::isfinite(epure.Depths1[k]) || !std::isfinite(epure.Depths2[k]))
@@ -354,9 +358,13 @@ void TSedimarkPainter::DrawStepEpure(QPainter& p, const TPanel& panel, TEpureDat
         const double x = panel.ValueToX(DisplayValue(id, v));
         const QRectF step(QPointF(std::min(x, zeroX), DepthToRow(epure.Depths1[k])),
                           QPointF(std::max(x, zeroX), DepthToRow(epure.Depths2[k])));
-        p.setPen(lines ? QPen(color, 1.5) : QPen(Qt::NoPen));
-        p.setBrush(lines ? QBrush(Qt::NoBrush) : QBrush(fill));
-        p.drawRect(step);
+        if (lines) {
+            p.setPen(QPen(color, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(step);
+        } else {
+            FillTowardsAxis(QPolygonF({step.topRight(), step.bottomRight()}), step.left(), color, 0.27f);
+        }
     }
     if (!lines)
         return;
@@ -370,6 +378,23 @@ void TSedimarkPainter::DrawStepEpure(QPainter& p, const TPanel& panel, TEpureDat
             DrawValueLabel(p, panel, id, epure.Values1[k], epure.Depths2[k], true);
             break;
         }
+}
+
+void TSedimarkPainter::FillTowardsAxis(const QPolygonF& line, double axisX, const QColor& color, float opacity)
+{
+    // Row by row between consecutive points: the span from the axis to the
+    // line at the row's centre.
+    TLineRaster raster(PictureForRaster());
+    for (qsizetype k = 0; k + 1 < line.size(); ++k) {
+        const QPointF a = line[k].y() <= line[k + 1].y() ? line[k] : line[k + 1];
+        const QPointF b = line[k].y() <= line[k + 1].y() ? line[k + 1] : line[k];
+        const int first = static_cast<int>(std::ceil(a.y() - 0.5));
+        const int last = static_cast<int>(std::ceil(b.y() - 0.5)) - 1;
+        for (int row = first; row <= last; ++row) {
+            const double t = (row + 0.5 - a.y()) / (b.y() - a.y());
+            raster.BlendSpan(row, axisX, a.x() + t * (b.x() - a.x()), color.rgb(), opacity);
+        }
+    }
 }
 
 void TSedimarkPainter::DrawValueLabel(QPainter& p, const TPanel& panel, TEpureDataID id, double value, double depth,

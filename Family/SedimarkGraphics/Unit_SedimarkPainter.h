@@ -85,6 +85,8 @@ private:
     // Lines false: the fills towards the axis; true: the lines and labels.
     void DrawPointEpure(QPainter& p, const TPanel& panel, TEpureDataID id, const TEpure& epure, bool lines);
     void DrawStepEpure(QPainter& p, const TPanel& panel, TEpureDataID id, const TEpure& epure, bool lines);
+    // Blends the area between a polyline (downward) and the vertical axis.
+    void FillTowardsAxis(const QPolygonF& line, double axisX, const QColor& color, float opacity);
     void DrawValueLabel(QPainter& p, const TPanel& panel, TEpureDataID id, double value, double depth,
                         bool below);
     void DrawAcross(QPainter& p, double depth, const QPen& pen, const QString& text);

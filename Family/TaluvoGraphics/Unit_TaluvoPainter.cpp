@@ -1,6 +1,8 @@
 // The model painter's set-up, shared helpers and plan objects.
 #include "Family/TaluvoGraphics/Unit_TaluvoPainter.h"
 
+#include "Family/PainterBase/Unit_Clipping.h"
+#include "Family/PainterBase/Unit_LineRaster.h"
 #include "Family/TaluvoGraphics/Unit_TaluvoPainterStyle.h"
 
 #include "Common/Geometry/Geometry.h"
@@ -295,15 +297,17 @@ void TTaluvoPainter::DrawPntLoadCaption(const QString& caption, double x, double
 
 void TTaluvoPainter::DrawLines(const TLPoint* points, const uint32_t* colors, int32_t count)
 {
-    QPainter* p = Canvas();
-    if (!p || !points || !colors || count <= 0)
+    if (!Canvas() || !points || !colors || count <= 0)
         return;
-    QPen pen(Qt::black, 1.3);
-    pen.setCapStyle(Qt::RoundCap);
+    // One-pixel antialiased lines straight into the picture: a field's
+    // isolines are tens of thousands of segments. A segment takes the colour
+    // of its first point.
+    TLineRaster raster(PictureForRaster());
+    const QRectF guard = GuardRect();
     for (int32_t i = 0; i < count; ++i) {
-        // A segment takes the colour of its first point.
-        pen.setColor(PainterColor(colors[2 * i]));
-        p->setPen(pen);
-        DrawSegment(*p, ToScreen(points[2 * i].X, points[2 * i].Y), ToScreen(points[2 * i + 1].X, points[2 * i + 1].Y));
+        QPointF a = ToScreen(points[2 * i].X, points[2 * i].Y);
+        QPointF b = ToScreen(points[2 * i + 1].X, points[2 * i + 1].Y);
+        if (ClipSegment(a, b, guard))
+            raster.Draw(a, b, PainterColor(colors[2 * i]).rgb());
     }
 }

@@ -59,9 +59,20 @@ void TTaluvoPainter::DrawSoilArea(const QString& ige, const QString& name, int32
     if (!p)
         return;
     const bool empty = ige.isEmpty() && name.isEmpty() && hatchIndex == 0;
+    const QPolygonF area = ScreenPolygon(contour);
+    if (!empty) {
+        // The hatch is filled without antialiasing (a textured antialiased
+        // fill costs several times more); the outline drawn over it is
+        // antialiased.
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setPen(Qt::NoPen);
+        p->setBrush(HatchBrush(hatchIndex));
+        DrawPolygonShape(*p, area);
+        p->setRenderHint(QPainter::Antialiasing, true);
+    }
     p->setPen(QPen(SoilOutline, 1));
-    p->setBrush(empty ? QBrush(Qt::NoBrush) : HatchBrush(hatchIndex));
-    DrawPolygonShape(*p, ScreenPolygon(contour));
+    p->setBrush(Qt::NoBrush);
+    DrawPolylineShape(*p, area, true);
 }
 
 void TTaluvoPainter::DrawSoilCaption(const QString& ige, const QString& name, IKVPointList* contour)
