@@ -226,7 +226,7 @@ void TTaluvoPainter::DrawColorTable(QPainter& p, const TColorTableRec& table, do
     const QFontMetricsF metrics(p.font());
     const double lineHeight = metrics.height();
     const double top = 6;
-    const double boxesTop = top + 2 * lineHeight + 6;
+    const double boxesTop = top + 2.5 * lineHeight + 6;
     const double height = boxesTop + std::max(0, ranges) * LegendBoxHeight + lineHeight / 2 + 6;
     p.setPen(QPen(LegendBorder, 1));
     p.setBrush(LegendPlate);

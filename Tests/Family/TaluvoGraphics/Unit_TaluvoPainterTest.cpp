@@ -1,13 +1,17 @@
 // The model painter's pictures, probed at pixels computed through its own
 // conversions; saving; painting on a worker thread; painting into a widget.
 // The pictures are also written to <temp>/taluvo-painter-pictures for a look.
+#include "Family/Lithex/Unit_LithexLib.h"
+#include "Family/PainterBase/Unit_HatchTable.h"
 #include "Family/PainterBase/Unit_TriangleRaster.h"
 #include "Family/TaluvoGraphics/Unit_TaluvoPainter.h"
 
 #include "Common/Base/SysUtils.h"
 #include "Common/Geometry/Classes.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -408,6 +412,14 @@ TEST_F(ModelPainterPicture, ShapesFarOutsideAZoomedViewAreClippedNotLost)
     EXPECT_TRUE(ColorNear(AtPixel(0, 0), QColor(64, 64, 64)));
 }
 
+// The soil-types library names the hatches the painters draw: one table.
+TEST(HatchTable, HasOneHatchPerEntryOfTheSoilTypesHatchList)
+{
+    TRef<TLithexLib> lithex = MakeCounted<TLithexLib>();
+    EXPECT_EQ(HatchTableSize(), lithex->GetHatchCount());
+    EXPECT_EQ(lithex->GetSoilTypeHatchIndex(TSoilType::stSapropel), HatchTableSize() - 1);
+}
+
 // ---- Saving -----------------------------------------------------------------
 
 struct SaveCase
@@ -507,6 +519,20 @@ TEST(ModelPainterThreads, AWorkerThreadPaintsTheSamePicture)
     worker.join();
     EXPECT_EQ(onMain->Picture(), onWorker->Picture());
     onWorker->Picture().save(QDir(PictureFolder()).filePath(QStringLiteral("WorkerThread.png")));
+}
+
+TEST(ModelPainterClipboard, CopiesTheLastPictureOnTheMainThreadOnly)
+{
+    TRef<TTaluvoPainter> painter = MakeCounted<TTaluvoPainter>();
+    painter->SetBufferViewport(0, 0, 64, 48);
+    painter->SetRealRect(0, 0, 64, 48);
+    PaintMixedPicture(*painter);
+    QGuiApplication::clipboard()->setText(QStringLiteral("текст"));
+    std::thread worker([&] { painter->CopyToClipboard(); });
+    worker.join();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("текст"));
+    painter->CopyToClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), painter->Picture());
 }
 
 // The paint control of the program: its paint event runs the bracket, or
