@@ -154,6 +154,23 @@ TEST_F(ModelPainterPicture, TriangleColoursAreInterpolatedAcrossIt)
     EXPECT_TRUE(ColorNear(At(2, 2), White));
 }
 
+TEST_F(ModelPainterPicture, PileFieldShowsEachPileInItsColourAndShape)
+{
+    const TLPoint centres[] = {{10, 10}, {20, 10}};
+    const double diameters[] = {2, 2};
+    const double sides[] = {std::nan(""), 2};
+    const uint32_t colors[] = {0x0000FF, 0xFF0000};
+    FPainter->BeginPaint();
+    FPainter->DrawPileField2D(centres, diameters, sides, colors, 2, true);
+    FPainter->DrawPileField2D(centres, diameters, sides, colors, 0, true);
+    FPainter->EndPaint();
+    EXPECT_TRUE(ColorNear(At(10, 10), QColor(255, 0, 0)));
+    EXPECT_TRUE(ColorNear(At(20, 10), QColor(0, 0, 255)));
+    // A corner of the square is filled, the same corner of the circle's box not.
+    EXPECT_TRUE(ColorNear(At(20.85, 10.85), QColor(0, 0, 255), 10));
+    EXPECT_TRUE(ColorNear(At(10.85, 10.85), White, 10));
+}
+
 TEST_F(ModelPainterPicture, AdjoiningFlatTrianglesLeaveNoSeam)
 {
     // 2 000 triangles: a jittered 50 x 20 grid, each cell split in two.
