@@ -15,8 +15,7 @@
 
 namespace {
 
-template <class I>
-TRef<I> Loaded(const char* library, const char* exportName, bool model)
+template <class I> TRef<I> Loaded(const char* library, const char* exportName, bool model)
 {
     TDllLoader::SetProgramFolder(QStringLiteral(TALUVO_BIN_DIR));
     TRef<IBasePainter> base;
@@ -121,8 +120,7 @@ void BM_SoilSection1920x1080(benchmark::State& state)
     for (auto _ : state) {
         painter->BeginPaint();
         for (size_t i = 0; i < areas.size(); ++i)
-            painter->DrawSoilArea(QStringLiteral("1"), QStringLiteral("Суглинок"), int32_t(1 + i % 12),
-                                  areas[i].get());
+            painter->DrawSoilArea(QStringLiteral("1"), QStringLiteral("Суглинок"), int32_t(1 + i % 12), areas[i].get());
         painter->EndPaint();
     }
 }
@@ -137,9 +135,9 @@ void BM_SettlementFrame(benchmark::State& state)
         state.SkipWithError("libSedimarkGraphics.so not found");
         return;
     }
-    const TEpureDataID ids[] = {TEpureDataID::edSzp,     TEpureDataID::edSzg, TEpureDataID::edSzgSrc,
-                                TEpureDataID::edSzw,     TEpureDataID::edSzgamma, TEpureDataID::edKSzg,
-                                TEpureDataID::edS,       TEpureDataID::edSV, TEpureDataID::edDefModEff};
+    const TEpureDataID ids[] = {TEpureDataID::edSzp, TEpureDataID::edSzg,     TEpureDataID::edSzgSrc,
+                                TEpureDataID::edSzw, TEpureDataID::edSzgamma, TEpureDataID::edKSzg,
+                                TEpureDataID::edS,   TEpureDataID::edSV,      TEpureDataID::edDefModEff};
     std::vector<double> depths(300), values(300), tops(300), bottoms(300);
     for (int i = 0; i < 300; ++i) {
         depths[size_t(i)] = tops[size_t(i)] = i * 0.1;

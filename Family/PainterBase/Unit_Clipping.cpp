@@ -41,8 +41,7 @@ bool ClipSegment(QPointF& a, QPointF& b, const QRectF& rect)
 namespace {
 
 // One Sutherland-Hodgman pass against the half plane where inside(p) holds.
-template <class Inside, class Cross>
-QPolygonF ClipByEdge(const QPolygonF& in, Inside inside, Cross cross)
+template <class Inside, class Cross> QPolygonF ClipByEdge(const QPolygonF& in, Inside inside, Cross cross)
 {
     QPolygonF out;
     const qsizetype n = in.size();

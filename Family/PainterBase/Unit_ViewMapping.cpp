@@ -54,8 +54,7 @@ void TViewMapping::SetEqualAxes(bool value)
 
 TViewRect TViewMapping::GetShownRect() const
 {
-    return {ScreenToPhysX(FScreen.X1), ScreenToPhysY(FScreen.Y1), ScreenToPhysX(FScreen.X2),
-            ScreenToPhysY(FScreen.Y2)};
+    return {ScreenToPhysX(FScreen.X1), ScreenToPhysY(FScreen.Y1), ScreenToPhysX(FScreen.X2), ScreenToPhysY(FScreen.Y2)};
 }
 
 void TViewMapping::ScaleByScreenPoint(double x, double y, double k)
@@ -65,8 +64,7 @@ void TViewMapping::ScaleByScreenPoint(double x, double y, double k)
     const double px = ScreenToPhysX(x);
     const double py = ScreenToPhysY(y);
     const TViewRect shown = GetShownRect();
-    SetRealRect(px + (shown.X1 - px) * k, py + (shown.Y1 - py) * k, px + (shown.X2 - px) * k,
-                py + (shown.Y2 - py) * k);
+    SetRealRect(px + (shown.X1 - px) * k, py + (shown.Y1 - py) * k, px + (shown.X2 - px) * k, py + (shown.Y2 - py) * k);
 }
 
 void TViewMapping::TranslateByScreen(double dx, double dy)

@@ -39,18 +39,18 @@ struct TEpureLook
 const TEpureLook& LookOf(TEpureDataID id)
 {
     static const TEpureLook looks[12] = {
-        {u"σzp", QColor(210, 30, 30)},         // edSzp
-        {u"σzg скв", QColor(110, 110, 220)},  // edSzgSrc
-        {u"σzw", QColor(0, 160, 210)},         // edSzw
-        {u"σzg", QColor(30, 70, 200)},         // edSzg
-        {u"k·σzg", QColor(0, 140, 60)},        // edKSzg
-        {u"kдоп·σzg", QColor(130, 130, 0)},    // edKaddSzg
-        {u"σzγ", QColor(130, 60, 170)},        // edSzgamma
-        {u"Eэфф", QColor(0, 120, 120)},        // edDefModEff
-        {u"σсв", QColor(150, 90, 40)},         // edSigmaCol
-        {u"Δs", QColor(190, 90, 0)},           // edDS
-        {u"s/h", QColor(180, 0, 140)},         // edSV
-        {u"s", QColor(220, 110, 0)},           // edS
+        {u"σzp", QColor(210, 30, 30)},       // edSzp
+        {u"σzg скв", QColor(110, 110, 220)}, // edSzgSrc
+        {u"σzw", QColor(0, 160, 210)},       // edSzw
+        {u"σzg", QColor(30, 70, 200)},       // edSzg
+        {u"k·σzg", QColor(0, 140, 60)},      // edKSzg
+        {u"kдоп·σzg", QColor(130, 130, 0)},  // edKaddSzg
+        {u"σzγ", QColor(130, 60, 170)},      // edSzgamma
+        {u"Eэфф", QColor(0, 120, 120)},      // edDefModEff
+        {u"σсв", QColor(150, 90, 40)},       // edSigmaCol
+        {u"Δs", QColor(190, 90, 0)},         // edDS
+        {u"s/h", QColor(180, 0, 140)},       // edSV
+        {u"s", QColor(220, 110, 0)},         // edS
     };
     return looks[static_cast<int>(id)];
 }
@@ -98,7 +98,10 @@ std::vector<double> CopyOf(const double* values, int32_t count)
     return values && count > 0 ? std::vector<double>(values, values + count) : std::vector<double>();
 }
 
-QColor Lighter(const QColor& c) { return QColor::fromRgbF(c.redF() * 0.35 + 0.65, c.greenF() * 0.35 + 0.65, c.blueF() * 0.35 + 0.65); }
+QColor Lighter(const QColor& c)
+{
+    return QColor::fromRgbF(c.redF() * 0.35 + 0.65, c.greenF() * 0.35 + 0.65, c.blueF() * 0.35 + 0.65);
+}
 
 } // namespace
 
@@ -346,8 +349,7 @@ void TSedimarkPainter::DrawPointEpure(QPainter& p, const TPanel& panel, TEpureDa
     }
 }
 
-void TSedimarkPainter::DrawStepEpure(QPainter& p, const TPanel& panel, TEpureDataID id, const TEpure& epure,
-                                     bool lines)
+void TSedimarkPainter::DrawStepEpure(QPainter& p, const TPanel& panel, TEpureDataID id, const TEpure& epure, bool lines)
 {
     const QColor color = LookOf(id).Color;
     const double zeroX = panel.ValueToX(0);

@@ -43,8 +43,8 @@ public:
     void DrawCaption(const QString& ige, const QString& name, double top, double thickness) override;
     void DrawDepthLabel(const QString& text, double depth) override;
     void DrawDepthLine(double depth, double value) override;
-    void DrawProfile(const double* thicknesses, const double* diameters, double topDepth, double value1,
-                     double value2, int32_t count) override;
+    void DrawProfile(const double* thicknesses, const double* diameters, double topDepth, double value1, double value2,
+                     int32_t count) override;
     void DrawPointMark(double groundwaterRel, double aquitardRel) override;
     bool CalcDepthGrid(int32_t minStep, double& origin, double& step) override;
     void DrawDepthScale(double y0, double dy) override;
@@ -87,8 +87,7 @@ private:
     void DrawStepEpure(QPainter& p, const TPanel& panel, TEpureDataID id, const TEpure& epure, bool lines);
     // Blends the area between a polyline (downward) and the vertical axis.
     void FillTowardsAxis(const QPolygonF& line, double axisX, const QColor& color, float opacity);
-    void DrawValueLabel(QPainter& p, const TPanel& panel, TEpureDataID id, double value, double depth,
-                        bool below);
+    void DrawValueLabel(QPainter& p, const TPanel& panel, TEpureDataID id, double value, double depth, bool below);
     void DrawAcross(QPainter& p, double depth, const QPen& pen, const QString& text);
 
     TRef<TPainterExtension> FExtension;

@@ -90,8 +90,8 @@ void TTaluvoPainter::DrawMarker(QPainter& p, const QPointF& at, int32_t shape) c
         p.drawPolygon(QPolygonF({at + QPointF(0, -h - 1), at + QPointF(h + 1, h), at + QPointF(-h - 1, h)}));
         break;
     case 3:
-        p.drawPolygon(QPolygonF({at + QPointF(0, -h - 1), at + QPointF(h + 1, 0), at + QPointF(0, h + 1),
-                                 at + QPointF(-h - 1, 0)}));
+        p.drawPolygon(QPolygonF(
+            {at + QPointF(0, -h - 1), at + QPointF(h + 1, 0), at + QPointF(0, h + 1), at + QPointF(-h - 1, 0)}));
         break;
     default:
         p.drawLine(at + QPointF(-h, -h), at + QPointF(h, h));
@@ -230,8 +230,7 @@ void TTaluvoPainter::DrawCircle(double x, double y, double radius)
     p->drawEllipse(c, r, r);
 }
 
-void TTaluvoPainter::DrawText(const QString& text, double x, double y, double height, double angle,
-                              double widthFactor)
+void TTaluvoPainter::DrawText(const QString& text, double x, double y, double height, double angle, double widthFactor)
 {
     QPainter* p = Canvas();
     const double pixels = std::abs(PhysToScreenDY(height));

@@ -131,7 +131,8 @@ void TTaluvoPainter::DrawWaterLayer(IKVPolygon* polygon)
     const double cx = std::clamp(box.left() + box.width() * 0.75, 10.0, PictureSize().width() - 10.0);
     if (IsNearPicture(QPointF(cx, box.top()), 20)) {
         p->setBrush(WaterInk);
-        p->drawPolygon(QPolygonF({QPointF(cx, box.top()), QPointF(cx - 7, box.top() - 11), QPointF(cx + 7, box.top() - 11)}));
+        p->drawPolygon(
+            QPolygonF({QPointF(cx, box.top()), QPointF(cx - 7, box.top() - 11), QPointF(cx + 7, box.top() - 11)}));
         p->drawLine(QPointF(cx - 10, box.top() - 14), QPointF(cx + 10, box.top() - 14));
     }
 }
@@ -245,7 +246,8 @@ void TTaluvoPainter::DrawColorTable(QPainter& p, const TColorTableRec& table, do
     for (int32_t v = 0; v < table.ValueCount && table.Values; ++v) {
         const double y = boxesTop + v * LegendBoxHeight;
         p.drawLine(QPointF(left + 6 + LegendBoxWidth, y), QPointF(left + 10 + LegendBoxWidth, y));
-        p.drawText(QPointF(left + 13 + LegendBoxWidth, y + metrics.ascent() / 2 - 1), BoundText(table, table.Values[v]));
+        p.drawText(QPointF(left + 13 + LegendBoxWidth, y + metrics.ascent() / 2 - 1),
+                   BoundText(table, table.Values[v]));
     }
 }
 

@@ -269,8 +269,7 @@ void TTaluvoPainter::DrawGrid(double x0, double y0, double dx, double dy)
     }
 }
 
-bool TTaluvoPainter::CalcGridParams(int32_t minStepX, int32_t minStepY, double& x0, double& y0, double& dx,
-                                    double& dy)
+bool TTaluvoPainter::CalcGridParams(int32_t minStepX, int32_t minStepY, double& x0, double& y0, double& dx, double& dy)
 {
     // A viewport of no pixels has no grid.
     if (GetViewportX1() == GetViewportX2() || GetViewportY1() == GetViewportY2()) {
@@ -452,7 +451,7 @@ void TTaluvoPainter::DrawDepthScale(double y0, double dy)
         const double next = PhysToScreenY(level + dy);
         p->setPen(QPen(ScaleInk, 1));
         p->setBrush(((static_cast<int64_t>(std::llround((first + i * dy) / dy)) % 2) != 0) ? QBrush(ScaleInk)
-                                                                                          : QBrush(Qt::white));
+                                                                                           : QBrush(Qt::white));
         p->drawRect(QRectF(barLeft, std::min(sy, next), barWidth, std::abs(next - sy)));
         p->drawLine(QPointF(barLeft, sy), QPointF(barLeft + barWidth + 4, sy));
         p->drawText(QPointF(barLeft + barWidth + 6, sy + 4), PainterNumber(level, StepDigits(dy)));

@@ -124,7 +124,10 @@ void TRecordingTaluvoPainter::LogContour(QStringView name, IKVPointList* points,
     Log(name, std::move(numbers), std::move(texts));
 }
 
-void TRecordingTaluvoPainter::DrawContourSelection(IKVPointList* points) { LogContour(u"DrawContourSelection", points); }
+void TRecordingTaluvoPainter::DrawContourSelection(IKVPointList* points)
+{
+    LogContour(u"DrawContourSelection", points);
+}
 void TRecordingTaluvoPainter::DrawMeasureArea(IKVPointList* contour) { LogContour(u"DrawMeasureArea", contour); }
 
 bool TRecordingTaluvoPainter::CalcGridParams(int32_t minStepX, int32_t minStepY, double& x0, double& y0, double& dx,
@@ -231,9 +234,8 @@ void TRecordingTaluvoPainter::DrawTriangles(const TLPoint* points, const uint32_
     Log(u"DrawTriangles", numbers);
 }
 
-void TRecordingTaluvoPainter::DrawPileField2D(const TLPoint* points, const double* diameters,
-                                              const double* quadSides, const uint32_t* colors, int32_t pileCount,
-                                              bool showNumbers)
+void TRecordingTaluvoPainter::DrawPileField2D(const TLPoint* points, const double* diameters, const double* quadSides,
+                                              const uint32_t* colors, int32_t pileCount, bool showNumbers)
 {
     std::vector<double> numbers;
     for (int32_t i = 0; points && i < pileCount; ++i)

@@ -152,8 +152,7 @@ public:
         Log(u"DrawPntLoadSelection", {double(state), x, y});
     }
     void DrawPolygonSelection(IKVPointList* contour, int32_t state) override;
-    void DrawLineLoadSelection(int32_t state, double x1, double y1, double x2, double y2, double v1,
-                               double v2) override
+    void DrawLineLoadSelection(int32_t state, double x1, double y1, double x2, double y2, double v1, double v2) override
     {
         Log(u"DrawLineLoadSelection", {double(state), x1, y1, x2, y2, v1, v2});
     }
@@ -273,8 +272,8 @@ public:
     void DrawDepthLabel(const QString& text, double depth) override { Log(u"DrawDepthLabel", {depth}, {text}); }
     void DrawDepthLine(double depth, double value) override { Log(u"DrawDepthLine", {depth, value}); }
     // Numbers: topDepth, value1, value2, count, the thicknesses, the diameters.
-    void DrawProfile(const double* thicknesses, const double* diameters, double topDepth, double value1,
-                     double value2, int32_t count) override;
+    void DrawProfile(const double* thicknesses, const double* diameters, double topDepth, double value1, double value2,
+                     int32_t count) override;
     void DrawPointMark(double groundwaterRel, double aquitardRel) override
     {
         Log(u"DrawPointMark", {groundwaterRel, aquitardRel});

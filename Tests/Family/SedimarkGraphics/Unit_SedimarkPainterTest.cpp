@@ -46,12 +46,11 @@ protected:
     }
     void TearDown() override
     {
-        FPainter->Picture().save(QDir(QDir::temp().filePath(QStringLiteral("taluvo-painter-pictures")))
-                                     .filePath(QStringLiteral("Settlement") +
-                                               QString::fromStdString(testing::UnitTest::GetInstance()
-                                                                          ->current_test_info()
-                                                                          ->name()) +
-                                               QStringLiteral(".png")));
+        FPainter->Picture().save(
+            QDir(QDir::temp().filePath(QStringLiteral("taluvo-painter-pictures")))
+                .filePath(QStringLiteral("Settlement") +
+                          QString::fromStdString(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                          QStringLiteral(".png")));
     }
     void AddDiagrams()
     {

@@ -17,7 +17,6 @@ inline TRef<IBasePainter> LoadedSettlementPainter()
 {
     TDllLoader::SetProgramFolder(QStringLiteral(TALUVO_BIN_DIR));
     TRef<IBasePainter> painter;
-    CallFactory<TCreateSedimarkPainter>(QStringLiteral("SedimarkGraphics"), "CreateSedimarkPainter",
-                                        OutParam(painter));
+    CallFactory<TCreateSedimarkPainter>(QStringLiteral("SedimarkGraphics"), "CreateSedimarkPainter", OutParam(painter));
     return painter;
 }

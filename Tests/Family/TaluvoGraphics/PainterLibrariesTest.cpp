@@ -217,14 +217,14 @@ TEST(PainterGridDegenerate, AViewportOfNoPixelsHasNoGrid)
     EXPECT_FALSE(p->CalcGridParams(50, 50, x0, y0, dx, dy));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PainterLibraries, InterfaceRules,
-    testing::Values(InterfaceRulesCase{"ModelPainter", [] { return TRef<IInterface>(LoadedModelPainter()); },
-                                       {Probe<IBasePainter>(), Probe<ITaluvoPainter>()}},
-                    InterfaceRulesCase{"SettlementPainter",
-                                       [] { return TRef<IInterface>(LoadedSettlementPainter()); },
-                                       {Probe<IBasePainter>(), Probe<ISedimarkPainter>()}}),
-    [](const testing::TestParamInfo<InterfaceRulesCase>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(PainterLibraries, InterfaceRules,
+                         testing::Values(InterfaceRulesCase{"ModelPainter",
+                                                            [] { return TRef<IInterface>(LoadedModelPainter()); },
+                                                            {Probe<IBasePainter>(), Probe<ITaluvoPainter>()}},
+                                         InterfaceRulesCase{"SettlementPainter",
+                                                            [] { return TRef<IInterface>(LoadedSettlementPainter()); },
+                                                            {Probe<IBasePainter>(), Probe<ISedimarkPainter>()}}),
+                         [](const testing::TestParamInfo<InterfaceRulesCase>& info) { return info.param.Name; });
 
 TEST(PainterLibraries, TheSettlementPainterIsNoModelPainter)
 {

@@ -1,18 +1,18 @@
 // The model painter's pictures, probed at pixels computed through its own
 // conversions; saving; painting on a worker thread; painting into a widget.
 // The pictures are also written to <temp>/taluvo-painter-pictures for a look.
+#include "Family/TaluvoGraphics/Unit_TaluvoPainter.h"
 #include "Family/Lithex/Unit_LithexLib.h"
 #include "Family/PainterBase/Unit_HatchTable.h"
 #include "Family/PainterBase/Unit_TriangleRaster.h"
-#include "Family/TaluvoGraphics/Unit_TaluvoPainter.h"
 
 #include "Common/Base/SysUtils.h"
 #include "Common/Geometry/Classes.h"
 
 #include <QClipboard>
 #include <QDir>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -83,9 +83,10 @@ protected:
     void TearDown() override
     {
         if (!FPainter->Picture().isNull())
-            FPainter->Picture().save(QDir(PictureFolder()).filePath(
-                QString::fromStdString(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                QStringLiteral(".png")));
+            FPainter->Picture().save(
+                QDir(PictureFolder())
+                    .filePath(QString::fromStdString(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                              QStringLiteral(".png")));
     }
     QColor At(double x, double y) const
     {
@@ -133,12 +134,12 @@ TEST_F(ModelPainterPicture, PlanObjectsAreFilledOutlinedAndLeaveTheBackground)
         contourPixels += Near(At(34.05, y), QColor(130, 70, 20), 40) ? 1 : 0;
     EXPECT_GT(contourPixels, 30);
     // The borehole symbol: left half black, right half white.
-    EXPECT_TRUE(ColorNear(AtPixel(std::lround(FPainter->PhysToScreenX(50)) - 3,
-                                  std::lround(FPainter->PhysToScreenY(30)) - 3),
-                          QColor(0, 0, 0), 40));
-    EXPECT_TRUE(ColorNear(AtPixel(std::lround(FPainter->PhysToScreenX(50)) + 3,
-                                  std::lround(FPainter->PhysToScreenY(30)) - 3),
-                          White, 40));
+    EXPECT_TRUE(
+        ColorNear(AtPixel(std::lround(FPainter->PhysToScreenX(50)) - 3, std::lround(FPainter->PhysToScreenY(30)) - 3),
+                  QColor(0, 0, 0), 40));
+    EXPECT_TRUE(
+        ColorNear(AtPixel(std::lround(FPainter->PhysToScreenX(50)) + 3, std::lround(FPainter->PhysToScreenY(30)) - 3),
+                  White, 40));
     EXPECT_TRUE(ColorNear(At(55, 40.05), QColor(128, 0, 128), 10)) << "the purple arrow";
 }
 
@@ -182,7 +183,8 @@ TEST_F(ModelPainterPicture, AdjoiningFlatTrianglesLeaveNoSeam)
     for (int j = 0; j <= ny; ++j)
         for (int i = 0; i <= nx; ++i) {
             const bool inner = i > 0 && i < nx && j > 0 && j < ny;
-            nodes.push_back({x0 + i * step + (inner ? jitter(random) : 0), y0 + j * step * 1.7 + (inner ? jitter(random) : 0)});
+            nodes.push_back(
+                {x0 + i * step + (inner ? jitter(random) : 0), y0 + j * step * 1.7 + (inner ? jitter(random) : 0)});
         }
     std::vector<TLPoint> points;
     std::vector<uint32_t> colors;
@@ -190,8 +192,8 @@ TEST_F(ModelPainterPicture, AdjoiningFlatTrianglesLeaveNoSeam)
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) {
             const uint32_t c = ((i + j) % 2) ? 0x30A0F0 : 0x2050C0;
-            for (const TLPoint& p : {node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j), node(i + 1, j + 1),
-                                     node(i, j + 1)})
+            for (const TLPoint& p :
+                 {node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j), node(i + 1, j + 1), node(i, j + 1)})
                 points.push_back(p);
             colors.insert(colors.end(), 6, c);
         }
