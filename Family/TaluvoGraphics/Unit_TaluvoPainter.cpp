@@ -1,0 +1,312 @@
+// The model painter's set-up, shared helpers and plan objects.
+#include "Family/TaluvoGraphics/Unit_TaluvoPainter.h"
+
+#include "Family/PainterBase/Unit_Clipping.h"
+#include "Family/PainterBase/Unit_LineRaster.h"
+#include "Family/TaluvoGraphics/Unit_TaluvoPainterStyle.h"
+
+#include "Common/Geometry/Geometry.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+using namespace TaluvoStyle;
+
+TTaluvoPainter::TTaluvoPainter() : FExtension(MakeCounted<TPainterExtension>()) {}
+
+void TTaluvoPainter::SetBoreHoleViewMode(int32_t mode)
+{
+    FBoreHoleViewMode = mode;
+    Mapping().SetEqualAxes(mode != 0);
+}
+
+QPolygonF TTaluvoPainter::ScreenPolygon(IKVPointList* points) const
+{
+    QPolygonF polygon;
+    if (!points)
+        return polygon;
+    const int32_t count = points->GetCount();
+    polygon.reserve(count);
+    for (int32_t i = 0; i < count; ++i) {
+        TRef<IKVPoint> point = points->GetItem(i);
+        if (point)
+            polygon.append(ToScreen(point->GetX(), point->GetY()));
+    }
+    return polygon;
+}
+
+QPolygonF TTaluvoPainter::ScreenPolygon(IKVPolygon* polygon) const
+{
+    if (!polygon)
+        return {};
+    return ScreenPolygon(polygon->GetPoints().get());
+}
+
+QPen TTaluvoPainter::SelectionPen(int32_t state)
+{
+    if (state == 0)
+        return QPen(SelectedInk, SelectionWidth);
+    QPen pen(HighlightedInk, SelectionWidth, Qt::DashLine);
+    return pen;
+}
+
+void TTaluvoPainter::DrawHandles(QPainter& p, const QPolygonF& vertices, int32_t state) const
+{
+    p.setPen(QPen(state == 0 ? SelectedInk : HighlightedInk, 1.5));
+    p.setBrush(state == 0 ? QBrush(SelectedInk) : QBrush(Qt::white));
+    const double h = HandleSize / 2;
+    for (const QPointF& v : vertices)
+        if (IsNearPicture(v, HandleSize))
+            p.drawRect(QRectF(v.x() - h, v.y() - h, HandleSize, HandleSize));
+}
+
+void TTaluvoPainter::DrawContourLook(const QPolygonF& contour, int32_t state, bool closed)
+{
+    QPainter* p = Canvas();
+    if (!p || contour.isEmpty())
+        return;
+    p->setPen(SelectionPen(state));
+    p->setBrush(Qt::NoBrush);
+    DrawPolylineShape(*p, contour, closed);
+    DrawHandles(*p, contour, state);
+}
+
+// Shapes: 0 square, 1 circle, 2 triangle, 3 diamond, 4 cross.
+void TTaluvoPainter::DrawMarker(QPainter& p, const QPointF& at, int32_t shape) const
+{
+    if (!IsNearPicture(at, MarkerSize))
+        return;
+    const double h = MarkerSize / 2;
+    switch (shape) {
+    case 0:
+        p.drawRect(QRectF(at.x() - h, at.y() - h, MarkerSize, MarkerSize));
+        break;
+    case 1:
+        p.drawEllipse(at, h, h);
+        break;
+    case 2:
+        p.drawPolygon(QPolygonF({at + QPointF(0, -h - 1), at + QPointF(h + 1, h), at + QPointF(-h - 1, h)}));
+        break;
+    case 3:
+        p.drawPolygon(QPolygonF(
+            {at + QPointF(0, -h - 1), at + QPointF(h + 1, 0), at + QPointF(0, h + 1), at + QPointF(-h - 1, 0)}));
+        break;
+    default:
+        p.drawLine(at + QPointF(-h, -h), at + QPointF(h, h));
+        p.drawLine(at + QPointF(-h, h), at + QPointF(h, -h));
+        break;
+    }
+}
+
+void TTaluvoPainter::DrawPlatedText(QPainter& p, const QPointF& at, const QString& text, Qt::Alignment alignment,
+                                    const QColor& ink) const
+{
+    if (text.isEmpty() || !IsNearPicture(at, 400))
+        return;
+    p.setFont(PainterFont(CaptionPixels));
+    const QFontMetricsF metrics(p.font());
+    const QSizeF size(metrics.horizontalAdvance(text) + 6, metrics.height() + 2);
+    QPointF topLeft = at;
+    if (alignment & Qt::AlignHCenter)
+        topLeft.rx() -= size.width() / 2;
+    else if (alignment & Qt::AlignRight)
+        topLeft.rx() -= size.width();
+    if (alignment & Qt::AlignVCenter)
+        topLeft.ry() -= size.height() / 2;
+    else if (alignment & Qt::AlignBottom)
+        topLeft.ry() -= size.height();
+    const QRectF box(topLeft, size);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 210));
+    p.drawRect(box);
+    p.setPen(ink);
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
+void TTaluvoPainter::DrawTriangleOutline(double x1, double y1, double x2, double y2, double x3, double y3,
+                                         const QColor& ink, double width)
+{
+    QPainter* p = Canvas();
+    if (!p)
+        return;
+    p->setPen(QPen(ink, width));
+    p->setBrush(Qt::NoBrush);
+    DrawPolylineShape(*p, QPolygonF({ToScreen(x1, y1), ToScreen(x2, y2), ToScreen(x3, y3)}), true);
+}
+
+// ---- Plan objects -----------------------------------------------------------
+
+void TTaluvoPainter::DrawPlate(IKVPolygon* polygon)
+{
+    QPainter* p = Canvas();
+    if (!p)
+        return;
+    p->setPen(Qt::NoPen);
+    p->setBrush(PlateFill);
+    DrawPolygonShape(*p, ScreenPolygon(polygon));
+}
+
+void TTaluvoPainter::DrawPlateContour(IKVPolygon* polygon)
+{
+    QPainter* p = Canvas();
+    if (!p)
+        return;
+    p->setPen(QPen(PlateContour, PlateContourWidth));
+    p->setBrush(Qt::NoBrush);
+    DrawPolylineShape(*p, ScreenPolygon(polygon), true);
+}
+
+void TTaluvoPainter::DrawPileGroup(IKVPolygon* contour, IInterface* groupData, double size2, double size1,
+                                   int32_t shapeType)
+{
+    QPainter* p = Canvas();
+    if (!p)
+        return;
+    QPen contourPen(PileFieldContour, 1.5, Qt::DashLine);
+    p->setPen(contourPen);
+    p->setBrush(Qt::NoBrush);
+    DrawPolylineShape(*p, ScreenPolygon(contour), true);
+    TRef<IKVPointList> columns;
+    if (!Supports<IKVPointList>(groupData, columns))
+        return;
+    const double sizeX = std::isfinite(size1) && size1 > 0 ? size1 : 1.0;
+    const double sizeY = std::isfinite(size2) && size2 > 0 ? size2 : sizeX;
+    const double w = std::max(2.0, std::abs(PhysToScreenDX(sizeX)));
+    const double h = std::max(2.0, std::abs(PhysToScreenDY(shapeType == 1 ? sizeY : sizeX)));
+    p->setPen(QPen(PileOutline, 1));
+    p->setBrush(PileFill);
+    for (const QPointF& c : ScreenPolygon(columns.get())) {
+        if (!IsNearPicture(c, std::max(w, h)))
+            continue;
+        const QRectF box(c.x() - w / 2, c.y() - h / 2, w, h);
+        if (shapeType == 1)
+            p->drawRect(box);
+        else
+            p->drawEllipse(box);
+    }
+}
+
+void TTaluvoPainter::DrawPlgnLoad(IKVPolygon* polygon)
+{
+    QPainter* p = Canvas();
+    if (!p)
+        return;
+    p->setPen(Qt::NoPen);
+    p->setBrush(QBrush(AreaLoadHatch, Qt::BDiagPattern));
+    DrawPolygonShape(*p, ScreenPolygon(polygon));
+}
+
+void TTaluvoPainter::DrawPlgnLoadContour(IKVPolygon* polygon, const QString& caption)
+{
+    QPainter* p = Canvas();
+    if (!p)
+        return;
+    const QPolygonF contour = ScreenPolygon(polygon);
+    p->setPen(QPen(AreaLoadContour, 1.6));
+    p->setBrush(Qt::NoBrush);
+    DrawPolylineShape(*p, contour, true);
+    if (!caption.isEmpty() && !contour.isEmpty())
+        DrawPlatedText(*p, contour.boundingRect().center(), caption, Qt::AlignCenter, AreaLoadContour);
+}
+
+void TTaluvoPainter::DrawModelMeshTriangle(double x1, double y1, double x2, double y2, double x3, double y3)
+{
+    DrawTriangleOutline(x1, y1, x2, y2, x3, y3, MeshInk, 0.8);
+}
+
+void TTaluvoPainter::DrawCircle(double x, double y, double radius)
+{
+    QPainter* p = Canvas();
+    if (!p)
+        return;
+    const QPointF c = ToScreen(x, y);
+    const double r = std::abs(PhysToScreenDX(radius));
+    if (!std::isfinite(r) || !IsNearPicture(c, r + 2) || r > 1e6)
+        return;
+    p->setPen(QPen(UnderlayInk, 1));
+    p->setBrush(Qt::NoBrush);
+    p->drawEllipse(c, r, r);
+}
+
+void TTaluvoPainter::DrawText(const QString& text, double x, double y, double height, double angle, double widthFactor)
+{
+    QPainter* p = Canvas();
+    const double pixels = std::abs(PhysToScreenDY(height));
+    // Under 4 px a text is unreadable: skipped.
+    if (!p || text.isEmpty() || !std::isfinite(pixels) || pixels < 4 || pixels > 2000)
+        return;
+    const QPointF at = ToScreen(x, y);
+    if (!IsNearPicture(at, pixels * (text.size() + 1)))
+        return;
+    p->save();
+    p->translate(at);
+    p->rotate(-(std::isfinite(angle) ? angle : 0) * 180 / M_PI);
+    p->scale(std::isfinite(widthFactor) && widthFactor > 0 ? widthFactor : 1, 1);
+    QFont font = PainterFont(static_cast<int>(std::lround(pixels)));
+    p->setFont(font);
+    p->setPen(UnderlayInk);
+    p->drawText(QPointF(0, 0), text);
+    p->restore();
+}
+
+void TTaluvoPainter::DrawBoreHole(double x, double y)
+{
+    QPainter* p = Canvas();
+    const QPointF c = ToScreen(x, y);
+    if (!p || !IsNearPicture(c, BoreholeRadius * 2))
+        return;
+    // The usual symbol: a circle with its left half filled, and a centre
+    // cross through it.
+    const double r = BoreholeRadius;
+    p->setPen(QPen(BoreholeInk, 1.5));
+    p->setBrush(Qt::white);
+    p->drawEllipse(c, r, r);
+    p->setBrush(BoreholeInk);
+    p->drawPie(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 90 * 16, 180 * 16);
+    p->drawLine(c + QPointF(-r - 3, 0), c + QPointF(r + 3, 0));
+}
+
+void TTaluvoPainter::DrawBoreHoleCaption(const QString& text, double x, double y)
+{
+    QPainter* p = Canvas();
+    if (!p)
+        return;
+    DrawPlatedText(*p, ToScreen(x, y) + QPointF(BoreholeRadius + 3, -BoreholeRadius - 1), text,
+                   Qt::AlignLeft | Qt::AlignBottom, CaptionInk);
+}
+
+void TTaluvoPainter::DrawLineLoadCaption(const QString& caption, double x1, double y1, double x2, double y2)
+{
+    QPainter* p = Canvas();
+    if (!p)
+        return;
+    const QPointF mid = (ToScreen(x1, y1) + ToScreen(x2, y2)) / 2;
+    DrawPlatedText(*p, mid + QPointF(0, -4), caption, Qt::AlignHCenter | Qt::AlignBottom, AreaLoadContour);
+}
+
+void TTaluvoPainter::DrawPntLoadCaption(const QString& caption, double x, double y)
+{
+    QPainter* p = Canvas();
+    if (!p)
+        return;
+    DrawPlatedText(*p, ToScreen(x, y) + QPointF(6, 4), caption, Qt::AlignLeft | Qt::AlignTop, AreaLoadContour);
+}
+
+void TTaluvoPainter::DrawLines(const TLPoint* points, const uint32_t* colors, int32_t count)
+{
+    if (!Canvas() || !points || !colors || count <= 0)
+        return;
+    // One-pixel antialiased lines straight into the picture: a field's
+    // isolines are tens of thousands of segments. A segment takes the colour
+    // of its first point.
+    TLineRaster raster(PictureForRaster());
+    const QRectF guard = GuardRect();
+    for (int32_t i = 0; i < count; ++i) {
+        QPointF a = ToScreen(points[2 * i].X, points[2 * i].Y);
+        QPointF b = ToScreen(points[2 * i + 1].X, points[2 * i + 1].Y);
+        if (ClipSegment(a, b, guard))
+            raster.Draw(a, b, PainterColor(colors[2 * i]).rgb());
+    }
+}

@@ -1,0 +1,599 @@
+// The model painter's pictures, probed at pixels computed through its own
+// conversions; saving; painting on a worker thread; painting into a widget.
+// The pictures are also written to <temp>/taluvo-painter-pictures for a look.
+#include "Family/TaluvoGraphics/Unit_TaluvoPainter.h"
+#include "Family/Lithex/Unit_LithexLib.h"
+#include "Family/PainterBase/Unit_HatchTable.h"
+#include "Family/PainterBase/Unit_TriangleRaster.h"
+
+#include "Common/Base/SysUtils.h"
+#include "Common/Geometry/Classes.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <set>
+#include <thread>
+
+namespace {
+
+QString PictureFolder()
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("taluvo-painter-pictures"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+TRef<IKVPointList> Points(std::initializer_list<std::pair<double, double>> points)
+{
+    TRef<IKVPointList> list = MakeCounted<TKVPointList>();
+    for (const auto& [x, y] : points)
+        list->AddNew(x, y);
+    return list;
+}
+
+TRef<IKVPolygon> Polygon(std::initializer_list<std::pair<double, double>> points)
+{
+    TRef<IKVPolygon> polygon = MakeCounted<TKVPolygon>();
+    for (const auto& [x, y] : points)
+        polygon->GetPoints()->AddNew(x, y);
+    return polygon;
+}
+
+TRef<IKVPolygon> Rect(double x1, double y1, double x2, double y2)
+{
+    return Polygon({{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}});
+}
+
+bool Near(const QColor& a, const QColor& b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+::testing::AssertionResult ColorNear(const QColor& actual, const QColor& expected, int tolerance = 3)
+{
+    if (Near(actual, expected, tolerance))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel " << actual.name().toStdString() << " expected "
+                                         << expected.name().toStdString();
+}
+
+// A 640 x 480 picture of 64 x 48 m: 10 px per metre, origin at the bottom
+// left.
+class ModelPainterPicture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FPainter = MakeCounted<TTaluvoPainter>();
+        FPainter->SetBufferViewport(0, 0, 640, 480);
+        FPainter->SetRealRect(0, 0, 64, 48);
+    }
+    void TearDown() override
+    {
+        if (!FPainter->Picture().isNull())
+            FPainter->Picture().save(
+                QDir(PictureFolder())
+                    .filePath(QString::fromStdString(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                              QStringLiteral(".png")));
+    }
+    QColor At(double x, double y) const
+    {
+        const int px = static_cast<int>(std::floor(FPainter->PhysToScreenX(x)));
+        const int py = static_cast<int>(std::floor(FPainter->PhysToScreenY(y)));
+        return FPainter->Picture().pixelColor(px, py);
+    }
+    QColor AtPixel(int x, int y) const { return FPainter->Picture().pixelColor(x, y); }
+
+    TRef<TTaluvoPainter> FPainter;
+};
+
+const QColor White(255, 255, 255);
+
+TEST_F(ModelPainterPicture, PlanObjectsAreFilledOutlinedAndLeaveTheBackground)
+{
+    TRef<IKVPolygon> plate = Rect(10, 10, 30, 30);
+    TRef<IKVPolygon> field = Rect(34.05, 10, 44, 20);
+    TRef<IKVPointList> columns = Points({{36, 12}, {42, 12}, {36, 18}, {42, 18}});
+    TRef<IKVPolygon> load = Rect(12, 32, 28, 40);
+    FPainter->BeginPaint();
+    FPainter->BeginModel();
+    FPainter->DrawPlate(plate.get());
+    FPainter->DrawPlateContour(plate.get());
+    FPainter->DrawPileGroup(field.get(), columns.get(), std::nan(""), 1.2, 0);
+    FPainter->DrawPlgnLoad(load.get());
+    FPainter->DrawPlgnLoadContour(load.get(), QStringLiteral("q = 20 кПа"));
+    FPainter->DrawBoreHole(50, 30);
+    FPainter->DrawBoreHoleCaption(QStringLiteral("Скв. 1"), 50, 30);
+    const TLPoint arrow[] = {{50, 40.05}, {60, 40.05}, {60, 40.05}, {58, 41}};
+    const uint32_t purple[] = {0x800080, 0x800080, 0x800080, 0x800080};
+    FPainter->DrawLines(arrow, purple, 2);
+    FPainter->DrawModelMeshTriangle(50, 5, 60, 5, 55, 12);
+    FPainter->DrawText(QStringLiteral("Подложка"), 2, 44, 1.5, 0, 1);
+    FPainter->EndModel();
+    FPainter->EndPaint();
+
+    EXPECT_TRUE(ColorNear(At(15, 15), QColor(214, 226, 240))) << "plate fill inside";
+    EXPECT_TRUE(ColorNear(At(10, 20), QColor(22, 58, 120), 40)) << "contour on the edge";
+    EXPECT_TRUE(ColorNear(At(5, 5), White)) << "background outside";
+    EXPECT_TRUE(ColorNear(At(36, 12), QColor(236, 206, 170))) << "a column of the pile field";
+    EXPECT_TRUE(ColorNear(At(39, 15), White)) << "between the columns";
+    int contourPixels = 0; // the dashed field contour along its left side
+    for (double y = 10.5; y < 19.5; y += 0.1)
+        contourPixels += Near(At(34.05, y), QColor(130, 70, 20), 40) ? 1 : 0;
+    EXPECT_GT(contourPixels, 30);
+    // The borehole symbol: left half black, right half white.
+    EXPECT_TRUE(
+        ColorNear(AtPixel(std::lround(FPainter->PhysToScreenX(50)) - 3, std::lround(FPainter->PhysToScreenY(30)) - 3),
+                  QColor(0, 0, 0), 40));
+    EXPECT_TRUE(
+        ColorNear(AtPixel(std::lround(FPainter->PhysToScreenX(50)) + 3, std::lround(FPainter->PhysToScreenY(30)) - 3),
+                  White, 40));
+    EXPECT_TRUE(ColorNear(At(55, 40.05), QColor(128, 0, 128), 10)) << "the purple arrow";
+}
+
+TEST_F(ModelPainterPicture, TriangleColoursAreInterpolatedAcrossIt)
+{
+    const TLPoint corners[] = {{5, 5}, {55, 5}, {30, 45}};
+    const uint32_t colors[] = {0x0000FF, 0x00FF00, 0xFF0000};
+    FPainter->BeginPaint();
+    FPainter->DrawTriangles(corners, colors, 1);
+    FPainter->EndPaint();
+    EXPECT_TRUE(ColorNear(At(30, 55.0 / 3), QColor(85, 85, 85)));
+    EXPECT_TRUE(ColorNear(At(6, 5.2), QColor(255, 0, 0), 12)) << "near the red corner";
+    EXPECT_TRUE(ColorNear(At(2, 2), White));
+}
+
+TEST_F(ModelPainterPicture, PileFieldShowsEachPileInItsColourAndShape)
+{
+    const TLPoint centres[] = {{10, 10}, {20, 10}};
+    const double diameters[] = {2, 2};
+    const double sides[] = {std::nan(""), 2};
+    const uint32_t colors[] = {0x0000FF, 0xFF0000};
+    FPainter->BeginPaint();
+    FPainter->DrawPileField2D(centres, diameters, sides, colors, 2, true);
+    FPainter->DrawPileField2D(centres, diameters, sides, colors, 0, true);
+    FPainter->EndPaint();
+    EXPECT_TRUE(ColorNear(At(10, 10), QColor(255, 0, 0)));
+    EXPECT_TRUE(ColorNear(At(20, 10), QColor(0, 0, 255)));
+    // A corner of the square is filled, the same corner of the circle's box not.
+    EXPECT_TRUE(ColorNear(At(20.85, 10.85), QColor(0, 0, 255), 10));
+    EXPECT_TRUE(ColorNear(At(10.85, 10.85), White, 10));
+}
+
+TEST_F(ModelPainterPicture, AdjoiningFlatTrianglesLeaveNoSeam)
+{
+    // 2 000 triangles: a jittered 50 x 20 grid, each cell split in two.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> jitter(-0.12, 0.12);
+    const int nx = 50, ny = 20;
+    const double x0 = 3.17, y0 = 4.31, step = 1.13;
+    std::vector<TLPoint> nodes;
+    for (int j = 0; j <= ny; ++j)
+        for (int i = 0; i <= nx; ++i) {
+            const bool inner = i > 0 && i < nx && j > 0 && j < ny;
+            nodes.push_back(
+                {x0 + i * step + (inner ? jitter(random) : 0), y0 + j * step * 1.7 + (inner ? jitter(random) : 0)});
+        }
+    std::vector<TLPoint> points;
+    std::vector<uint32_t> colors;
+    auto node = [&](int i, int j) { return nodes[static_cast<size_t>(j * (nx + 1) + i)]; };
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const uint32_t c = ((i + j) % 2) ? 0x30A0F0 : 0x2050C0;
+            for (const TLPoint& p :
+                 {node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j), node(i + 1, j + 1), node(i, j + 1)})
+                points.push_back(p);
+            colors.insert(colors.end(), 6, c);
+        }
+    FPainter->BeginPaint();
+    FPainter->DrawTriangles(points.data(), colors.data(), static_cast<int32_t>(points.size() / 3));
+    FPainter->EndPaint();
+    const int left = static_cast<int>(std::ceil(FPainter->PhysToScreenX(x0))) + 1;
+    const int right = static_cast<int>(std::floor(FPainter->PhysToScreenX(x0 + nx * step))) - 1;
+    const int top = static_cast<int>(std::ceil(FPainter->PhysToScreenY(y0 + ny * step * 1.7))) + 1;
+    const int bottom = static_cast<int>(std::floor(FPainter->PhysToScreenY(y0))) - 1;
+    int background = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            background += FPainter->Picture().pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+    EXPECT_EQ(background, 0);
+    EXPECT_GT((right - left) * (bottom - top), 40000);
+    // Flat bands keep their exact colour.
+    EXPECT_EQ(At(x0 + 0.5 * step, y0 + 0.5 * step).rgb() & 0xFFFFFF, 0xC05020u);
+}
+
+// Every pixel of a mesh belongs to exactly one triangle: each triangle
+// drawn alone, the coverages add up to one inside the outline.
+TEST(TriangleRaster, SharedEdgesBelongToExactlyOneTriangle)
+{
+    const int size = 64;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> jitter(-2.5, 2.5);
+    const int n = 8;
+    std::vector<QPointF> nodes;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            const bool inner = i > 0 && i < n && j > 0 && j < n;
+            // Some nodes exactly on pixel centres and edges.
+            nodes.emplace_back(2 + i * 7.5 + (inner && (i + j) % 3 ? jitter(random) : 0),
+                               2 + j * 7.5 + (inner && (i + j) % 3 ? jitter(random) : 0));
+        }
+    std::vector<int> coverage(size * size, 0);
+    QImage image(size, size, QImage::Format_RGB32);
+    auto node = [&](int i, int j) { return nodes[static_cast<size_t>(j * (n + 1) + i)]; };
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const QPointF tri[2][3] = {{node(i, j), node(i + 1, j), node(i + 1, j + 1)},
+                                       {node(i, j), node(i + 1, j + 1), node(i, j + 1)}};
+            for (const auto& t : tri) {
+                image.fill(Qt::black);
+                TTriangleRaster raster(image);
+                raster.Draw(t[0], t[1], t[2], qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(255, 255, 255));
+                for (int y = 0; y < size; ++y)
+                    for (int x = 0; x < size; ++x)
+                        coverage[static_cast<size_t>(y * size + x)] += image.pixel(x, y) == qRgb(255, 255, 255);
+            }
+        }
+    int wrong = 0;
+    for (int y = 3; y < 2 + n * 7.5 - 1; ++y)
+        for (int x = 3; x < 2 + n * 7.5 - 1; ++x)
+            wrong += coverage[static_cast<size_t>(y * size + x)] != 1 ? 1 : 0;
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(ModelPainterPicture, LegendShowsTheTableColoursInOrder)
+{
+    const uint32_t colors[] = {0x0000FF, 0x00A5FF, 0x00FFFF, 0x00FF00};
+    const double values[] = {0, 1.25, 2.5, 3.75, 5};
+    TColorTableRec table;
+    table.Title1 = QStringLiteral("Плиты");
+    table.Title2 = QStringLiteral("s, мм");
+    table.DigitCountFunc = [](double, void*) { return 1; };
+    table.AddDigitCount = 1;
+    table.Colors = colors;
+    table.Values = values;
+    table.ValueCount = 5;
+    const QString lines[] = {QStringLiteral("Осадка, мм"), QStringLiteral("Итерация 3")};
+    FPainter->BeginPaint();
+    FPainter->DrawColorTables(&table, 1);
+    FPainter->DrawColorTables(&table, 0);
+    FPainter->DrawLegendLines(lines, 2);
+    FPainter->EndPaint();
+    // A column of pixels through the boxes meets the colours in table order.
+    bool found = false;
+    for (int x = 640 - 110; x < 640 && !found; ++x) {
+        std::vector<QRgb> seen;
+        for (int y = 0; y < 480; ++y) {
+            const QRgb c = FPainter->Picture().pixel(x, y) & 0xFFFFFF;
+            for (uint32_t bgr : colors)
+                if (c == (qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF) & 0xFFFFFF) &&
+                    (seen.empty() || seen.back() != c))
+                    seen.push_back(c);
+        }
+        found = seen.size() == 4 && seen[0] == 0xFF0000 && seen[1] == 0xFFA500 && seen[2] == 0xFFFF00 &&
+                seen[3] == 0x00FF00;
+    }
+    EXPECT_TRUE(found);
+    // The legend lines sit on a white plate at the top left, with text on it.
+    int dark = 0;
+    for (int y = 6; y < 40; ++y)
+        for (int x = 6; x < 80; ++x)
+            dark += qGray(FPainter->Picture().pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 30);
+}
+
+// A patch of one tile of a hatch drawn at a tile-aligned square.
+QImage HatchPatch(TTaluvoPainter& painter, int32_t hatch)
+{
+    painter.BeginPaint();
+    // The square from pixel 48 to 120 in both directions.
+    TRef<IKVPointList> square = Points({{4.8, 43.2}, {12, 43.2}, {12, 36}, {4.8, 36}});
+    painter.DrawSoilArea(QStringLiteral("1"), QStringLiteral("Грунт"), hatch, square.get());
+    painter.EndPaint();
+    return painter.Picture().copy(72, 72, 24, 24);
+}
+
+TEST_F(ModelPainterPicture, HatchesAreAllDifferentAndAnyIndexIsValid)
+{
+    std::vector<QImage> patches;
+    for (int32_t hatch = 0; hatch <= 12; ++hatch)
+        patches.push_back(HatchPatch(*FPainter, hatch));
+    for (size_t i = 0; i < patches.size(); ++i)
+        for (size_t j = i + 1; j < patches.size(); ++j)
+            EXPECT_NE(patches[i], patches[j]) << "hatches " << i << " and " << j;
+    EXPECT_EQ(HatchPatch(*FPainter, -1), patches[12]);
+    EXPECT_EQ(HatchPatch(*FPainter, 13), patches[0]);
+    EXPECT_EQ(HatchPatch(*FPainter, -27), patches[12]);
+    // A sheet of all hatches for the eye.
+    FPainter->BeginPaint();
+    for (int32_t hatch = 0; hatch <= 12; ++hatch) {
+        const double x = 1 + (hatch % 7) * 9, y = 46 - (hatch / 7) * 20;
+        TRef<IKVPointList> area = Points({{x, y}, {x + 8, y}, {x + 8, y - 12}, {x, y - 12}});
+        FPainter->DrawSoilArea(QString::number(hatch), QString(), hatch, area.get());
+        FPainter->DrawSoilCaption(QString::number(hatch), QStringLiteral("грунт"), area.get());
+    }
+    FPainter->EndPaint();
+}
+
+TEST_F(ModelPainterPicture, MeasureLineShowsItsLengthBesideIt)
+{
+    FPainter->BeginPaint();
+    FPainter->DrawMeasureLine(20, 20, 30, 20);
+    TRef<IKVPointList> area = Points({{20, 30}, {30, 30}, {30, 40}, {20, 40}});
+    FPainter->DrawMeasureArea(area.get());
+    FPainter->EndPaint();
+    // Text pixels above the middle of the line ("10,00 м").
+    const int cx = std::lround(FPainter->PhysToScreenX(25));
+    const int cy = std::lround(FPainter->PhysToScreenY(20));
+    int textPixels = 0;
+    for (int y = cy - 26; y < cy - 6; ++y)
+        for (int x = cx - 40; x < cx + 40; ++x) {
+            const QColor c = AtPixel(x, y);
+            textPixels += c.green() > c.red() + 40 && c.value() < 200 ? 1 : 0;
+        }
+    EXPECT_GT(textPixels, 25);
+    EXPECT_TRUE(ColorNear(At(25, 20), QColor(0, 120, 60), 30));
+}
+
+TEST_F(ModelPainterPicture, MarksAndSelectionsHaveTwoDifferentLooks)
+{
+    TRef<IKVPointList> contour = Points({{5, 5}, {20, 5}, {20, 20}, {5, 20}});
+    TRef<IKVPointList> highlighted = Points({{30, 5}, {45, 5}, {45, 20}, {30, 20}});
+    FPainter->BeginPaint();
+    FPainter->DrawPolygonSelection(contour.get(), 0);
+    FPainter->DrawPolygonSelection(highlighted.get(), 1);
+    FPainter->DrawBoreHoleSelection(0, 10, 35);
+    FPainter->DrawBoreHoleSelection(1, 20, 35);
+    FPainter->DrawPileSelection(1, 0, 30, 35, 0.8);
+    FPainter->DrawLineLoadSelection(1, 40, 30, 60, 30, 10000, 20000);
+    FPainter->DrawSelectionBox(50, 5, 60, 15);
+    FPainter->DrawOperationPoint(55, 40);
+    FPainter->DrawOperationLine(48, 44, 62, 44);
+    FPainter->DrawBindPoint(0, 5, 44);
+    FPainter->DrawBindPoint(1, 8, 44);
+    FPainter->DrawBindPoint(3, 11, 44);
+    FPainter->DrawAxisBinding(1, true, 0, 26, 64, 26);
+    FPainter->DrawAxisBinding(2, false, 25, 0, 25, 48);
+    FPainter->DrawLabel(QStringLiteral("1"), 5, 5);
+    FPainter->EndPaint();
+    // State 0 handles are filled red, state 1 handles hollow blue.
+    EXPECT_TRUE(ColorNear(At(5, 5), QColor(225, 20, 20), 30));
+    EXPECT_TRUE(ColorNear(At(30, 5), White, 30)) << "a hollow handle's centre";
+    EXPECT_TRUE(ColorNear(At(30.3, 5), QColor(20, 120, 255), 60));
+}
+
+TEST_F(ModelPainterPicture, SectionSoilsWaterAndScales)
+{
+    // A section: two soil areas, ground water, the plate cut, a field mark.
+    FPainter->SetRealRect(-2, -22, 42, 2);
+    TRef<IKVPointList> sand = Points({{0, 0}, {40, 0}, {40, -8}, {0, -8}});
+    TRef<IKVPointList> clay = Points({{0, -8}, {40, -8}, {40, -20}, {0, -20}});
+    TRef<IKVPolygon> water = Rect(0, -5, 40, -8);
+    TRef<IKVPointList> ground = Points({{0, 0}, {40, 0}});
+    FPainter->BeginPaint();
+    FPainter->DrawSoilArea(QStringLiteral("1"), QStringLiteral("Песок мелкий"), 4, sand.get());
+    FPainter->DrawSoilArea(QStringLiteral("2"), QStringLiteral("Глина"), 7, clay.get());
+    FPainter->DrawWaterLayer(water.get());
+    FPainter->DrawSoilCaption(QStringLiteral("1"), QStringLiteral("Песок мелкий"), sand.get());
+    FPainter->DrawSoilCaption(QStringLiteral("2"), QStringLiteral("Глина"), clay.get());
+    FPainter->DrawSectionPolyline(ground.get(), 10, 30, -3);
+    FPainter->DrawSectionMark(14, -3, 26, -15);
+    double x0 = 0, y0 = 0, dx = 0, dy = 0;
+    FPainter->CalcGridParams(100, 20, x0, y0, dx, dy);
+    FPainter->DrawGrid(x0, y0, dx, dy);
+    FPainter->DrawScaleX(x0, dx);
+    FPainter->DrawDepthScale(y0, dy);
+    FPainter->EndPaint();
+    EXPECT_TRUE(ColorNear(At(10, -3), QColor(10, 10, 10), 40)) << "the plate base";
+    EXPECT_TRUE(ColorNear(At(10, -1.5), QColor(10, 10, 10), 40)) << "the pit wall";
+    EXPECT_NE(At(35, -2).rgb(), At(35, -15).rgb());
+}
+
+TEST_F(ModelPainterPicture, DrawingOutsideTheBracketDrawsNothing)
+{
+    TRef<IKVPolygon> plate = Rect(10, 10, 30, 30);
+    FPainter->DrawPlate(plate.get()); // no picture yet: must not fail
+    FPainter->BeginPaint();
+    FPainter->EndPaint();
+    FPainter->DrawPlate(plate.get());
+    FPainter->DrawTriangles(nullptr, nullptr, 5);
+    EXPECT_TRUE(ColorNear(At(15, 15), White));
+}
+
+TEST_F(ModelPainterPicture, ShapesFarOutsideAZoomedViewAreClippedNotLost)
+{
+    // One metre of a survey plan shown: the plate reaches a thousand km out.
+    FPainter->SetRealRect(6500000, 7300000, 6500001, 7300001);
+    TRef<IKVPolygon> plate = Rect(6000000, 6800000, 7000000, 7800000);
+    const TLPoint corners[] = {{5000000, 5000000}, {8000000, 5000000}, {6500000.5, 9000000}};
+    const uint32_t colors[] = {0x404040, 0x404040, 0x404040};
+    FPainter->BeginPaint();
+    FPainter->DrawPlate(plate.get());
+    FPainter->DrawPlateContour(plate.get());
+    FPainter->EndPaint();
+    EXPECT_TRUE(ColorNear(AtPixel(320, 240), QColor(214, 226, 240)));
+    FPainter->BeginPaint();
+    FPainter->DrawTriangles(corners, colors, 1);
+    FPainter->EndPaint();
+    EXPECT_TRUE(ColorNear(AtPixel(320, 240), QColor(64, 64, 64)));
+    EXPECT_TRUE(ColorNear(AtPixel(0, 0), QColor(64, 64, 64)));
+}
+
+// The soil-types library names the hatches the painters draw: one table.
+TEST(HatchTable, HasOneHatchPerEntryOfTheSoilTypesHatchList)
+{
+    TRef<TLithexLib> lithex = MakeCounted<TLithexLib>();
+    EXPECT_EQ(HatchTableSize(), lithex->GetHatchCount());
+    EXPECT_EQ(lithex->GetSoilTypeHatchIndex(TSoilType::stSapropel), HatchTableSize() - 1);
+}
+
+// ---- Saving -----------------------------------------------------------------
+
+struct SaveCase
+{
+    std::string Name;
+    QString FileName;
+    QByteArray Format;
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.Name; }
+
+class ModelPainterSaving : public testing::TestWithParam<SaveCase>
+{
+};
+
+TEST_P(ModelPainterSaving, WritesTheFormatOfTheExtension)
+{
+    TRef<TTaluvoPainter> painter = MakeCounted<TTaluvoPainter>();
+    painter->SetBufferViewport(0, 0, 200, 150);
+    TRef<IKVPolygon> plate = Rect(1, 1, 8, 8);
+    painter->BeginPaint();
+    painter->DrawPlate(plate.get());
+    painter->EndPaint();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(GetParam().FileName);
+    painter->SaveToFile(file);
+    QImageReader reader(file);
+    reader.setDecideFormatFromContent(true);
+    EXPECT_EQ(reader.format(), GetParam().Format);
+    EXPECT_EQ(reader.size(), QSize(200, 150));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left";
+    if (GetParam().Format == "bmp") {
+        QFile bmp(file);
+        ASSERT_TRUE(bmp.open(QIODevice::ReadOnly));
+        const QByteArray header = bmp.read(30);
+        EXPECT_EQ(static_cast<uint8_t>(header[28]), 24) << "a 24-bit bitmap";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelPainter, ModelPainterSaving,
+                         testing::Values(SaveCase{"Png", "picture.png", "png"}, SaveCase{"Bmp", "picture.bmp", "bmp"},
+                                         SaveCase{"Jpg", "picture.jpg", "jpeg"},
+                                         SaveCase{"UpperJpeg", "picture.JPEG", "jpeg"},
+                                         SaveCase{"OtherIsBmp", "picture.xyz", "bmp"},
+                                         SaveCase{"NoExtensionIsBmp", "picture", "bmp"}),
+                         [](const testing::TestParamInfo<SaveCase>& info) { return info.param.Name; });
+
+TEST(ModelPainterSavingFailure, RaisesNamingTheFileAndLeavesNothing)
+{
+    TRef<TTaluvoPainter> painter = MakeCounted<TTaluvoPainter>();
+    painter->SetBufferViewport(0, 0, 100, 100);
+    painter->BeginPaint();
+    painter->EndPaint();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("missing/picture.png"));
+    try {
+        painter->SaveToFile(file);
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Не удалось записать рисунок: ")));
+        EXPECT_TRUE(e.Message().contains(file));
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// ---- Threads and windows ----------------------------------------------------
+
+// A picture with every kind of drawing: fills, hatches, texts, a field.
+void PaintMixedPicture(TTaluvoPainter& painter)
+{
+    TRef<IKVPolygon> plate = Rect(10, 10, 30, 30);
+    TRef<IKVPointList> clay = Points({{35, 5}, {60, 5}, {60, 40}, {35, 40}});
+    const TLPoint corners[] = {{12, 12}, {28, 12}, {20, 28}};
+    const uint32_t colors[] = {0x0000FF, 0x00FF00, 0xFF0000};
+    painter.BeginPaint();
+    painter.DrawPlate(plate.get());
+    painter.DrawTriangles(corners, colors, 1);
+    painter.DrawPlateContour(plate.get());
+    painter.DrawSoilArea(QStringLiteral("2"), QStringLiteral("Глина"), 7, clay.get());
+    painter.DrawSoilCaption(QStringLiteral("2"), QStringLiteral("Глина"), clay.get());
+    painter.DrawMeasureLine(5, 40, 30, 40);
+    painter.DrawBoreHole(5, 5);
+    painter.DrawBoreHoleCaption(QStringLiteral("Скв. 2"), 5, 5);
+    painter.EndPaint();
+}
+
+TEST(ModelPainterThreads, AWorkerThreadPaintsTheSamePicture)
+{
+    TRef<TTaluvoPainter> onMain = MakeCounted<TTaluvoPainter>();
+    TRef<TTaluvoPainter> onWorker = MakeCounted<TTaluvoPainter>();
+    for (TTaluvoPainter* p : {onMain.get(), onWorker.get()}) {
+        p->SetBufferViewport(0, 0, 640, 480);
+        p->SetRealRect(0, 0, 64, 48);
+    }
+    PaintMixedPicture(*onMain);
+    std::thread worker([&] { PaintMixedPicture(*onWorker); });
+    worker.join();
+    EXPECT_EQ(onMain->Picture(), onWorker->Picture());
+    onWorker->Picture().save(QDir(PictureFolder()).filePath(QStringLiteral("WorkerThread.png")));
+}
+
+TEST(ModelPainterClipboard, CopiesTheLastPictureOnTheMainThreadOnly)
+{
+    TRef<TTaluvoPainter> painter = MakeCounted<TTaluvoPainter>();
+    painter->SetBufferViewport(0, 0, 64, 48);
+    painter->SetRealRect(0, 0, 64, 48);
+    PaintMixedPicture(*painter);
+    QGuiApplication::clipboard()->setText(QStringLiteral("текст"));
+    std::thread worker([&] { painter->CopyToClipboard(); });
+    worker.join();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("текст"));
+    painter->CopyToClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), painter->Picture());
+}
+
+// The paint control of the program: its paint event runs the bracket, or
+// only shows the last picture again.
+class TPaintedWidget : public QWidget
+{
+public:
+    TTaluvoPainter* Painter = nullptr;
+    bool FlushOnly = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (FlushOnly) {
+            Painter->Flush();
+            return;
+        }
+        TRef<IKVPolygon> plate = Rect(10, 10, 30, 30);
+        Painter->BeginPaint();
+        Painter->DrawPlate(plate.get());
+        Painter->DrawPlateContour(plate.get());
+        Painter->EndPaint();
+    }
+};
+
+TEST(ModelPainterWindow, ThePaintEventShowsThePictureAndFlushShowsItAgain)
+{
+    TRef<TTaluvoPainter> painter = MakeCounted<TTaluvoPainter>();
+    TPaintedWidget widget;
+    widget.Painter = painter.get();
+    widget.resize(320, 240);
+    painter->SetViewport(&widget, 0, 239, 319, 0);
+    painter->SetRealRect(0, 0, 40, 30);
+    EXPECT_EQ(painter->GetViewportWnd(), &widget);
+    const QPoint inside(std::lround(painter->PhysToScreenX(20)), std::lround(painter->PhysToScreenY(20)));
+    QImage shown = widget.grab().toImage();
+    shown.save(QDir(PictureFolder()).filePath(QStringLiteral("Window.png")));
+    EXPECT_TRUE(ColorNear(shown.pixelColor(inside), QColor(214, 226, 240)));
+    EXPECT_TRUE(ColorNear(shown.pixelColor(5, 5), White));
+    widget.FlushOnly = true;
+    shown = widget.grab().toImage();
+    EXPECT_TRUE(ColorNear(shown.pixelColor(inside), QColor(214, 226, 240))) << "Flush shows the last picture";
+}
+
+} // namespace
