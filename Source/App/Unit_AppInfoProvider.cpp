@@ -4,6 +4,7 @@
 #include "Source/App/Unit_PathProvider.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -44,7 +45,7 @@ TVerInfo TTaluvoInfoProvider::BuildVersion()
 QString TTaluvoInfoProvider::HelpFileName() const
 {
     const QString folder = FPathProvider ? FPathProvider->AppExeDirectory() : QString();
-    return folder + QStringLiteral("/../ResourceData/Taluvo Help.pdf");
+    return QDir::cleanPath(folder + QStringLiteral("/../ResourceData/Taluvo Help.pdf"));
 }
 
 void TTaluvoInfoProvider::RunHelp()

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -57,7 +58,6 @@ void CentreOnScreen(QWidget* widget)
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    widget->adjustSize();
     QRect frame = widget->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     widget->move(frame.topLeft());
@@ -69,8 +69,9 @@ int32_t TMessageBoxPresenter::Present(const TMessageBoxRequest& request)
 {
     QMessageBox box(request.HasIcon ? IconOf(request.DlgType) : QMessageBox::NoIcon, request.Caption, request.Text,
                     ButtonsOf(request.Buttons), QApplication::activeWindow());
+    // The box takes its final size when shown: centre it then.
     if (request.CentredOnScreen)
-        CentreOnScreen(&box);
+        QTimer::singleShot(0, &box, [&box] { CentreOnScreen(&box); });
     return ResultOf(box.exec());
 }
 
