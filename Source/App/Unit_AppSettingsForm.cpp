@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -74,7 +75,6 @@ void TfrmAppSettings::BuildForm()
 {
     setObjectName(QStringLiteral("frmAppSettings"));
     setWindowTitle(QStringLiteral("Настройки"));
-    setFixedSize(367, 306);
 
     FPages = new QTabWidget;
     tsGrid = Named(BuildGridPage(), "tsGrid");
@@ -96,8 +96,12 @@ void TfrmAppSettings::BuildForm()
     buttons->addWidget(btnApply);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(FPages);
     layout->addLayout(buttons);
+    // The form's size, unless the fonts in force need more room.
+    const QSize hint = sizeHint();
+    setFixedSize(std::max(367, hint.width()), std::max(306, hint.height()));
 
     connect(btnDefault, &QPushButton::clicked, this, [this] { SetDefaults(); });
     connect(btnApply, &QPushButton::clicked, this, [this] {
@@ -163,9 +167,13 @@ QWidget* TfrmAppSettings::BuildGridPage()
     stepLayout->addWidget(cbbMsrTolerance, 2, 1);
 
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(grid);
-    layout->addWidget(cursor);
-    layout->addWidget(step);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
+    for (QGroupBox* group : {grid, cursor, step}) {
+        group->layout()->setContentsMargins(8, 4, 8, 4);
+        group->layout()->setSpacing(4);
+        layout->addWidget(group);
+    }
     layout->addStretch();
     return page;
 }
