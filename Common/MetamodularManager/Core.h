@@ -16,8 +16,7 @@ class TMetamodularManagerElementList : public TInterfacedList<IMetamodularManage
 
 class TMetamodularManagerList : public TInterfacedList<IMetamodularManager>, public IMetamodularManagerList
 {
-    TALUVO_INTERFACES_INHERITED(TMetamodularManagerList, TInterfacedList<IMetamodularManager>,
-                                IMetamodularManagerList)
+    TALUVO_INTERFACES_INHERITED(TMetamodularManagerList, TInterfacedList<IMetamodularManager>, IMetamodularManagerList)
     TALUVO_CLASS(TMetamodularManagerList)
 };
 

@@ -27,7 +27,11 @@ QString TAppInfoProvider::VersionNumberFullWithBuild() const
 {
     if (!FVerInfo)
         return {};
-    return QStringLiteral("%1.%2.%3.%4").arg(FVerInfo->Major).arg(FVerInfo->Minor).arg(FVerInfo->Release).arg(FVerInfo->Build);
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(FVerInfo->Major)
+        .arg(FVerInfo->Minor)
+        .arg(FVerInfo->Release)
+        .arg(FVerInfo->Build);
 }
 
 TTaluvoInfoProvider::TTaluvoInfoProvider() : TAppInfoProvider(QStringLiteral("Taluvo"), BuildVersion())

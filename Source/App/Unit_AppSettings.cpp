@@ -63,8 +63,9 @@ void TAppSettingsController::LoadFromFile()
     const QSettings ini(SettingsFileName(), QSettings::IniFormat);
     if (const TRef<IBindSettings> binder = BindSettings()) {
         binder->SetIsGridAdaptive(ini.value(QStringLiteral("Grid/IsAdaptive"), binder->GetIsGridAdaptive()).toBool());
-        binder->SetGridParams(ReadFloat(ini, QStringLiteral("Grid/X0"), 0), ReadFloat(ini, QStringLiteral("Grid/Y0"), 0),
-                              ReadFloat(ini, QStringLiteral("Grid/dX"), 1), ReadFloat(ini, QStringLiteral("Grid/dY"), 1));
+        binder->SetGridParams(
+            ReadFloat(ini, QStringLiteral("Grid/X0"), 0), ReadFloat(ini, QStringLiteral("Grid/Y0"), 0),
+            ReadFloat(ini, QStringLiteral("Grid/dX"), 1), ReadFloat(ini, QStringLiteral("Grid/dY"), 1));
         binder->SetIsStepBindActive(
             ini.value(QStringLiteral("Binder/IsStepBindActive"), binder->GetIsStepBindActive()).toBool());
         binder->SetLineStep(ReadFloat(ini, QStringLiteral("Binder/LineStep"), 0.1));

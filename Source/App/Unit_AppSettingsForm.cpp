@@ -33,15 +33,9 @@ template <class T> T* Named(T* widget, const char* name)
     return widget;
 }
 
-QCheckBox* CheckBox(const char* name, const char* text)
-{
-    return Named(new QCheckBox(QString::fromUtf8(text)), name);
-}
+QCheckBox* CheckBox(const char* name, const char* text) { return Named(new QCheckBox(QString::fromUtf8(text)), name); }
 
-QLabel* Label(const char* name, const char* text)
-{
-    return Named(new QLabel(QString::fromUtf8(text)), name);
-}
+QLabel* Label(const char* name, const char* text) { return Named(new QLabel(QString::fromUtf8(text)), name); }
 
 // A positive number in the decimal form in force.
 bool ReadStep(const QLineEdit* edit, double& value)
@@ -120,10 +114,10 @@ void TfrmAppSettings::BuildForm()
         connect(box, &QCheckBox::clicked, this, [this] { AdjustEnabling(); });
 
     // Digits and the decimal separator only: a step is never negative.
-    FInputController.AddElem(std::make_unique<TicInputElement>(
-        edtStepX, TicOptions{TicOption::icoAllowDecimalSeparator}));
-    FInputController.AddElem(std::make_unique<TicInputElement>(
-        edtStepBind, TicOptions{TicOption::icoAllowDecimalSeparator}));
+    FInputController.AddElem(
+        std::make_unique<TicInputElement>(edtStepX, TicOptions{TicOption::icoAllowDecimalSeparator}));
+    FInputController.AddElem(
+        std::make_unique<TicInputElement>(edtStepBind, TicOptions{TicOption::icoAllowDecimalSeparator}));
 }
 
 QWidget* TfrmAppSettings::BuildGridPage()
@@ -156,8 +150,8 @@ QWidget* TfrmAppSettings::BuildGridPage()
     edtStepBind = Named(new QLineEdit, "edtStepBind");
     lblMsrTolerance = Label("lblMsrTolerance", "Точность, м");
     cbbMsrTolerance = Named(new QComboBox, "cbbMsrTolerance");
-    cbbMsrTolerance->addItems({QStringLiteral("0,001"), QStringLiteral("0,01"), QStringLiteral("0,1"),
-                               QStringLiteral("1")});
+    cbbMsrTolerance->addItems(
+        {QStringLiteral("0,001"), QStringLiteral("0,01"), QStringLiteral("0,1"), QStringLiteral("1")});
     cbbMsrTolerance->setCurrentIndex(DefaultMsrToleranceItem);
     auto* stepLayout = new QGridLayout(step);
     stepLayout->addWidget(chkStepBind, 0, 0, 1, 2);
@@ -194,12 +188,12 @@ QWidget* TfrmAppSettings::BuildScenePage()
     chkPiles = CheckBox("chkPiles", "Свайные поля");
 
     const std::array<std::pair<QCheckBox*, QCheckBox*>, 7> rows{{{chkBoreHolesVis, chkBHCaptions},
-                                                                  {chkPlates, nullptr},
-                                                                  {chkPntLoadsVis, chkPntLoadsCaptions},
-                                                                  {chkLineLoadsVis, chkLineLdsCaption},
-                                                                  {chkAreaLoads, chkAreaLdsCaption},
-                                                                  {chkJetVis, nullptr},
-                                                                  {chkPiles, nullptr}}};
+                                                                 {chkPlates, nullptr},
+                                                                 {chkPntLoadsVis, chkPntLoadsCaptions},
+                                                                 {chkLineLoadsVis, chkLineLdsCaption},
+                                                                 {chkAreaLoads, chkAreaLdsCaption},
+                                                                 {chkJetVis, nullptr},
+                                                                 {chkPiles, nullptr}}};
     auto* layout = new QGridLayout(page);
     for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
         layout->addWidget(rows[row].first, row, 0);
@@ -209,11 +203,16 @@ QWidget* TfrmAppSettings::BuildScenePage()
     layout->setRowStretch(static_cast<int>(rows.size()), 1);
 
     using enum TModelObjType;
-    FSceneChecks = {{chkBoreHolesVis, false, moBoreHole}, {chkBHCaptions, true, moBoreHole},
-                    {chkPlates, false, moPlate},          {chkPntLoadsVis, false, moPntLoad},
-                    {chkPntLoadsCaptions, true, moPntLoad}, {chkLineLoadsVis, false, moLineLoad},
-                    {chkLineLdsCaption, true, moLineLoad}, {chkAreaLoads, false, moPlgnLoad},
-                    {chkAreaLdsCaption, true, moPlgnLoad}, {chkJetVis, false, moJetField},
+    FSceneChecks = {{chkBoreHolesVis, false, moBoreHole},
+                    {chkBHCaptions, true, moBoreHole},
+                    {chkPlates, false, moPlate},
+                    {chkPntLoadsVis, false, moPntLoad},
+                    {chkPntLoadsCaptions, true, moPntLoad},
+                    {chkLineLoadsVis, false, moLineLoad},
+                    {chkLineLdsCaption, true, moLineLoad},
+                    {chkAreaLoads, false, moPlgnLoad},
+                    {chkAreaLdsCaption, true, moPlgnLoad},
+                    {chkJetVis, false, moJetField},
                     {chkPiles, false, moPileField}};
     return page;
 }

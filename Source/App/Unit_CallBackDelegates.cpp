@@ -13,15 +13,9 @@ TCallBackAppDelegate::TCallBackAppDelegate(TObjProcedure onProjectBecomeChanged,
 {
 }
 
-void TCallBackAppDelegate::ProjectBecomeChanged()
-{
-    CallIfSet(FOnProjectBecomeChanged);
-}
+void TCallBackAppDelegate::ProjectBecomeChanged() { CallIfSet(FOnProjectBecomeChanged); }
 
-void TCallBackAppDelegate::ProjectBecomeSaved()
-{
-    CallIfSet(FOnProjectBecomeSaved);
-}
+void TCallBackAppDelegate::ProjectBecomeSaved() { CallIfSet(FOnProjectBecomeSaved); }
 
 TPlateCallBackAppDelegate::TPlateCallBackAppDelegate(TObjProcedure onProjectBecomeChanged,
                                                      TObjProcedure onProjectBecomeSaved,
@@ -33,17 +27,8 @@ TPlateCallBackAppDelegate::TPlateCallBackAppDelegate(TObjProcedure onProjectBeco
 {
 }
 
-void TPlateCallBackAppDelegate::ProjectHistoryElementAdded()
-{
-    CallIfSet(FOnProjectHistoryElementAdded);
-}
+void TPlateCallBackAppDelegate::ProjectHistoryElementAdded() { CallIfSet(FOnProjectHistoryElementAdded); }
 
-void TPlateCallBackAppDelegate::ProjectUndoMade()
-{
-    CallIfSet(FOnProjectUndoMade);
-}
+void TPlateCallBackAppDelegate::ProjectUndoMade() { CallIfSet(FOnProjectUndoMade); }
 
-void TPlateCallBackAppDelegate::ProjectRedoMade()
-{
-    CallIfSet(FOnProjectRedoMade);
-}
+void TPlateCallBackAppDelegate::ProjectRedoMade() { CallIfSet(FOnProjectRedoMade); }

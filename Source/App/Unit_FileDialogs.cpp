@@ -17,15 +17,9 @@ QStringList TQtFileDialogs::NameFilters(const QString& filter)
     return result;
 }
 
-bool TQtFileDialogs::ExecuteOpen(TFileDialogParams& params)
-{
-    return Execute(params, false);
-}
+bool TQtFileDialogs::ExecuteOpen(TFileDialogParams& params) { return Execute(params, false); }
 
-bool TQtFileDialogs::ExecuteSave(TFileDialogParams& params)
-{
-    return Execute(params, true);
-}
+bool TQtFileDialogs::ExecuteSave(TFileDialogParams& params) { return Execute(params, true); }
 
 bool TQtFileDialogs::Execute(TFileDialogParams& params, bool save)
 {

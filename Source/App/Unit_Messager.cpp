@@ -81,10 +81,7 @@ TMessager::TMessager(const TAppInfoProvider* appInfoProvider, std::unique_ptr<IM
 {
 }
 
-QString TMessager::Caption() const
-{
-    return FAppInfoProvider ? FAppInfoProvider->ProductNameShort() : QString();
-}
+QString TMessager::Caption() const { return FAppInfoProvider ? FAppInfoProvider->ProductNameShort() : QString(); }
 
 QString TMessager::ScreenText(const QString& msg)
 {

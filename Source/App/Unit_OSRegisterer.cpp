@@ -13,15 +13,9 @@
 
 namespace {
 
-QString RunningProgramPath()
-{
-    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-}
+QString RunningProgramPath() { return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(); }
 
-QString XmlEscaped(const QString& text)
-{
-    return text.toHtmlEscaped();
-}
+QString XmlEscaped(const QString& text) { return text.toHtmlEscaped(); }
 
 } // namespace
 
@@ -109,8 +103,8 @@ bool TOSRegisterer::SetAssociation()
     const QString dataHome = XdgDataHome();
     const bool mimeChanged = WriteIfChanged(dataHome + QStringLiteral("/mime/packages/") + MimePackageFileName(),
                                             MimePackageText().toUtf8());
-    const bool entryChanged = WriteIfChanged(dataHome + QStringLiteral("/applications/") + DesktopFileName(),
-                                             DesktopEntryText().toUtf8());
+    const bool entryChanged =
+        WriteIfChanged(dataHome + QStringLiteral("/applications/") + DesktopFileName(), DesktopEntryText().toUtf8());
     if (mimeChanged)
         FStartDetached(QStringLiteral("update-mime-database"), {dataHome + QStringLiteral("/mime")});
     if (mimeChanged || entryChanged)

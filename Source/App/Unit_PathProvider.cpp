@@ -66,15 +66,9 @@ TPathProvider::TPathProvider(const TAppInfoProvider* appInfoProvider) : FAppInfo
     FAppExeDirectory = WithoutTrailingSeparator(TDllLoader::ProgramFolder());
 }
 
-TPathProvider::~TPathProvider()
-{
-    SweepTempEntries();
-}
+TPathProvider::~TPathProvider() { SweepTempEntries(); }
 
-QString TPathProvider::LockFileName()
-{
-    return QStringLiteral(".taluvo.lock");
-}
+QString TPathProvider::LockFileName() { return QStringLiteral(".taluvo.lock"); }
 
 QString TPathProvider::GetNewTempDir()
 {
@@ -118,7 +112,7 @@ void TPathProvider::SweepTempEntries()
     const QDir settings(FInternalWorkDirectory);
     const QFileInfoList entries =
         settings.entryInfoList({TempPrefix + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                                     QDir::NoDotAndDotDot | QDir::CaseSensitive);
+                                                                    QDir::NoDotAndDotDot | QDir::CaseSensitive);
     for (const QFileInfo& entry : entries) {
         const QString path = entry.absoluteFilePath();
         const auto own = FTempDirLocks.find(path);

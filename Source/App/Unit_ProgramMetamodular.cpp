@@ -7,7 +7,4 @@ namespace {
 const TRef<IMetamodularManager> GProgramManager = MakeCounted<TMetamodularManager>();
 } // namespace
 
-IMetamodularManager* ProgramMetamodularManager()
-{
-    return GProgramManager.get();
-}
+IMetamodularManager* ProgramMetamodularManager() { return GProgramManager.get(); }

@@ -8,10 +8,7 @@
 namespace {
 const QString Section = QStringLiteral("RecentFiles/");
 
-QString NameKey(int32_t i)
-{
-    return Section + QStringLiteral("Name") + QString::number(i);
-}
+QString NameKey(int32_t i) { return Section + QStringLiteral("Name") + QString::number(i); }
 } // namespace
 
 TRecentProjectsList::TRecentProjectsList(const TPathProvider* pathProvider)

@@ -35,11 +35,11 @@ TEST(AppInfoProviderTest, NamesCarryTheBuildsVersion)
     EXPECT_EQ(provider.ProductName(), QStringLiteral("Taluvo"));
     EXPECT_EQ(provider.ProductNameShort(), QStringLiteral("Taluvo 1.0"));
     EXPECT_EQ(provider.ProductNameFull(), QStringLiteral("Taluvo 1.0.%1.%2").arg(version.Release).arg(version.Build));
-    EXPECT_EQ(provider.VersionNumberFullWithBuild(), QStringLiteral("1.0.%1.%2").arg(version.Release).arg(version.Build));
+    EXPECT_EQ(provider.VersionNumberFullWithBuild(),
+              QStringLiteral("1.0.%1.%2").arg(version.Release).arg(version.Build));
     EXPECT_EQ(provider.FileExt(), QStringLiteral(".tlux"));
     EXPECT_EQ(provider.FileDescr(), QStringLiteral("TaluvoPro.tlux"));
-    EXPECT_EQ(provider.ProductDescription(),
-              QStringLiteral("Программа для расчета осадки свайно-плитных фундаментов"));
+    EXPECT_EQ(provider.ProductDescription(), QStringLiteral("Программа для расчета осадки свайно-плитных фундаментов"));
 
     const TAppInfoProvider unversioned(QStringLiteral("Taluvo"), std::nullopt);
     EXPECT_EQ(unversioned.ProductNameShort(), QStringLiteral("Taluvo"));

@@ -258,17 +258,15 @@ TEST_P(AppSettingsFormRefusesTest, NamesTheFieldAndAppliesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, AppSettingsFormRefusesTest,
-    ::testing::Values(TRefusedInput{"GridStepZero", "edtStepX", "0", "Шаг сетки, м"},
-                      TRefusedInput{"GridStepLetters", "edtStepX", "abc", "Шаг сетки, м"},
-                      TRefusedInput{"LineStepZero", "edtStepBind", "0,0", "Величина шага, м"},
-                      TRefusedInput{"LineStepEmpty", "edtStepBind", "", "Величина шага, м"},
-                      TRefusedInput{"DistanceZero", "cbbCursorTolerance", "0", "Расстояние экранной привязки, пкс"},
-                      TRefusedInput{"DistanceTooFar", "cbbCursorTolerance", "101",
-                                    "Расстояние экранной привязки, пкс"},
-                      TRefusedInput{"DistanceFraction", "cbbCursorTolerance", "12,5",
-                                    "Расстояние экранной привязки, пкс"},
-                      TRefusedInput{"DistanceLetters", "cbbCursorTolerance", "abc",
-                                    "Расстояние экранной привязки, пкс"}),
+    ::testing::Values(
+        TRefusedInput{"GridStepZero", "edtStepX", "0", "Шаг сетки, м"},
+        TRefusedInput{"GridStepLetters", "edtStepX", "abc", "Шаг сетки, м"},
+        TRefusedInput{"LineStepZero", "edtStepBind", "0,0", "Величина шага, м"},
+        TRefusedInput{"LineStepEmpty", "edtStepBind", "", "Величина шага, м"},
+        TRefusedInput{"DistanceZero", "cbbCursorTolerance", "0", "Расстояние экранной привязки, пкс"},
+        TRefusedInput{"DistanceTooFar", "cbbCursorTolerance", "101", "Расстояние экранной привязки, пкс"},
+        TRefusedInput{"DistanceFraction", "cbbCursorTolerance", "12,5", "Расстояние экранной привязки, пкс"},
+        TRefusedInput{"DistanceLetters", "cbbCursorTolerance", "abc", "Расстояние экранной привязки, пкс"}),
     [](const ::testing::TestParamInfo<TRefusedInput>& info) { return std::string(info.param.Name); });
 
 } // namespace

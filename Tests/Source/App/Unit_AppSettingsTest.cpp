@@ -13,11 +13,10 @@
 
 namespace {
 
-constexpr TModelObjType AllObjTypes[] = {TModelObjType::moUnknown,  TModelObjType::moBoreHole,
-                                         TModelObjType::moPlate,    TModelObjType::moPntLoad,
-                                         TModelObjType::moPlgnLoad, TModelObjType::moLineLoad,
-                                         TModelObjType::moJetField, TModelObjType::moSubstrate,
-                                         TModelObjType::moPileField};
+constexpr TModelObjType AllObjTypes[] = {
+    TModelObjType::moUnknown,  TModelObjType::moBoreHole,  TModelObjType::moPlate,
+    TModelObjType::moPntLoad,  TModelObjType::moPlgnLoad,  TModelObjType::moLineLoad,
+    TModelObjType::moJetField, TModelObjType::moSubstrate, TModelObjType::moPileField};
 
 class AppSettingsTest : public ::testing::Test
 {
@@ -54,8 +53,15 @@ TEST_F(AppSettingsTest, SavesEveryKeyAndReadsBackAllButTheVisibility)
     Controller().SaveToFile();
 
     const QSettings ini(IniFileName(), QSettings::IniFormat);
-    QStringList expectedKeys{"Binder/IsStepBindActive", "Binder/LineStep", "Binder/MeasureTolerance",
-                             "DataView/WeightData", "Grid/IsAdaptive", "Grid/X0", "Grid/Y0", "Grid/dX", "Grid/dY"};
+    QStringList expectedKeys{"Binder/IsStepBindActive",
+                             "Binder/LineStep",
+                             "Binder/MeasureTolerance",
+                             "DataView/WeightData",
+                             "Grid/IsAdaptive",
+                             "Grid/X0",
+                             "Grid/Y0",
+                             "Grid/dX",
+                             "Grid/dY"};
     for (const TModelObjType objType : AllObjTypes)
         expectedKeys << QStringLiteral("ModelScene/") + TAppSettingsController::ObjTypeName(objType)
                      << QStringLiteral("ModelScene/") + TAppSettingsController::ObjTypeName(objType) +
@@ -67,8 +73,8 @@ TEST_F(AppSettingsTest, SavesEveryKeyAndReadsBackAllButTheVisibility)
     QFile file(IniFileName());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    for (const char* line : {"dX=0.25", "LineStep=0.5", "MeasureTolerance=0.001", "IsAdaptive=true",
-                             "moBoreHole=false", "moPntLoadCaption=true", "WeightData=1"})
+    for (const char* line : {"dX=0.25", "LineStep=0.5", "MeasureTolerance=0.001", "IsAdaptive=true", "moBoreHole=false",
+                             "moPntLoadCaption=true", "WeightData=1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line;
 
     const TRef<TFakeEditorSettings> readEditor = MakeCounted<TFakeEditorSettings>();
@@ -136,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Values, WeightDataTest,
 TEST_F(AppSettingsTest, WithoutEditorOrSceneTheirKeysAreLeftAlone)
 {
     TAppSettingsController(&PathProvider, nullptr, nullptr, DataView).SaveToFile();
-    EXPECT_EQ(QSettings(IniFileName(), QSettings::IniFormat).allKeys(), QStringList{QStringLiteral("DataView/WeightData")});
+    EXPECT_EQ(QSettings(IniFileName(), QSettings::IniFormat).allKeys(),
+              QStringList{QStringLiteral("DataView/WeightData")});
 
     WriteIni(QStringLiteral("Grid/dX"), 7);
     TAppSettingsController(&PathProvider, nullptr, Scene, DataView).LoadFromFile();

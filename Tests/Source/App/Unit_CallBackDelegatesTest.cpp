@@ -27,9 +27,9 @@ TEST(CallBackDelegatesTest, AProjectReachesEveryProcedureThroughThePlateDelegate
 {
     QStringList log;
     const TRef<TTaluvoProject> project = MakeCounted<TTaluvoProject>();
-    project->SetApplicationDelegate(MakeCounted<TPlateCallBackAppDelegate>(
-        Record(log, "changed"), Record(log, "saved"), Record(log, "history"), Record(log, "undo"),
-        Record(log, "redo")));
+    project->SetApplicationDelegate(MakeCounted<TPlateCallBackAppDelegate>(Record(log, "changed"), Record(log, "saved"),
+                                                                           Record(log, "history"), Record(log, "undo"),
+                                                                           Record(log, "redo")));
     ChangeMesh(*project);
     EXPECT_TRUE(log.contains(QStringLiteral("changed")));
     EXPECT_TRUE(log.contains(QStringLiteral("history")));

@@ -43,14 +43,14 @@ TEST_P(MessageDlgButtonsTest, ShowsYesNoYesNoCancelOrOk)
 }
 
 using enum TMsgDlgBtn;
-INSTANTIATE_TEST_SUITE_P(Sets, MessageDlgButtonsTest,
-                         ::testing::Values(TButtonSetCase{"YesNo", {mbYes, mbNo}, {mbYes, mbNo}},
-                                           TButtonSetCase{"YesNoCancel", {mbYes, mbNo, mbCancel}, {mbYes, mbNo, mbCancel}},
-                                           TButtonSetCase{"YesNoOk", {mbYes, mbNo, mbOK}, {mbYes, mbNo}},
-                                           TButtonSetCase{"YesCancel", {mbYes, mbCancel}, {mbOK}},
-                                           TButtonSetCase{"OkCancel", {mbOK, mbCancel}, {mbOK}},
-                                           TButtonSetCase{"None", {}, {mbOK}}),
-                         [](const ::testing::TestParamInfo<TButtonSetCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sets, MessageDlgButtonsTest,
+    ::testing::Values(TButtonSetCase{"YesNo", {mbYes, mbNo}, {mbYes, mbNo}},
+                      TButtonSetCase{"YesNoCancel", {mbYes, mbNo, mbCancel}, {mbYes, mbNo, mbCancel}},
+                      TButtonSetCase{"YesNoOk", {mbYes, mbNo, mbOK}, {mbYes, mbNo}},
+                      TButtonSetCase{"YesCancel", {mbYes, mbCancel}, {mbOK}},
+                      TButtonSetCase{"OkCancel", {mbOK, mbCancel}, {mbOK}}, TButtonSetCase{"None", {}, {mbOK}}),
+    [](const ::testing::TestParamInfo<TButtonSetCase>& info) { return std::string(info.param.Name); });
 
 TEST(MessagerTest, CaptionIsTheShortNameOrTheBareNameWithoutVersion)
 {
@@ -125,18 +125,20 @@ TEST_P(MessageBoxPresenterTest, AnswersWithThePressedButton)
                                   TMsgDlgType::mtConfirmation, GetParam().Buttons),
               GetParam().Result);
     EXPECT_EQ(title, QStringLiteral("Taluvo 1.0"));
-    EXPECT_EQ(text.split(u'\n'), (QStringList{QStringLiteral("Внимание!"), QStringLiteral("Проект не сохранен. Сохранить?")}));
+    EXPECT_EQ(text.split(u'\n'),
+              (QStringList{QStringLiteral("Внимание!"), QStringLiteral("Проект не сохранен. Сохранить?")}));
     EXPECT_EQ(icon, QMessageBox::NoIcon);
     EXPECT_TRUE(shown.testFlag(GetParam().Pressed));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, MessageBoxPresenterTest,
-    ::testing::Values(TAnswerCase{"Yes", {mbYes, mbNo, mbCancel}, QMessageBox::Yes, 6},
-                      TAnswerCase{"No", {mbYes, mbNo}, QMessageBox::No, 7},
-                      TAnswerCase{"Cancel", {mbYes, mbNo, mbCancel}, QMessageBox::Cancel, 2},
-                      TAnswerCase{"Ok", {mbOK}, QMessageBox::Ok, 1}),
-    [](const ::testing::TestParamInfo<TAnswerCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Buttons, MessageBoxPresenterTest,
+                         ::testing::Values(TAnswerCase{"Yes", {mbYes, mbNo, mbCancel}, QMessageBox::Yes, 6},
+                                           TAnswerCase{"No", {mbYes, mbNo}, QMessageBox::No, 7},
+                                           TAnswerCase{"Cancel", {mbYes, mbNo, mbCancel}, QMessageBox::Cancel, 2},
+                                           TAnswerCase{"Ok", {mbOK}, QMessageBox::Ok, 1}),
+                         [](const ::testing::TestParamInfo<TAnswerCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 TEST(MessageBoxPresenterTest, MessageShowsTheKindsIconCentredOnTheScreen)
 {

@@ -47,9 +47,9 @@ TEST_F(OSRegistererTest, WritesTheDesktopEntryAndMimePackageThenRefreshesTheDesk
     EXPECT_TRUE(registerer.SetAssociation());
     const QStringList entry = Read(DesktopFile()).split(u'\n');
     EXPECT_EQ(entry.value(0), QStringLiteral("[Desktop Entry]"));
-    for (const char* line : {"Type=Application", "Name=Taluvo", "Exec=\"/opt/My Programs/taluvo\" %f",
-                             "MimeType=application/x-taluvo-project;", "Icon=taluvo",
-                             "Categories=Science;Engineering;"})
+    for (const char* line :
+         {"Type=Application", "Name=Taluvo", "Exec=\"/opt/My Programs/taluvo\" %f",
+          "MimeType=application/x-taluvo-project;", "Icon=taluvo", "Categories=Science;Engineering;"})
         EXPECT_TRUE(entry.contains(QString::fromUtf8(line))) << line;
 
     const QString mime = Read(MimeFile());
@@ -125,14 +125,14 @@ TEST_P(ExecQuotingTest, QuotesOneArgument)
     EXPECT_EQ(TOSRegisterer::QuoteExecArgument(QString::fromUtf8(GetParam().Path)), QString::fromUtf8(GetParam().Exec));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ExecQuotingTest,
-    ::testing::Values(TExecCase{"Plain", "/usr/bin/taluvo", R"("/usr/bin/taluvo")"},
-                      TExecCase{"Blank", "/opt/my app/taluvo", R"("/opt/my app/taluvo")"},
-                      TExecCase{"Cyrillic", "/home/инженер/taluvo", R"("/home/инженер/taluvo")"},
-                      TExecCase{"QuoteDollarBacktick", "/opt/a\"b$c`d/taluvo", R"("/opt/a\\"b\\$c\\`d/taluvo")"},
-                      TExecCase{"Backslash", "/opt/a\\b/taluvo", R"("/opt/a\\\\b/taluvo")"},
-                      TExecCase{"Percent", "/opt/100%/taluvo", R"("/opt/100%%/taluvo")"}),
-    [](const ::testing::TestParamInfo<TExecCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Paths, ExecQuotingTest,
+                         ::testing::Values(TExecCase{"Plain", "/usr/bin/taluvo", R"("/usr/bin/taluvo")"},
+                                           TExecCase{"Blank", "/opt/my app/taluvo", R"("/opt/my app/taluvo")"},
+                                           TExecCase{"Cyrillic", "/home/инженер/taluvo", R"("/home/инженер/taluvo")"},
+                                           TExecCase{"QuoteDollarBacktick", "/opt/a\"b$c`d/taluvo",
+                                                     R"("/opt/a\\"b\\$c\\`d/taluvo")"},
+                                           TExecCase{"Backslash", "/opt/a\\b/taluvo", R"("/opt/a\\\\b/taluvo")"},
+                                           TExecCase{"Percent", "/opt/100%/taluvo", R"("/opt/100%%/taluvo")"}),
+                         [](const ::testing::TestParamInfo<TExecCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

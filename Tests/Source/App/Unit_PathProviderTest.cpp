@@ -70,17 +70,15 @@ private:
     QProcess FProcess;
 };
 
-bool Exists(const QString& folder)
-{
-    return !folder.isEmpty() && QFileInfo(folder).isDir();
-}
+bool Exists(const QString& folder) { return !folder.isEmpty() && QFileInfo(folder).isDir(); }
 
 TEST_F(PathProviderTest, SettingsFolderFollowsAnAbsoluteXdgDataHomeOnly)
 {
     TPathProvider provider(&InfoProvider);
     EXPECT_EQ(provider.FullPathSettingsDir(), DataHome.SettingsDir());
     EXPECT_TRUE(QFileInfo(DataHome.SettingsDir()).isDir());
-    EXPECT_EQ(provider.AppExeDirectory(), QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section(u'/', 0, -2));
+    EXPECT_EQ(provider.AppExeDirectory(),
+              QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section(u'/', 0, -2));
 
     qputenv("XDG_DATA_HOME", "relative/data");
     EXPECT_EQ(XdgDataHome(), QDir::homePath() + QStringLiteral("/.local/share"));
@@ -182,21 +180,18 @@ TEST_P(DelTempDirRefusesTest, DeletesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, DelTempDirRefusesTest,
-    ::testing::Values(TRefusedPath{"Empty", [](const QString&, const QString&) { return QString(); }},
-                      TRefusedPath{"Root", [](const QString&, const QString&) { return QStringLiteral("/"); }},
-                      TRefusedPath{"SettingsFolder", [](const QString& s, const QString&) { return s; }},
-                      TRefusedPath{"SettingsFolderDot", [](const QString& s, const QString&) { return s + u'.'; }},
-                      TRefusedPath{"OutsideFolder", [](const QString&, const QString& o) { return o; }},
-                      TRefusedPath{"LinkToOutside",
-                                   [](const QString& s, const QString&) { return s + QStringLiteral("TempLinkOut/"); }},
-                      TRefusedPath{"UpAndOut",
-                                   [](const QString& s, const QString& o) {
-                                       return s + QStringLiteral("Temp/../../../..") + o;
-                                   }},
-                      TRefusedPath{"NotTemp",
-                                   [](const QString& s, const QString&) { return s + QStringLiteral("Projects"); }},
-                      TRefusedPath{"Relative",
-                                   [](const QString&, const QString&) { return QStringLiteral("Projects"); }}),
+    ::testing::Values(
+        TRefusedPath{"Empty", [](const QString&, const QString&) { return QString(); }},
+        TRefusedPath{"Root", [](const QString&, const QString&) { return QStringLiteral("/"); }},
+        TRefusedPath{"SettingsFolder", [](const QString& s, const QString&) { return s; }},
+        TRefusedPath{"SettingsFolderDot", [](const QString& s, const QString&) { return s + u'.'; }},
+        TRefusedPath{"OutsideFolder", [](const QString&, const QString& o) { return o; }},
+        TRefusedPath{"LinkToOutside",
+                     [](const QString& s, const QString&) { return s + QStringLiteral("TempLinkOut/"); }},
+        TRefusedPath{"UpAndOut",
+                     [](const QString& s, const QString& o) { return s + QStringLiteral("Temp/../../../..") + o; }},
+        TRefusedPath{"NotTemp", [](const QString& s, const QString&) { return s + QStringLiteral("Projects"); }},
+        TRefusedPath{"Relative", [](const QString&, const QString&) { return QStringLiteral("Projects"); }}),
     [](const ::testing::TestParamInfo<TRefusedPath>& info) { return std::string(info.param.Name); });
 
 } // namespace
