@@ -11,10 +11,10 @@ const QString Section = QStringLiteral("RecentFiles/");
 QString NameKey(int32_t i) { return Section + QStringLiteral("Name") + QString::number(i); }
 } // namespace
 
-TRecentProjectsList::TRecentProjectsList(const TPathProvider* pathProvider)
-    : FPathProvider(pathProvider),
-      FIniFileName((pathProvider ? pathProvider->FullPathSettingsDir() : QString()) + QStringLiteral("RecentFiles.ini"))
+TRecentProjectsList::TRecentProjectsList(const TPathProvider* pathProvider) : FPathProvider(pathProvider)
 {
+    FIniFileName =
+        (FPathProvider ? FPathProvider->FullPathSettingsDir() : QString()) + QStringLiteral("RecentFiles.ini");
     ReadFile();
 }
 
