@@ -220,6 +220,19 @@ bool Supports(const TRef<S>& obj)
     return Supports<I>(obj.get());
 }
 
+// Whether obj implements the interface whose GUID is known only at run time
+// (a message addressed by interface type). The reference the query added is
+// given back through obj: every interface of an object shares its count.
+template <class S>
+bool SupportsIID(S* obj, const TGUID& iid)
+{
+    void* raw = nullptr;
+    if (!obj || obj->QueryInterface(iid, &raw) != S_OK || !raw)
+        return false;
+    obj->Release();
+    return true;
+}
+
 // Convenience: the queried interface, or an empty reference.
 template <QueriedInterface I, class S>
 TRef<I> QueryRef(const TRef<S>& obj)

@@ -1,6 +1,6 @@
 // The holders through which the application, the editor, the report
-// controllers and the report picture library share the current project,
-// and the initialiser of a field legend's colour scale.
+// controllers and the report picture library share the current project and
+// the application interface, and the initialiser of a field legend's colour scale.
 //
 // Each owner makes its own container instances. A container holds counted
 // references and frees nothing else. Main thread only.
@@ -9,6 +9,7 @@
 #include "Family/Interfaces/Painters.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Project.h"
+#include "Source/App/Unit_AppInterfaces.h"
 
 #include "Common/Base/Interfaces.h"
 
@@ -31,6 +32,21 @@ public:
 private:
     TRef<ITaluvoProject> FProject;
     TRef<IModel> FModel;
+};
+
+// The holder of the one application's interface.
+class TPlateAppContainer
+{
+public:
+    TPlateAppContainer() = default;
+    TPlateAppContainer(const TPlateAppContainer&) = delete;
+    TPlateAppContainer& operator=(const TPlateAppContainer&) = delete;
+
+    const TRef<IPlateApplication>& Application() const { return FPlateApplication; }
+    void SetApplication(TRef<IPlateApplication> value) { FPlateApplication = std::move(value); }
+
+private:
+    TRef<IPlateApplication> FPlateApplication;
 };
 
 // Fills a legend record; the titles and the function are copies, the

@@ -12,6 +12,7 @@
 // use to the end of the program and only grows.
 #pragma once
 
+#include "Common/Base/Dialogs.h"
 #include "Common/Base/FloatToText.h"
 #include "Common/Base/SysUtils.h"
 
@@ -40,15 +41,6 @@ enum class TComboBoxStyle : uint8_t
     csDropDownList,
     csOwnerDrawFixed,
     csOwnerDrawVariable,
-};
-
-enum class TMsgDlgType : uint8_t
-{
-    mtWarning,
-    mtError,
-    mtInformation,
-    mtConfirmation,
-    mtCustom,
 };
 
 // A widget's value as text; false (value cleared) for a widget of another

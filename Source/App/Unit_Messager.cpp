@@ -1,0 +1,119 @@
+#include "Source/App/Unit_Messager.h"
+
+#include "Source/App/Unit_AppInfoProvider.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+QMessageBox::Icon IconOf(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+        return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation:
+        return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButtons ButtonsOf(TMsgDlgButtons buttons)
+{
+    QMessageBox::StandardButtons result;
+    if (buttons.Contains(TMsgDlgBtn::mbYes))
+        result |= QMessageBox::Yes;
+    if (buttons.Contains(TMsgDlgBtn::mbNo))
+        result |= QMessageBox::No;
+    if (buttons.Contains(TMsgDlgBtn::mbOK))
+        result |= QMessageBox::Ok;
+    if (buttons.Contains(TMsgDlgBtn::mbCancel))
+        result |= QMessageBox::Cancel;
+    return result ? result : QMessageBox::Ok;
+}
+
+int32_t ResultOf(int answer)
+{
+    switch (answer) {
+    case QMessageBox::Yes:
+        return TModalResult::mrYes;
+    case QMessageBox::No:
+        return TModalResult::mrNo;
+    case QMessageBox::Ok:
+        return TModalResult::mrOk;
+    default:
+        return TModalResult::mrCancel;
+    }
+}
+
+void CentreOnScreen(QWidget* widget)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = widget->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    widget->move(frame.topLeft());
+}
+
+} // namespace
+
+int32_t TMessageBoxPresenter::Present(const TMessageBoxRequest& request)
+{
+    QMessageBox box(request.HasIcon ? IconOf(request.DlgType) : QMessageBox::NoIcon, request.Caption, request.Text,
+                    ButtonsOf(request.Buttons), QApplication::activeWindow());
+    // The box takes its final size when shown: centre it then.
+    if (request.CentredOnScreen)
+        QTimer::singleShot(0, &box, [&box] { CentreOnScreen(&box); });
+    return ResultOf(box.exec());
+}
+
+TMessager::TMessager(const TAppInfoProvider* appInfoProvider, std::unique_ptr<IMessagePresenter> presenter)
+    : FAppInfoProvider(appInfoProvider),
+      FPresenter(presenter ? std::move(presenter) : std::make_unique<TMessageBoxPresenter>())
+{
+}
+
+QString TMessager::Caption() const { return FAppInfoProvider ? FAppInfoProvider->ProductNameShort() : QString(); }
+
+QString TMessager::ScreenText(const QString& msg)
+{
+    QString text = msg;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+void TMessager::ShowMessageCF(const QString& msg, TMsgDlgType dlgType)
+{
+    TMessageBoxRequest request;
+    request.Caption = Caption();
+    request.Text = ScreenText(msg);
+    request.HasIcon = true;
+    request.DlgType = dlgType;
+    request.Buttons = {TMsgDlgBtn::mbOK};
+    request.CentredOnScreen = true;
+    FPresenter->Present(request);
+}
+
+int32_t TMessager::MessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons)
+{
+    TMessageBoxRequest request;
+    request.Caption = Caption();
+    request.Text = ScreenText(msg);
+    request.DlgType = dlgType;
+    if (buttons >= TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel})
+        request.Buttons = {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel};
+    else if (buttons >= TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo})
+        request.Buttons = {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo};
+    else
+        request.Buttons = {TMsgDlgBtn::mbOK};
+    return FPresenter->Present(request);
+}
