@@ -1,0 +1,838 @@
+#include "Family/TaluvoSaverLoader/Unit_DxfFilter.h"
+
+#include "Family/TaluvoSaverLoader/Unit_DxfGeometry.h"
+#include "Family/TaluvoSaverLoader/Unit_ProjectFileError.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string_view>
+
+namespace {
+
+using DxfGeometry::TOcs;
+using DxfGeometry::TVector;
+
+// Longer values are cut (dxflib reads lines of at most 1024 bytes).
+constexpr size_t MaxValueLength = 1000;
+
+[[noreturn]] void Refuse(const QString& what) { throw EProjectFileError(what); }
+
+QString BlockName(const std::string& name) { return QString::fromUtf8(name.data(), qsizetype(name.size())); }
+
+// ================================================================ group pairs
+
+struct TDxfGroup
+{
+    int Code = 0;
+    std::string Value;
+};
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The lines of the file; "\r\n", "\n" and "\r" each end a line.
+std::vector<std::string_view> Lines(const QByteArray& bytes)
+{
+    std::vector<std::string_view> lines;
+    const std::string_view text(bytes.constData(), static_cast<size_t>(bytes.size()));
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r')
+            continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+[[noreturn]] void NotADrawing(size_t line)
+{
+    Refuse(QStringLiteral("файл не является чертежом DXF или повреждён (строка %1)").arg(line));
+}
+
+std::vector<TDxfGroup> ReadGroups(const QByteArray& bytes)
+{
+    if (bytes.startsWith("AutoCAD Binary DXF"))
+        Refuse(QStringLiteral("двоичные чертежи DXF не поддерживаются, сохраните чертёж как текстовый DXF"));
+    const std::vector<std::string_view> lines = Lines(bytes);
+    if (lines.empty() || lines.size() % 2 != 0)
+        NotADrawing(lines.size());
+    std::vector<TDxfGroup> groups;
+    groups.reserve(lines.size() / 2);
+    for (size_t i = 0; i < lines.size(); i += 2) {
+        const std::string_view codeText = Trimmed(lines[i]);
+        TDxfGroup group;
+        const auto result = std::from_chars(codeText.data(), codeText.data() + codeText.size(), group.Code);
+        if (codeText.empty() || result.ec != std::errc() || result.ptr != codeText.data() + codeText.size() ||
+            group.Code < 0 || group.Code > 1071)
+            NotADrawing(i + 1);
+        group.Value = std::string(lines[i + 1]);
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+// ================================================================ values
+
+enum class TValueType : uint8_t
+{
+    vtText,
+    vtReal,
+    vtInteger
+};
+
+// The type of a group's value by its code (the DXF reference's ranges).
+TValueType TypeOfCode(int code)
+{
+    const auto in = [code](int from, int to) { return code >= from && code <= to; };
+    if (in(10, 59) || in(110, 149) || in(210, 239) || in(460, 469) || in(1010, 1059))
+        return TValueType::vtReal;
+    if (in(60, 99) || in(170, 179) || in(270, 289) || in(370, 389) || in(400, 409) || in(1060, 1071))
+        return TValueType::vtInteger;
+    return TValueType::vtText;
+}
+
+// Makes a numeric value plain (no blanks) and checks it; false when it is
+// not a finite number (or not an integer where one belongs).
+bool CleanNumber(TDxfGroup& group, TValueType type)
+{
+    const std::string_view text = Trimmed(group.Value);
+    const char* end = text.data() + text.size();
+    bool ok = false;
+    if (type == TValueType::vtReal) {
+        double value = 0;
+        const auto result = std::from_chars(text.data(), end, value);
+        ok = result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+    } else {
+        int64_t value = 0;
+        const auto result = std::from_chars(text.data(), end, value);
+        ok = result.ec == std::errc() && result.ptr == end && value >= INT32_MIN && value <= INT32_MAX;
+    }
+    if (ok)
+        group.Value = std::string(text);
+    return ok;
+}
+
+// Cuts a text value to the length dxflib reads, not inside a UTF-8 sequence.
+void CutText(std::string& value)
+{
+    if (value.size() <= MaxValueLength)
+        return;
+    size_t length = MaxValueLength;
+    while (length > 0 && (static_cast<unsigned char>(value[length]) & 0xC0) == 0x80)
+        --length;
+    value.resize(length);
+}
+
+// Values of checked groups (CleanNumber has run).
+double Real(const TDxfGroup& group) { return std::strtod(group.Value.c_str(), nullptr); }
+int64_t Integer(const TDxfGroup& group) { return std::strtoll(group.Value.c_str(), nullptr, 10); }
+
+std::string Number(double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// Kinds read into the plan as they are.
+bool IsPlainKind(const std::string& type)
+{
+    static const char* const Types[] = {"LINE",  "LWPOLYLINE", "POLYLINE", "CIRCLE", "ARC",   "POINT",
+                                        "TEXT",  "MTEXT",      "ELLIPSE",  "SPLINE", "INSERT",
+                                        "SOLID", "TRACE"};
+    return std::any_of(std::begin(Types), std::end(Types), [&](const char* t) { return type == t; });
+}
+
+// Kinds that belong to no plan: parts of other entities, definitions and
+// the views of the paper space.
+bool IsSilentKind(const std::string& type)
+{
+    static const char* const Types[] = {"VERTEX", "SEQEND", "ATTRIB", "ATTDEF", "VIEWPORT", "BLOCK", "ENDBLK"};
+    return std::any_of(std::begin(Types), std::end(Types), [&](const char* t) { return type == t; });
+}
+
+// ================================================================ entities of a hatch
+
+// A hatch's groups read in their order: the boundary paths, written out as
+// plain entities in the hatch's object coordinate system.
+class THatchBoundary
+{
+public:
+    THatchBoundary(const std::vector<TDxfGroup>& groups, size_t first, size_t end, std::ostream& out)
+        : FGroups(groups), FAt(first + 1), FEnd(end), FOut(out)
+    {
+    }
+
+    // The number of entities written.
+    int Write()
+    {
+        ReadHead();
+        int64_t paths = 0;
+        if (!Take(91, paths))
+            return 0;
+        for (int64_t p = 0; p < paths && Path(); ++p) {
+        }
+        return FWritten;
+    }
+
+private:
+    // Layer, elevation and extrusion come before the paths.
+    void ReadHead()
+    {
+        double direction[3] = {0, 0, 1};
+        for (; FAt < FEnd && FGroups[FAt].Code != 91; ++FAt) {
+            const TDxfGroup& group = FGroups[FAt];
+            if (group.Code == 8)
+                FCommon += "8\n" + group.Value + "\n";
+            else if (group.Code == 30)
+                FElevation = Real(group);
+            else if (group.Code >= 210 && group.Code <= 230 && group.Code % 10 == 0)
+                direction[(group.Code - 210) / 10] = Real(group);
+        }
+        FOcs.emplace(direction);
+        FCommon += "210\n" + Number(FOcs->Normal().X) + "\n220\n" + Number(FOcs->Normal().Y) + "\n230\n" +
+                   Number(FOcs->Normal().Z) + "\n";
+    }
+
+    bool Next(int code, const TDxfGroup*& group)
+    {
+        if (FAt >= FEnd || FGroups[FAt].Code != code)
+            return false;
+        group = &FGroups[FAt++];
+        return true;
+    }
+    bool Take(int code, double& value)
+    {
+        const TDxfGroup* group = nullptr;
+        if (!Next(code, group))
+            return false;
+        value = Real(*group);
+        return true;
+    }
+    bool Take(int code, int64_t& value)
+    {
+        const TDxfGroup* group = nullptr;
+        if (!Next(code, group))
+            return false;
+        value = Integer(*group);
+        return true;
+    }
+    template <typename T> void Optional(int code, T& value) { Take(code, value); }
+
+    bool Path()
+    {
+        int64_t flags = 0;
+        if (!Take(92, flags))
+            return false;
+        const bool ok = (flags & 2) ? PolylinePath() : EdgePath();
+        int64_t sources = 0;
+        if (ok && Take(97, sources))
+            while (FAt < FEnd && FGroups[FAt].Code == 330)
+                ++FAt;
+        return ok;
+    }
+
+    bool PolylinePath()
+    {
+        int64_t hasBulge = 0, closed = 0, count = 0;
+        Optional(72, hasBulge);
+        Optional(73, closed);
+        if (!Take(93, count))
+            return false;
+        std::string vertices;
+        int64_t taken = 0;
+        for (; taken < count; ++taken) {
+            double x = 0, y = 0, bulge = 0;
+            if (!Take(10, x) || !Take(20, y))
+                break;
+            Optional(42, bulge);
+            vertices += "10\n" + Number(x) + "\n20\n" + Number(y) + "\n42\n" + Number(bulge) + "\n";
+        }
+        Emit("LWPOLYLINE", "90\n" + std::to_string(taken) + "\n70\n" + (closed ? "1" : "0") + "\n38\n" +
+                               Number(FElevation) + "\n" + vertices);
+        return taken == count;
+    }
+
+    bool EdgePath()
+    {
+        int64_t count = 0;
+        if (!Take(93, count))
+            return false;
+        for (int64_t e = 0; e < count; ++e) {
+            int64_t type = 0;
+            if (!Take(72, type))
+                return false;
+            const bool ok = type == 1 ? LineEdge() : type == 2 ? ArcEdge() : type == 3 ? EllipseEdge() : type == 4 && SplineEdge();
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+
+    bool LineEdge()
+    {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (!Take(10, x1) || !Take(20, y1) || !Take(11, x2) || !Take(21, y2))
+            return false;
+        const std::string z = Number(FElevation);
+        Emit("LINE", "10\n" + Number(x1) + "\n20\n" + Number(y1) + "\n30\n" + z + "\n11\n" + Number(x2) + "\n21\n" +
+                         Number(y2) + "\n31\n" + z + "\n");
+        return true;
+    }
+
+    // Start and end angles (degrees) of an edge that runs counter-clockwise;
+    // a clockwise edge stores 360 less its angles.
+    bool EdgeAngles(double& start, double& end)
+    {
+        int64_t ccw = 1;
+        if (!Take(50, start) || !Take(51, end))
+            return false;
+        Optional(73, ccw);
+        if (!ccw)
+            std::tie(start, end) = std::pair(360 - end, 360 - start);
+        return true;
+    }
+
+    bool ArcEdge()
+    {
+        double cx = 0, cy = 0, radius = 0, start = 0, end = 0;
+        if (!Take(10, cx) || !Take(20, cy) || !Take(40, radius) || !EdgeAngles(start, end))
+            return false;
+        if (std::abs(end - start) >= 360) {
+            start = 0;
+            end = 360;
+        }
+        Emit("ARC", "10\n" + Number(cx) + "\n20\n" + Number(cy) + "\n30\n" + Number(FElevation) + "\n40\n" +
+                        Number(radius) + "\n50\n" + Number(start) + "\n51\n" + Number(end) + "\n");
+        return true;
+    }
+
+    std::string WorldPoint(int code, double x, double y, double z) const
+    {
+        const TVector p = FOcs->ToWorld(x, y, z);
+        return std::to_string(code) + "\n" + Number(p.X) + "\n" + std::to_string(code + 10) + "\n" + Number(p.Y) +
+               "\n" + std::to_string(code + 20) + "\n" + Number(p.Z) + "\n";
+    }
+
+    // Angles become the ellipse's parameters.
+    bool EllipseEdge()
+    {
+        double cx = 0, cy = 0, mx = 0, my = 0, ratio = 1, start = 0, end = 0;
+        if (!Take(10, cx) || !Take(20, cy) || !Take(11, mx) || !Take(21, my) || !Take(40, ratio) ||
+            !EdgeAngles(start, end))
+            return false;
+        const auto parameter = [ratio](double degrees) {
+            const double angle = degrees * std::numbers::pi / 180;
+            return ratio > 0 ? std::atan2(std::sin(angle) / ratio, std::cos(angle)) : angle;
+        };
+        const bool full = std::abs(end - start) >= 360;
+        Emit("ELLIPSE", WorldPoint(10, cx, cy, FElevation) + WorldPoint(11, mx, my, 0) + "40\n" + Number(ratio) +
+                            "\n41\n" + Number(full ? 0 : parameter(start)) + "\n42\n" +
+                            Number(full ? 2 * std::numbers::pi : parameter(end)) + "\n");
+        return true;
+    }
+
+    bool SplineEdge()
+    {
+        int64_t degree = 0, rational = 0, periodic = 0, knotCount = 0, controlCount = 0, fitCount = 0;
+        if (!Take(94, degree) || !Take(73, rational) || !Take(74, periodic) || !Take(95, knotCount) ||
+            !Take(96, controlCount))
+            return false;
+        std::string knots, controls, fits;
+        int64_t knotsTaken = 0, controlsTaken = 0, fitsTaken = 0;
+        double value = 0, x = 0, y = 0;
+        for (; knotsTaken < knotCount && Take(40, value); ++knotsTaken)
+            knots += "40\n" + Number(value) + "\n";
+        for (; controlsTaken < controlCount && Take(10, x) && Take(20, y); ++controlsTaken) {
+            controls += WorldPoint(10, x, y, FElevation);
+            if (Take(42, value))
+                controls += "41\n" + Number(value) + "\n";
+        }
+        if (Take(97, fitCount))
+            for (; fitsTaken < fitCount && Take(11, x) && Take(21, y); ++fitsTaken)
+                fits += WorldPoint(11, x, y, FElevation);
+        for (const int code : {12, 22, 13, 23})
+            Optional(code, value);
+        Emit("SPLINE", "70\n" + std::to_string((rational ? 4 : 0) | (periodic ? 2 : 0)) + "\n71\n" +
+                           std::to_string(degree) + "\n72\n" + std::to_string(knotsTaken) + "\n73\n" +
+                           std::to_string(controlsTaken) + "\n74\n" + std::to_string(fitsTaken) + "\n" + knots +
+                           controls + fits);
+        return knotsTaken == knotCount && controlsTaken == controlCount && fitsTaken == fitCount;
+    }
+
+    void Emit(const char* type, const std::string& body)
+    {
+        FOut << "0\n" << type << '\n' << FCommon << body;
+        ++FWritten;
+    }
+
+    const std::vector<TDxfGroup>& FGroups;
+    size_t FAt, FEnd;
+    std::ostream& FOut;
+    std::string FCommon;
+    double FElevation = 0;
+    std::optional<TOcs> FOcs;
+    int FWritten = 0;
+};
+
+// ================================================================ blocks
+
+// What one space (the model space or a block) holds of interest to the
+// check of block references.
+struct TSpace
+{
+    struct TReference
+    {
+        std::string Block; // its key
+        int64_t Copies = 1;
+    };
+    std::vector<TReference> References;
+    int64_t Entities = 0;
+    std::map<std::string, int64_t> Omitted;
+};
+
+// Walks the references from the model space: refuses what cannot be
+// placed and sums what placing gives.
+class TBlockCheck
+{
+public:
+    TBlockCheck(const std::map<std::string, TSpace>& blocks, const std::map<std::string, std::string>& names)
+        : FBlocks(blocks), FNames(names)
+    {
+    }
+
+    // The entities and the omitted kinds of a space with its blocks placed.
+    const TSpace& Placed(const std::string& key, const TSpace& space, int depth)
+    {
+        if (const auto it = FDone.find(key); it != FDone.end())
+            return it->second;
+        if (depth > MaxBlockNesting)
+            Refuse(QStringLiteral("блоки вложены друг в друга глубже %1 уровней").arg(MaxBlockNesting));
+        if (!FOpen.insert(key).second)
+            Refuse(QStringLiteral("блок «%1» содержит сам себя").arg(BlockName(FNames.at(key))));
+        TSpace total;
+        total.Entities = space.Entities;
+        total.Omitted = space.Omitted;
+        for (const TSpace::TReference& reference : space.References) {
+            const auto block = FBlocks.find(reference.Block);
+            if (block == FBlocks.end())
+                Refuse(QStringLiteral("вставлен блок «%1», которого нет в чертеже").arg(BlockName(reference.Block)));
+            const TSpace& placed = Placed(reference.Block, block->second, depth + 1);
+            total.Entities = std::min(total.Entities + placed.Entities * reference.Copies, MaxExpandedEntities + 1);
+            if (total.Entities > MaxExpandedEntities)
+                Refuse(QStringLiteral("с раскрытыми блоками в чертеже больше %1 объектов").arg(MaxExpandedEntities));
+            for (const auto& [type, count] : placed.Omitted)
+                total.Omitted[type] += count * reference.Copies;
+        }
+        FOpen.erase(key);
+        return FDone[key] = std::move(total);
+    }
+
+private:
+    const std::map<std::string, TSpace>& FBlocks;
+    const std::map<std::string, std::string>& FNames;
+    std::set<std::string> FOpen;
+    std::map<std::string, TSpace> FDone;
+};
+
+// ================================================================ the filter
+
+// The checked groups for dxflib, and what the header says of texts.
+class TEntityFilter
+{
+public:
+    explicit TEntityFilter(std::vector<TDxfGroup> groups) : FGroups(std::move(groups)) {}
+
+    TDxfFiltered Run()
+    {
+        FindBlocks();
+        FBlocksOut << "0\nSECTION\n2\nBLOCKS\n";
+        FModelOut << "0\nSECTION\n2\nENTITIES\n";
+        Walk();
+        FBlocksOut << "0\nENDSEC\n";
+        FModelOut << "0\nENDSEC\n0\nEOF\n";
+        TDxfFiltered result;
+        result.Text = FBlocksOut.str() + FModelOut.str();
+        result.Version = FVersion;
+        result.CodePage = FCodePage;
+        result.TakenCount = FModel.Entities;
+        TBlockCheck check(FBlocks, FNames);
+        const TSpace placed = check.Placed(std::string(), FModel, 0);
+        for (const std::string& type : FKinds)
+            if (const auto it = placed.Omitted.find(type); it != placed.Omitted.end() && it->second > 0)
+                result.Omitted.emplace_back(type, it->second);
+        return result;
+    }
+
+private:
+    // The names of the blocks defined, so that a dimension whose picture is
+    // missing is told from one that has it, wherever the section lies.
+    void FindBlocks()
+    {
+        for (size_t i = 0; i + 1 < FGroups.size(); ++i)
+            if (FGroups[i].Code == 0 && Trimmed(FGroups[i].Value) == "BLOCK")
+                for (size_t k = i + 1; k < FGroups.size() && FGroups[k].Code != 0; ++k)
+                    if (FGroups[k].Code == 2) {
+                        const std::string name(Trimmed(FGroups[k].Value));
+                        FNames.emplace(BlockKey(name), name);
+                        break;
+                    }
+    }
+
+    void Walk()
+    {
+        std::string section;
+        for (size_t i = 0; i < FGroups.size();) {
+            const TDxfGroup& group = FGroups[i];
+            const std::string_view mark = group.Code == 0 ? Trimmed(group.Value) : std::string_view();
+            if (mark == "SECTION" && i + 1 < FGroups.size()) {
+                section = Trimmed(FGroups[i + 1].Value);
+                i += 2;
+            } else if (mark == "ENDSEC") {
+                EndSequence();
+                EndBlock();
+                section.clear();
+                ++i;
+            } else if (mark == "EOF") {
+                break;
+            } else if (section == "HEADER" && group.Code == 9 && i + 1 < FGroups.size()) {
+                Variable(Trimmed(group.Value), FGroups[i + 1].Value);
+                i += 2;
+            } else if ((section == "ENTITIES" || section == "BLOCKS") && group.Code == 0) {
+                FInBlocks = section == "BLOCKS";
+                i = Entity(i);
+            } else {
+                ++i;
+            }
+        }
+        EndSequence();
+        EndBlock();
+    }
+
+    void Variable(std::string_view name, const std::string& value)
+    {
+        if (name == "$ACADVER")
+            FVersion = Trimmed(value);
+        else if (name == "$DWGCODEPAGE")
+            FCodePage = Trimmed(value);
+    }
+
+    std::ostringstream& Out() { return FBlock ? FBlocksOut : FModelOut; }
+    TSpace& Space() { return FBlock ? *FBlock : FModel; }
+
+    void NoteKind(const std::string& type)
+    {
+        if (std::find(FKinds.begin(), FKinds.end(), type) == FKinds.end())
+            FKinds.push_back(type);
+    }
+
+    // The entity that starts at first; returns where the next one starts.
+    size_t Entity(size_t first)
+    {
+        size_t end = first + 1;
+        while (end < FGroups.size() && FGroups[end].Code != 0)
+            ++end;
+        const std::string type(Trimmed(FGroups[first].Value));
+        if (FInBlocks && (type == "BLOCK" || type == "ENDBLK")) {
+            EndSequence();
+            EndBlock();
+            if (type == "BLOCK")
+                BeginBlock(first, end);
+            return end;
+        }
+        if (FInBlocks && !FBlock)
+            return end;
+        if (type == "VERTEX" || type == "ATTRIB" || type == "SEQEND") {
+            SequenceItem(type, first, end);
+            return end;
+        }
+        EndSequence();
+        if (!Checked(first, end))
+            return end;
+        if (type == "DIMENSION")
+            Dimension(first, end);
+        else if (type == "HATCH")
+            Hatch(first, end);
+        else if (IsPlainKind(type))
+            Plain(type, first, end);
+        else if (!IsSilentKind(type)) {
+            NoteKind(type);
+            ++Space().Omitted[type];
+        }
+        return end;
+    }
+
+    // Vertices of a polyline and attributes of a block reference come after
+    // it and end with SEQEND; elsewhere they are left out.
+    void SequenceItem(const std::string& type, size_t first, size_t end)
+    {
+        if (FSequence == "POLYLINE" && type == "VERTEX" && Checked(first, end))
+            Emit(first, end);
+        else if (FSequence == "INSERT" && type == "ATTRIB" && Checked(first, end) && IsVisibleAttribute(first, end))
+            Attribute(first, end);
+        if (type == "SEQEND")
+            EndSequence();
+    }
+
+    // An attribute on layer "0" is drawn on its reference's layer.
+    void Attribute(size_t first, size_t end)
+    {
+        Out() << "0\nATTRIB\n";
+        bool hasLayer = false;
+        for (size_t i = first + 1; i < end; ++i) {
+            const TDxfGroup& group = FGroups[i];
+            const bool onLayerZero = group.Code == 8 && Trimmed(group.Value) == "0";
+            hasLayer = hasLayer || group.Code == 8;
+            Out() << group.Code << '\n' << (onLayerZero ? FSequenceLayer : group.Value) << '\n';
+        }
+        if (!hasLayer)
+            Out() << "8\n" << FSequenceLayer << '\n';
+    }
+
+    void EndSequence()
+    {
+        if (FSequence == "POLYLINE")
+            Out() << "0\nSEQEND\n";
+        FSequence.clear();
+    }
+
+    bool IsVisibleAttribute(size_t first, size_t end) const
+    {
+        for (size_t i = first + 1; i < end; ++i)
+            if (FGroups[i].Code == 70 && (Integer(FGroups[i]) & 1))
+                return false;
+        return true;
+    }
+
+    void BeginBlock(size_t first, size_t end)
+    {
+        std::string name;
+        double base[3] = {0, 0, 0};
+        for (size_t i = first + 1; i < end; ++i) {
+            TDxfGroup& group = FGroups[i];
+            if (group.Code == 2)
+                name = Trimmed(group.Value);
+            else if ((group.Code == 10 || group.Code == 20 || group.Code == 30) &&
+                     CleanNumber(group, TValueType::vtReal))
+                base[group.Code / 10 - 1] = Real(group);
+        }
+        const std::string key = BlockKey(name);
+        if (name.empty() || FBlocks.count(key))
+            return;
+        FBlock = &FBlocks[key];
+        FBlocksOut << "0\nBLOCK\n2\n" << name << "\n70\n0\n10\n"
+                   << Number(base[0]) << "\n20\n"
+                   << Number(base[1]) << "\n30\n"
+                   << Number(base[2]) << '\n';
+    }
+
+    void EndBlock()
+    {
+        if (FBlock)
+            FBlocksOut << "0\nENDBLK\n";
+        FBlock = nullptr;
+    }
+
+    // Every numeric value is a finite number, and the entity lies in the
+    // model space or a block (group 67 absent or 0).
+    bool Checked(size_t first, size_t end)
+    {
+        for (size_t i = first + 1; i < end; ++i) {
+            TDxfGroup& group = FGroups[i];
+            const TValueType type = TypeOfCode(group.Code);
+            if (type != TValueType::vtText && !CleanNumber(group, type))
+                return false;
+            if (type == TValueType::vtText)
+                CutText(group.Value);
+            if (group.Code == 67 && group.Value != "0")
+                return false;
+        }
+        return true;
+    }
+
+    void Plain(const std::string& type, size_t first, size_t end)
+    {
+        ++Space().Entities;
+        if (type == "LWPOLYLINE")
+            EmitCounted(first, end, {{90, 10}});
+        else if (type == "SPLINE")
+            EmitCounted(first, end, {{72, 40}, {73, 10}, {74, 11}});
+        else if (type == "INSERT")
+            Insert(first, end);
+        else if (type == "MTEXT")
+            MultiLineText(first, end);
+        else
+            Emit(first, end);
+        if (type == "POLYLINE" || (type == "INSERT" && HasAttributes(first, end))) {
+            FSequence = type;
+            FSequenceLayer = LayerOf(first, end);
+        }
+    }
+
+    // The rotation (group 50) of a multi-line text is in degrees, which
+    // dxflib takes for radians: it goes to dxflib as the direction vector,
+    // unless the text gives one (which then holds).
+    void MultiLineText(size_t first, size_t end)
+    {
+        const auto begin = FGroups.begin() + static_cast<std::ptrdiff_t>(first) + 1;
+        const auto stop = FGroups.begin() + static_cast<std::ptrdiff_t>(end);
+        const bool hasDirection = std::any_of(begin, stop, [](const TDxfGroup& g) { return g.Code == 11; });
+        Out() << "0\nMTEXT\n";
+        for (size_t i = first + 1; i < end; ++i) {
+            const TDxfGroup& group = FGroups[i];
+            if (group.Code != 50)
+                Out() << group.Code << '\n' << group.Value << '\n';
+            else if (!hasDirection)
+                Out() << "11\n"
+                      << Number(std::cos(Real(group) * std::numbers::pi / 180)) << "\n21\n"
+                      << Number(std::sin(Real(group) * std::numbers::pi / 180)) << "\n31\n0\n";
+        }
+    }
+
+    std::string LayerOf(size_t first, size_t end) const
+    {
+        for (size_t i = first + 1; i < end; ++i)
+            if (FGroups[i].Code == 8)
+                return FGroups[i].Value;
+        return "0";
+    }
+
+    bool HasAttributes(size_t first, size_t end) const
+    {
+        for (size_t i = first + 1; i < end; ++i)
+            if (FGroups[i].Code == 66)
+                return Integer(FGroups[i]) == 1;
+        return false;
+    }
+
+    // The copies of a multiple insert are counted for the check of the
+    // whole; a count below one is one.
+    void Insert(size_t first, size_t end)
+    {
+        std::string name;
+        int64_t columns = 1, rows = 1;
+        Out() << "0\nINSERT\n";
+        for (size_t i = first + 1; i < end; ++i) {
+            const TDxfGroup& group = FGroups[i];
+            if (group.Code == 70 || group.Code == 71) {
+                (group.Code == 70 ? columns : rows) = std::max<int64_t>(1, Integer(group));
+                continue;
+            }
+            if (group.Code == 2)
+                name = Trimmed(group.Value);
+            if (group.Code != 66)
+                Out() << group.Code << '\n' << group.Value << '\n';
+        }
+        if (columns * rows > MaxInsertCopies)
+            Refuse(QStringLiteral("блок «%1» вставлен массивом из %2 копий").arg(BlockName(name)).arg(columns * rows));
+        Out() << "70\n" << columns << "\n71\n" << rows << '\n';
+        Space().References.push_back({BlockKey(name), columns * rows});
+    }
+
+    // A dimension is drawn from its picture block, placed at the
+    // dimension's insertion point (origin when not given); one without a
+    // picture is left out.
+    void Dimension(size_t first, size_t end)
+    {
+        std::string name, layer = "0";
+        double point[3] = {0, 0, 0}, direction[3] = {0, 0, 1};
+        for (size_t i = first + 1; i < end; ++i) {
+            const TDxfGroup& group = FGroups[i];
+            if (group.Code == 2)
+                name = Trimmed(group.Value);
+            else if (group.Code == 8)
+                layer = group.Value;
+            else if (group.Code == 12 || group.Code == 22 || group.Code == 32)
+                point[group.Code / 10 - 1] = Real(group);
+            else if (group.Code == 210 || group.Code == 220 || group.Code == 230)
+                direction[(group.Code - 210) / 10] = Real(group);
+        }
+        if (name.empty() || !FNames.count(BlockKey(name))) {
+            NoteKind("DIMENSION");
+            ++Space().Omitted["DIMENSION"];
+            return;
+        }
+        const TVector at = TOcs(direction).ToWorld(point[0], point[1], point[2]);
+        ++Space().Entities;
+        Out() << "0\nINSERT\n8\n"
+              << layer << "\n2\n"
+              << name << "\n10\n"
+              << Number(at.X) << "\n20\n"
+              << Number(at.Y) << "\n30\n"
+              << Number(at.Z) << '\n';
+        Space().References.push_back({BlockKey(name), 1});
+    }
+
+    void Hatch(size_t first, size_t end)
+    {
+        Space().Entities += THatchBoundary(FGroups, first, end, Out()).Write();
+    }
+
+    void Emit(size_t first, size_t end)
+    {
+        Out() << "0\n" << Trimmed(FGroups[first].Value) << '\n';
+        for (size_t i = first + 1; i < end; ++i)
+            Out() << FGroups[i].Code << '\n' << FGroups[i].Value << '\n';
+    }
+
+    // The count groups are what the entity holds (dxflib sizes its stores by
+    // them): each pair is a count's code and the code it counts.
+    void EmitCounted(size_t first, size_t end, std::initializer_list<std::pair<int, int>> counts)
+    {
+        Out() << "0\n" << Trimmed(FGroups[first].Value) << '\n';
+        const auto begin = FGroups.begin() + static_cast<std::ptrdiff_t>(first) + 1;
+        const auto stop = FGroups.begin() + static_cast<std::ptrdiff_t>(end);
+        for (const auto& [countCode, code] : counts)
+            Out() << countCode << '\n'
+                  << std::count_if(begin, stop, [code = code](const TDxfGroup& g) { return g.Code == code; }) << '\n';
+        for (size_t i = first + 1; i < end; ++i) {
+            const int code = FGroups[i].Code;
+            if (std::none_of(counts.begin(), counts.end(), [code](const auto& c) { return c.first == code; }))
+                Out() << code << '\n' << FGroups[i].Value << '\n';
+        }
+    }
+
+    std::vector<TDxfGroup> FGroups;
+    std::ostringstream FBlocksOut, FModelOut;
+    std::string FVersion, FCodePage;
+    // Block key to its name as written.
+    std::map<std::string, std::string> FNames;
+    std::map<std::string, TSpace> FBlocks;
+    TSpace FModel;
+    TSpace* FBlock = nullptr;
+    bool FInBlocks = false;
+    std::string FSequence;
+    std::string FSequenceLayer;
+    std::vector<std::string> FKinds;
+};
+
+} // namespace
+
+std::string BlockKey(std::string name)
+{
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
+
+TDxfFiltered FilterDxf(const QByteArray& bytes) { return TEntityFilter(ReadGroups(bytes)).Run(); }
