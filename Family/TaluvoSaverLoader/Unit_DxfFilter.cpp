@@ -29,10 +29,11 @@ QString BlockName(const std::string& name) { return QString::fromUtf8(name.data(
 
 // ================================================================ group pairs
 
+// A group's value is a view into the file's bytes, which outlive the check.
 struct TDxfGroup
 {
     int Code = 0;
-    std::string Value;
+    std::string_view Value;
 };
 
 std::string_view Trimmed(std::string_view text)
@@ -44,24 +45,32 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
-// The lines of the file; "\r\n", "\n" and "\r" each end a line.
-std::vector<std::string_view> Lines(const QByteArray& bytes)
+// The lines of the file one by one; "\r\n", "\n" and "\r" each end a line.
+class TLineReader
 {
-    std::vector<std::string_view> lines;
-    const std::string_view text(bytes.constData(), static_cast<size_t>(bytes.size()));
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n' && text[i] != '\r')
-            continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+public:
+    explicit TLineReader(const QByteArray& bytes) : FText(bytes.constData(), static_cast<size_t>(bytes.size())) {}
+
+    bool Next(std::string_view& line)
+    {
+        if (FAt >= FText.size())
+            return false;
+        size_t end = FAt;
+        while (end < FText.size() && FText[end] != '\n' && FText[end] != '\r')
+            ++end;
+        line = FText.substr(FAt, end - FAt);
+        FAt = end < FText.size() && FText[end] == '\r' && end + 1 < FText.size() && FText[end + 1] == '\n' ? end + 2
+                                                                                                       : end + 1;
+        ++FCount;
+        return true;
     }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
-    return lines;
-}
+    size_t Count() const { return FCount; }
+
+private:
+    std::string_view FText;
+    size_t FAt = 0;
+    size_t FCount = 0;
+};
 
 [[noreturn]] void NotADrawing(size_t line)
 {
@@ -72,21 +81,23 @@ std::vector<TDxfGroup> ReadGroups(const QByteArray& bytes)
 {
     if (bytes.startsWith("AutoCAD Binary DXF"))
         Refuse(QStringLiteral("двоичные чертежи DXF не поддерживаются, сохраните чертёж как текстовый DXF"));
-    const std::vector<std::string_view> lines = Lines(bytes);
-    if (lines.empty() || lines.size() % 2 != 0)
-        NotADrawing(lines.size());
+    TLineReader reader(bytes);
     std::vector<TDxfGroup> groups;
-    groups.reserve(lines.size() / 2);
-    for (size_t i = 0; i < lines.size(); i += 2) {
-        const std::string_view codeText = Trimmed(lines[i]);
+    std::string_view codeLine, valueLine;
+    while (reader.Next(codeLine)) {
+        if (!reader.Next(valueLine))
+            NotADrawing(reader.Count());
+        const std::string_view codeText = Trimmed(codeLine);
         TDxfGroup group;
         const auto result = std::from_chars(codeText.data(), codeText.data() + codeText.size(), group.Code);
         if (codeText.empty() || result.ec != std::errc() || result.ptr != codeText.data() + codeText.size() ||
             group.Code < 0 || group.Code > 1071)
-            NotADrawing(i + 1);
-        group.Value = std::string(lines[i + 1]);
-        groups.push_back(std::move(group));
+            NotADrawing(reader.Count() - 1);
+        group.Value = valueLine;
+        groups.push_back(group);
     }
+    if (groups.empty())
+        NotADrawing(0);
     return groups;
 }
 
@@ -127,24 +138,30 @@ bool CleanNumber(TDxfGroup& group, TValueType type)
         ok = result.ec == std::errc() && result.ptr == end && value >= INT32_MIN && value <= INT32_MAX;
     }
     if (ok)
-        group.Value = std::string(text);
+        group.Value = text;
     return ok;
 }
 
 // Cuts a text value to the length dxflib reads, not inside a UTF-8 sequence.
-void CutText(std::string& value)
+void CutText(std::string_view& value)
 {
     if (value.size() <= MaxValueLength)
         return;
     size_t length = MaxValueLength;
     while (length > 0 && (static_cast<unsigned char>(value[length]) & 0xC0) == 0x80)
         --length;
-    value.resize(length);
+    value = value.substr(0, length);
 }
 
 // Values of checked groups (CleanNumber has run).
-double Real(const TDxfGroup& group) { return std::strtod(group.Value.c_str(), nullptr); }
-int64_t Integer(const TDxfGroup& group) { return std::strtoll(group.Value.c_str(), nullptr, 10); }
+template <typename T> T ValueOf(const TDxfGroup& group)
+{
+    T value = 0;
+    std::from_chars(group.Value.data(), group.Value.data() + group.Value.size(), value);
+    return value;
+}
+double Real(const TDxfGroup& group) { return ValueOf<double>(group); }
+int64_t Integer(const TDxfGroup& group) { return ValueOf<int64_t>(group); }
 
 std::string Number(double value)
 {
@@ -202,7 +219,7 @@ private:
         for (; FAt < FEnd && FGroups[FAt].Code != 91; ++FAt) {
             const TDxfGroup& group = FGroups[FAt];
             if (group.Code == 8)
-                FCommon += "8\n" + group.Value + "\n";
+                FCommon += "8\n" + std::string(group.Value) + "\n";
             else if (group.Code == 30)
                 FElevation = Real(group);
             else if (group.Code >= 210 && group.Code <= 230 && group.Code % 10 == 0)
@@ -528,7 +545,7 @@ private:
         EndBlock();
     }
 
-    void Variable(std::string_view name, const std::string& value)
+    void Variable(std::string_view name, std::string_view value)
     {
         if (name == "$ACADVER")
             FVersion = Trimmed(value);
@@ -602,7 +619,7 @@ private:
             const TDxfGroup& group = FGroups[i];
             const bool onLayerZero = group.Code == 8 && Trimmed(group.Value) == "0";
             hasLayer = hasLayer || group.Code == 8;
-            Out() << group.Code << '\n' << (onLayerZero ? FSequenceLayer : group.Value) << '\n';
+            Out() << group.Code << '\n' << (onLayerZero ? std::string_view(FSequenceLayer) : group.Value) << '\n';
         }
         if (!hasLayer)
             Out() << "8\n" << FSequenceLayer << '\n';
@@ -712,7 +729,7 @@ private:
     {
         for (size_t i = first + 1; i < end; ++i)
             if (FGroups[i].Code == 8)
-                return FGroups[i].Value;
+                return std::string(FGroups[i].Value);
         return "0";
     }
 
@@ -760,7 +777,7 @@ private:
             if (group.Code == 2)
                 name = Trimmed(group.Value);
             else if (group.Code == 8)
-                layer = group.Value;
+                layer = std::string(group.Value);
             else if (group.Code == 12 || group.Code == 22 || group.Code == 32)
                 point[group.Code / 10 - 1] = Real(group);
             else if (group.Code == 210 || group.Code == 220 || group.Code == 230)

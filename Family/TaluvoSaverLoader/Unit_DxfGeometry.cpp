@@ -177,7 +177,7 @@ public:
         if (out.empty())
             out.push_back(p0);
         // A straight piece needs no bisection, a curved one at least four.
-        Split(k, t0, p0, t1, Eval(k, t1), FDegree > 1 ? 2 : MaxSplitDepth, 0, out);
+        Split(k, t0, p0, t1, Eval(k, t1), FDegree > 1 ? 2 : 0, 0, out);
     }
 
 private:

@@ -168,6 +168,31 @@ std::string Entities(const std::string& body)
     return Pairs({{0, "SECTION"}, {2, "ENTITIES"}}) + body + Pairs({{0, "ENDSEC"}, {0, "EOF"}});
 }
 
+std::string Block(const std::string& name, const std::string& body)
+{
+    return Pairs({{0, "BLOCK"}, {2, name}, {10, "0"}, {20, "0"}}) + body + Pairs({{0, "ENDBLK"}});
+}
+
+std::string WithBlocks(const std::string& blocks, const std::string& entities)
+{
+    return Pairs({{0, "SECTION"}, {2, "BLOCKS"}}) + blocks + Pairs({{0, "ENDSEC"}}) + Entities(entities);
+}
+
+std::string Insert(const std::string& name, const std::string& columns = "1", const std::string& rows = "1")
+{
+    return Pairs({{0, "INSERT"}, {2, name}, {10, "0"}, {20, "0"}, {70, columns}, {71, rows}, {44, "1"}, {45, "1"}});
+}
+
+// Blocks B0 to B<count - 1>, each placing the next; the last holds a line.
+std::string BlockChain(int count)
+{
+    std::string blocks;
+    for (int i = 0; i + 1 < count; ++i)
+        blocks += Block("B" + std::to_string(i), Insert("B" + std::to_string(i + 1)));
+    return blocks + Block("B" + std::to_string(count - 1),
+                          Pairs({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}}));
+}
+
 const std::string GoodLine = Pairs({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}});
 
 std::string LightPolyline(const std::string& count)
@@ -245,6 +270,38 @@ const TDamagedDrawing DamagedDrawings[] = {
      Entities(Pairs({{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, std::string(5000, 'x')}})),
      nullptr,
      {0, 0, 0, 1}},
+    {"BlockPlacingItself", WithBlocks(Block("A", Insert("A") + GoodLine), Insert("A")), "блок «A» содержит сам себя", {}},
+    {"BlocksPlacingEachOther", WithBlocks(Block("A", Insert("b")) + Block("B", Insert("a")), Insert("A")),
+     "содержит сам себя", {}},
+    {"ArrayOfABillionCopies", WithBlocks(Block("A", GoodLine), Insert("A", "31623", "31623")),
+     "блок «A» вставлен массивом из 1000014129 копий", {}},
+    {"NestingTooDeep", WithBlocks(BlockChain(70), Insert("B0")), "глубже 64 уровней", {}},
+    {"NestingDeepButAllowed", WithBlocks(BlockChain(60), Insert("B0")), nullptr, {1, 0, 0, 0}},
+    {"TooManyOnceBlocksArePlaced",
+     WithBlocks(Block("A", GoodLine + GoodLine) + Block("B", Insert("A", "1000", "1000")),
+                Insert("B", "3", "1")),
+     "больше 4000000 объектов", {}},
+    {"ArrayCountsBelowOne", WithBlocks(Block("A", GoodLine), Insert("A", "0", "-3")), nullptr, {1, 0, 0, 0}},
+    {"BlockInPaperSpaceIsNotPlaced",
+     WithBlocks(Block("A", GoodLine), Pairs({{0, "INSERT"}, {67, "1"}, {2, "A"}}) + GoodLine), nullptr,
+     {1, 0, 0, 0}},
+    {"DimensionWithoutPicture", Entities(Pairs({{0, "DIMENSION"}, {2, "*D9"}, {70, "0"}}) + GoodLine), nullptr,
+     {1, 0, 0, 0}},
+    {"HatchPathCountsThatLie",
+     Entities(Pairs({{0, "HATCH"}, {91, "2"}, {92, "2"}, {72, "0"}, {73, "1"}, {93, "1000"}, {10, "0"}, {20, "0"},
+                     {10, "4"}, {20, "0"}, {10, "4"}, {20, "3"}, {92, "1"}, {93, "5"}, {72, "1"}, {10, "0"}})),
+     nullptr,
+     {3, 0, 0, 0}},
+    {"SplineCountsThatLie",
+     Entities(Pairs({{0, "SPLINE"}, {71, "1"}, {72, "2000000000"}, {73, "7"}, {74, "-1"}, {40, "0"}, {40, "0"},
+                     {40, "1"}, {40, "2"}, {40, "2"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"}, {10, "1"}, {20, "1"}})),
+     nullptr,
+     {2, 0, 0, 0}},
+    {"SplineWhoseKnotsDoNotFitIsItsControlPolygon",
+     Entities(Pairs({{0, "SPLINE"}, {71, "3"}, {40, "0"}, {40, "1"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"},
+                     {10, "1"}, {20, "1"}})),
+     nullptr,
+     {2, 0, 0, 0}},
     {"ZeroRadiusAndEmptyText",
      Entities(Pairs({{0, "CIRCLE"}, {40, "0"}, {0, "ARC"}, {40, "-1"}, {0, "TEXT"}, {1, "  "}}) + GoodLine),
      nullptr,
