@@ -22,8 +22,7 @@ TVector Cross(const TVector& a, const TVector& b)
 TVector Normalized(const TVector& v)
 {
     const double length = std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z);
-    return length > 0 && std::isfinite(length) ? TVector{v.X / length, v.Y / length, v.Z / length}
-                                               : TVector{0, 0, 1};
+    return length > 0 && std::isfinite(length) ? TVector{v.X / length, v.Y / length, v.Z / length} : TVector{0, 0, 1};
 }
 
 double TurnBetween(const TPlanPoint& a, const TPlanPoint& b, const TPlanPoint& c)
@@ -116,7 +115,8 @@ bool TPlanTransform::IsSimilarity(double& scale) const
     const double lengthX = std::hypot(A, D), lengthY = std::hypot(B, E);
     scale = lengthX;
     const double tolerance = 1e-9 * std::max(lengthX, lengthY);
-    return std::abs(lengthX - lengthY) <= tolerance && std::abs(A * B + D * E) <= tolerance * std::max(lengthX, lengthY);
+    return std::abs(lengthX - lengthY) <= tolerance &&
+           std::abs(A * B + D * E) <= tolerance * std::max(lengthX, lengthY);
 }
 
 TPlanTransform InsertTransform(const TOcs& ocs, double x, double y, double z, double sx, double sy, double angle,
@@ -124,12 +124,8 @@ TPlanTransform InsertTransform(const TOcs& ocs, double x, double y, double z, do
 {
     const double c = std::cos(angle), s = std::sin(angle);
     // In the reference's system: q = insertion + R (S (p - base) + offset).
-    const TPlanTransform inSystem{c * sx,
-                                  -s * sy,
-                                  x + c * (offsetX - sx * baseX) - s * (offsetY - sy * baseY),
-                                  s * sx,
-                                  c * sy,
-                                  y + s * (offsetX - sx * baseX) + c * (offsetY - sy * baseY)};
+    const TPlanTransform inSystem{c * sx, -s * sy, x + c * (offsetX - sx * baseX) - s * (offsetY - sy * baseY),
+                                  s * sx, c * sy,  y + s * (offsetX - sx * baseX) + c * (offsetY - sy * baseY)};
     const TPlanPoint origin = ocs.Map(0, 0, z), ax = ocs.Map(1, 0, 0), ay = ocs.Map(0, 1, 0);
     const TPlanTransform toPlan{ax[0], ay[0], origin[0], ax[1], ay[1], origin[1]};
     return toPlan.After(inSystem);

@@ -87,8 +87,9 @@ void AddChain(TSubstrateGroupData& group, const std::vector<TPlanPoint>& points)
 void AddArc(TSubstrateGroupData& group, const TOcs& ocs, double cx, double cy, double z, double radius, double a,
             double sweep)
 {
-    AddChain(group, SampleCurve([&](double t) { return ocs.Map(cx + radius * std::cos(t), cy + radius * std::sin(t), z); },
-                                a, a + sweep, ChordCount(sweep)));
+    AddChain(group,
+             SampleCurve([&](double t) { return ocs.Map(cx + radius * std::cos(t), cy + radius * std::sin(t), z); }, a,
+                         a + sweep, ChordCount(sweep)));
 }
 
 struct TVertex
@@ -146,8 +147,9 @@ private:
             to.Circles.push_back({centre[0], centre[1], c[2] * FScale});
             return;
         }
-        AddChain(to, SampleCurve([&](double t) { return FT.Apply(c[0] + c[2] * std::cos(t), c[1] + c[2] * std::sin(t)); },
-                                 0, Tau, ChordCount(Tau)));
+        AddChain(to,
+                 SampleCurve([&](double t) { return FT.Apply(c[0] + c[2] * std::cos(t), c[1] + c[2] * std::sin(t)); },
+                             0, Tau, ChordCount(Tau)));
     }
 
     // The baseline's direction is mapped; the height is the mapped text's
@@ -438,7 +440,8 @@ private:
             return;
         FInSpline = false;
         const bool weighted = std::any_of(FWeights.begin(), FWeights.end(), [](double w) { return w != 1; });
-        std::vector<TPlanPoint> points = SplinePoints(FDegree, FControl, FKnots, weighted ? FWeights : std::vector<double>());
+        std::vector<TPlanPoint> points =
+            SplinePoints(FDegree, FControl, FKnots, weighted ? FWeights : std::vector<double>());
         if (points.empty())
             points = FFit;
         if (points.empty())
