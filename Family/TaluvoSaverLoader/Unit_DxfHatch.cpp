@@ -138,9 +138,8 @@ private:
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         if (!Take(10, x1) || !Take(20, y1) || !Take(11, x2) || !Take(21, y2))
             return false;
-        const std::string z = Number(FElevation);
-        Emit("LINE", "10\n" + Number(x1) + "\n20\n" + Number(y1) + "\n30\n" + z + "\n11\n" + Number(x2) + "\n21\n" +
-                         Number(y2) + "\n31\n" + z + "\n");
+        // A line's ends are in space (its extrusion only turns its thickness).
+        Emit("LINE", WorldPoint(10, x1, y1, FElevation) + WorldPoint(11, x2, y2, FElevation));
         return true;
     }
 
@@ -178,7 +177,8 @@ private:
                "\n" + std::to_string(code + 20) + "\n" + Number(p.Z) + "\n";
     }
 
-    // Angles become the ellipse's parameters.
+    // Ellipses and splines, like lines, are given in space; angles become
+    // the ellipse's parameters.
     bool EllipseEdge()
     {
         double cx = 0, cy = 0, mx = 0, my = 0, ratio = 1, start = 0, end = 0;

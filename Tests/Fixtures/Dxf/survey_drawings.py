@@ -73,6 +73,9 @@ def blocks_drawing():
         ref = msp.add_blockref("СКВ", point, dxfattribs={
             "layer": "Скважины", "xscale": sx, "yscale": sy, "rotation": rotation})
         ref.add_auto_attribs({"НОМЕР": f"Скв. {number}"})
+    # Mirrored by its object coordinate system: lands at (45, 20).
+    ref = msp.add_blockref("СКВ", (-45, 20), dxfattribs={"layer": "Скважины", "extrusion": (0, 0, -1)})
+    ref.add_auto_attribs({"НОМЕР": "Скв. 6"})
     msp.add_blockref("Куст", (30, 30), dxfattribs={"layer": "Кусты", "rotation": 90})
     grid = msp.add_blockref("СКВ", (0, 40), dxfattribs={"layer": "Массив", "rotation": 15, "xscale": 0.8})
     grid.grid(size=(3, 4), spacing=(2.5, 3))  # 3 rows, 4 columns
@@ -97,6 +100,14 @@ def curves_drawing():
     edges.add_arc((5, 43), radius=1, start_angle=270, end_angle=90, ccw=True)
     edges.add_line((5, 44), (2, 44))
     edges.add_ellipse((2, 43), major_axis=(0, 1), ratio=0.5, start_angle=0, end_angle=180, ccw=True)
+    # Mirrored by its object coordinate system, with a spline edge.
+    hatch = msp.add_hatch(color=4, dxfattribs={"layer": "Штриховка", "extrusion": (0, 0, -1), "elevation": (0, 0, 2)})
+    edges = hatch.paths.add_edge_path()
+    edges.add_spline(control_points=[(-12, 50), (-14, 54), (-16, 50), (-18, 54)], knot_values=[0, 0, 0, 0, 1, 1, 1, 1],
+                     degree=3)
+    edges.add_line((-18, 54), (-18, 56))
+    edges.add_ellipse((-15, 56), major_axis=(3, 0), ratio=0.5, start_angle=0, end_angle=180, ccw=True)
+    edges.add_line((-12, 56), (-12, 50))
     dim = msp.add_linear_dim(base=(30, 45), p1=(25, 40), p2=(40, 40), dimstyle="EZDXF",
                              dxfattribs={"layer": "Размеры"})
     dim.render()
@@ -177,8 +188,13 @@ class Oracle:
             raise ValueError("no oracle for " + kind)
 
     def hatch(self, e, layer):
-        """Each edge of each boundary path, in the hatch's system (here the
-        plan), from the edges' exact construction tools."""
+        """Each edge of each boundary path, from the edges' exact construction
+        tools, placed from the hatch's system in space."""
+        ocs, z = e.ocs(), e.dxf.elevation.z
+
+        def add(kind, points):
+            self.add(kind, layer, [ocs.to_wcs(Vec3(p.x, p.y, z)) for p in map(Vec3, points)])
+
         for p in e.paths:
             if p.type == BoundaryPathType.POLYLINE:
                 vertices = list(p.vertices)
@@ -188,22 +204,22 @@ class Oracle:
                     if bulge:
                         centre, start, end, radius = bulge_to_arc((x1, y1), (x2, y2), bulge)
                         arc = ConstructionArc(centre, radius, math.degrees(start), math.degrees(end))
-                        self.add("curve", layer, list(arc.flattening(self.fine)))
+                        add("curve", arc.flattening(self.fine))
                     else:
-                        self.add("line", layer, [(x1, y1), (x2, y2)])
+                        add("line", [(x1, y1), (x2, y2)])
                 continue
             for edge in p.edges:
                 if edge.type == EdgeType.LINE:
-                    self.add("line", layer, [edge.start, edge.end])
+                    add("line", [edge.start, edge.end])
                 elif edge.type == EdgeType.ARC:
                     arc = ConstructionArc(edge.center, edge.radius, edge.start_angle, edge.end_angle)
-                    self.add("curve", layer, list(arc.flattening(self.fine)))
+                    add("curve", arc.flattening(self.fine))
                 elif edge.type == EdgeType.ELLIPSE:
                     ellipse = ConstructionEllipse(Vec3(edge.center), Vec3(edge.major_axis), ratio=edge.ratio,
                                                   start_param=edge.start_param, end_param=edge.end_param)
-                    self.add("curve", layer, list(ellipse.flattening(self.fine)))
+                    add("curve", ellipse.flattening(self.fine))
                 else:
-                    raise ValueError("no oracle for a spline edge")
+                    add("curve", edge.construction_tool().flattening(self.fine))
 
     def insert(self, e, layer):
         copies = list(e.multi_insert()) if e.mcount > 1 else [e]
