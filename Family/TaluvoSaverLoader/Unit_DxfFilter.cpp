@@ -504,7 +504,7 @@ private:
             if (group.Code == 2)
                 name = Trimmed(group.Value);
             if (group.Code != 66)
-                Out() << group.Code << '\n' << group.Value << '\n';
+                Out() << group.Code << '\n' << (group.Code == 2 ? Trimmed(group.Value) : group.Value) << '\n';
         }
         if (columns * rows > MaxInsertCopies)
             Refuse(QStringLiteral("блок «%1» вставлен массивом из %2 копий").arg(BlockName(name)).arg(columns * rows));

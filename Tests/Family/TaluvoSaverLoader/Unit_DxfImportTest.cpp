@@ -293,6 +293,7 @@ const TDamagedDrawing DamagedDrawings[] = {
      WithBlocks(Block("A", GoodLine + GoodLine) + Block("B", Insert("A", "1000", "1000")), Insert("B", "3", "1")),
      "больше 4000000 объектов",
      {}},
+    {"BlockNamedInAnotherCaseWithBlanks", WithBlocks(Block("Mark", GoodLine), Insert(" MARK ")), nullptr, {1, 0, 0, 0}},
     {"ArrayCountsBelowOne", WithBlocks(Block("A", GoodLine), Insert("A", "0", "-3")), nullptr, {1, 0, 0, 0}},
     {"BlockInPaperSpaceIsNotPlaced",
      WithBlocks(Block("A", GoodLine), Pairs({{0, "INSERT"}, {67, "1"}, {2, "A"}}) + GoodLine),
