@@ -1,8 +1,8 @@
 // Import of a survey-sized DXF drawing: 50 000 lines on ten layers and
 // 2 000 references to a block of 20 entities (lines, circles, an arc, a
 // text), scaled and turned, read from the disk into a new underlay of a
-// project (the project is made outside the timing); and the reading alone,
-// from the bytes to the underlay's records.
+// project (the project is made and released outside the timing); and the
+// reading alone, from the bytes to the underlay's records.
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/TaluvoSaverLoader/Unit_DxfImport.h"
 #include "Tests/Family/TaluvoSaverLoader/ProjectTestModel.h"
@@ -115,9 +115,10 @@ void BM_ImportDxfFile(benchmark::State& state)
         return;
     }
     file.close();
+    TRef<ITaluvoProject> project;
     for (auto _ : state) {
         state.PauseTiming();
-        TRef<ITaluvoProject> project = NewProject();
+        project = NewProject(); // the last import's project goes here, untimed
         state.ResumeTiming();
         ImportDxfFile(*project, fileName);
         benchmark::DoNotOptimize(project->GetAuxGeometry()->GetSubstrates()->GetCount());

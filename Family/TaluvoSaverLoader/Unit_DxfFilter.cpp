@@ -70,6 +70,8 @@ std::vector<TDxfGroup> ReadGroups(const QByteArray& bytes)
         Refuse(QStringLiteral("двоичные чертежи DXF не поддерживаются, сохраните чертёж как текстовый DXF"));
     TLineReader reader(bytes);
     std::vector<TDxfGroup> groups;
+    // A group takes some ten bytes or more: one growth at most.
+    groups.reserve(static_cast<size_t>(bytes.size()) / 10 + 16);
     std::string_view codeLine, valueLine;
     while (reader.Next(codeLine)) {
         if (!reader.Next(valueLine))
@@ -234,7 +236,8 @@ public:
         FBlocksOut << "0\nENDSEC\n";
         FModelOut << "0\nENDSEC\n0\nEOF\n";
         TDxfFiltered result;
-        result.Text = FBlocksOut.str() + FModelOut.str();
+        result.Text = std::move(FBlocksOut).str();
+        result.Text += FModelOut.view();
         result.Version = FVersion;
         result.CodePage = FCodePage;
         result.TakenCount = FModel.Entities;

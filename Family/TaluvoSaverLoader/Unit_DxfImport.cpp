@@ -489,10 +489,10 @@ TDxfDrawing ReadDxf(const QByteArray& bytes, const QString& name)
 {
     if (bytes.isEmpty())
         Refuse(QStringLiteral("файл пуст"));
-    const TDxfFiltered filtered = FilterDxf(bytes);
+    TDxfFiltered filtered = FilterDxf(bytes);
     TDxfTextDecoder decoder(filtered.Version, filtered.CodePage);
     TDxfCollector collector(decoder);
-    std::istringstream stream(filtered.Text);
+    std::istringstream stream(std::move(filtered.Text));
     DL_Dxf dxf;
     if (filtered.TakenCount > 0 && !dxf.in(stream, &collector))
         Refuse(QStringLiteral("чертёж не удаётся прочитать"));
