@@ -23,6 +23,8 @@ using namespace DxfGroups;
 using DxfGeometry::TOcs;
 using DxfGeometry::TVector;
 
+// Counts of entities left out stop here (arrays of arrays multiply).
+constexpr int64_t MaxOmittedCount = int64_t{1} << 50;
 // Longer values are cut (dxflib reads lines of at most 1024 bytes).
 constexpr size_t MaxValueLength = 1000;
 
@@ -175,6 +177,14 @@ struct TSpace
     std::map<std::string, int64_t> Omitted;
 };
 
+// sum + count * copies, held at cap (no overflow on nested arrays).
+int64_t Grown(int64_t sum, int64_t count, int64_t copies, int64_t cap)
+{
+    if (count > 0 && copies > (cap - sum) / count)
+        return cap;
+    return std::min(cap, sum + count * copies);
+}
+
 // Walks the references from the model space: refuses what cannot be
 // placed and sums what placing gives.
 class TBlockCheck
@@ -192,8 +202,11 @@ public:
             return it->second;
         if (depth > MaxBlockNesting)
             Refuse(QStringLiteral("блоки вложены друг в друга глубже %1 уровней").arg(MaxBlockNesting));
-        if (!FOpen.insert(key).second)
-            Refuse(QStringLiteral("блок «%1» содержит сам себя").arg(BlockName(FNames.at(key))));
+        if (!FOpen.insert(key).second) {
+            const auto name = FNames.find(key);
+            Refuse(QStringLiteral("блок «%1» содержит сам себя")
+                       .arg(BlockName(name != FNames.end() ? name->second : key)));
+        }
         TSpace total;
         total.Entities = space.Entities;
         total.Omitted = space.Omitted;
@@ -202,11 +215,11 @@ public:
             if (block == FBlocks.end())
                 Refuse(QStringLiteral("вставлен блок «%1», которого нет в чертеже").arg(BlockName(reference.Block)));
             const TSpace& placed = Placed(reference.Block, block->second, depth + 1);
-            total.Entities = std::min(total.Entities + placed.Entities * reference.Copies, MaxExpandedEntities + 1);
+            total.Entities = Grown(total.Entities, placed.Entities, reference.Copies, MaxExpandedEntities + 1);
             if (total.Entities > MaxExpandedEntities)
                 Refuse(QStringLiteral("с раскрытыми блоками в чертеже больше %1 объектов").arg(MaxExpandedEntities));
             for (const auto& [type, count] : placed.Omitted)
-                total.Omitted[type] += count * reference.Copies;
+                total.Omitted[type] = Grown(total.Omitted[type], count, reference.Copies, MaxOmittedCount);
         }
         FOpen.erase(key);
         return FDone[key] = std::move(total);
