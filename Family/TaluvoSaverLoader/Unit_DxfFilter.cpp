@@ -526,6 +526,8 @@ private:
             Refuse(QStringLiteral("блок «%1» вставлен массивом из %2 копий").arg(BlockName(name)).arg(columns * rows));
         Out() << "70\n" << columns << "\n71\n" << rows << '\n';
         Space().References.push_back({BlockKey(name), columns * rows});
+        // Each copy is a placing, even of a block that draws nothing.
+        Space().Entities += columns * rows - 1;
     }
 
     // A dimension is drawn from its picture block, placed at the
