@@ -59,6 +59,9 @@ struct ISaverLoaderReport : virtual IInterface
     // The extension of the format the last file was read or written in,
     // without the dot: "tlux", "xml", "tlu" or "dxf"; empty after a failure.
     virtual QString GetLastFormat() = 0;
+    // What a load that succeeded could not keep, one line in Russian (the
+    // kinds of a drawing's entities left out); empty when it kept all.
+    virtual QString GetLastWarning() = 0;
 };
 
 // The 16-byte record of KVCreateSaverLoader; the program passes it zeroed.

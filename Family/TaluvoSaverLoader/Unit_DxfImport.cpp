@@ -2,6 +2,8 @@
 
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/Interfaces/TaluvoCore/Undo.h"
+#include "Family/TaluvoSaverLoader/Unit_DxfFilter.h"
+#include "Family/TaluvoSaverLoader/Unit_DxfGeometry.h"
 #include "Family/TaluvoSaverLoader/Unit_DxfText.h"
 #include "Family/TaluvoSaverLoader/Unit_ProjectFileError.h"
 #include "Family/TaluvoSaverLoader/Unit_ProjectModel.h"
@@ -10,335 +12,84 @@
 #include "Common/Classes/NotifiableObjects.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <numbers>
 #include <sstream>
-#include <string_view>
 
 namespace {
 
+using namespace DxfGeometry;
 using ProjectFile::TSubstrateData;
 using ProjectFile::TSubstrateGroupData;
 
 constexpr int64_t MaxDxfSize = int64_t{512} << 20;
-// Longer values are cut (dxflib reads lines of at most 1024 bytes).
-constexpr size_t MaxValueLength = 1000;
-// The largest angle one chord of an arc stands for.
-constexpr double ChordAngle = std::numbers::pi / 18;
+constexpr double Tau = 2 * std::numbers::pi;
+constexpr double ToRadians = std::numbers::pi / 180;
 
 [[noreturn]] void Refuse(const QString& what) { throw EProjectFileError(what); }
 
-// ================================================================ group pairs
+// ================================================================ spaces
 
-struct TDxfGroup
-{
-    int Code = 0;
-    std::string Value;
-};
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-// The lines of the file; "\r\n", "\n" and "\r" each end a line.
-std::vector<std::string_view> Lines(const QByteArray& bytes)
-{
-    std::vector<std::string_view> lines;
-    const std::string_view text(bytes.constData(), static_cast<size_t>(bytes.size()));
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n' && text[i] != '\r')
-            continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
-    return lines;
-}
-
-[[noreturn]] void NotADrawing(size_t line)
-{
-    Refuse(QStringLiteral("файл не является чертежом DXF или повреждён (строка %1)").arg(line));
-}
-
-std::vector<TDxfGroup> ReadGroups(const QByteArray& bytes)
-{
-    if (bytes.startsWith("AutoCAD Binary DXF"))
-        Refuse(QStringLiteral("двоичные чертежи DXF не поддерживаются, сохраните чертёж как текстовый DXF"));
-    const std::vector<std::string_view> lines = Lines(bytes);
-    if (lines.empty() || lines.size() % 2 != 0)
-        NotADrawing(lines.size());
-    std::vector<TDxfGroup> groups;
-    groups.reserve(lines.size() / 2);
-    for (size_t i = 0; i < lines.size(); i += 2) {
-        const std::string_view codeText = Trimmed(lines[i]);
-        TDxfGroup group;
-        const auto result = std::from_chars(codeText.data(), codeText.data() + codeText.size(), group.Code);
-        if (codeText.empty() || result.ec != std::errc() || result.ptr != codeText.data() + codeText.size() ||
-            group.Code < 0 || group.Code > 1071)
-            NotADrawing(i + 1);
-        group.Value = std::string(lines[i + 1]);
-        groups.push_back(std::move(group));
-    }
-    return groups;
-}
-
-// ================================================================ the entities taken
-
-enum class TValueType : uint8_t
-{
-    vtText,
-    vtReal,
-    vtInteger
-};
-
-// The type of a group's value by its code (the DXF reference's ranges).
-TValueType TypeOfCode(int code)
-{
-    const auto in = [code](int from, int to) { return code >= from && code <= to; };
-    if (in(10, 59) || in(110, 149) || in(210, 239) || in(460, 469) || in(1010, 1059))
-        return TValueType::vtReal;
-    if (in(60, 99) || in(170, 179) || in(270, 289) || in(370, 389) || in(400, 409) || in(1060, 1071))
-        return TValueType::vtInteger;
-    return TValueType::vtText;
-}
-
-// Makes a numeric value plain (no blanks) and checks it; false when it is
-// not a finite number (or not an integer where one belongs).
-bool CleanNumber(TDxfGroup& group, TValueType type)
-{
-    const std::string_view text = Trimmed(group.Value);
-    const char* end = text.data() + text.size();
-    bool ok = false;
-    if (type == TValueType::vtReal) {
-        double value = 0;
-        const auto result = std::from_chars(text.data(), end, value);
-        ok = result.ec == std::errc() && result.ptr == end && std::isfinite(value);
-    } else {
-        int64_t value = 0;
-        const auto result = std::from_chars(text.data(), end, value);
-        ok = result.ec == std::errc() && result.ptr == end && value >= INT32_MIN && value <= INT32_MAX;
-    }
-    if (ok)
-        group.Value = std::string(text);
-    return ok;
-}
-
-// Cuts a text value to the length dxflib reads, not inside a UTF-8 sequence.
-void CutText(std::string& value)
-{
-    if (value.size() <= MaxValueLength)
-        return;
-    size_t length = MaxValueLength;
-    while (length > 0 && (static_cast<unsigned char>(value[length]) & 0xC0) == 0x80)
-        --length;
-    value.resize(length);
-}
-
-bool IsTaken(const std::string& type)
-{
-    static const char* const Types[] = {"LINE", "LWPOLYLINE", "POLYLINE", "CIRCLE", "ARC", "POINT", "TEXT", "MTEXT"};
-    return std::any_of(std::begin(Types), std::end(Types), [&](const char* t) { return type == t; });
-}
-
-// The checked entity groups for dxflib, and what the header says of texts.
-class TEntityFilter
+// The primitives of the model space or of a block, one group per layer in
+// the order the layers first appear.
+class TLayerGroups
 {
 public:
-    explicit TEntityFilter(std::vector<TDxfGroup> groups) : FGroups(std::move(groups)) {}
-
-    void Run()
+    TSubstrateGroupData& GroupOf(const std::string& layer)
     {
-        FOut << "0\nSECTION\n2\nENTITIES\n";
-        std::string section;
-        for (size_t i = 0; i < FGroups.size();) {
-            const TDxfGroup& group = FGroups[i];
-            const std::string_view mark = group.Code == 0 ? Trimmed(group.Value) : std::string_view();
-            if (mark == "SECTION" && i + 1 < FGroups.size()) {
-                section = Trimmed(FGroups[i + 1].Value);
-                i += 2;
-            } else if (mark == "ENDSEC") {
-                section.clear();
-                ++i;
-            } else if (mark == "EOF") {
-                break;
-            } else if (section == "HEADER" && group.Code == 9 && i + 1 < FGroups.size()) {
-                Variable(Trimmed(group.Value), FGroups[i + 1].Value);
-                i += 2;
-            } else if (section == "ENTITIES" && group.Code == 0) {
-                i = Entity(i);
-            } else {
-                ++i;
-            }
+        const auto [it, added] = FIndex.try_emplace(layer, FGroups.size());
+        if (added) {
+            FGroups.emplace_back();
+            FLayers.push_back(layer);
         }
-        if (FInPolyline)
-            FOut << "0\nSEQEND\n";
-        FOut << "0\nENDSEC\n0\nEOF\n";
+        return FGroups[it->second];
     }
-
-    std::string Text() const { return FOut.str(); }
-    const std::string& Version() const { return FVersion; }
-    const std::string& CodePage() const { return FCodePage; }
-    int TakenCount() const { return FTaken; }
+    size_t Count() const { return FGroups.size(); }
+    const std::string& Layer(size_t i) const { return FLayers[i]; }
+    const TSubstrateGroupData& Group(size_t i) const { return FGroups[i]; }
+    std::vector<TSubstrateGroupData> Take() { return std::move(FGroups); }
 
 private:
-    void Variable(std::string_view name, const std::string& value)
-    {
-        if (name == "$ACADVER")
-            FVersion = Trimmed(value);
-        else if (name == "$DWGCODEPAGE")
-            FCodePage = Trimmed(value);
-    }
-
-    // The entity that starts at first; returns where the next one starts.
-    size_t Entity(size_t first)
-    {
-        size_t end = first + 1;
-        while (end < FGroups.size() && FGroups[end].Code != 0)
-            ++end;
-        const std::string type(Trimmed(FGroups[first].Value));
-        if (type == "VERTEX" || type == "SEQEND") {
-            if (FInPolyline && Checked(first, end))
-                Emit(first, end);
-            FInPolyline = FInPolyline && type == "VERTEX";
-            return end;
-        }
-        if (FInPolyline)
-            FOut << "0\nSEQEND\n";
-        FInPolyline = false;
-        if (!IsTaken(type) || !Checked(first, end))
-            return end;
-        ++FTaken;
-        if (type == "LWPOLYLINE")
-            EmitLightPolyline(first, end);
-        else
-            Emit(first, end);
-        FInPolyline = type == "POLYLINE";
-        return end;
-    }
-
-    // Every numeric value is a finite number, and the entity lies in the
-    // model space (group 67 absent or 0).
-    bool Checked(size_t first, size_t end)
-    {
-        for (size_t i = first + 1; i < end; ++i) {
-            TDxfGroup& group = FGroups[i];
-            const TValueType type = TypeOfCode(group.Code);
-            if (type != TValueType::vtText && !CleanNumber(group, type))
-                return false;
-            if (type == TValueType::vtText)
-                CutText(group.Value);
-            if (group.Code == 67 && group.Value != "0")
-                return false;
-        }
-        return true;
-    }
-
-    void Emit(size_t first, size_t end)
-    {
-        FOut << "0\n" << Trimmed(FGroups[first].Value) << '\n';
-        for (size_t i = first + 1; i < end; ++i)
-            FOut << FGroups[i].Code << '\n' << FGroups[i].Value << '\n';
-    }
-
-    // The vertex count (group 90) is what the vertices are: dxflib sizes its
-    // vertex store by it.
-    void EmitLightPolyline(size_t first, size_t end)
-    {
-        const auto count = std::count_if(FGroups.begin() + static_cast<std::ptrdiff_t>(first) + 1,
-                                         FGroups.begin() + static_cast<std::ptrdiff_t>(end),
-                                         [](const TDxfGroup& g) { return g.Code == 10; });
-        FOut << "0\nLWPOLYLINE\n90\n" << count << '\n';
-        for (size_t i = first + 1; i < end; ++i)
-            if (FGroups[i].Code != 90)
-                FOut << FGroups[i].Code << '\n' << FGroups[i].Value << '\n';
-    }
-
-    std::vector<TDxfGroup> FGroups;
-    std::ostringstream FOut;
-    std::string FVersion;
-    std::string FCodePage;
-    bool FInPolyline = false;
-    int FTaken = 0;
+    std::vector<TSubstrateGroupData> FGroups;
+    std::vector<std::string> FLayers;
+    std::map<std::string, size_t> FIndex;
 };
 
-// ================================================================ placing in plan
-
-struct TVector
+// A block reference as read: the block is placed when the reference is.
+struct TReference
 {
-    double X = 0, Y = 0, Z = 0;
+    DL_InsertData Insert;
+    TVector Direction;
+    std::string Layer;
 };
 
-TVector Cross(const TVector& a, const TVector& b)
+struct TBlock
 {
-    return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
+    double BaseX = 0, BaseY = 0;
+    TLayerGroups Primitives;
+    std::vector<TReference> References;
+};
+
+void AddChain(TSubstrateGroupData& group, const std::vector<TPlanPoint>& points)
+{
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        group.Lines.push_back({points[i][0], points[i][1], points[i + 1][0], points[i + 1][1]});
 }
-
-TVector Normalized(const TVector& v)
-{
-    const double length = std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z);
-    return length > 0 ? TVector{v.X / length, v.Y / length, v.Z / length} : TVector{0, 0, 1};
-}
-
-// An entity's object coordinate system (the DXF arbitrary-axis rule), from
-// its extrusion direction; maps its coordinates to plan.
-class TOcs
-{
-public:
-    explicit TOcs(const double* direction)
-    {
-        FN = Normalized({direction[0], direction[1], direction[2]});
-        const double limit = 1.0 / 64;
-        const TVector axis = std::abs(FN.X) < limit && std::abs(FN.Y) < limit ? TVector{0, 1, 0} : TVector{0, 0, 1};
-        FAx = Normalized(Cross(axis, FN));
-        FAy = Normalized(Cross(FN, FAx));
-    }
-    std::array<double, 2> Map(double x, double y, double z) const
-    {
-        return {x * FAx.X + y * FAy.X + z * FN.X, x * FAx.Y + y * FAy.Y + z * FN.Y};
-    }
-    // The plan angle of a direction given by its angle in the system.
-    double Angle(double angle) const
-    {
-        const double x = std::cos(angle), y = std::sin(angle);
-        return std::atan2(x * FAx.Y + y * FAy.Y, x * FAx.X + y * FAy.X);
-    }
-    // Circles stay circles in plan.
-    bool IsPlan() const { return std::abs(std::abs(FN.Z) - 1) < 1e-9; }
-
-private:
-    TVector FN, FAx, FAy;
-};
-
-int ChordCount(double sweep) { return std::max(2, static_cast<int>(std::ceil(std::abs(sweep) / ChordAngle))); }
 
 // The chords of an arc about (cx, cy) from angle a (rad) sweeping by sweep.
 void AddArc(TSubstrateGroupData& group, const TOcs& ocs, double cx, double cy, double z, double radius, double a,
             double sweep)
 {
-    const int count = ChordCount(sweep);
-    std::array<double, 2> previous = ocs.Map(cx + radius * std::cos(a), cy + radius * std::sin(a), z);
-    for (int k = 1; k <= count; ++k) {
-        const double t = a + sweep * k / count;
-        const std::array<double, 2> next = ocs.Map(cx + radius * std::cos(t), cy + radius * std::sin(t), z);
-        group.Lines.push_back({previous[0], previous[1], next[0], next[1]});
-        previous = next;
-    }
+    AddChain(group,
+             SampleCurve([&](double t) { return ocs.Map(cx + radius * std::cos(t), cy + radius * std::sin(t), z); }, a,
+                         a + sweep, ChordCount(sweep)));
 }
 
 struct TVertex
@@ -365,13 +116,86 @@ void AddSegment(TSubstrateGroupData& group, const TOcs& ocs, const TVertex& a, c
     AddArc(group, ocs, cx, cy, z, radius, std::atan2(a.Y - cy, a.X - cx), 4 * std::atan(bulge));
 }
 
+// ================================================================ placing blocks
+
+// Appends a block's primitives to a group, placed by a transform.
+class TPlacer
+{
+public:
+    explicit TPlacer(const TPlanTransform& transform) : FT(transform), FIsSimilar(transform.IsSimilarity(FScale)) {}
+
+    void Add(const TSubstrateGroupData& from, TSubstrateGroupData& to) const
+    {
+        for (const auto& line : from.Lines) {
+            const TPlanPoint p = FT.Apply(line[0], line[1]), q = FT.Apply(line[2], line[3]);
+            to.Lines.push_back({p[0], p[1], q[0], q[1]});
+        }
+        for (const auto& point : from.Points)
+            to.Points.push_back(FT.Apply(point[0], point[1]));
+        for (const auto& circle : from.Circles)
+            AddCircle(circle, to);
+        for (const TSubstrateText& text : from.Texts)
+            to.Texts.push_back(Text(text));
+    }
+
+private:
+    // A circle stretched unevenly is an ellipse: chords.
+    void AddCircle(const std::array<double, 3>& c, TSubstrateGroupData& to) const
+    {
+        if (FIsSimilar) {
+            const TPlanPoint centre = FT.Apply(c[0], c[1]);
+            to.Circles.push_back({centre[0], centre[1], c[2] * FScale});
+            return;
+        }
+        AddChain(to,
+                 SampleCurve([&](double t) { return FT.Apply(c[0] + c[2] * std::cos(t), c[1] + c[2] * std::sin(t)); },
+                             0, Tau, ChordCount(Tau)));
+    }
+
+    // The baseline's direction is mapped; the height is the mapped text's
+    // extent across it.
+    TSubstrateText Text(const TSubstrateText& text) const
+    {
+        TSubstrateText placed = text;
+        const TPlanPoint at = FT.Apply(text.X, text.Y);
+        const TPlanPoint along = FT.ApplyToDirection(std::cos(text.Angle), std::sin(text.Angle));
+        const double length = std::hypot(along[0], along[1]);
+        const double across = length > 0 ? std::abs(FT.Determinant()) / length : 0;
+        placed.X = at[0];
+        placed.Y = at[1];
+        placed.Angle = std::atan2(along[1], along[0]);
+        placed.Height = text.Height * across;
+        if (across > 0)
+            placed.WidthFactor = text.WidthFactor * length / across;
+        return placed;
+    }
+
+    TPlanTransform FT;
+    double FScale = 1;
+    bool FIsSimilar;
+};
+
 // ================================================================ dxflib's side
 
-// Collects what dxflib reads into primitive groups, one per layer.
+// Collects what dxflib reads into primitive groups: the model space's
+// straight away, a block's into the block, placed where it is referenced.
 class TDxfCollector final : public DL_CreationAdapter
 {
 public:
     explicit TDxfCollector(TDxfTextDecoder& decoder) : FDecoder(decoder) {}
+
+    void addBlock(const DL_BlockData& d) override
+    {
+        Flush();
+        FBlock = &FBlocks[BlockKey(d.name)];
+        FBlock->BaseX = d.bpx;
+        FBlock->BaseY = d.bpy;
+    }
+    void endBlock() override
+    {
+        Flush();
+        FBlock = nullptr;
+    }
 
     void addLine(const DL_LineData& d) override
     {
@@ -390,7 +214,7 @@ public:
             return;
         const TOcs ocs(getExtrusion()->getDirection());
         if (!ocs.IsPlan()) {
-            AddArc(Group(), ocs, d.cx, d.cy, d.cz, d.radius, 0, 2 * std::numbers::pi);
+            AddArc(Group(), ocs, d.cx, d.cy, d.cz, d.radius, 0, Tau);
             return;
         }
         const auto center = ocs.Map(d.cx, d.cy, d.cz);
@@ -405,9 +229,29 @@ public:
         double sweep = std::fmod(d.angle2 - d.angle1, 360.0);
         if (sweep <= 0)
             sweep += 360;
-        const double toRadians = std::numbers::pi / 180;
-        AddArc(Group(), TOcs(getExtrusion()->getDirection()), d.cx, d.cy, d.cz, d.radius, d.angle1 * toRadians,
-               sweep * toRadians);
+        AddArc(Group(), TOcs(getExtrusion()->getDirection()), d.cx, d.cy, d.cz, d.radius, d.angle1 * ToRadians,
+               sweep * ToRadians);
+    }
+    // Centre and major axis are in space; the parameters in radians.
+    void addEllipse(const DL_EllipseData& d) override
+    {
+        Flush();
+        const double* n = getExtrusion()->getDirection();
+        if (!(d.ratio > 0) || (d.mx == 0 && d.my == 0 && d.mz == 0))
+            return;
+        AddChain(Group(), EllipsePoints({d.cx, d.cy, d.cz}, {d.mx, d.my, d.mz}, d.ratio, d.angle1, d.angle2,
+                                        {n[0], n[1], n[2]}));
+    }
+    // Filled shapes (the arrows of dimensions): their outline.
+    void addSolid(const DL_SolidData& d) override
+    {
+        Flush();
+        AddOutline(d);
+    }
+    void addTrace(const DL_TraceData& d) override
+    {
+        Flush();
+        AddOutline(d);
     }
     void addPolyline(const DL_PolylineData& d) override
     {
@@ -426,16 +270,34 @@ public:
             FVertices.push_back({d.x, d.y, std::isfinite(d.bulge) ? d.bulge : 0});
     }
     void endSequence() override { Flush(); }
+    // The control points, knots and fit points follow the spline.
+    void addSpline(const DL_SplineData& d) override
+    {
+        Flush();
+        FInSpline = true;
+        FDegree = static_cast<int>(d.degree);
+        FLayer = getAttributes().getLayer();
+        FControl.clear();
+        FWeights.clear();
+        FKnots.clear();
+        FFit.clear();
+    }
+    void addControlPoint(const DL_ControlPointData& d) override
+    {
+        FControl.push_back({d.x, d.y, d.z});
+        FWeights.push_back(d.w);
+    }
+    void addKnot(const DL_KnotData& d) override { FKnots.push_back(d.k); }
+    void addFitPoint(const DL_FitPointData& d) override { FFit.push_back({d.x, d.y}); }
     void addText(const DL_TextData& d) override
     {
         Flush();
-        const QString text = PlainSingleLineText(FDecoder.Decode(d.text));
-        if (text.trimmed().isEmpty())
-            return;
-        const TOcs ocs(getExtrusion()->getDirection());
-        const auto position = ocs.Map(d.ipx, d.ipy, d.ipz);
-        Group().Texts.push_back(
-            {text, position[0], position[1], d.height, ocs.Angle(d.angle), d.xScaleFactor > 0 ? d.xScaleFactor : 1});
+        AddText(d);
+    }
+    void addAttribute(const DL_AttributeData& d) override
+    {
+        Flush();
+        AddText(d);
     }
     void addMTextChunk(const std::string& text) override { FChunks += text; }
     void addMText(const DL_MTextData& d) override
@@ -460,6 +322,17 @@ public:
                 {lines[k], d.ipx - y * std::sin(angle), d.ipy + y * std::cos(angle), d.height, angle, 1});
         }
     }
+    // The blocks are all read before the model space's entities.
+    void addInsert(const DL_InsertData& d) override
+    {
+        Flush();
+        const double* n = getExtrusion()->getDirection();
+        TReference reference{d, {n[0], n[1], n[2]}, getAttributes().getLayer()};
+        if (FBlock)
+            FBlock->References.push_back(std::move(reference));
+        else
+            Place(reference, TPlanTransform(), std::string(), 0);
+    }
 
     // The groups with something in them, layers in order of appearance.
     TSubstrateData Result(const QString& name)
@@ -467,28 +340,87 @@ public:
         Flush();
         TSubstrateData data;
         data.Identity.Name = name;
-        for (TSubstrateGroupData& group : FGroups)
+        for (TSubstrateGroupData& group : FModel.Take())
             if (!group.IsEmpty())
                 data.Groups.push_back(std::move(group));
         return data;
     }
 
 private:
-    TSubstrateGroupData& GroupOf(const std::string& layer)
+    TLayerGroups& Space() { return FBlock ? FBlock->Primitives : FModel; }
+    TSubstrateGroupData& Group() { return Space().GroupOf(getAttributes().getLayer()); }
+
+    // The corners go round as 1, 2, 4, 3; a triangle repeats its third.
+    void AddOutline(const DL_TraceData& d)
     {
-        const auto [it, added] = FLayerIndex.try_emplace(layer, FGroups.size());
-        if (added)
-            FGroups.emplace_back();
-        return FGroups[it->second];
+        const TOcs ocs(getExtrusion()->getDirection());
+        std::vector<TPlanPoint> corners;
+        for (const int i : {0, 1, 3, 2}) {
+            const TPlanPoint corner = ocs.Map(d.x[i], d.y[i], d.z[i]);
+            if (corners.empty() || corner != corners.back())
+                corners.push_back(corner);
+        }
+        if (corners.size() > 1 && corners.back() == corners.front())
+            corners.pop_back();
+        if (corners.size() > 2)
+            corners.push_back(corners.front());
+        AddChain(Group(), corners);
     }
-    TSubstrateGroupData& Group() { return GroupOf(getAttributes().getLayer()); }
+
+    void AddText(const DL_TextData& d)
+    {
+        const QString text = PlainSingleLineText(FDecoder.Decode(d.text));
+        if (text.trimmed().isEmpty())
+            return;
+        const TOcs ocs(getExtrusion()->getDirection());
+        const auto position = ocs.Map(d.ipx, d.ipy, d.ipz);
+        Group().Texts.push_back(
+            {text, position[0], position[1], d.height, ocs.Angle(d.angle), d.xScaleFactor > 0 ? d.xScaleFactor : 1});
+    }
+
+    // A reference's copies into the model space: outer maps the space the
+    // reference lies in to plan, layer is the layer that "0" stands for
+    // there (none in the model space itself).
+    void Place(const TReference& reference, const TPlanTransform& outer, const std::string& layer, int depth)
+    {
+        const auto block = FBlocks.find(BlockKey(reference.Insert.name));
+        if (block == FBlocks.end() || depth > MaxBlockNesting)
+            return;
+        const DL_InsertData& d = reference.Insert;
+        const std::string& own = reference.Layer == "0" && !layer.empty() ? layer : reference.Layer;
+        const TOcs ocs(reference.Direction);
+        for (int row = 0; row < std::max(1, d.rows); ++row)
+            for (int column = 0; column < std::max(1, d.cols); ++column) {
+                const TPlanTransform inner =
+                    InsertTransform(ocs, d.ipx, d.ipy, d.ipz, d.sx, d.sy, d.angle * ToRadians, block->second.BaseX,
+                                    block->second.BaseY, column * d.colSp, row * d.rowSp);
+                PlaceBlock(block->second, outer.After(inner), own, depth);
+            }
+    }
+
+    void PlaceBlock(const TBlock& block, const TPlanTransform& transform, const std::string& layer, int depth)
+    {
+        const TPlacer placer(transform);
+        for (size_t i = 0; i < block.Primitives.Count(); ++i) {
+            const std::string& own = block.Primitives.Layer(i);
+            placer.Add(block.Primitives.Group(i), FModel.GroupOf(own == "0" ? layer : own));
+        }
+        for (const TReference& reference : block.References)
+            Place(reference, transform, layer, depth + 1);
+    }
 
     void Flush()
+    {
+        FlushPolyline();
+        FlushSpline();
+    }
+
+    void FlushPolyline()
     {
         if (!FInPolyline)
             return;
         FInPolyline = false;
-        TSubstrateGroupData& group = GroupOf(FLayer);
+        TSubstrateGroupData& group = Space().GroupOf(FLayer);
         for (size_t i = 0; i + 1 < FVertices.size(); ++i)
             AddSegment(group, *FPolylineOcs, FVertices[i], FVertices[i + 1], FElevation);
         if (FIsClosed && FVertices.size() > 2)
@@ -499,43 +431,88 @@ private:
         }
     }
 
+    // By de Boor's algorithm from the control points and knots; a spline
+    // whose knots do not fit is drawn through its fit points, else along
+    // its control polygon.
+    void FlushSpline()
+    {
+        if (!FInSpline)
+            return;
+        FInSpline = false;
+        const bool weighted = std::any_of(FWeights.begin(), FWeights.end(), [](double w) { return w != 1; });
+        std::vector<TPlanPoint> points =
+            SplinePoints(FDegree, FControl, FKnots, weighted ? FWeights : std::vector<double>());
+        if (points.empty())
+            points = FFit;
+        if (points.empty())
+            for (const TVector& p : FControl)
+                points.push_back({p.X, p.Y});
+        AddChain(Space().GroupOf(FLayer), points);
+    }
+
     TDxfTextDecoder& FDecoder;
-    std::vector<TSubstrateGroupData> FGroups;
-    std::map<std::string, size_t> FLayerIndex;
+    TLayerGroups FModel;
+    std::map<std::string, TBlock> FBlocks;
+    TBlock* FBlock = nullptr;
+    std::string FLayer;
+    // An old-style polyline being read.
     bool FInPolyline = false;
     bool FIsClosed = false;
     double FElevation = 0;
-    std::string FLayer;
     std::unique_ptr<TOcs> FPolylineOcs;
     std::vector<TVertex> FVertices;
+    // A spline being read.
+    bool FInSpline = false;
+    int FDegree = 0;
+    std::vector<TVector> FControl;
+    std::vector<double> FWeights, FKnots;
+    std::vector<TPlanPoint> FFit;
     std::string FChunks;
 };
 
 } // namespace
 
-TSubstrateData ReadDxf(const QByteArray& bytes, const QString& name)
+QString OmittedReport(const std::vector<std::pair<std::string, int64_t>>& omitted)
+{
+    if (omitted.empty())
+        return {};
+    int64_t total = 0;
+    QStringList kinds;
+    for (const auto& [type, count] : omitted) {
+        total += count;
+        kinds << QStringLiteral("%1: %2").arg(QString::fromStdString(type)).arg(count);
+    }
+    return QStringLiteral("Не импортировано объектов: %1 (%2)").arg(total).arg(kinds.join(QStringLiteral(", ")));
+}
+
+TDxfDrawing ReadDxf(const QByteArray& bytes, const QString& name)
 {
     if (bytes.isEmpty())
         Refuse(QStringLiteral("файл пуст"));
-    TEntityFilter filter(ReadGroups(bytes));
-    filter.Run();
-    TDxfTextDecoder decoder(filter.Version(), filter.CodePage());
+    TDxfFiltered filtered = FilterDxf(bytes);
+    TDxfTextDecoder decoder(filtered.Version, filtered.CodePage);
     TDxfCollector collector(decoder);
-    std::istringstream stream(filter.Text());
+    std::istringstream stream(std::move(filtered.Text));
     DL_Dxf dxf;
-    if (filter.TakenCount() > 0 && !dxf.in(stream, &collector))
+    if (filtered.TakenCount > 0 && !dxf.in(stream, &collector))
         Refuse(QStringLiteral("чертёж не удаётся прочитать"));
-    TSubstrateData data = collector.Result(name);
-    if (data.Groups.empty())
-        Refuse(QStringLiteral("в чертеже нет отрезков, полилиний, окружностей, дуг, точек или текстов"));
-    return data;
+    TDxfDrawing drawing{collector.Result(name), filtered.Omitted};
+    if (drawing.Substrate.Groups.empty()) {
+        QString what = QStringLiteral("в чертеже нет отрезков, полилиний, окружностей, дуг, точек или текстов");
+        if (!drawing.Omitted.empty())
+            what += QStringLiteral("; ") + OmittedReport(drawing.Omitted).replace(0, 1, QChar(u'н'));
+        Refuse(what);
+    }
+    return drawing;
 }
 
-void ImportDxfFile(ITaluvoProject& project, const QString& fileName)
+QString ImportDxfFile(ITaluvoProject& project, const QString& fileName)
 {
-    const TSubstrateData data = ReadDxf(ReadWholeFile(fileName, MaxDxfSize), QFileInfo(fileName).completeBaseName());
+    const TDxfDrawing drawing = ReadDxf(ReadWholeFile(fileName, MaxDxfSize), QFileInfo(fileName).completeBaseName());
     TRef<IUndoManager> undo = project.GetUndoManager();
     undo->BeginGroup(QStringLiteral("Импорт DXF"));
-    NotifiableDetail::TryFinally([&] { ProjectFile::BuildSubstrate(*project.GetAuxGeometry()->GetSubstrates(), data); },
-                                 [&] { undo->EndGroup(); });
+    NotifiableDetail::TryFinally(
+        [&] { ProjectFile::BuildSubstrate(*project.GetAuxGeometry()->GetSubstrates(), drawing.Substrate); },
+        [&] { undo->EndGroup(); });
+    return OmittedReport(drawing.Omitted);
 }

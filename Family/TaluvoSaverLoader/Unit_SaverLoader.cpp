@@ -47,12 +47,15 @@ bool TSaverLoaderReport::Report(const std::function<QString()>& operation,
                                 const std::function<QString(const QString&)>& message)
 {
     QString format;
+    FWarning.clear();
     const std::optional<QString> failure = FailureOf([&] { format = operation(); });
     FSucceeded = !failure;
     FFormat = failure ? QString() : format;
     FError = failure ? message(*failure) : QString();
-    if (failure)
+    if (failure) {
+        FWarning.clear();
         qWarning().noquote() << FError;
+    }
     return FSucceeded;
 }
 
@@ -62,7 +65,7 @@ void TSaverLoader::Load(const QString& fileName, ITaluvoProject* project)
         [&] {
             RequireProject(project);
             if (QFileInfo(fileName).suffix().compare(QLatin1String("dxf"), Qt::CaseInsensitive) == 0) {
-                ImportDxfFile(*project, fileName);
+                SetWarning(ImportDxfFile(*project, fileName));
                 return QStringLiteral("dxf");
             }
             return ProjectFormatExtension(LoadProjectFileOfAnyFormat(*project, fileName));

@@ -22,16 +22,20 @@ public:
     bool GetLastSucceeded() override { return FSucceeded; }
     QString GetLastError() override { return FError; }
     QString GetLastFormat() override { return FFormat; }
+    QString GetLastWarning() override { return FWarning; }
 
 protected:
     // Runs operation (which returns the format's extension) and keeps what
     // came of it; false on failure, which the message describes.
     bool Report(const std::function<QString()>& operation, const std::function<QString(const QString&)>& message);
+    // Kept with the outcome of the operation that Report runs next.
+    void SetWarning(const QString& warning) { FWarning = warning; }
 
 private:
     bool FSucceeded = false;
     QString FError;
     QString FFormat;
+    QString FWarning;
 };
 
 class TSaverLoader final : public TSaverLoaderReport, public virtual ISaverLoader

@@ -5,12 +5,19 @@
 
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/TaluvoSaverLoader/Unit_ProjectFileError.h"
+#include "Family/TaluvoSaverLoader/Unit_SaverLoader.h"
 #include "Tests/Family/TaluvoSaverLoader/ProjectTestModel.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -83,18 +90,19 @@ TEST_F(DxfPlanTest, BecomesOneUnderlayWithAGroupPerLayerAndItsFrame)
     ASSERT_EQ(FPlan->GetGroupCount(), 3);
     // Walls: four lines. Axes: a closed polyline of four sides, and an
     // old-style polyline of a half circle (18 chords) and a side. Layer 0: a
-    // quarter arc (9 chords), a point, two circles, a text and the two lines
-    // of a multi-line text. The block's line, the paper-space line, the
-    // insert and the hatch are left out.
+    // quarter arc (9 chords), a point, two circles, a text, the two lines
+    // of a multi-line text and the line of the block placed by the insert.
+    // The paper-space line and the hatch without boundary are left out.
     EXPECT_EQ(CountsOf(*FPlan->GetGroup(0)), (TCounts{4, 0, 0, 0}));
     EXPECT_EQ(CountsOf(*FPlan->GetGroup(1)), (TCounts{23, 0, 0, 0}));
-    EXPECT_EQ(CountsOf(*FPlan->GetGroup(2)), (TCounts{9, 1, 2, 3}));
+    EXPECT_EQ(CountsOf(*FPlan->GetGroup(2)), (TCounts{10, 1, 2, 3}));
 
     // The frame spans the primitives: the half circle reaches y = -1, the
-    // mirrored circle's centre lies at x = -3.
+    // mirrored circle's centre lies at x = -3, the block's line placed at
+    // (5, 5) ends at (205, 205).
     TRef<IKVPointList> frame = FPlan->GetFrame();
     ASSERT_EQ(frame->GetCount(), 4);
-    const double expected[4][2] = {{-3, -1}, {20, -1}, {20, 10}, {-3, 10}};
+    const double expected[4][2] = {{-3, -1}, {205, -1}, {205, 205}, {-3, 205}};
     for (int32_t i = 0; i < 4; ++i) {
         EXPECT_NEAR(frame->GetItem(i)->GetX(), expected[i][0], 1e-9) << i;
         EXPECT_NEAR(frame->GetItem(i)->GetY(), expected[i][1], 1e-9) << i;
@@ -160,6 +168,31 @@ std::string Entities(const std::string& body)
     return Pairs({{0, "SECTION"}, {2, "ENTITIES"}}) + body + Pairs({{0, "ENDSEC"}, {0, "EOF"}});
 }
 
+std::string Block(const std::string& name, const std::string& body)
+{
+    return Pairs({{0, "BLOCK"}, {2, name}, {10, "0"}, {20, "0"}}) + body + Pairs({{0, "ENDBLK"}});
+}
+
+std::string WithBlocks(const std::string& blocks, const std::string& entities)
+{
+    return Pairs({{0, "SECTION"}, {2, "BLOCKS"}}) + blocks + Pairs({{0, "ENDSEC"}}) + Entities(entities);
+}
+
+std::string Insert(const std::string& name, const std::string& columns = "1", const std::string& rows = "1")
+{
+    return Pairs({{0, "INSERT"}, {2, name}, {10, "0"}, {20, "0"}, {70, columns}, {71, rows}, {44, "1"}, {45, "1"}});
+}
+
+// Blocks B0 to B<count - 1>, each placing the next; the last holds a line.
+std::string BlockChain(int count)
+{
+    std::string blocks;
+    for (int i = 0; i + 1 < count; ++i)
+        blocks += Block("B" + std::to_string(i), Insert("B" + std::to_string(i + 1)));
+    return blocks +
+           Block("B" + std::to_string(count - 1), Pairs({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}}));
+}
+
 const std::string GoodLine = Pairs({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}});
 
 std::string LightPolyline(const std::string& count)
@@ -199,7 +232,14 @@ const TDamagedDrawing DamagedDrawings[] = {
     {"CodeThatIsNoNumber", Pairs({{0, "SECTION"}}) + "abc\nENTITIES\n", "строка 3", {}},
     {"OddNumberOfLines", "0\nSECTION\n2", "не является чертежом DXF", {}},
     {"CutAfterAnOddLine", CutPlan(), "не является чертежом DXF", {}},
-    {"NothingToShow", Entities(Pairs({{0, "INSERT"}, {2, "B"}, {0, "HATCH"}, {0, "3DFACE"}})), "нет отрезков", {}},
+    {"NothingToShow",
+     Entities(Pairs({{0, "HATCH"}, {0, "3DFACE"}, {0, "3DFACE"}})),
+     "нет отрезков, полилиний, окружностей, дуг, точек или текстов; не импортировано объектов: 2 (3DFACE: 2)",
+     {}},
+    {"InsertOfAMissingBlock",
+     Entities(Pairs({{0, "INSERT"}, {2, "B"}}) + GoodLine),
+     "вставлен блок «B», которого нет",
+     {}},
     {"OnlyInBlocks", Pairs({{0, "SECTION"}, {2, "BLOCKS"}}) + GoodLine + Pairs({{0, "ENDSEC"}}), "нет отрезков", {}},
     {"LetterInACoordinate", Entities(Pairs({{0, "LINE"}, {10, "1,5"}, {20, "0"}}) + GoodLine), nullptr, {1, 0, 0, 0}},
     {"NotANumberAndInfinity",
@@ -235,6 +275,95 @@ const TDamagedDrawing DamagedDrawings[] = {
      Entities(Pairs({{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, std::string(5000, 'x')}})),
      nullptr,
      {0, 0, 0, 1}},
+    {"BlockPlacingItself",
+     WithBlocks(Block("A", Insert("A") + GoodLine), Insert("A")),
+     "блок «A» содержит сам себя",
+     {}},
+    {"BlocksPlacingEachOther",
+     WithBlocks(Block("A", Insert("b")) + Block("B", Insert("a")), Insert("A")),
+     "содержит сам себя",
+     {}},
+    {"ArrayOfABillionCopies",
+     WithBlocks(Block("A", GoodLine), Insert("A", "31623", "31623")),
+     "блок «A» вставлен массивом из 1000014129 копий",
+     {}},
+    {"NestingTooDeep", WithBlocks(BlockChain(70), Insert("B0")), "глубже 64 уровней", {}},
+    {"NestingDeepButAllowed", WithBlocks(BlockChain(60), Insert("B0")), nullptr, {1, 0, 0, 0}},
+    {"TooManyOnceBlocksArePlaced",
+     WithBlocks(Block("A", GoodLine + GoodLine) + Block("B", Insert("A", "1000", "1000")), Insert("B", "3", "1")),
+     "больше 4000000 объектов",
+     {}},
+    {"BlockNamedInAnotherCaseWithBlanks", WithBlocks(Block("Mark", GoodLine), Insert(" MARK ")), nullptr, {1, 0, 0, 0}},
+    {"BlockWithTwoNamesPlacingItself",
+     WithBlocks(Pairs({{0, "BLOCK"}, {2, "A"}, {2, "C"}}) + Insert("C") + Pairs({{0, "ENDBLK"}}), Insert("C")),
+     "блок «C» содержит сам себя",
+     {}},
+    // Placing costs work even where nothing is drawn.
+    {"ArraysOfArraysOfBlocksThatDrawNothing",
+     WithBlocks(Block("I", Pairs({{0, "IMAGE"}})) + Block("J", Insert("I", "1000", "1000")),
+                Insert("J", "1000", "1000") + GoodLine),
+     "больше 4000000 объектов",
+     {}},
+    {"ArrayCountsBelowOne", WithBlocks(Block("A", GoodLine), Insert("A", "0", "-3")), nullptr, {1, 0, 0, 0}},
+    {"BlockInPaperSpaceIsNotPlaced",
+     WithBlocks(Block("A", GoodLine), Pairs({{0, "INSERT"}, {67, "1"}, {2, "A"}}) + GoodLine),
+     nullptr,
+     {1, 0, 0, 0}},
+    {"DimensionWithoutPicture",
+     Entities(Pairs({{0, "DIMENSION"}, {2, "*D9"}, {70, "0"}}) + GoodLine),
+     nullptr,
+     {1, 0, 0, 0}},
+    {"HatchPathCountsThatLie",
+     Entities(Pairs({{0, "HATCH"},
+                     {91, "2"},
+                     {92, "2"},
+                     {72, "0"},
+                     {73, "1"},
+                     {93, "1000"},
+                     {10, "0"},
+                     {20, "0"},
+                     {10, "4"},
+                     {20, "0"},
+                     {10, "4"},
+                     {20, "3"},
+                     {92, "1"},
+                     {93, "5"},
+                     {72, "1"},
+                     {10, "0"}})),
+     nullptr,
+     {3, 0, 0, 0}},
+    {"SplineCountsThatLie",
+     Entities(Pairs({{0, "SPLINE"},
+                     {71, "1"},
+                     {72, "2000000000"},
+                     {73, "7"},
+                     {74, "-1"},
+                     {40, "0"},
+                     {40, "0"},
+                     {40, "1"},
+                     {40, "2"},
+                     {40, "2"},
+                     {10, "0"},
+                     {20, "0"},
+                     {10, "1"},
+                     {20, "0"},
+                     {10, "1"},
+                     {20, "1"}})),
+     nullptr,
+     {2, 0, 0, 0}},
+    {"SplineWhoseKnotsDoNotFitIsItsControlPolygon",
+     Entities(Pairs({{0, "SPLINE"},
+                     {71, "3"},
+                     {40, "0"},
+                     {40, "1"},
+                     {10, "0"},
+                     {20, "0"},
+                     {10, "1"},
+                     {20, "0"},
+                     {10, "1"},
+                     {20, "1"}})),
+     nullptr,
+     {2, 0, 0, 0}},
     {"ZeroRadiusAndEmptyText",
      Entities(Pairs({{0, "CIRCLE"}, {40, "0"}, {0, "ARC"}, {40, "-1"}, {0, "TEXT"}, {1, "  "}}) + GoodLine),
      nullptr,
@@ -249,9 +378,9 @@ TEST_P(DamagedDrawingTest, IsRefusedWithAReasonOrReadForWhatIsSound)
 {
     const QByteArray bytes = QByteArray::fromStdString(GetParam().Bytes);
     if (!GetParam().Failure) {
-        ProjectFile::TSubstrateData data;
-        ASSERT_NO_THROW(data = ReadDxf(bytes, QStringLiteral("d")));
-        EXPECT_EQ(CountsOf(data), GetParam().Counts);
+        TDxfDrawing drawing;
+        ASSERT_NO_THROW(drawing = ReadDxf(bytes, QStringLiteral("d")));
+        EXPECT_EQ(CountsOf(drawing.Substrate), GetParam().Counts);
         return;
     }
     try {
@@ -271,9 +400,253 @@ TEST(DxfReadTest, ALongTextIsCutAtACharacterBoundary)
     for (int i = 0; i < 700; ++i)
         text += "\xD0\x96"; // "Ж" in UTF-8
     const auto data =
-        ReadDxf(QByteArray::fromStdString(Entities(Pairs({{0, "TEXT"}, {40, "1"}, {1, text}}))), QStringLiteral("d"));
+        ReadDxf(QByteArray::fromStdString(Entities(Pairs({{0, "TEXT"}, {40, "1"}, {1, text}}))), QStringLiteral("d"))
+            .Substrate;
     ASSERT_EQ(data.Groups.size(), 1u);
     EXPECT_EQ(data.Groups[0].Texts.at(0).Text, QStringLiteral("a") + QString(499, QChar(u'Ж')));
+}
+
+// ---------------------------------------------------------------- survey drawings of another writer
+
+// The drawings of Tests/Fixtures/Dxf/survey_drawings.py, written by ezdxf
+// into a folder of the suite, each with what ezdxf makes of it (the
+// oracle: block references, arrays and dimensions resolved, curves
+// flattened finely).
+class SurveyDrawings
+{
+public:
+    static const QString& Folder()
+    {
+        static SurveyDrawings drawings;
+        return drawings.FFolder;
+    }
+
+private:
+    SurveyDrawings()
+    {
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(TALUVO_SOURCE_DIR "/Tests/Fixtures/Dxf/survey_drawings.py"), FDir.path()});
+        if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+            ADD_FAILURE() << "ezdxf could not write the drawings: " << python.readAllStandardError().toStdString();
+        FFolder = FDir.path() + u'/';
+    }
+
+    QTemporaryDir FDir;
+    QString FFolder;
+};
+
+using TPoint2 = std::array<double, 2>;
+
+struct TOracleItem
+{
+    QString Kind;
+    std::vector<TPoint2> Points;
+    double Radius = 0;
+    QString Text;
+    double Angle = 0;
+};
+
+struct TOracle
+{
+    double Extent = 0;
+    QStringList Layers;
+    std::vector<std::vector<TOracleItem>> Items; // per layer
+};
+
+TOracle ReadOracle(const QString& name)
+{
+    QFile file(SurveyDrawings::Folder() + name + QStringLiteral(".json"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    TOracle oracle;
+    oracle.Extent = root[QStringLiteral("extent")].toDouble();
+    for (const QJsonValue& layer : root[QStringLiteral("layers")].toArray())
+        oracle.Layers << layer.toString();
+    oracle.Items.resize(size_t(oracle.Layers.size()));
+    for (const QJsonValue& value : root[QStringLiteral("items")].toArray()) {
+        TOracleItem item;
+        item.Kind = value[QStringLiteral("kind")].toString();
+        for (const QJsonValue& p : value[QStringLiteral("points")].toArray())
+            item.Points.push_back({p[0].toDouble(), p[1].toDouble()});
+        item.Radius = value[QStringLiteral("radius")].toDouble();
+        item.Text = value[QStringLiteral("text")].toString();
+        item.Angle = value[QStringLiteral("angle")].toDouble();
+        oracle.Items[size_t(oracle.Layers.indexOf(value[QStringLiteral("layer")].toString()))].push_back(item);
+    }
+    return oracle;
+}
+
+double Distance(const TPoint2& a, const TPoint2& b) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
+
+double DistanceToSegment(const TPoint2& p, const TPoint2& a, const TPoint2& b)
+{
+    const double dx = b[0] - a[0], dy = b[1] - a[1], length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp(((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / length2, 0.0, 1.0) : 0;
+    return Distance(p, {a[0] + t * dx, a[1] + t * dy});
+}
+
+double DistanceToChain(const TPoint2& p, const std::vector<TPoint2>& chain)
+{
+    double best = chain.empty() ? INFINITY : Distance(p, chain[0]);
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        best = std::min(best, DistanceToSegment(p, chain[i], chain[i + 1]));
+    return best;
+}
+
+double ChainLength(const std::vector<TPoint2>& chain)
+{
+    double length = 0;
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        length += Distance(chain[i], chain[i + 1]);
+    return length;
+}
+
+double AngleBetween(double a, double b) { return std::abs(std::remainder(a - b, 2 * std::numbers::pi)); }
+
+// Matches one layer's primitives with the oracle's items of that layer:
+// every item is found among the primitives (lines, points, circles and
+// texts where they are, curves by chords whose ends lie on them and whose
+// lengths add up to the curve's), and no primitive is left over.
+class TLayerMatch
+{
+public:
+    TLayerMatch(const ProjectFile::TSubstrateGroupData& group, double tolerance)
+        : FGroup(group), FTolerance(tolerance), FLineUsed(group.Lines.size()), FPointUsed(group.Points.size()),
+          FCircleUsed(group.Circles.size()), FTextUsed(group.Texts.size())
+    {
+    }
+
+    void Check(const std::vector<TOracleItem>& items)
+    {
+        std::vector<const TOracleItem*> curves;
+        for (const TOracleItem& item : items) {
+            if (item.Kind == QLatin1String("curve"))
+                curves.push_back(&item);
+            else
+                EXPECT_TRUE(Find(item)) << item.Kind.toStdString() << " at " << item.Points[0][0] << ", "
+                                        << item.Points[0][1] << " " << item.Text.toStdString();
+        }
+        CheckCurves(curves);
+        EXPECT_EQ(std::count(FPointUsed.begin(), FPointUsed.end(), false), 0) << "points left over";
+        EXPECT_EQ(std::count(FCircleUsed.begin(), FCircleUsed.end(), false), 0) << "circles left over";
+        EXPECT_EQ(std::count(FTextUsed.begin(), FTextUsed.end(), false), 0) << "texts left over";
+    }
+
+private:
+    bool Near(const TPoint2& a, const TPoint2& b) const { return Distance(a, b) <= FTolerance; }
+
+    template <typename T, typename Test> bool Take(const std::vector<T>& ours, std::vector<bool>& used, Test test)
+    {
+        for (size_t i = 0; i < ours.size(); ++i)
+            if (!used[i] && test(ours[i])) {
+                used[i] = true;
+                return true;
+            }
+        return false;
+    }
+
+    bool Find(const TOracleItem& item)
+    {
+        const TPoint2& p = item.Points[0];
+        if (item.Kind == QLatin1String("line"))
+            return Take(FGroup.Lines, FLineUsed, [&](const std::array<double, 4>& l) {
+                const TPoint2 a{l[0], l[1]}, b{l[2], l[3]};
+                return (Near(a, p) && Near(b, item.Points[1])) || (Near(b, p) && Near(a, item.Points[1]));
+            });
+        if (item.Kind == QLatin1String("point"))
+            return Take(FGroup.Points, FPointUsed, [&](const TPoint2& q) { return Near(q, p); });
+        if (item.Kind == QLatin1String("circle"))
+            return Take(FGroup.Circles, FCircleUsed, [&](const std::array<double, 3>& c) {
+                return Near({c[0], c[1]}, p) && std::abs(c[2] - item.Radius) <= FTolerance;
+            });
+        if (item.Kind == QLatin1String("text"))
+            return Take(FGroup.Texts, FTextUsed, [&](const TSubstrateText& t) {
+                return t.Text == item.Text && Near({t.X, t.Y}, p) && AngleBetween(t.Angle, item.Angle) < 1e-9;
+            });
+        // A multi-line text's line starts on the line through its attachment
+        // point across the text.
+        return Take(FGroup.Texts, FTextUsed, [&](const TSubstrateText& t) {
+            const double along = (t.X - p[0]) * std::cos(item.Angle) + (t.Y - p[1]) * std::sin(item.Angle);
+            return t.Text == item.Text && std::abs(along) <= FTolerance && AngleBetween(t.Angle, item.Angle) < 1e-9;
+        });
+    }
+
+    void CheckCurves(const std::vector<const TOracleItem*>& curves)
+    {
+        std::vector<double> covered(curves.size());
+        std::vector<std::vector<TPoint2>> ends(curves.size());
+        for (size_t i = 0; i < FGroup.Lines.size(); ++i) {
+            if (FLineUsed[i])
+                continue;
+            const auto& l = FGroup.Lines[i];
+            const TPoint2 a{l[0], l[1]}, b{l[2], l[3]};
+            const auto on = std::find_if(curves.begin(), curves.end(), [&](const TOracleItem* c) {
+                return DistanceToChain(a, c->Points) <= FTolerance && DistanceToChain(b, c->Points) <= FTolerance;
+            });
+            if (on == curves.end()) {
+                ADD_FAILURE() << "a line from " << a[0] << ", " << a[1] << " to " << b[0] << ", " << b[1]
+                              << " is on no curve of the drawing";
+                continue;
+            }
+            const auto k = size_t(on - curves.begin());
+            covered[k] += Distance(a, b);
+            ends[k].push_back(a);
+            ends[k].push_back(b);
+        }
+        for (size_t k = 0; k < curves.size(); ++k) {
+            const std::vector<TPoint2>& chain = curves[k]->Points;
+            const double length = ChainLength(chain);
+            // Chords of ten degrees are at most 0.13 % shorter than the arc.
+            EXPECT_GT(covered[k], length * 0.998) << "curve " << k << " from " << chain[0][0] << ", " << chain[0][1];
+            EXPECT_LT(covered[k], length + FTolerance * 10) << "curve " << k;
+            for (const TPoint2& end : {chain.front(), chain.back()})
+                EXPECT_TRUE(std::any_of(ends[k].begin(), ends[k].end(), [&](const TPoint2& e) { return Near(e, end); }))
+                    << "curve " << k << " does not reach " << end[0] << ", " << end[1];
+        }
+    }
+
+    const ProjectFile::TSubstrateGroupData& FGroup;
+    double FTolerance;
+    std::vector<bool> FLineUsed, FPointUsed, FCircleUsed, FTextUsed;
+};
+
+class SurveyDrawingTest : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(SurveyDrawingTest, PlacesEveryPrimitiveWhereTheWriterDrawsIt)
+{
+    const QString name = QString::fromLatin1(GetParam());
+    QFile file(SurveyDrawings::Folder() + name + QStringLiteral(".dxf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const TDxfDrawing drawing = ReadDxf(file.readAll(), name);
+    const TOracle oracle = ReadOracle(name);
+    ASSERT_GT(oracle.Extent, 0);
+    EXPECT_TRUE(drawing.Omitted.empty()) << OmittedReport(drawing.Omitted).toStdString();
+    ASSERT_EQ(drawing.Substrate.Groups.size(), size_t(oracle.Layers.size())) << "a group per layer";
+    for (size_t i = 0; i < drawing.Substrate.Groups.size(); ++i) {
+        SCOPED_TRACE("layer " + oracle.Layers[qsizetype(i)].toStdString());
+        TLayerMatch(drawing.Substrate.Groups[i], 1e-6 * oracle.Extent).Check(oracle.Items[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, SurveyDrawingTest, testing::Values("Blocks", "Curves"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST(DxfOmittedTest, TheLoadReportNamesTheKindsLeftOut)
+{
+    TRef<ITaluvoProject> project = NewProject();
+    TRef<TSaverLoader> loader = MakeCounted<TSaverLoader>();
+    loader->Load(SurveyDrawings::Folder() + QStringLiteral("Omitted.dxf"), project.get());
+    EXPECT_TRUE(loader->GetLastSucceeded()) << loader->GetLastError().toStdString();
+    EXPECT_EQ(loader->GetLastWarning(), QStringLiteral("Не импортировано объектов: 3 (IMAGE: 1, 3DSOLID: 2)"));
+    EXPECT_EQ(project->GetAuxGeometry()->GetSubstrates()->GetCount(), 1);
+
+    // A drawing that keeps everything says nothing.
+    loader->Load(SurveyDrawings::Folder() + QStringLiteral("Blocks.dxf"), project.get());
+    EXPECT_TRUE(loader->GetLastSucceeded());
+    EXPECT_TRUE(loader->GetLastWarning().isEmpty());
 }
 
 } // namespace

@@ -13,13 +13,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    ProjectFile::TSubstrateData drawing;
+    TDxfDrawing drawing;
     try {
         drawing = ReadDxf(bytes, QStringLiteral("fuzz"));
     } catch (const EProjectFileError&) {
         return 0;
     }
     TRef<ITaluvoProject> project = MakeCounted<TTaluvoProject>();
-    ProjectFile::BuildSubstrate(*project->GetAuxGeometry()->GetSubstrates(), drawing);
+    ProjectFile::BuildSubstrate(*project->GetAuxGeometry()->GetSubstrates(), drawing.Substrate);
     return 0;
 }
