@@ -606,7 +606,7 @@ int32_t NearestPosition(const TRef<TList>& list, double x, double y, TPosition&&
     for (size_t i = 0; i < items.size(); ++i) {
         if (!IsShown(items[i].get()))
             continue;
-        const TRef<IKVPoint> p = positionOf(items[i]);
+        const auto p = positionOf(items[i]);
         const double px = p->GetX(), py = p->GetY();
         if (std::isnan(px) || std::isnan(py))
             continue;
@@ -655,7 +655,7 @@ int32_t TModelScene::FindNearest(TModelObjType objType, double x, double y, doub
         if (!IsKindShown(objType, list.get()))
             return -1;
         return NearestPosition(
-            list, x, y, [](const TRef<IBorehole>& b) { return TRef<IKVPoint>(b->GetPosition()); }, dx, dy);
+            list, x, y, [](const TRef<IBorehole>& b) { return b->GetPosition(); }, dx, dy);
     }
     case TModelObjType::moPntLoad: {
         const TRef<IPointLoadList> list = loads->GetPointLoads();
