@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -275,6 +276,19 @@ const SceneCase SceneCases[] = {
          t.A->CopyToClipBoard();
          EXPECT_EQ(t.Painter->Names(), QStringList({"SetViewport", "SaveToFile", "CopyToClipboard"}));
          EXPECT_EQ(t.Painter->GetViewportY1(), 99);
+     }},
+    {"AnOffScreenRootRendersOnAWorkerThreadAndRepaintsNothing",
+     [](TTree& t) {
+         t.Painter->SetBufferViewport(0, 0, 64, 48);
+         t.Painter->ClearCalls();
+         t.Root->AddScene(t.A);
+         std::thread worker([&] {
+             t.A->Repaint();
+             t.Root->ReBuildAndRender();
+         });
+         worker.join();
+         EXPECT_EQ(t.Labels().size(), 14);
+         EXPECT_EQ(t.Painter->Names().first(), "BeginPaint");
      }},
     {"TheContainerRepaintsAndRenders",
      [](TTree& t) {
