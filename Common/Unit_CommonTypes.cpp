@@ -2,6 +2,8 @@
 
 #include "Common/Base/FormatSettings.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -78,4 +80,26 @@ QString ExtractNumericChars(QStringView text)
         if (IsDigit(c) || c == u'-' || c == decimalSeparator)
             result.append(c);
     return result;
+}
+
+int32_t RoundHalfToEven(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr double lowest = std::numeric_limits<int32_t>::min();
+    constexpr double highest = std::numeric_limits<int32_t>::max();
+    // nearbyint in the default rounding mode (nothing here changes it)
+    // rounds halves to even; std::round would take them away from zero.
+    const double rounded = std::nearbyint(value);
+    return static_cast<int32_t>(std::clamp(rounded, lowest, highest));
+}
+
+double GetSegmentAngle(double x1, double y1, double x2, double y2)
+{
+    const double dx = x2 - x1;
+    const double length = std::hypot(dx, y2 - y1);
+    if (length == 0)
+        return std::nan("");
+    const double angle = std::acos(std::clamp(dx / length, -1.0, 1.0));
+    return y2 > y1 ? angle : -angle;
 }
