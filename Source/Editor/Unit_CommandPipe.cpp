@@ -1,6 +1,9 @@
 #include "Source/Editor/Unit_CommandPipe.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
+#include <exception>
 #include <iterator>
 
 void TCommandHandlerBase::SetParent(TRef<ICommandHandlerBase> parent)
@@ -33,8 +36,15 @@ TCommandPipe::~TCommandPipe()
 void TCommandPipe::AddCommandHandler(TRef<ICommandHandlerBase> handler)
 {
     TRef<ICommandHandler> commandHandler;
-    if (!Supports<ICommandHandler>(handler, commandHandler))
+    try {
+        if (!Supports<ICommandHandler>(handler, commandHandler))
+            return;
+    } catch (const std::exception& error) {
+        // A handler that cannot answer the query is refused like any other
+        // that is not a command handler.
+        qWarning("TCommandPipe.AddCommandHandler: %s", error.what());
         return;
+    }
     FHandlers.push_back(std::move(commandHandler));
 }
 

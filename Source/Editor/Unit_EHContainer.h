@@ -36,8 +36,7 @@ class TEvHndlrController : public TCommandHandlerBase, public virtual ICommandHa
     TALUVO_INTERFACES(TEvHndlrController, ICommandHandler, ICommandHandlerBase)
 
 public:
-    TEvHndlrController(TEventHandlerContainer* ehContainer, TCursorBinder* gridder,
-                       TSceneContainer* mainSceneContainer)
+    TEvHndlrController(TEventHandlerContainer* ehContainer, TCursorBinder* gridder, TSceneContainer* mainSceneContainer)
         : FEHContainer(ehContainer), FGridder(gridder), FMainSceneContainer(mainSceneContainer)
     {
     }

@@ -120,9 +120,7 @@ void TDirLine::Draw(ITaluvoPainter* graph)
     graph->DrawOperationPoint(FX2, FY2);
 }
 
-TTransportir::TTransportir(double x1, double y1, double x2, double y2) : TDirLine(x1, y1, x2, y2), FX3(NaN), FY3(NaN)
-{
-}
+TTransportir::TTransportir(double x1, double y1, double x2, double y2) : TDirLine(x1, y1, x2, y2), FX3(NaN), FY3(NaN) {}
 
 void TTransportir::Draw(ITaluvoPainter* graph)
 {

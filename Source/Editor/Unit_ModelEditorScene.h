@@ -95,8 +95,7 @@ private:
 class TPointSelection : public TSelection
 {
 public:
-    TPointSelection(double x, double y, bool selected, int32_t objectID)
-        : TSelection(selected, objectID), FX(x), FY(y)
+    TPointSelection(double x, double y, bool selected, int32_t objectID) : TSelection(selected, objectID), FX(x), FY(y)
     {
     }
 

@@ -233,9 +233,6 @@ TEST_F(EvHndlrController, WithoutSceneMouseEventsReachNoHandlerAndKeysStillDo)
     EXPECT_FALSE(SceneContainer.GetNeedsRepaint()) << "the request is dropped with no scene to repaint";
 }
 
-TEST_F(EvHndlrController, IsNotTransparent)
-{
-    EXPECT_FALSE(Controller->Transparent());
-}
+TEST_F(EvHndlrController, IsNotTransparent) { EXPECT_FALSE(Controller->Transparent()); }
 
 } // namespace

@@ -34,7 +34,8 @@ TEST(InfroStructPack, SetHintShowsThePromptInARegularFontAfterABoldOne)
     EXPECT_EQ(hint->text(), QStringLiteral("Выберите объекты"));
     EXPECT_FALSE(hint->font().bold());
     EXPECT_FALSE(hint->font().italic());
-    window.grab().save(QDir(QStringLiteral(TALUVO_BIN_DIR "/..")).filePath(QStringLiteral("tests/InfroStructPackHint.png")));
+    window.grab().save(
+        QDir(QStringLiteral(TALUVO_BIN_DIR "/..")).filePath(QStringLiteral("tests/InfroStructPackHint.png")));
 }
 
 TEST(InfroStructPack, ActivateKeyInputChannelCallsTheCallbackOnce)

@@ -81,8 +81,10 @@ TEST_P(OverlayDrawing, LogsItsPainterCalls)
 }
 
 const OverlayCase OverlayCases[] = {
-    {"ProtractorWithoutThirdPoint", [] { return std::make_unique<TTransportir>(0, 0, 4, 0); },
-     {"DrawOperationLine", "DrawOperationPoint", "DrawOperationPoint"}, {0, 0, 4, 0, 0, 0, 4, 0}},
+    {"ProtractorWithoutThirdPoint",
+     [] { return std::make_unique<TTransportir>(0, 0, 4, 0); },
+     {"DrawOperationLine", "DrawOperationPoint", "DrawOperationPoint"},
+     {0, 0, 4, 0, 0, 0, 4, 0}},
     {"ProtractorWithThirdPoint",
      [] {
          auto t = std::make_unique<TTransportir>(0, 0, 4, 0);
@@ -98,23 +100,36 @@ const OverlayCase OverlayCases[] = {
          t->SetX3(1);
          return t;
      },
-     {"DrawOperationLine", "DrawOperationPoint", "DrawOperationPoint"}, {0, 0, 4, 0, 0, 0, 4, 0}},
-    {"BoxGivesCorners0And2", [] { return std::make_unique<TSelectionBox>(Box(1, 2, 5, 7)); }, {"DrawSelectionBox"},
+     {"DrawOperationLine", "DrawOperationPoint", "DrawOperationPoint"},
+     {0, 0, 4, 0, 0, 0, 4, 0}},
+    {"BoxGivesCorners0And2",
+     [] { return std::make_unique<TSelectionBox>(Box(1, 2, 5, 7)); },
+     {"DrawSelectionBox"},
      {1, 2, 5, 7}},
     {"BoxWithoutContour", [] { return std::make_unique<TSelectionBox>(nullptr); }, {}, {}},
-    {"ContourSelection", [] { return std::make_unique<TContourSelection>(Box(0, 0, 1, 1)); },
-     {"DrawContourSelection"}, {0, 0, 1, 0, 1, 1, 0, 1}},
-    {"PointSelection", [] { return std::make_unique<TPointSelection>(1.5, 2.5, true, 4); }, {"DrawPointSelection"},
+    {"ContourSelection",
+     [] { return std::make_unique<TContourSelection>(Box(0, 0, 1, 1)); },
+     {"DrawContourSelection"},
+     {0, 0, 1, 0, 1, 1, 0, 1}},
+    {"PointSelection",
+     [] { return std::make_unique<TPointSelection>(1.5, 2.5, true, 4); },
+     {"DrawPointSelection"},
      {1.5, 2.5}},
-    {"TmpPointSelection", [] { return std::make_unique<TTmpPointSelection>(1.5, 2.5, true, 4); },
-     {"DrawTmpPointSelection"}, {1.5, 2.5}},
+    {"TmpPointSelection",
+     [] { return std::make_unique<TTmpPointSelection>(1.5, 2.5, true, 4); },
+     {"DrawTmpPointSelection"},
+     {1.5, 2.5}},
     {"PointPlace", [] { return std::make_unique<TPointPlace>(3, 4); }, {"DrawPointSelection"}, {3, 4}},
     {"OperationOrigin", [] { return std::make_unique<TOperationOrigin>(3, 4); }, {"DrawOperationPoint"}, {3, 4}},
-    {"DirLine", [] { return std::make_unique<TDirLine>(1, 2, 3, 4); },
-     {"DrawOperationLine", "DrawOperationPoint", "DrawOperationPoint"}, {1, 2, 3, 4, 1, 2, 3, 4}},
+    {"DirLine",
+     [] { return std::make_unique<TDirLine>(1, 2, 3, 4); },
+     {"DrawOperationLine", "DrawOperationPoint", "DrawOperationPoint"},
+     {1, 2, 3, 4, 1, 2, 3, 4}},
     {"MeasureLine", [] { return std::make_unique<TMeasureLine>(1, 2, 3, 4); }, {"DrawMeasureLine"}, {1, 2, 3, 4}},
-    {"MeasureArea", [] { return std::make_unique<TMeasureArea>(Box(0, 0, 2, 1)->GetPoints()); },
-     {"DrawMeasureArea"}, {0, 0, 2, 0, 2, 1, 0, 1}},
+    {"MeasureArea",
+     [] { return std::make_unique<TMeasureArea>(Box(0, 0, 2, 1)->GetPoints()); },
+     {"DrawMeasureArea"},
+     {0, 0, 2, 0, 2, 1, 0, 1}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Overlays, OverlayDrawing, testing::ValuesIn(OverlayCases),
@@ -160,8 +175,8 @@ TEST(MdEditorScene, DrawsOnlyInTheUpperThinsPassInListOrder)
         else if (call.Name != "BeginPaint" && call.Name != "EndPaint")
             seen << call.Name;
     }
-    EXPECT_EQ(seen, QStringList({"layer 0", "layer 1", "layer 2", "layer 3", "layer 4", "layer 5",
-                                 "DrawOperationPoint", "DrawMeasureLine", "DrawPointSelection", "layer 6"}));
+    EXPECT_EQ(seen, QStringList({"layer 0", "layer 1", "layer 2", "layer 3", "layer 4", "layer 5", "DrawOperationPoint",
+                                 "DrawMeasureLine", "DrawPointSelection", "layer 6"}));
 }
 
 TEST(MdEditorScene, ARenderThroughAnotherPainterDrawsNoOverlays)
