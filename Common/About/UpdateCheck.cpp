@@ -16,6 +16,8 @@ constexpr long KConnectTimeoutMs = 3000;
 constexpr long KTotalTimeoutMs = 5000;
 constexpr long KMaxRedirects = 3;
 constexpr long KHttpOk = 200;
+// The longest wait between two polls of the abort flag.
+constexpr int KAbortPollMs = 50;
 
 // The request header lines after "Host", as the maker's server expects them.
 constexpr std::array<const char*, 6> KFixedHeaderLines = {
@@ -91,6 +93,31 @@ void SetTransport(CURL* curl, bool secure, const THttpOptions& options)
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, PollAbort);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, options.Abort);
+}
+
+// Runs the transfer, waking at least every KAbortPollMs so that the progress
+// callback polls the abort flag promptly (a single blocking perform would
+// poll it about once a second while the server is silent).
+CURLcode Perform(CURL* curl)
+{
+    CURLM* multi = curl_multi_init();
+    if (!multi)
+        return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(multi, curl);
+    int running = 1;
+    while (running > 0 && curl_multi_perform(multi, &running) == CURLM_OK) {
+        if (running > 0)
+            curl_multi_poll(multi, nullptr, 0, KAbortPollMs, nullptr);
+    }
+    CURLcode result = CURLE_FAILED_INIT;
+    int left = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE)
+            result = message->data.result;
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return result;
 }
 
 void SetHeaders(TCurlRequest& request, const QString& server)
@@ -203,7 +230,7 @@ QString HttpGetText(const QString& server, const QString& path, const QByteArray
     QByteArray response;
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
-    const CURLcode result = curl_easy_perform(curl);
+    const CURLcode result = Perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (result != CURLE_OK || status != KHttpOk) {

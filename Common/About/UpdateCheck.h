@@ -85,8 +85,7 @@ QString GetUpdateMessage(const TUpdateServer& server, const QString& productIden
 // thread and handed to onAnswer there; the receiver must outlive the request
 // (a posted answer whose receiver was deleted meanwhile is dropped).
 // Destroying the request abandons it: the transfer is aborted and the
-// destructor waits for the worker, which ends within about a second (the
-// transfer's progress poll).
+// destructor waits for the worker, which sees the abort within 50 ms.
 class TLatestVersionRequest
 {
 public:

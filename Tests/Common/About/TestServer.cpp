@@ -8,6 +8,7 @@
 #include <openssl/ssl.h>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -64,6 +65,8 @@ TTestCertificates::TTestCertificates(const QString& folder)
 TTestServer::TTestServer(TTestHandler handler, const QString& certFile, const QString& keyFile)
     : FHandler(std::move(handler))
 {
+    // A client that gave up must not end the test with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     if (!certFile.isEmpty()) {
         FContext = SSL_CTX_new(TLS_server_method());
         if (!FContext || SSL_CTX_use_certificate_chain_file(FContext, certFile.toLocal8Bit().constData()) != 1 ||

@@ -279,10 +279,13 @@ TEST_F(HttpGetTextTest, AbortFlagStopsWaiting)
     std::thread request([&] { text = HttpGetText(server->Host(), "/slow", {}, true, {Certificates->CaFile, &abort}); });
     while (server->Requests().empty() && clock.elapsed() < 4000)
         std::this_thread::sleep_for(10ms);
+    QElapsedTimer afterAbort;
+    afterAbort.start();
     abort = true;
     request.join();
     EXPECT_EQ(text, "");
-    EXPECT_LT(clock.elapsed(), 4000);
+    // Well before the total time-out of 5 s.
+    EXPECT_LT(afterAbort.elapsed(), 2000);
 }
 
 TEST_F(HttpGetTextTest, LatestVersionFromServer)
