@@ -120,9 +120,8 @@ void TCustomAboutForm::CreateControls()
     mmoContact->setGeometry(220, 90, 175, 63);
     mmoContact->setReadOnly(true);
     mmoContact->setStyleSheet(QStringLiteral("background-color: rgb(240, 240, 240);"));
-    mmoContact->setPlainText(QStringList{Setting(KAboutContactPhone), Setting(KAboutContactMail),
-                                         Setting(KAboutContactWeb)}
-                                 .join(u'\n'));
+    mmoContact->setPlainText(
+        QStringList{Setting(KAboutContactPhone), Setting(KAboutContactMail), Setting(KAboutContactWeb)}.join(u'\n'));
 
     lblCopyRight = MakeLabel(pnlAbout, "lblCopyRight", 0, pnlAbout->height() - 24, {});
     lblCopyRight->setFont(QFont(QStringLiteral("Arial"), 8));
@@ -164,8 +163,8 @@ void TCustomAboutForm::FormCreate()
 }
 
 void TCustomAboutForm::Init(const QString& clearProductName, const QString& versionNumberFullWithBuild,
-                            const QString& productNameFull, const QString& productDescription,
-                            const QString& webUrl, const QString& logoResourceName)
+                            const QString& productNameFull, const QString& productDescription, const QString& webUrl,
+                            const QString& logoResourceName)
 {
     FInternalProductName = clearProductName;
     FProductIdent = ProductIdentOf(clearProductName);
@@ -186,8 +185,7 @@ void TCustomAboutForm::ShowAbout(const QString& clearProductName, const QString&
                                  const QString& productNameFull, const QString& productDescription,
                                  const QString& webUrl, const QString& logoResourceName)
 {
-    Init(clearProductName, versionNumberFullWithBuild, productNameFull, productDescription, webUrl,
-         logoResourceName);
+    Init(clearProductName, versionNumberFullWithBuild, productNameFull, productDescription, webUrl, logoResourceName);
     ShowAbout();
 }
 

@@ -90,7 +90,10 @@ protected:
         FForm->Init(product, version, product + " 1.2.3.4", "Программа для расчета осадки свайно-плитных фундаментов",
                     "https://product.example/taluvo", "AboutLogo");
     }
-    bool WaitForAnswer() { return QTest::qWaitFor([&] { return !FForm->IsCheckingForUpdates(); }, 10000); }
+    bool WaitForAnswer()
+    {
+        return QTest::qWaitFor([&] { return !FForm->IsCheckingForUpdates(); }, 10000);
+    }
     QString LabelText(const char* name) { return FForm->findChild<QLabel*>(name)->text(); }
     void Click(const char* name) { QTest::mouseClick(FForm->findChild<QLabel*>(name), Qt::LeftButton); }
     QTimer* BalloonTimer() { return FForm->findChild<QTimer*>("tmrVersion"); }
@@ -191,14 +194,14 @@ TEST_P(AboutFormOnDemandTest, ShowsTheOneAnswer)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, AboutFormOnDemandTest,
-    ::testing::Values(
-        TOnDemandCase{"Newer", "1.2.3.10", "Последняя версия: 1.2.3.10",
-                      "Последняя доступная версия программы 1.2.3.10\rЖелательно выполнить обновление."},
-        TOnDemandCase{"Same", "1.2.3.4", "Последняя версия: 1.2.3.4",
-                      "Последняя доступная версия программы 1.2.3.4\rОбновление не требуется."},
-        TOnDemandCase{"Older", "1.2.3.1", "Последняя версия: 1.2.3.1",
-                      "Последняя доступная версия программы 1.2.3.1\rОбновление не требуется."},
-        TOnDemandCase{"NoAnswer", "", "Последняя версия: <Неизвестно>", "Не удалось получить последнюю версию"}),
+    ::testing::Values(TOnDemandCase{"Newer", "1.2.3.10", "Последняя версия: 1.2.3.10",
+                                    "Последняя доступная версия программы 1.2.3.10\rЖелательно выполнить обновление."},
+                      TOnDemandCase{"Same", "1.2.3.4", "Последняя версия: 1.2.3.4",
+                                    "Последняя доступная версия программы 1.2.3.4\rОбновление не требуется."},
+                      TOnDemandCase{"Older", "1.2.3.1", "Последняя версия: 1.2.3.1",
+                                    "Последняя доступная версия программы 1.2.3.1\rОбновление не требуется."},
+                      TOnDemandCase{"NoAnswer", "", "Последняя версия: <Неизвестно>",
+                                    "Не удалось получить последнюю версию"}),
     [](const auto& info) { return info.param.Name; });
 
 TEST_F(AboutFormTest, OnDemandWhileStartCheckRunsWaitsForIt)
@@ -268,7 +271,7 @@ TEST_F(AboutFormTest, AddressLinks)
     Click("imgProgramIcon");
     Click("lblMailTo"); // no address: nothing
     EXPECT_EQ(FOpened, (QList<QUrl>{QUrl("https://maker.example"), QUrl("https://maker.example"),
-                                   QUrl("https://product.example/taluvo")}));
+                                    QUrl("https://product.example/taluvo")}));
     FForm->SetMakerAddresses("", "");
     FForm->SetWebUrl("");
     Click("lblGoToWebSite");
@@ -294,7 +297,7 @@ TEST_F(AboutFormTest, HistoryInProgramFolderThenAbove)
     ASSERT_TRUE(touch(QDir(program).filePath("History.txt")));
     Click("lblHistory");
     EXPECT_EQ(FOpened, (QList<QUrl>{QUrl::fromLocalFile(root.filePath("History.txt")),
-                                   QUrl::fromLocalFile(QDir(program).filePath("History.txt"))}));
+                                    QUrl::fromLocalFile(QDir(program).filePath("History.txt"))}));
     FOpenerSucceeds = false;
     Click("lblHistory");
     EXPECT_EQ(FMessages.size(), 2);

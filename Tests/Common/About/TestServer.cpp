@@ -21,14 +21,15 @@ QString RunOpenssl(const QStringList& arguments)
     QProcess process;
     process.start(QStringLiteral("openssl"), arguments);
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QStringLiteral("openssl %1: %2").arg(arguments.join(u' '), QString::fromLocal8Bit(process.readAllStandardError()));
+        return QStringLiteral("openssl %1: %2")
+            .arg(arguments.join(u' '), QString::fromLocal8Bit(process.readAllStandardError()));
     return {};
 }
 
 QString MakeCa(const QString& key, const QString& cert, const QString& name)
 {
-    return RunOpenssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                       "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=" + name});
+    return RunOpenssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                       key, "-out", cert, "-days", "2", "-subj", "/CN=" + name});
 }
 
 } // namespace
@@ -51,10 +52,10 @@ TTestCertificates::TTestCertificates(const QString& folder)
     for (const QString& step :
          {MakeCa(dir.filePath("ca.key"), CaFile, "Taluvo test CA"),
           MakeCa(dir.filePath("other-ca.key"), OtherCaFile, "Other test CA"),
-          RunOpenssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                      KeyFile, "-out", csr, "-subj", "/CN=localhost"}),
-          RunOpenssl({"x509", "-req", "-in", csr, "-CA", CaFile, "-CAkey", dir.filePath("ca.key"),
-                      "-CAcreateserial", "-out", CertFile, "-days", "2", "-extfile", extensions})}) {
+          RunOpenssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", KeyFile,
+                      "-out", csr, "-subj", "/CN=localhost"}),
+          RunOpenssl({"x509", "-req", "-in", csr, "-CA", CaFile, "-CAkey", dir.filePath("ca.key"), "-CAcreateserial",
+                      "-out", CertFile, "-days", "2", "-extfile", extensions})}) {
         if (!step.isEmpty()) {
             Error = step;
             return;
@@ -110,8 +111,8 @@ std::vector<std::string> TTestServer::Requests() const
 
 std::string TTestServer::Response(const std::string& status, const std::string& body, const std::string& headers)
 {
-    return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nConnection: close\r\n" + headers + "\r\n" + body;
+    return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" +
+           headers + "\r\n" + body;
 }
 
 void TTestServer::Serve()
@@ -140,7 +141,9 @@ void TTestServer::Handle(int connection)
             return;
         }
     }
-    auto receive = [&](char* data, int size) { return ssl ? SSL_read(ssl, data, size) : int(read(connection, data, size)); };
+    auto receive = [&](char* data, int size) {
+        return ssl ? SSL_read(ssl, data, size) : int(read(connection, data, size));
+    };
     auto send = [&](const std::string& text) {
         return ssl ? SSL_write(ssl, text.data(), int(text.size())) : int(write(connection, text.data(), text.size()));
     };

@@ -48,8 +48,7 @@ public:
 
     // A response with the given status line tail ("200 OK"), extra header
     // lines (each ending with CR LF) and body.
-    static std::string Response(const std::string& status, const std::string& body,
-                                const std::string& headers = {});
+    static std::string Response(const std::string& status, const std::string& body, const std::string& headers = {});
 
 private:
     void Serve();

@@ -38,16 +38,16 @@ TEST_P(ParseVersionTest, ReadsFourParts)
     EXPECT_EQ(parts, GetParam().Parts);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ParseVersionTest,
-    ::testing::Values(TParseCase{"Full", "1.2.3.10", {1, 2, 3, 10}}, TParseCase{"Short", "1.2", {1, 2, 0, 0}},
-                      TParseCase{"FifthPartMakesFourthNonNumeric", "1.2.3.4.5", {1, 2, 3, 0}},
-                      TParseCase{"BlanksTrimmed", " 7 . 8", {7, 8, 0, 0}},
-                      TParseCase{"NonNumericReadsZero", "1.x.0x10.", {1, 0, 0, 0}},
-                      TParseCase{"Negative", "1.-2", {1, -2, 0, 0}},
-                      TParseCase{"BeyondInt32ReadsZero", "4294967296.1", {0, 1, 0, 0}},
-                      TParseCase{"Empty", "", {0, 0, 0, 0}}),
-    [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Texts, ParseVersionTest,
+                         ::testing::Values(TParseCase{"Full", "1.2.3.10", {1, 2, 3, 10}},
+                                           TParseCase{"Short", "1.2", {1, 2, 0, 0}},
+                                           TParseCase{"FifthPartMakesFourthNonNumeric", "1.2.3.4.5", {1, 2, 3, 0}},
+                                           TParseCase{"BlanksTrimmed", " 7 . 8", {7, 8, 0, 0}},
+                                           TParseCase{"NonNumericReadsZero", "1.x.0x10.", {1, 0, 0, 0}},
+                                           TParseCase{"Negative", "1.-2", {1, -2, 0, 0}},
+                                           TParseCase{"BeyondInt32ReadsZero", "4294967296.1", {0, 1, 0, 0}},
+                                           TParseCase{"Empty", "", {0, 0, 0, 0}}),
+                         [](const auto& info) { return info.param.Name; });
 
 TEST(SplitVersionTest, FourthPartKeepsFurtherDots)
 {
@@ -74,19 +74,18 @@ TEST_P(IsNewerVersionTest, ComparesPartsAsNumbers)
     EXPECT_EQ(IsNewerVersion(GetParam().Current, GetParam().Latest), GetParam().Newer);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Versions, IsNewerVersionTest,
-    ::testing::Values(TNewerCase{"Same", "1.2.3.4", "1.2.3.4", false},
-                      TNewerCase{"BuildComparedAsNumber", "1.2.3.4", "1.2.3.10", true},
-                      TNewerCase{"OlderLatest", "1.2.3.10", "1.2.3.4", false},
-                      TNewerCase{"MinorDecidesBeforeRelease", "1.2.9.9", "1.3", true},
-                      TNewerCase{"ShortEqualsZeros", "1.2", "1.2.0.0", false},
-                      TNewerCase{"ZerosEqualShort", "1.2.0.0", "1.2", false},
-                      TNewerCase{"FifthPartIgnoredFourthZero", "1.2.3.0", "1.2.3.4.5", false},
-                      TNewerCase{"FourthPartWithDotReadsZero", "1.2.3.4.5", "1.2.3.1", true},
-                      TNewerCase{"NegativePartIsLargeUnsigned", "1.2.3.4", "1.2.3.-1", true},
-                      TNewerCase{"NegativeCurrentIsLarge", "1.-1", "1.5", false}),
-    [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Versions, IsNewerVersionTest,
+                         ::testing::Values(TNewerCase{"Same", "1.2.3.4", "1.2.3.4", false},
+                                           TNewerCase{"BuildComparedAsNumber", "1.2.3.4", "1.2.3.10", true},
+                                           TNewerCase{"OlderLatest", "1.2.3.10", "1.2.3.4", false},
+                                           TNewerCase{"MinorDecidesBeforeRelease", "1.2.9.9", "1.3", true},
+                                           TNewerCase{"ShortEqualsZeros", "1.2", "1.2.0.0", false},
+                                           TNewerCase{"ZerosEqualShort", "1.2.0.0", "1.2", false},
+                                           TNewerCase{"FifthPartIgnoredFourthZero", "1.2.3.0", "1.2.3.4.5", false},
+                                           TNewerCase{"FourthPartWithDotReadsZero", "1.2.3.4.5", "1.2.3.1", true},
+                                           TNewerCase{"NegativePartIsLargeUnsigned", "1.2.3.4", "1.2.3.-1", true},
+                                           TNewerCase{"NegativeCurrentIsLarge", "1.-1", "1.5", false}),
+                         [](const auto& info) { return info.param.Name; });
 
 // The update file.
 
@@ -129,10 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "<Korvane><Products><Taluvo><Version>1.2</Version></Taluvo></Products></Korvane>", "Taluvo", ""},
         TXmlCase{"MissingProduct", KUpdateXml, "Sedimark", ""},
         TXmlCase{"MissingVersion", "<Korvane><Taluvo><Date>01.12.2026</Date></Taluvo></Korvane>", "Taluvo", ""},
-        TXmlCase{"BrokenAfterProduct", "<Korvane><Taluvo><Version>1.2</Version></Taluvo><Other></Korvane>",
+        TXmlCase{"BrokenAfterProduct", "<Korvane><Taluvo><Version>1.2</Version></Taluvo><Other></Korvane>", "Taluvo",
+                 ""},
+        TXmlCase{"CutAtZeroByte", QByteArray("<Korvane><Taluvo><Version>1.2</Vers\0ion></Taluvo></Korvane>", 57),
                  "Taluvo", ""},
-        TXmlCase{"CutAtZeroByte",
-                 QByteArray("<Korvane><Taluvo><Version>1.2</Vers\0ion></Taluvo></Korvane>", 57), "Taluvo", ""},
         TXmlCase{"ZeroByteAfterDocument",
                  QByteArray("<Korvane><Taluvo><Version>1.2</Version></Taluvo></Korvane>\0garbage", 66), "Taluvo",
                  "1.2"},
@@ -190,7 +189,8 @@ protected:
             return TTestServer::Response("200 OK", KUpdateXml, "Content-Type: application/xml\r\n");
         if (target.starts_with("/r/")) {
             const int n = std::stoi(target.substr(3));
-            const std::string next = n == 0 ? "/uploads/files_plain/BrenvikLatestVersion.xml" : "/r/" + std::to_string(n - 1);
+            const std::string next =
+                n == 0 ? "/uploads/files_plain/BrenvikLatestVersion.xml" : "/r/" + std::to_string(n - 1);
             return TTestServer::Response("302 Found", "", "Location: " + next + "\r\n");
         }
         return TTestServer::Response("404 Not Found", "<html>Not found</html>");
@@ -210,9 +210,8 @@ TEST_F(HttpGetTextTest, ReadsBodyWithFixedHeaderLines)
     for (const std::string& line :
          {"Host: " + server->Host().toStdString(), std::string("User-Agent: Custom program 1.0"),
           std::string("Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"),
-          std::string("Accept-Language: en-us,en;q=0.5"),
-          std::string("Accept-Charset: ISO-8859-1,utf-8;q=0.7,*;q=0.7"), std::string("Keep-Alive: 300"),
-          std::string("Connection: keep-alive")})
+          std::string("Accept-Language: en-us,en;q=0.5"), std::string("Accept-Charset: ISO-8859-1,utf-8;q=0.7,*;q=0.7"),
+          std::string("Keep-Alive: 300"), std::string("Connection: keep-alive")})
         EXPECT_NE(head.find("\r\n" + line + "\r\n"), std::string::npos) << line << " missing in\n" << head;
 }
 
@@ -251,10 +250,10 @@ TEST_F(HttpGetTextTest, RedirectToPlainHttpIsNotFollowed)
     TTestServer plain(UpdateSite);
     ASSERT_TRUE(plain.IsListening());
     EXPECT_EQ(HttpGetText(plain.Host(), QString::fromUtf16(KUpdateFilePath), {}, false), QString::fromUtf8(KUpdateXml));
-    const std::string location = "http://" + plain.Host().toStdString() + "/uploads/files_plain/BrenvikLatestVersion.xml";
-    auto server = StartTls([&](const std::string&) {
-        return TTestServer::Response("302 Found", "", "Location: " + location + "\r\n");
-    });
+    const std::string location =
+        "http://" + plain.Host().toStdString() + "/uploads/files_plain/BrenvikLatestVersion.xml";
+    auto server = StartTls(
+        [&](const std::string&) { return TTestServer::Response("302 Found", "", "Location: " + location + "\r\n"); });
     EXPECT_EQ(Get(*server, "/moved"), "");
     EXPECT_EQ(plain.Requests().size(), 1u);
 }
