@@ -128,8 +128,8 @@ void SetHeaders(TCurlRequest& request, const QString& server)
     curl_easy_setopt(request.Handle(), CURLOPT_HTTPHEADER, request.Headers());
 }
 
-// Reads the children of the current element up to its end; returns the text
-// of the child named `name` (when there is one).
+// Moves to the child of the current element named `name`, skipping the
+// children before it; false when there is none.
 bool FindChild(QXmlStreamReader& reader, QStringView name)
 {
     while (reader.readNextStartElement()) {
