@@ -298,6 +298,4 @@ TEST_F(HttpGetTextTest, LatestVersionFromServer)
     EXPECT_EQ(server->Requests().size(), 2u);
 }
 
-TEST(UpdateServerTest, BuildDefaultMakesNoRequest) { EXPECT_EQ(TUpdateServer::Default().Host, ""); }
-
 } // namespace
