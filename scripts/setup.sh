@@ -13,7 +13,7 @@ PACKAGES=(
   libxlsxwriter-dev libzip-dev zipcmp zipmerge ziptool
   libegl-dev libgl-dev libopengl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev
-  libdxflib-dev libcurl4-openssl-dev
+  libdxflib-dev libcurl4-openssl-dev openssl libssl-dev
   python3-openpyxl python3-docx python3-ezdxf
 )
 

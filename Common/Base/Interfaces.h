@@ -93,6 +93,16 @@ protected:
 template <class I>
 concept QueriedInterface = requires { I::IID; };
 
+// The implementing-object query, for debugging helpers. QueryInterface with
+// this IID and *obj holding the address of the caller's GLibraryToken answers
+// the TInterfacedObject behind the reference, without adding a reference,
+// when the object's class was compiled into the caller's library; any other
+// object answers E_NOINTERFACE (and a nil *obj).
+inline constexpr TGUID KImplementingObjectIID = TGUID::Parse("{63EB0262-159C-48F9-8353-BD2D19DCE856}");
+// One per library: hidden like every symbol but the factories, so each
+// deliverable has its own.
+inline const char GLibraryToken = 0;
+
 // One counted reference. Copy adds a reference, destruction releases it;
 // an empty reference is nullptr.
 template <class T>
@@ -292,6 +302,8 @@ protected:
     {
         if (!obj)
             return E_NOINTERFACE;
+        if (iid == KImplementingObjectIID)
+            return QueryImplementingObject(self, obj);
         if (iid == IInterface::IID) {
             // GCC's -Wmaybe-uninitialized misreads the virtual-base offset
             // load of this cast under -O0 with sanitizers.
@@ -311,6 +323,16 @@ protected:
     }
 
 private:
+    template <class Self>
+    static int32_t QueryImplementingObject(Self* self, void** obj)
+    {
+        if (*obj != &GLibraryToken) {
+            *obj = nullptr;
+            return E_NOINTERFACE;
+        }
+        *obj = static_cast<TInterfacedObject*>(self);
+        return S_OK;
+    }
     template <class Self>
     static int32_t QueryEach(Self*, const TGUID&, void** obj)
     {
