@@ -721,10 +721,8 @@ void BuildAux(IAuxGeometry& aux, const TAuxData& data)
     line->SetIndex(lineData.Index);
     if (!lineData.HasPoints)
         return;
-    // The core offers no factory of point lists: this list is the library's
-    // own, which the library's build keeps loaded (-z nodelete) for it.
-    TRef<IKVPointList> points = MakeCounted<TKVPointList>();
-    line->SetLinePoints(points);
+    // The core's list: this library is unloaded right after a load.
+    TRef<IKVPointList> points = line->NewLinePoints();
     AddListPoints(*points, lineData.Points, QStringLiteral("линия разреза"));
 }
 
