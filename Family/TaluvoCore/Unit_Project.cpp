@@ -11,7 +11,7 @@
 #include "Family/TaluvoCore/Unit_Plates.h"
 #include "Family/TaluvoCore/Unit_SchemeCheck.h"
 #include "Family/TaluvoCore/Unit_Settings.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectFile.h"
+#include "Family/ProjectFile/Unit_ProjectFile.h"
 
 #include <QDebug>
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/Interfaces/TaluvoCore/Undo.h"
 #include "Family/TaluvoSaverLoader/Unit_DxfText.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectFileError.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectModel.h"
-#include "Family/TaluvoSaverLoader/Unit_SafeFile.h"
+#include "Family/ProjectFile/Unit_ProjectFileError.h"
+#include "Family/ProjectFile/Unit_ProjectModel.h"
+#include "Family/ProjectFile/Unit_SafeFile.h"
 
 #include "Common/Classes/NotifiableObjects.h"
 

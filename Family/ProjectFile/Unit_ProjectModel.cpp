@@ -1,10 +1,10 @@
-#include "Family/TaluvoSaverLoader/Unit_ProjectModel.h"
+#include "Family/ProjectFile/Unit_ProjectModel.h"
 
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Settings.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectFileError.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectSchema.h"
+#include "Family/ProjectFile/Unit_ProjectFileError.h"
+#include "Family/ProjectFile/Unit_ProjectSchema.h"
 
 #include "Common/Geometry/Classes.h"
 
