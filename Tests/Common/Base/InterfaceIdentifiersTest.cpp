@@ -114,11 +114,13 @@ TEST(InterfaceIdentifiersTest, TheCollectorNamesEveryDeclarationOfAPlantedDuplic
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     };
-    write("Common/A.h", "struct IOther;\n"
-                        "struct IFirst : virtual IInterface\n{\n    TALUVO_IID(\"{0A1B2C3D-0000-4000-8000-00000000000A}\");\n};\n"
-                        "struct IUnique : virtual IFirst\n{\n    TALUVO_IID(\"{0A1B2C3D-0000-4000-8000-00000000000B}\");\n};\n");
-    write("Common/Inner/B.cpp", "#define TALUVO_IID(text) x\n"
-                                "class ISecond : public IInterface {\n    TALUVO_IID(\"{0a1b2c3d-0000-4000-8000-00000000000a}\");\n};\n");
+    write("Common/A.h",
+          "struct IOther;\n"
+          "struct IFirst : virtual IInterface\n{\n    TALUVO_IID(\"{0A1B2C3D-0000-4000-8000-00000000000A}\");\n};\n"
+          "struct IUnique : virtual IFirst\n{\n    TALUVO_IID(\"{0A1B2C3D-0000-4000-8000-00000000000B}\");\n};\n");
+    write("Common/Inner/B.cpp",
+          "#define TALUVO_IID(text) x\n"
+          "class ISecond : public IInterface {\n    TALUVO_IID(\"{0a1b2c3d-0000-4000-8000-00000000000a}\");\n};\n");
     write("Tests.h", "struct INotScanned { TALUVO_IID(\"{0A1B2C3D-0000-4000-8000-00000000000A}\"); };\n");
 
     const std::vector<TDeclaredIID> iids = CollectIIDs(root.path(), {"Common"});
