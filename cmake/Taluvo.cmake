@@ -1,15 +1,30 @@
 # Helpers shared by every CMakeLists of the tree.
 
-# taluvo_add_library_module(<target> <static logic target> <factory sources...>)
+# The program folder of an installation (cmake --install <build> --prefix
+# <dir>), below the prefix: it holds what build/bin holds.
+set(TALUVO_INSTALL_DIR bin)
+
+# taluvo_add_library_module(<target> <static logic target> [NO_INSTALL] <factory sources...>)
 # A shared library in the program folder that adds only its extern "C" factories
 # to a static target holding the logic; a version script keeps every other
-# symbol local.
+# symbol local. It is installed in the program folder unless NO_INSTALL (a
+# library that only tests load).
 function(taluvo_add_library_module target logic)
-  add_library(${target} SHARED ${ARGN})
+  cmake_parse_arguments(ARG "NO_INSTALL" "" "" ${ARGN})
+  add_library(${target} SHARED ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${target} PRIVATE ${logic})
   set_target_properties(${target} PROPERTIES PREFIX "lib" OUTPUT_NAME ${target})
   target_link_options(${target} PRIVATE
     -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map -Wl,--no-undefined)
+  if(NOT ARG_NO_INSTALL)
+    install(TARGETS ${target} LIBRARY DESTINATION ${TALUVO_INSTALL_DIR})
+  endif()
+endfunction()
+
+# taluvo_install_program(<executable target>)
+# The program itself, installed in the program folder beside its libraries.
+function(taluvo_install_program target)
+  install(TARGETS ${target} RUNTIME DESTINATION ${TALUVO_INSTALL_DIR})
 endfunction()
 
 # taluvo_add_test(<source file> [WIDGETS] LIBS <libraries...>)

@@ -3,7 +3,7 @@
 // archive and as XML: the save to the disk (replacing the file, flushed), the
 // load of the file into a new project, and the text alone both ways.
 #include "Family/Interfaces/TaluvoCore/Undo.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectFile.h"
+#include "Family/ProjectFile/Unit_ProjectFile.h"
 #include "Tests/Family/TaluvoSaverLoader/ProjectTestModel.h"
 
 #include <QFileInfo>

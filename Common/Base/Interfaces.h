@@ -167,32 +167,39 @@ public:
     friend bool operator==(const TRef& a, std::nullptr_t) { return a.FPtr == nullptr; }
 
 private:
+    template <class> friend class TOutParam;
+    // Empties the reference and gives its slot, for a callee to write an
+    // added reference straight into.
+    T** StartAssignment()
+    {
+        reset();
+        return &FPtr;
+    }
+
     T* FPtr = nullptr;
 };
 
 // Adaptor for out parameters: OutParam(ref) is passed where a factory or
-// QueryInterface expects T** or void**; the reference it stores lands in
-// ref without another AddRef.
+// QueryInterface expects T** or void**; the callee writes its reference
+// straight into ref (no other AddRef), so ref holds it as soon as the call
+// returns: `if (!CallFactory<F>(lib, name, OutParam(p)) || !p)` works.
 template <class T>
 class TOutParam
 {
 public:
-    explicit TOutParam(TRef<T>& target) : FTarget(target) {}
-    ~TOutParam() { FTarget = TRef<T>::Adopt(FRaw); }
+    explicit TOutParam(TRef<T>& target) : FSlot(target.StartAssignment()) {}
     TOutParam(const TOutParam&) = delete;
     TOutParam& operator=(const TOutParam&) = delete;
-    operator T**() { return &FRaw; }
-    operator void**() { return reinterpret_cast<void**>(&FRaw); }
+    operator T**() const { return FSlot; }
+    operator void**() const { return reinterpret_cast<void**>(FSlot); }
 
 private:
-    TRef<T>& FTarget;
-    T* FRaw = nullptr;
+    T** FSlot;
 };
 
 template <class T>
 TOutParam<T> OutParam(TRef<T>& target)
 {
-    target.reset();
     return TOutParam<T>(target);
 }
 

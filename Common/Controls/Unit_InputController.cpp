@@ -43,26 +43,18 @@ QClipboard* Clipboard() { return QGuiApplication::clipboard(); }
 bool GetControlPropValue(const QObject* control, const char* propName, QVariant& value)
 {
     value = QVariant();
-    try {
-        if (!control || control->metaObject()->indexOfProperty(propName) < 0)
-            return false;
-        value = control->property(propName);
-        return value.isValid();
-    } catch (...) {
+    if (!control || control->metaObject()->indexOfProperty(propName) < 0)
         return false;
-    }
+    value = control->property(propName);
+    return value.isValid();
 }
 
 bool SetControlPropValue(QObject* control, const char* propName, const QVariant& value)
 {
-    try {
-        if (!control)
-            return false;
-        const int index = control->metaObject()->indexOfProperty(propName);
-        return index >= 0 && control->metaObject()->property(index).write(control, value);
-    } catch (...) {
+    if (!control)
         return false;
-    }
+    const int index = control->metaObject()->indexOfProperty(propName);
+    return index >= 0 && control->metaObject()->property(index).write(control, value);
 }
 
 const char* TextPropertyName(const QObject* control)

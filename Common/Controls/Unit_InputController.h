@@ -46,8 +46,8 @@ using TicOptions = TSet<TicOption>;
 
 // Read and write a declared property of a widget by its name (Qt's
 // meta-object properties). False for no object, a property the object does
-// not declare (dynamic properties are not created), a value that does not
-// convert, or any exception, which is swallowed.
+// not declare (dynamic properties are not created) or a value that does not
+// convert.
 bool GetControlPropValue(const QObject* control, const char* propName, QVariant& value);
 bool SetControlPropValue(QObject* control, const char* propName, const QVariant& value);
 // The name of a widget's text property: "currentText" for a combo box, else

@@ -120,8 +120,7 @@ struct IKVLine1D : virtual IModelObject
 
 struct IKVLine1DList : virtual IModelList<IKVLine1D>
 {
-    // The same identifier as IKVPointList: neither list is queried by it.
-    TALUVO_IID("{7E635B05-47E1-4EF1-81E8-6F7387E76EE8}");
+    TALUVO_IID("{ADED8354-DA43-4038-9CCA-BCFE2A1EFC5D}");
     virtual TRef<IKVLine1D> CreateNewEmpty() = 0;
     virtual TRef<IKVLine1D> CreateNew(double x1, double x2) = 0;
     virtual TRef<IKVLine1D> AddNew(double x1, double x2) = 0;

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 // The caller's equality for DeleteDuplicates; may capture state and need not
@@ -47,7 +49,9 @@ public:
                 source = ownCopy;
             }
             dest.reserve(dest.size() + source.size());
-        } catch (...) {
+        } catch (const std::bad_alloc&) {
+            return false;
+        } catch (const std::length_error&) {
             return false;
         }
         dest.insert(dest.end(), source.begin(), source.end());

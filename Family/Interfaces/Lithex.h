@@ -7,27 +7,11 @@
 #pragma once
 
 #include "Common/Base/Interfaces.h"
+#include "Common/Unit_SoilNames.h" // TSoilType
 
 #include <QString>
 
 #include <cstdint>
-
-// The soil types; the ordinal is handed on to the settlement painter.
-enum class TSoilType : uint8_t
-{
-    stUnknown,
-    stGravel,
-    stSandGravel,
-    stSand,
-    stSandyLoam,
-    stLoam,
-    stClay,
-    stFilledSoil,
-    stRock,
-    stPeat,
-    stSilt,
-    stSapropel
-};
 
 // Options of the name look-ups.
 constexpr int32_t LithexExactName = 0;    // the catalogue name exactly as written

@@ -280,6 +280,13 @@ void TSectionLineSource::SetLinePoints(TRef<IKVPointList> value)
     Set(LinePoints, QueryRef<IInterface>(value));
 }
 
+TRef<IKVPointList> TSectionLineSource::NewLinePoints()
+{
+    TRef<IKVPointList> points = MakeCounted<TKVPointList>();
+    SetLinePoints(points);
+    return points;
+}
+
 void TSectionLineSource::SetNotifier(TRef<INotifier> value)
 {
     TCoreObject::SetNotifier(value);

@@ -128,6 +128,7 @@ public:
     explicit TSectionLineSource(TRef<INotifier> notifier = nullptr);
     TRef<IKVPointList> GetLinePoints() override { return QueryRef<IKVPointList>(GetObject(LinePoints)); }
     void SetLinePoints(TRef<IKVPointList> value) override;
+    TRef<IKVPointList> NewLinePoints() override;
     int32_t GetIndex() override { return GetInteger(Index); }
     void SetIndex(int32_t value) override { Set(Index, value); }
     QString GetTypeName() override { return QStringLiteral("Линия разреза"); }

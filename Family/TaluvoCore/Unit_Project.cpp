@@ -11,7 +11,7 @@
 #include "Family/TaluvoCore/Unit_Plates.h"
 #include "Family/TaluvoCore/Unit_SchemeCheck.h"
 #include "Family/TaluvoCore/Unit_Settings.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectFile.h"
+#include "Family/ProjectFile/Unit_ProjectFile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -127,6 +127,8 @@ void TTaluvoProject::EndUpdate()
     FNotifier->Broadcast(static_cast<ITaluvoProject*>(this), TNotifyType::ntAfterChange, -1, -1, -1, nullptr);
 }
 
+// Nothing to finish: a load builds the model through the same objects and
+// notifications as editing, so nothing is left to derive afterwards.
 void TTaluvoProject::AfterLoad() {}
 
 void TTaluvoProject::MergeAllPlates()
@@ -151,14 +153,18 @@ void TTaluvoProject::MergePlatesByIDs(const std::vector<int32_t>& ids)
                 FSettings->GetCalc()->GetCrossPolygonsEps());
 }
 
+void TTaluvoProject::InvalidateResults()
+{
+    ++FRevision;
+    FResults->Invalidate();
+    std::lock_guard lock(FSchemeMutex);
+    FScheme = nullptr;
+}
+
 void TTaluvoProject::ProjectChanged(bool affectsResults)
 {
-    if (affectsResults) {
-        ++FRevision;
-        FResults->Invalidate();
-        std::lock_guard lock(FSchemeMutex);
-        FScheme = nullptr;
-    }
+    if (affectsResults)
+        InvalidateResults();
     FIsModified = true;
     if (IsSilent()) {
         FSilentChanged = true;
@@ -166,6 +172,13 @@ void TTaluvoProject::ProjectChanged(bool affectsResults)
     }
     if (FDelegate)
         FDelegate->ProjectBecomeChanged();
+}
+
+void TTaluvoProject::ProjectChangedOnOtherThread(bool affectsResults)
+{
+    if (affectsResults)
+        InvalidateResults();
+    FIsModified = true;
 }
 
 TRef<ITaluvoApplicationDelegate> TTaluvoProject::HistoryDelegate() const

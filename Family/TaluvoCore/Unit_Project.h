@@ -11,8 +11,10 @@
 // Threads: main thread, except that report jobs read the project on their
 // worker thread and the calculation job runs on its own (on the scheme
 // prepared before it, publishing its results at its end). The delegate and
-// the subscribers are called on the main thread only (the notifier drops
-// changes made on other threads).
+// the subscribers are called on the main thread only. A model change made
+// on another thread is a programming error (see TProjectNotifier): outside
+// checking builds it still marks the project modified and its results
+// invalid, without calling anyone.
 #pragma once
 
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
@@ -81,6 +83,8 @@ private:
     // TChangeHost
     void ProjectChanged(bool affectsResults) override;
     bool IsSilent() override { return FSilentCount > 0; }
+    void ProjectChangedOnOtherThread(bool affectsResults) override;
+    void InvalidateResults();
     // TUndoHost
     bool IsBusy() override { return GetIsBusy(); }
     void BeginReplay() override { FNotifier->BeginUpdate(); }
@@ -108,7 +112,7 @@ private:
     TRef<IApplicationDelegate> FDelegate;
     QString FFileName;
     QString FTempDir;
-    bool FIsModified = false;
+    std::atomic<bool> FIsModified{false};
     // The open BeginUpdate brackets, each with its silent flag.
     std::vector<bool> FUpdates;
     int32_t FSilentCount = 0;

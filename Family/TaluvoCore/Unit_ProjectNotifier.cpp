@@ -1,5 +1,6 @@
 #include "Family/TaluvoCore/Unit_ProjectNotifier.h"
 
+#include "Common/Base/Checks.h"
 #include "Common/Base/SysUtils.h"
 
 #include <algorithm>
@@ -84,7 +85,7 @@ void TProjectNotifier::Process(IInterface* sender, TNotifyType notifyType, int32
                                int32_t fieldID, void* param, bool affectsResults)
 {
     if (!IsOwnThread())
-        return;
+        return ProcessOnOtherThread(sender, notifyType, fieldID, affectsResults);
     BeginUpdate();
     struct TEnd
     {
@@ -98,6 +99,16 @@ void TProjectNotifier::Process(IInterface* sender, TNotifyType notifyType, int32
     }
     if (!(FHost && FHost->IsSilent()))
         Broadcast(sender, notifyType, elemID, elemIndex, fieldID, param);
+}
+
+void TProjectNotifier::ProcessOnOtherThread(IInterface* sender, TNotifyType notifyType, int32_t fieldID,
+                                            bool affectsResults)
+{
+    ReportBrokenRule(QStringLiteral("the model was changed off the project's thread: %1, field %2")
+                         .arg(ClassNameOf(sender))
+                         .arg(fieldID));
+    if (notifyType != TNotifyType::ntBeforeChange && FHost)
+        FHost->ProjectChangedOnOtherThread(affectsResults);
 }
 
 void TProjectNotifier::Broadcast(IInterface* sender, TNotifyType notifyType, int32_t elemID, int32_t elemIndex,

@@ -9,9 +9,12 @@
 //    whose objects report through a TDisplayChangeNotifier), do not.
 // A change reported without a bracket is bracketed here.
 //
-// Threads: only changes made on the thread that created the notifier (the
-// main thread) are recorded and reported; changes made on another thread
-// are neither (subscribers touch widgets).
+// Threads: the model is written on the thread that created the notifier
+// (the main thread) only. A change reported from another thread is a
+// programming error: checking builds stop at once; other builds log it with
+// the sender's class, record and report nothing (subscribers touch widgets)
+// but still tell the host, so that the project reads modified and its
+// results invalid.
 //
 // The host and the undo manager are weak back-links that the project clears
 // before it goes; model objects may keep the notifier alive after that.
@@ -35,6 +38,9 @@ public:
     virtual void ProjectChanged(bool affectsResults) = 0;
     // True while subscribers must not hear single changes (a silent bulk update).
     virtual bool IsSilent() = 0;
+    // A change was made on a thread other than the project's: called on that
+    // thread, so it touches atomics and locked state only, and calls no one.
+    virtual void ProjectChangedOnOtherThread(bool affectsResults) = 0;
 
 protected:
     ~TChangeHost() = default;
@@ -79,6 +85,7 @@ public:
 private:
     void Process(IInterface* sender, TNotifyType notifyType, int32_t elemID, int32_t elemIndex, int32_t fieldID,
                  void* param, bool affectsResults);
+    void ProcessOnOtherThread(IInterface* sender, TNotifyType notifyType, int32_t fieldID, bool affectsResults);
     void Record(IInterface* sender, TNotifyType notifyType, int32_t elemIndex, int32_t fieldID, void* param);
     void RecordBefore(IInterface* sender, int32_t fieldID);
     void RecordAfter(IInterface* sender, int32_t fieldID);

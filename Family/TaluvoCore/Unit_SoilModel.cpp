@@ -1,7 +1,8 @@
 #include "Family/TaluvoCore/Unit_SoilModel.h"
 
-#include "Family/Lithex/Unit_LithexLib.h"
 #include "Family/TaluvoCore/Unit_SchemeCheck.h"
+
+#include "Common/Unit_SoilNames.h"
 
 #include <cmath>
 #include <limits>
@@ -66,8 +67,8 @@ TaluvoCalc::TBorehole ReadBorehole(IBorehole* borehole, const TSoilModel& model)
 TaluvoCalc::TSoilGroup SoilGroup(const QString& soilName, double il)
 {
     using enum TaluvoCalc::TSoilGroup;
-    const QString text = TLithexLib::NormalizedName(soilName);
-    switch (TLithexLib::ClassifyByWords(soilName)) {
+    const QString text = NormalizedSoilName(soilName);
+    switch (SoilTypeByWords(soilName)) {
     case TSoilType::stSandGravel:
         return sgCoarse;
     case TSoilType::stSand:

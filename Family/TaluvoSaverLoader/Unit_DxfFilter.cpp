@@ -3,7 +3,7 @@
 #include "Family/TaluvoSaverLoader/Unit_DxfGeometry.h"
 #include "Family/TaluvoSaverLoader/Unit_DxfGroups.h"
 #include "Family/TaluvoSaverLoader/Unit_DxfHatch.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectFileError.h"
+#include "Family/ProjectFile/Unit_ProjectFileError.h"
 
 #include <QString>
 

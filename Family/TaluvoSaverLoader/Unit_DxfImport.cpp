@@ -5,9 +5,9 @@
 #include "Family/TaluvoSaverLoader/Unit_DxfFilter.h"
 #include "Family/TaluvoSaverLoader/Unit_DxfGeometry.h"
 #include "Family/TaluvoSaverLoader/Unit_DxfText.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectFileError.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectModel.h"
-#include "Family/TaluvoSaverLoader/Unit_SafeFile.h"
+#include "Family/ProjectFile/Unit_ProjectFileError.h"
+#include "Family/ProjectFile/Unit_ProjectModel.h"
+#include "Family/ProjectFile/Unit_SafeFile.h"
 
 #include "Common/Classes/NotifiableObjects.h"
 

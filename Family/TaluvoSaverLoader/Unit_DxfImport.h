@@ -20,7 +20,7 @@
 #pragma once
 
 #include "Family/Interfaces/TaluvoCore/Project.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectData.h"
+#include "Family/ProjectFile/Unit_ProjectData.h"
 
 #include <QByteArray>
 #include <QString>

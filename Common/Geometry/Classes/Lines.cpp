@@ -5,6 +5,7 @@
 
 #include "Common/Geometry/Math/Geometry.h"
 #include "Common/Helper/Float.h"
+#include "Common/Unit_CommonExceptions.h"
 
 using namespace KVCoordinates;
 
@@ -89,7 +90,7 @@ double TKVLine::DistanceTo(double x, double y)
 {
     try {
         return TEdge::Make(AsPoint2D(FPoint1.get()), AsPoint2D(FPoint2.get())).Distant({x, y}, true);
-    } catch (...) {
+    } catch (const ECEInvalidValue&) { // a line of zero length has no carrier
         return KNaN;
     }
 }

@@ -383,11 +383,10 @@ protected:
     ~IField2DDataManager() = default;
 };
 
-// The same for pile fields. It shares the identity of the triangle manager:
-// users hold each manager through its own type and never query for it.
+// The same for pile fields.
 struct IPileField2DDataManager : virtual IInterface
 {
-    TALUVO_IID("{73D9F9A0-CF06-491F-AB10-F92F333B02B2}");
+    TALUVO_IID("{2F120C09-F671-48CD-AC02-35274F58FE30}");
     virtual TRef<IField2DSettings> GetSettings() = 0;
     virtual int32_t GetCount() = 0;
     virtual int32_t GetCurrIndex() = 0;

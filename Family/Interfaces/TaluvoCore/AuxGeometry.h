@@ -75,6 +75,9 @@ struct ISectionLineSource : virtual IModelObject
     // nil until a list is set.
     virtual TRef<IKVPointList> GetLinePoints() = 0;
     virtual void SetLinePoints(TRef<IKVPointList> value) = 0;
+    // A new empty list of the core's making, set as the line's points (for
+    // a caller whose own library may be unloaded while the project lives).
+    virtual TRef<IKVPointList> NewLinePoints() = 0;
     // The index of the section shown, -1 before the line is first drawn.
     virtual int32_t GetIndex() = 0;
     virtual void SetIndex(int32_t value) = 0;

@@ -62,6 +62,7 @@ public:
     TGDICanvas* GetCanvas() override { return &FCanvas; }
     TTextExtent GetTextExtent(const QString& text, IBGFont* font) override;
     void InitFonts() override;
+    // Each context builds its own font lists: there is nothing to share.
     void ShareLists(IOGLContext*) override {}
     int32_t GetBaseFontIndex() override { return FBaseFontIndex; }
     void SetBaseFontIndex(int32_t value) override;

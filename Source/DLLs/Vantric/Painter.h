@@ -117,6 +117,7 @@ public:
     void EndPaint() override;
     void Flush() override;
     void SaveToFile(const QString& fileName) override;
+    // The painter offers no copy: the program copies pictures it saved itself.
     void CopyToClipboard() override {}
     int32_t New_BeginBlock() override;
     void New_EndBlock() override;
@@ -153,12 +154,15 @@ public:
     void DrawCross(double x, double y, int32_t outerSize) override { DrawCross(x, y, 0, outerSize); }
     void DrawTriangles(PLPoint points, PABGRColor colors, int32_t triangleCount) override;
     void DrawLines(PLPoint points, PABGRColor colors, int32_t lineCount) override;
+    // Pixel blocks are drawn only by identifier (the WithID forms), as every caller draws them.
     void DrawBitmap(PABGRColor, double, double, double, double, int32_t, int32_t) override {}
     void DrawBitmapWithID(uint32_t id, PABGRColor colors, double x1, double y1, double x2, double y2, int32_t width,
                           int32_t height) override;
+    // As DrawBitmap: only the WithID form draws.
     void DrawNonScaleBitmap(PABGRColor, double, double, double, double, int32_t, int32_t) override {}
     void DrawNonScaleBitmapWithID(uint32_t id, PABGRColor colors, double x1, double y1, double x2, double y2,
                                   int32_t width, int32_t height) override;
+    // No picture object type is known to this painter: nothing to draw.
     void DrawPicture(IInterface*, double, double, double, double) override {}
 
     // The reserved block of the class (not part of IPainter).

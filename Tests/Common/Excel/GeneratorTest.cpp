@@ -254,8 +254,17 @@ TEST_F(ReportExcelGeneratorTest, WritesTheTwoElementWorkbookAsTheReaderSeesIt)
     EXPECT_EQ(At(chart, "series.0.name").toString(), QStringLiteral("Ряд \"1\""));
     EXPECT_EQ(At(chart, "series.0.x").toString(), QStringLiteral("'Сводка'!$C$3:$C$5"));
     EXPECT_EQ(At(chart, "series.0.y").toString(), QStringLiteral("'Сводка'!$D$3:$D$5"));
+}
 
-    EXPECT_TRUE(ConvertsToPdfWhereLibreOfficeIs(Path("report.xlsx"), Folder.path()));
+// The workbook also opens in an office suite, where one is installed.
+TEST_F(ReportExcelGeneratorTest, TheTwoElementWorkbookOpensInAnOfficeSuite)
+{
+    if (OfficeSuiteProgram().isEmpty())
+        GTEST_SKIP() << "no office suite (soffice) installed: the workbook is not opened in one";
+    TwoElementReport report;
+    report.Generator->SetFileName(Path("report.xlsx"));
+    ASSERT_TRUE(report.Generator->Generate()) << report.Generator->GetErrorMessage().toStdString();
+    EXPECT_TRUE(ConvertsToPdf(Path("report.xlsx"), Folder.path()));
 }
 
 TEST_F(ReportExcelGeneratorTest, CellPositionsCoveredByNoElementGetNoCellFormat)

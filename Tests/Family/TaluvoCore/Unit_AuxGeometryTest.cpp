@@ -91,6 +91,14 @@ TEST_F(AuxGeometryTest, SectionLineGetsAListAndAnIndex)
     FUndo->Undo();
     FUndo->Undo();
     EXPECT_EQ(line->GetLinePoints()->GetCount(), 0) << "the drawn points are changes of the project";
+
+    TRef<IKVPointList> own = line->NewLinePoints();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(line->GetLinePoints(), own);
+    EXPECT_EQ(own->GetCount(), 0);
+    own->AddNew(1, 2);
+    FUndo->Undo();
+    EXPECT_EQ(own->GetCount(), 0) << "the new list reports to the project";
 }
 
 } // namespace

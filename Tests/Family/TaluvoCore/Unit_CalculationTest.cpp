@@ -758,10 +758,13 @@ TEST_F(CalculationTest, TerminateGivesStatusTwoAndNoResults)
     FProject->GetCalculatorObject()->SetThreadCount(1);
     job->PrepareScheme();
     std::thread worker([&] { job->Execute(); });
-    while (job->GetProgressStage() <= 0)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (job->GetProgressStage() <= 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool started = job->GetProgressStage() > 0;
     job->Terminate();
     worker.join();
+    ASSERT_TRUE(started) << "the job showed no progress within two minutes";
     EXPECT_EQ(Results()->GetStatus(), ResultsStatusStopped);
     EXPECT_EQ(Results()->GetAreaCount(), 0);
 }

@@ -2,7 +2,10 @@
 // the core library bound to a project's notifier, changed as the program
 // changes them.
 #include "Family/TaluvoCore/Unit_Project.h"
+#include "Tests/Family/TaluvoCore/CalculationTestModel.h"
 #include "Tests/Family/TaluvoCore/CoreTestDoubles.h"
+
+#include "Common/Base/Checks.h"
 
 #include "Common/Classes/NotifiableLists.h"
 
@@ -212,14 +215,56 @@ TEST_F(UndoManagerTest, SilentUpdateReportsOneProjectChangeAtItsEnd)
     EXPECT_FALSE(FUndo->CanUndo());
 }
 
-// Subscribers touch widgets: a change made on another thread reaches nobody.
-TEST_F(UndoManagerTest, ChangesOnAnotherThreadAreNeitherReportedNorRecorded)
+// The model is written on the project's thread only. A soil's modulus
+// changed from a worker thread, after a calculation: checking builds stop at
+// once; other builds record and report nothing (subscribers touch widgets)
+// but leave the project modified and its results invalid.
+class OtherThreadWriteTest : public UndoManagerTest
 {
-    TRef<IModelObject> object = MakeObject();
-    std::thread worker([&] { object->SetName(QStringLiteral("С потока")); });
-    worker.join();
-    EXPECT_EQ(object->GetName(), QStringLiteral("С потока"));
-    EXPECT_TRUE(FSubscriber->Calls.empty());
+protected:
+    void SetUp() override
+    {
+        UndoManagerTest::SetUp();
+        TCalculationTestModel model(FProject);
+        FSoil = model.AddSoil(20e6, 19e3);
+        model.AddBorehole(0, 0, 0, {{FSoil, 20}});
+        model.AddPlate(-5, -5, 5, 5, -2, 100e3);
+        model.Calculate();
+        FProject->SetModified(false);
+        FUndo->Clear();
+        FSubscriber->Calls.clear();
+        FDelegate->Log.clear();
+    }
+
+    void WriteModulusOnAWorkerThread() const
+    {
+        std::thread worker([soil = FSoil] { soil->SetE(5e6); });
+        worker.join();
+    }
+
+    TRef<ISoil> FSoil;
+};
+
+TEST_F(OtherThreadWriteTest, FailsTheCheckAtOnce)
+{
+    if (!TALUVO_DCHECK_IS_ON())
+        GTEST_SKIP() << "checks are off in this build (the sanitizer builds turn them on)";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_TRUE(FProject->GetResults()->IsValid());
+    EXPECT_DEATH(WriteModulusOnAWorkerThread(), "changed off the project's thread: TSoil");
+}
+
+TEST_F(OtherThreadWriteTest, LeavesTheProjectModifiedAndItsResultsInvalid)
+{
+    if (TALUVO_DCHECK_IS_ON())
+        GTEST_SKIP() << "a checking build stops at the write (FailsTheCheckAtOnce)";
+    ASSERT_TRUE(FProject->GetResults()->IsValid());
+    ASSERT_FALSE(FProject->IsModified());
+    WriteModulusOnAWorkerThread();
+    EXPECT_EQ(FSoil->GetE(), 5e6);
+    EXPECT_TRUE(FProject->IsModified());
+    EXPECT_FALSE(FProject->GetResults()->IsValid());
+    EXPECT_TRUE(FSubscriber->Calls.empty()) << "subscribers are called on the main thread only";
     EXPECT_TRUE(FDelegate->Log.isEmpty());
     EXPECT_FALSE(FUndo->CanUndo());
 }

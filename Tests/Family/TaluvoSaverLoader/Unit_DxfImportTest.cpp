@@ -4,7 +4,7 @@
 #include "Family/TaluvoSaverLoader/Unit_DxfImport.h"
 
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectFileError.h"
+#include "Family/ProjectFile/Unit_ProjectFileError.h"
 #include "Family/TaluvoSaverLoader/Unit_SaverLoader.h"
 #include "Tests/Family/TaluvoSaverLoader/ProjectTestModel.h"
 

@@ -219,8 +219,7 @@ void ExpectCorePoints(IKVPointList* points, const char* owner)
 }
 
 // The program unloads the loader's library right after a load: the project
-// keeps objects of the core's making only (the section line's point list
-// aside, for which the core has no factory).
+// keeps objects of the core's making only.
 TEST_F(SaverLoaderLibraryTest, ALoadedProjectHoldsThePointsOfTheCoresMaking)
 {
     const QString file = SavedTestModel("p.tlux", 3);
@@ -248,6 +247,50 @@ TEST_F(SaverLoaderLibraryTest, ALoadedProjectHoldsThePointsOfTheCoresMaking)
     TRef<ISubstrateList> substrates = project->GetAuxGeometry()->GetSubstrates();
     for (int32_t i = 0; i < substrates->GetCount(); ++i)
         ExpectCorePoints(substrates->GetItem(i)->GetFrame().get(), "frame");
+    TRef<IKVPointList> line = project->GetAuxGeometry()->GetSectionLineSource()->GetLinePoints();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(LibraryOf(line.get()), "libTaluvoCore.so") << "the section line's list";
+    ExpectCorePoints(line.get(), "section line");
+}
+
+// The native open as the program does it: the loader's library loaded by
+// name, asked for a loader, unloaded after the load; the project goes on
+// using what it loaded (the sanitizer build catches a use of unmapped code).
+TEST_F(SaverLoaderLibraryTest, TheLoadedProjectOutlivesTheLoadersLibrary)
+{
+    const QString file = SavedTestModel("p.tlux", 3);
+    TDllLoader::FreeInstance(); // the registry's hold on the loader's library
+    TDllLoader::SetProgramFolder(QStringLiteral(TALUVO_BIN_DIR));
+    TRef<ITaluvoProject> project = CoreProject();
+    const QByteArray path = QStringLiteral(TALUVO_BIN_DIR "/libTaluvoSaverLoader.so").toLocal8Bit();
+    void* library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(library) << dlerror();
+    {
+        auto create = reinterpret_cast<TCreateSaverLoader>(dlsym(library, "CreateSaverLoader"));
+        ASSERT_TRUE(create);
+        TRef<ISaverLoader> loader;
+        create(OutParam(loader));
+        AsProgramLoads(*project, [&] { loader->Load(file, project.get()); });
+        ASSERT_TRUE(Report(loader)->GetLastSucceeded());
+    }
+    ASSERT_EQ(dlclose(library), 0);
+    EXPECT_EQ(dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library is really unloaded";
+
+    TRef<ISectionLineSource> section = project->GetAuxGeometry()->GetSectionLineSource();
+    TRef<IKVPointList> line = section->GetLinePoints();
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->GetCount(), 2);
+    EXPECT_EQ(line->GetItem(1)->GetX(), 18);
+    line->GetItem(0)->SetX(-7);
+    line->AddNew(30, 9);
+    EXPECT_EQ(line->GetCount(), 3);
+    TRef<IKVPointList> copy = line->Clone(true);
+    EXPECT_EQ(copy->GetItem(0)->GetX(), -7);
+    section->SetLinePoints(nullptr);
+    line = nullptr;
+    copy = nullptr;
+    EXPECT_GT(project->GetModel()->GetPlates()->GetCount(), 0);
+    project = nullptr;
 }
 
 // ---------------------------------------------------------------- failures

@@ -5,8 +5,8 @@
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/TaluvoCore/Unit_Project.h"
 #include "Family/TaluvoSaverLoader/Unit_DxfImport.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectFileError.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectModel.h"
+#include "Family/ProjectFile/Unit_ProjectFileError.h"
+#include "Family/ProjectFile/Unit_ProjectModel.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 // text must load again and save as the same text. Anything else (another
 // exception, a crash, a sanitizer report) is a finding.
 #include "Family/TaluvoCore/Unit_Project.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectFile.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectFileError.h"
+#include "Family/ProjectFile/Unit_ProjectFile.h"
+#include "Family/ProjectFile/Unit_ProjectFileError.h"
 
 #include <cstdint>
 #include <cstdlib>

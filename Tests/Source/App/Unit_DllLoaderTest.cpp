@@ -45,6 +45,21 @@ TEST_F(DllLoaderTest, LoadsOnceAndCountsAcrossTheBoundary)
     EXPECT_EQ(first->LiveObjects(), 1) << "release across the boundary frees the library's object";
 }
 
+// The factory's reference is in the out parameter as soon as the call
+// returns, so the natural one-line check can test it in the same statement.
+TEST_F(DllLoaderTest, TheOutParameterHoldsTheObjectWithinTheCallingStatement)
+{
+    TRef<IRegistryProbe> probe;
+    if (!CallFactory<TCreateRegistryProbe>("TaluvoProbeA", "CreateRegistryProbe", OutParam(probe)) || !probe)
+        FAIL() << "no probe right after the factory call";
+    EXPECT_EQ(probe->LiveObjects(), 1) << "one reference, no extra AddRef";
+    probe = nullptr;
+    ASSERT_TRUE(CallFactory<TCreateRegistryProbe>("TaluvoProbeA", "CreateRegistryProbe", OutParam(probe)) && probe);
+    EXPECT_TRUE(CallFactory<TCreateRegistryProbe>("TaluvoProbeA", "CreateRegistryProbe", OutParam(probe)) && probe)
+        << "a filled reference is released before the new one is written";
+    EXPECT_EQ(probe->LiveObjects(), 1);
+}
+
 TEST_F(DllLoaderTest, EachLibraryHasItsOwnGlobals)
 {
     TRef<IRegistryProbe> a = MakeProbe("TaluvoProbeA");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -266,14 +267,17 @@ TEST_F(PlateNodesTest, StopRequestEndsTheRunEarly)
         many.insert(many.end(), Nodes.begin(), Nodes.end());
     const TNodeSolver solver(Loads, Foundations);
     std::atomic<bool> stop{false};
+    std::atomic<bool> solved{false};
     std::atomic<int64_t> done{0};
     std::vector<TSummationResult> results;
     std::thread stopper([&] {
-        while (done.load() < 100)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (done.load() < 100 && !solved.load() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
         stop = true;
     });
     const TSolveStatus status = solver.Solve({Soils, Columns, many}, {4, &stop, &done}, results);
+    solved = true;
     stopper.join();
     EXPECT_EQ(status, TSolveStatus::ssStopped);
     EXPECT_LT(done.load(), static_cast<int64_t>(many.size()));

@@ -75,13 +75,16 @@ inline QJsonObject ReadBackCell(const QJsonObject& sheet, const char* address)
     return sheet.value(QStringLiteral("cells")).toObject().value(QString::fromUtf8(address)).toObject();
 }
 
-// When LibreOffice is installed, converts the file to PDF in a folder and
-// returns whether that succeeded; true when LibreOffice is not installed.
-inline bool ConvertsToPdfWhereLibreOfficeIs(const QString& fileName, const QString& outDir)
+// The office suite's program, empty when it is not installed.
+inline QString OfficeSuiteProgram() { return QStandardPaths::findExecutable(QStringLiteral("soffice")); }
+
+// Converts the file to PDF in a folder with the office suite (which must be
+// installed) and returns whether that gave a PDF.
+inline bool ConvertsToPdf(const QString& fileName, const QString& outDir)
 {
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString office = OfficeSuiteProgram();
     if (office.isEmpty())
-        return true;
+        return false;
     QProcess convert;
     convert.start(office, {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
                            QStringLiteral("--outdir"), outDir, fileName});

@@ -15,7 +15,7 @@ protected:
     {
         FDisplay = XOpenDisplay(nullptr);
         if (!FDisplay)
-            GTEST_SKIP() << "no X display";
+            GTEST_SKIP() << "no X display (xvfb-run not installed and no session display)";
     }
     void TearDown() override
     {

@@ -1,14 +1,14 @@
 // Project files over the real calculation core: the round trip through each
 // writable format, the older format, the archive's contents, damaged and
 // foreign files, and saves that fail or are killed half-way.
-#include "Family/TaluvoSaverLoader/Unit_ProjectFile.h"
+#include "Family/ProjectFile/Unit_ProjectFile.h"
 
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Settings.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectArchive.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectFileError.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectSchema.h"
+#include "Family/ProjectFile/Unit_ProjectArchive.h"
+#include "Family/ProjectFile/Unit_ProjectFileError.h"
+#include "Family/ProjectFile/Unit_ProjectSchema.h"
 #include "Tests/Family/TaluvoCore/CoreTestDoubles.h"
 #include "Tests/Family/TaluvoSaverLoader/ProjectCompare.h"
 #include "Tests/Family/TaluvoSaverLoader/ProjectTestModel.h"

@@ -1,9 +1,9 @@
-#include "Family/TaluvoSaverLoader/Unit_ProjectFile.h"
+#include "Family/ProjectFile/Unit_ProjectFile.h"
 
-#include "Family/TaluvoSaverLoader/Unit_ProjectArchive.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectFileError.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectModel.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectXml.h"
+#include "Family/ProjectFile/Unit_ProjectArchive.h"
+#include "Family/ProjectFile/Unit_ProjectFileError.h"
+#include "Family/ProjectFile/Unit_ProjectModel.h"
+#include "Family/ProjectFile/Unit_ProjectXml.h"
 
 #include <QDir>
 #include <QFileInfo>

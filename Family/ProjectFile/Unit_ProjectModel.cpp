@@ -1,10 +1,10 @@
-#include "Family/TaluvoSaverLoader/Unit_ProjectModel.h"
+#include "Family/ProjectFile/Unit_ProjectModel.h"
 
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Settings.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectFileError.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectSchema.h"
+#include "Family/ProjectFile/Unit_ProjectFileError.h"
+#include "Family/ProjectFile/Unit_ProjectSchema.h"
 
 #include "Common/Geometry/Classes.h"
 
@@ -721,10 +721,8 @@ void BuildAux(IAuxGeometry& aux, const TAuxData& data)
     line->SetIndex(lineData.Index);
     if (!lineData.HasPoints)
         return;
-    // The core offers no factory of point lists: this list is the library's
-    // own, which the library's build keeps loaded (-z nodelete) for it.
-    TRef<IKVPointList> points = MakeCounted<TKVPointList>();
-    line->SetLinePoints(points);
+    // The core's list: this library is unloaded right after a load.
+    TRef<IKVPointList> points = line->NewLinePoints();
     AddListPoints(*points, lineData.Points, QStringLiteral("линия разреза"));
 }
 

@@ -1,4 +1,4 @@
-#include "Family/TaluvoSaverLoader/Unit_ProjectFileError.h"
+#include "Family/ProjectFile/Unit_ProjectFileError.h"
 
 #include <QFileInfo>
 

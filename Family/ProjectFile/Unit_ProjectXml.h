@@ -7,7 +7,7 @@
 // Any thread; no shared state.
 #pragma once
 
-#include "Family/TaluvoSaverLoader/Unit_ProjectData.h"
+#include "Family/ProjectFile/Unit_ProjectData.h"
 
 #include <QByteArray>
 

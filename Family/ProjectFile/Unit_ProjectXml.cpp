@@ -1,7 +1,7 @@
-#include "Family/TaluvoSaverLoader/Unit_ProjectXml.h"
+#include "Family/ProjectFile/Unit_ProjectXml.h"
 
-#include "Family/TaluvoSaverLoader/Unit_ProjectFileError.h"
-#include "Family/TaluvoSaverLoader/Unit_ProjectSchema.h"
+#include "Family/ProjectFile/Unit_ProjectFileError.h"
+#include "Family/ProjectFile/Unit_ProjectSchema.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>

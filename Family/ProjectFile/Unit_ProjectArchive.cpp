@@ -1,6 +1,6 @@
-#include "Family/TaluvoSaverLoader/Unit_ProjectArchive.h"
+#include "Family/ProjectFile/Unit_ProjectArchive.h"
 
-#include "Family/TaluvoSaverLoader/Unit_ProjectFileError.h"
+#include "Family/ProjectFile/Unit_ProjectFileError.h"
 
 #include <zip.h>
 

@@ -1,4 +1,4 @@
-#include "Family/TaluvoSaverLoader/Unit_ProjectSchema.h"
+#include "Family/ProjectFile/Unit_ProjectSchema.h"
 
 #include <array>
 #include <cmath>

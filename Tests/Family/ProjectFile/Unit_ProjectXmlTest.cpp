@@ -1,9 +1,9 @@
 // The project text: texts and numbers that XML and decimal notation make
 // hard keep their value through a write and a read; the settings a file
 // leaves out keep the project's own.
-#include "Family/TaluvoSaverLoader/Unit_ProjectXml.h"
+#include "Family/ProjectFile/Unit_ProjectXml.h"
 
-#include "Family/TaluvoSaverLoader/Unit_ProjectSchema.h"
+#include "Family/ProjectFile/Unit_ProjectSchema.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "Family/Interfaces/TaluvoCore/Project.h"
-#include "Family/TaluvoSaverLoader/Unit_SafeFile.h"
+#include "Family/ProjectFile/Unit_SafeFile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "Family/TaluvoSaverLoader/Unit_SafeFile.h"
+#include "Family/ProjectFile/Unit_SafeFile.h"
 
-#include "Family/TaluvoSaverLoader/Unit_ProjectFileError.h"
+#include "Family/ProjectFile/Unit_ProjectFileError.h"
 
 #include <QFile>
 #include <QFileInfo>
