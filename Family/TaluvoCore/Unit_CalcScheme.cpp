@@ -155,10 +155,12 @@ QString FieldMethodText(int32_t ordinal)
 void CheckMethods(IModel* model, ISettings* settings, QStringList& errors)
 {
     const TPlateType type = settings->GetPlate()->GetPlateType();
-    if (type != TPlateType::ptFlexible)
+    if (type == TPlateType::ptFiniteElement)
         errors << QStringLiteral("Тип плит «%1» в этой версии расчета не поддерживается: расчет выполняется для "
                                  "абсолютно гибких плит.")
                       .arg(PlateTypeText(type));
+    else if (type != TPlateType::ptRigid && type != TPlateType::ptFlexible)
+        errors << QStringLiteral("Тип плит задан некорректно.");
     if (!settings->GetPlate()->GetIsSoilEnabled())
         errors << QStringLiteral("Учет грунта отключен в настройках плит: расчет без грунта не выполняется.");
     TRef<ISettingsModel> methods = settings->GetModel();
@@ -297,9 +299,11 @@ void TSchemeBuilder::ReadPlates(const TC::TSummationParams& params)
             cp.Pieces.push_back(polygon->Clone(true));
         }
         cp.Area = total.Area;
+        cp.E = plate->GetE(), cp.Nu = plate->GetNu(), cp.H = plate->GetH();
         TPlateLoads loads;
         loads.CentroidX = total.Area > 0 ? total.X / total.Area : 0;
         loads.CentroidY = total.Area > 0 ? total.Y / total.Area : 0;
+        cp.Centroid = {loads.CentroidX, loads.CentroidY};
         TC::TFoundation foundation{params, {}, cp.Level};
         // The pieces tile the plate: their reliefs add up to that of its outline.
         for (const TRing& ring : rings)
@@ -425,8 +429,10 @@ void TSchemeBuilder::ReadAreaLoads()
         }
         FScheme.Loads.Areas.push_back({{ring}, value, LevelOf(plate, ring)});
         FAreaLoadNames.push_back(name);
-        if (plate < 0)
+        if (plate < 0) {
+            FScheme.FreeLoads.Areas.push_back(FScheme.Loads.Areas.back());
             continue;
+        }
         const TAreaCentroid ac = AreaCentroid(ring);
         AddLoad(plate, value * ac.Area, ac.X, ac.Y);
         FLoads[static_cast<size_t>(plate)].Areas.emplace_back(polygon, value);
@@ -458,14 +464,17 @@ void TSchemeBuilder::ReadLineLoads()
         }
         FScheme.Loads.Lines.push_back({ends[0], ends[1], qa, qb, LevelOf(plate, ends)});
         FLineLoadNames.push_back(name);
-        if (plate < 0)
+        if (plate < 0) {
+            FScheme.FreeLoads.Lines.push_back(FScheme.Loads.Lines.back());
             continue;
+        }
         // The trapezoid's resultant and where it acts along the line.
         const double length = std::hypot(ends[1].X - ends[0].X, ends[1].Y - ends[0].Y);
         const double t = qa + qb != 0 ? (qa + 2 * qb) / (3 * (qa + qb)) : 0.5;
         AddLoad(plate, (qa + qb) / 2 * length, ends[0].X + t * (ends[1].X - ends[0].X),
                 ends[0].Y + t * (ends[1].Y - ends[0].Y));
-        FWarnings << QStringLiteral("Линейная нагрузка %1 стоит на гибкой плите: осадка под линией ее приложения "
+        if (FScheme.PlateType == TPlateType::ptFlexible)
+            FWarnings << QStringLiteral("Линейная нагрузка %1 стоит на гибкой плите: осадка под линией ее приложения "
                                     "зависит от шага по глубине.")
                          .arg(name);
         if (changesMesh)
@@ -489,13 +498,16 @@ void TSchemeBuilder::ReadPointLoads()
         const int32_t plate = PlateOf({p});
         FScheme.Loads.Points.push_back({p, force, LevelOf(plate, {p})});
         FPointLoadNames.push_back(name);
-        if (plate < 0)
+        if (plate < 0) {
+            FScheme.FreeLoads.Points.push_back(FScheme.Loads.Points.back());
             continue;
+        }
         AddLoad(plate, force, p.X, p.Y);
         TCalcPlate& cp = FScheme.Plates[static_cast<size_t>(plate)];
         cp.Mx += Finite(mx) ? mx : 0;
         cp.My += Finite(my) ? my : 0;
-        FWarnings << QStringLiteral("Сосредоточенная нагрузка %1 стоит на гибкой плите: осадка под точкой ее "
+        if (FScheme.PlateType == TPlateType::ptFlexible)
+            FWarnings << QStringLiteral("Сосредоточенная нагрузка %1 стоит на гибкой плите: осадка под точкой ее "
                                     "приложения зависит от шага по глубине.")
                          .arg(name);
     }
@@ -674,6 +686,8 @@ void TSchemeBuilder::Validate()
         case TC::TInputIssue::iiFoundation:
             FErrors << QStringLiteral("Плита %1: параметры расчета заданы некорректно.").arg(FScheme.Plates[i].Caption);
             break;
+        case TC::TInputIssue::iiMeshLoad:
+            break; // the scheme's loads are the model's: no contact pressures yet
         }
     }
 }
@@ -692,6 +706,10 @@ TSchemeMessages PrepareCalcScheme(IModel* model, ISettings* settings, TCalcSchem
     const TC::TSummationParams params = ReadParams(settings->GetSoil().get(), messages.Errors);
     scheme.IsOneHcForPlate = settings->GetCalc()->GetIsOneHcForPlate();
     scheme.IsSetCoSRToMin = settings->GetSoil()->GetIsSetCoSRToMin();
+    scheme.PlateType = settings->GetPlate()->GetPlateType();
+    scheme.IsForbiddenSgSpGap = settings->GetCalc()->GetIsForbiddenSgSpGap();
+    if (const double eps = settings->GetCalc()->GetNormEps(); eps > 0 && Finite(eps))
+        scheme.Tolerance = eps;
     static_assert(static_cast<int>(TDesignRBottomType::drbtMinInLayer) ==
                       static_cast<int>(TC::TResistanceZone::rzMinimum) &&
                   static_cast<int>(TDesignRBottomType::drbtPoint) == static_cast<int>(TC::TResistanceZone::rzAtBase));

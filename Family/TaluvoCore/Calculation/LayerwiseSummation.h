@@ -37,6 +37,7 @@
 // One TLayerwiseSummation per thread: it keeps its scratch between runs.
 #pragma once
 
+#include "Family/Interfaces/TaluvoCore/ResultKinds.h"
 #include "Family/TaluvoCore/Calculation/SoilColumn.h"
 
 #include <cstdint>
@@ -53,18 +54,9 @@ enum class TSummationMethod : uint8_t
     smSP_22_13330_2011
 };
 
-// What fixed the compressible depth; ordinals are the condition codes the
-// results report.
-enum class THcCondition : uint8_t
-{
-    hcNone,
-    hcMainCondition, // sigma_zp = k sigma_zg
-    hcMinimumDepth,
-    hcStiffSoilTop,   // the roof of a soil with E above the upper modulus
-    hcWeakSoilBottom, // the bottom of a weak soil
-    hcInWeakSoil,     // sigma_zp = soft-soil k sigma_zg inside a weak soil
-    hcManual
-};
+// What fixed the compressible depth: the condition codes the results
+// report.
+using THcCondition = ::THcCondition;
 
 struct TSummationParams
 {
@@ -82,7 +74,7 @@ struct TSummationParams
     double Width = NaN;           // b (m)
     double MaxDepth = 150;        // m below the base: where the search stops
     double FixedHc = NaN;         // m; set: Hc is this, with FixedHcCondition
-    THcCondition FixedHcCondition = THcCondition::hcManual;
+    THcCondition FixedHcCondition = THcCondition::hccManual;
 
     // The codes' values: SP 22 as above; SNiP k = 0.2, soft-soil k = 0.1,
     // weak soil E < 5 MPa, no minimum depth, no stiff-soil rule.
@@ -118,7 +110,7 @@ struct TSummationResult
 {
     double Settlement = 0; // m
     double Hc = 0;         // m below the base
-    THcCondition Condition = THcCondition::hcNone;
+    THcCondition Condition = THcCondition::hccNone;
     double ConditionK = 0;               // k of the k sigma_zg line the layer table shows
     double Szg0 = 0;                     // sigma_zg at the base level
     bool IsHcAtSearchLimit = false;      // no condition met above MaxDepth

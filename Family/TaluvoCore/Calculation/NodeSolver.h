@@ -27,6 +27,7 @@
 #include "Family/TaluvoCore/Calculation/LayerwiseSummation.h"
 #include "Family/TaluvoCore/Calculation/SoilColumn.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <span>
@@ -58,11 +59,23 @@ struct TPointLoad
     double Level = 0;
 };
 
+// The contact pressure of a plate on its mesh: counter-clockwise triangles
+// over the nodes, each of uniform pressure (Pa, positive down). The nodes
+// and triangles are borrowed: they must outlive the solver's construction.
+struct TMeshLoad
+{
+    std::span<const TPoint2> Nodes;
+    std::span<const std::array<int32_t, 3>> Triangles;
+    std::vector<double> Pressure; // per triangle
+    double Level = 0;
+};
+
 struct TLoadSet
 {
     std::vector<TAreaLoad> Areas;
     std::vector<TLineLoad> Lines;
     std::vector<TPointLoad> Points;
+    std::vector<TMeshLoad> Meshes;
 };
 
 // A polygon: its outer ring, then its holes.
@@ -102,7 +115,8 @@ enum class TInputIssue : uint8_t
     iiLineLoad,
     iiPointLoad,
     iiNode,
-    iiFoundation
+    iiFoundation,
+    iiMeshLoad
 };
 
 struct TInputError
@@ -164,8 +178,10 @@ private:
                     std::vector<TSummationResult>& results) const;
 
     void ValidateFoundations(std::vector<TInputError>& errors) const;
+    TEdgeField& LevelField(double level);
 
     std::vector<TAreaLoad> FAreas;
+    std::vector<bool> FMeshLoadFinite;
     std::vector<TLineLoad> FLines;
     std::vector<TPointLoad> FPoints;
     std::vector<TFoundation> FFoundations;

@@ -647,12 +647,7 @@ TEST_P(SchemeCheckTest, FaultIsAnErrorThatNamesIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SchemeCheckTest,
-    testing::Values(TSchemeCase{"RigidPlates",
-                                [](TTaluvoProject& p, TCalculationTestModel&) {
-                                    p.GetSettings()->GetPlate()->SetPlateType(TPlateType::ptRigid);
-                                },
-                                "«Абсолютно жесткие»"},
-                    TSchemeCase{"FiniteElementPlates",
+    testing::Values(                    TSchemeCase{"FiniteElementPlates",
                                 [](TTaluvoProject& p, TCalculationTestModel&) {
                                     p.GetSettings()->GetPlate()->SetPlateType(TPlateType::ptFiniteElement);
                                 },
@@ -695,7 +690,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CalculationTest, SoilFaultsComeWithTheOtherFaults)
 {
     BuildRaft();
-    FProject->GetSettings()->GetPlate()->SetPlateType(TPlateType::ptRigid);
+    FProject->GetModel()->GetLoads()->GetAreaLoads()->CreateAreaLoad(TCalculationTestModel::Rectangle(8, 2, 14, 4).get(),
+                                                                     50e3, 0);
     FClay->SetE(NAN);
     FProject->GetCalculator()->PrepareScheme();
     EXPECT_EQ(Results()->GetSchemeCheck()->GetErrorCount(), 2);
