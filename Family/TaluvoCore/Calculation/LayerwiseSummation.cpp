@@ -170,20 +170,22 @@ double TLayerwiseSummation::SearchHc(THcCondition& condition, bool& atLimit)
     double hc = FindCrossing(FParams->K, 0);
     condition = THcCondition::hccMainCondition;
     if (std::isnan(hc)) {
-        hc = maxZ;
         condition = THcCondition::hccNone;
         atLimit = true;
-    } else {
-        hc = ApplyWeakSoilRule(hc, condition, atLimit);
+        return ApplyStiffSoilRule(maxZ, condition);
     }
     const double minDepth = FParams->EffectiveMinDepth();
     if (hc < minDepth) {
         hc = std::min(minDepth, maxZ);
         condition = THcCondition::hccMinimumDepth;
     }
+    hc = ApplyWeakSoilRule(hc, condition, atLimit);
     return ApplyStiffSoilRule(hc, condition);
 }
 
+// A boundary in a weak soil, or with one starting within a sublayer step
+// below it, goes down to the soft-soil crossing (SP 22: or to the weak
+// soil's bottom, whichever is higher); a boundary already below both stays.
 double TLayerwiseSummation::ApplyWeakSoilRule(double hc, THcCondition& condition, bool& atLimit)
 {
     if (FSublayers.empty())
@@ -202,12 +204,12 @@ double TLayerwiseSummation::ApplyWeakSoilRule(double hc, THcCondition& condition
 
     const double crossing = FindCrossing(FParams->SoftSoilK, at);
     double candidate = std::isnan(crossing) ? Infinity : crossing;
-    condition = THcCondition::hccInWeakSoil;
+    THcCondition decided = THcCondition::hccInWeakSoil;
     if (FParams->Method == TSummationMethod::smSP_22_13330_2011) {
         const double bottom = FColumn->Layers[weakLayer].Bottom - FBaseDepth;
         if (bottom <= candidate) {
             candidate = bottom;
-            condition = THcCondition::hccWeakSoilBottom;
+            decided = THcCondition::hccWeakSoilBottom;
         }
     }
     const double maxZ = FBoundaries.back();
@@ -216,7 +218,10 @@ double TLayerwiseSummation::ApplyWeakSoilRule(double hc, THcCondition& condition
         atLimit = true;
         return maxZ;
     }
-    return std::max(hc, candidate);
+    if (candidate <= hc)
+        return hc;
+    condition = decided;
+    return candidate;
 }
 
 double TLayerwiseSummation::ApplyStiffSoilRule(double hc, THcCondition& condition) const

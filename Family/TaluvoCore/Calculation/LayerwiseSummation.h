@@ -20,13 +20,18 @@
 // - Hc, in this order (the code of the rule that decided is kept):
 //   1. the main condition sigma_zp = k sigma_zg (SNiP: the p0 stress), the
 //      crossing interpolated linearly inside its sublayer;
-//   2. the weak soil: when the soil at Hc, or the soil whose top lies within
-//      one sublayer step below Hc, is weak (SNiP: E < weak modulus; SP 22:
-//      E <= weak modulus), SNiP takes the crossing with the soft-soil
-//      coefficient instead (code 5); SP 22 takes the smaller of that
-//      layer's bottom (code 4) and that crossing (code 5), never above the
-//      first Hc;
-//   3. at least the minimum depth (code 2);
+//   2. at least the minimum depth (code 2);
+//   3. the weak soil, applied to the boundary found so far, the minimum
+//      depth included: when the soil at Hc, or the soil whose top lies
+//      within one sublayer step below Hc, is weak (SNiP: E < weak modulus;
+//      SP 22: E <= weak modulus), SNiP goes down to the crossing with the
+//      soft-soil coefficient (code 5); SP 22 to the smaller of that layer's
+//      bottom (code 4) and that crossing (code 5). A boundary already below
+//      that depth stays. So a minimum depth that reaches into a weak soil
+//      takes it in as the main condition would: a sand over a weak layer,
+//      whose main crossing lies in the sand and whose minimum depth in the
+//      weak layer, gets Hc at the soft-soil crossing in the weak layer (or
+//      at its bottom), not at the minimum depth;
 //   4. no deeper than the roof of the first soil with E above the upper
 //      modulus that starts above Hc (code 3); a NaN upper modulus turns this
 //      rule off.

@@ -146,6 +146,40 @@ TEST_F(CompressibleDepthTest, Code5InsideAWeakSoil)
     EXPECT_EQ(snip.ConditionK, 0.1);
 }
 
+// A sand over a 5 MPa layer: the main crossing lies in the sand, the
+// minimum depth b / 2 = 5 m in the weak layer, which is then taken in as
+// for the main condition: down to sigma_zp = 0.2 sigma_zg inside it. The
+// settlement against the summation integrated by hand (no relief at the
+// surface: s = 0.8 integral of p alpha / E down to Hc).
+TEST_F(CompressibleDepthTest, Code5WeakSoilReachedByTheMinimumDepth)
+{
+    const double p = 40e3, sandBottom = 4.5, weakBottom = 10;
+    Column.Layers = {{Normal, sandBottom}, {Weak, weakBottom}, {Normal, Infinity}};
+    const double root05 = Root(p, 0.5), root02 = Root(p, 0.2);
+    ASSERT_LT(root05, sandBottom - 0.5);
+    ASSERT_GT(root02, 6.0);
+    ASSERT_LT(root02, weakBottom);
+
+    const TSummationResult r = Run(p, SP22);
+    EXPECT_EQ(r.Condition, THcCondition::hccInWeakSoil);
+    EXPECT_NEAR(r.Hc, root02, 0.01);
+    const auto alpha = [](double z) { return 4 * RectangleCornerFactor(B / 2, B / 2, z); };
+    double hand = 0;
+    const int32_t steps = 20000;
+    for (int32_t i = 0; i < steps; ++i) {
+        const double z = (i + 0.5) * root02 / steps;
+        hand += p * alpha(z) / (z < sandBottom ? 20e6 : 5e6);
+    }
+    hand *= 0.8 * root02 / steps;
+    EXPECT_NEAR(r.Settlement, hand, 0.005 * hand);
+
+    // A weak layer whose bottom is above the soft-soil crossing: Hc at its bottom.
+    Column.Layers = {{Normal, sandBottom}, {Weak, 5.5}, {Normal, Infinity}};
+    const TSummationResult bottom = Run(p, SP22);
+    EXPECT_EQ(bottom.Condition, THcCondition::hccWeakSoilBottom);
+    EXPECT_NEAR(bottom.Hc, 5.5, 1e-9);
+}
+
 TEST_F(CompressibleDepthTest, FixedDepthAndTheSearchLimit)
 {
     SP22.FixedHc = 7;
