@@ -8,7 +8,9 @@
 //   finite-element plates by their contact pressures, found by the
 //   iteration of the subgrade coefficient (PlateIteration.h), in which
 //   the loads on a plate act on the plate and the loads beside every
-//   plate on the soil.
+//   plate on the soil. A rigid plate takes its loads' resultant; a
+//   finite-element plate its loads at its nodes (see NodeLoads in the
+//   source), and needs a positive thickness and modulus.
 // - One area per plate: the plate's polygons are meshed one by one with the
 //   mesh settings and their nodes merged where they coincide. With
 //   mmApproxCountByPlateMaximum the largest polygon of the model gets the
@@ -43,6 +45,7 @@
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Settings.h"
 #include "Family/TaluvoCore/Calculation/DesignResistance.h"
+#include "Family/TaluvoCore/Calculation/FinitePlate.h"
 #include "Family/TaluvoCore/Calculation/Mesher.h"
 #include "Family/TaluvoCore/Calculation/NodeSolver.h"
 #include "Family/TaluvoCore/Unit_SoilModel.h"
@@ -65,6 +68,8 @@ struct TCalcPlate
     double Area = 0, Force = 0, Mx = 0, My = 0;
     TaluvoCalc::TPoint2 Centroid; // of its polygons: the point of Mx and My
     double E = 0, Nu = 0, H = 0;  // the plate's modulus (Pa), Poisson's ratio, thickness (m)
+    // Of a finite-element plate: its loads at its mesh nodes.
+    TaluvoCalc::TPlateNodeLoads NodeLoads;
 };
 
 struct TCalcScheme

@@ -312,10 +312,37 @@ TCalcOutcome Failed(const QString& text)
     return {data, text};
 }
 
-std::unique_ptr<TC::TPlateOnSprings> MakePlate(const TCalcPlate& plate)
+// The plates on springs; finite lists those of finite stiffness (nil for
+// the others).
+std::vector<std::unique_ptr<TC::TPlateOnSprings>> MakePlates(const TCalcScheme& scheme,
+                                                            std::vector<const TC::TFinitePlate*>& finite)
 {
-    return std::make_unique<TC::TRigidPlate>(plate.Mesh,
-                                             TC::TPlateResultant{plate.Force, plate.Mx, plate.My, plate.Centroid});
+    std::vector<std::unique_ptr<TC::TPlateOnSprings>> plates;
+    for (const TCalcPlate& plate : scheme.Plates) {
+        if (scheme.PlateType == TPlateType::ptFiniteElement) {
+            auto fe = std::make_unique<TC::TFinitePlate>(plate.Mesh, TC::TPlateStiffness{plate.E, plate.Nu, plate.H},
+                                                         plate.NodeLoads);
+            finite.push_back(fe.get());
+            plates.push_back(std::move(fe));
+        } else {
+            finite.push_back(nullptr);
+            plates.push_back(std::make_unique<TC::TRigidPlate>(
+                plate.Mesh, TC::TPlateResultant{plate.Force, plate.Mx, plate.My, plate.Centroid}));
+        }
+    }
+    return plates;
+}
+
+// The bending of finite-element plates: element moments and stresses, node
+// slopes.
+void AddBending(const std::vector<const TC::TFinitePlate*>& finite, TResultsData& data)
+{
+    for (size_t p = 0; p < finite.size() && p < data.Areas.size(); ++p)
+        if (finite[p]) {
+            data.Areas[p].PlateElementValues = finite[p]->ElementValues();
+            data.Areas[p].RotationX = finite[p]->SlopeX();
+            data.Areas[p].RotationY = finite[p]->SlopeY();
+        }
 }
 
 // Rigid and finite-element plates: the iteration of the subgrade
@@ -323,7 +350,8 @@ std::unique_ptr<TC::TPlateOnSprings> MakePlate(const TCalcPlate& plate)
 // 1 - 2^-n of the solving share, node by node.
 TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
 {
-    std::vector<std::unique_ptr<TC::TPlateOnSprings>> plates;
+    std::vector<const TC::TFinitePlate*> finite;
+    const std::vector<std::unique_ptr<TC::TPlateOnSprings>> plates = MakePlates(scheme, finite);
     TC::TPlateIterationInput input;
     input.Soil = {scheme.SoilModel->Soils, scheme.Columns, scheme.Nodes, true};
     input.FreeLoads = &scheme.FreeLoads;
@@ -332,9 +360,9 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
     input.MaxIterations = MaxPlateIterations;
     input.IsOneSided = !scheme.IsForbiddenSgSpGap;
     input.IsOneHcForPlate = scheme.IsOneHcForPlate;
-    for (const TCalcPlate& plate : scheme.Plates) {
-        plates.push_back(MakePlate(plate));
-        input.Plates.push_back({&plate.Mesh, plate.Level, plate.FirstNode, plates.back().get(),
+    for (size_t p = 0; p < scheme.Plates.size(); ++p) {
+        const TCalcPlate& plate = scheme.Plates[p];
+        input.Plates.push_back({&plate.Mesh, plate.Level, plate.FirstNode, plates[p].get(),
                                 plate.Area > 0 ? plate.Force / plate.Area : 0});
     }
     const double solveShare = 1 - AssemblyShare;
@@ -367,6 +395,7 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
     TCalcOutcome outcome =
         Assemble(scheme, monitor, result.Loads, result.Soil, &values,
                  converged ? ResultsStatusCalculated : ResultsStatusIterationLimit);
+    AddBending(finite, *outcome.Data);
     QStringList report;
     if (!converged)
         report << QStringLiteral("Отсутствие сходимости: за %1 итераций осадки узлов изменились на последней из них "

@@ -290,7 +290,8 @@ const TFieldArrays* TResultsData::NodeField(int32_t kind) const
 {
     using namespace ResultKind;
     const bool computed = kind == Pressure || kind == SoilPressure || kind == Settlement || kind == PlateSettlement ||
-                          kind == Sef || kind == CoSR || kind == DesignResistance;
+                          kind == Sef || kind == CoSR || kind == DesignResistance || kind == RotationX ||
+                          kind == RotationY;
     if (!IsValid() || !computed)
         return nullptr;
     std::lock_guard lock(FMutex);
@@ -316,6 +317,10 @@ double NodeValue(const TAreaResult& area, int32_t kind, size_t j)
         return area.Resistance[j].R;
     case ResultKind::PlateSettlement:
         return area.PlateSettlement[j];
+    case ResultKind::RotationX:
+        return j < area.RotationX.size() ? area.RotationX[j] : NaN;
+    case ResultKind::RotationY:
+        return j < area.RotationY.size() ? area.RotationY[j] : NaN;
     default:
         return area.Settlement(j);
     }

@@ -49,6 +49,9 @@ struct TAreaResult
     // Per element, of a finite-element plate (empty otherwise): the fields
     // of kinds ResultKind::Mx to ResultKind::TauXYBottom, in their order.
     std::array<std::vector<double>, 9> PlateElementValues;
+    // Of a finite-element plate (empty otherwise): the slopes w,x and w,y
+    // at each node (rad).
+    std::vector<double> RotationX, RotationY;
     // R under the base at each node; R NaN where it could not be computed.
     std::vector<TaluvoCalc::TDesignResistance> Resistance;
 

@@ -748,11 +748,12 @@ TEST_P(SchemeCheckTest, FaultIsAnErrorThatNamesIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SchemeCheckTest,
-    testing::Values(                    TSchemeCase{"FiniteElementPlates",
-                                [](TTaluvoProject& p, TCalculationTestModel&) {
+    testing::Values(                    TSchemeCase{"FiniteElementPlateWithoutThickness",
+                                [](TTaluvoProject& p, TCalculationTestModel& m) {
                                     p.GetSettings()->GetPlate()->SetPlateType(TPlateType::ptFiniteElement);
+                                    m.Model()->GetPlates()->GetItem(0)->SetH(0);
                                 },
-                                "«Конечной жесткости»"},
+                                "Плита «Плита 1»: для плиты конечной жесткости толщина"},
                     TSchemeCase{"JetField",
                                 [](TTaluvoProject& p, TCalculationTestModel& m) {
                                     TRef<IJetField> field = m.Model()->GetJetFields()->CreateRegularField();
