@@ -346,6 +346,43 @@ TEST_F(RigidPlateCalculationTest, ResultantOutsideAndIterationLimitAreReported)
     EXPECT_GT(Results()->GetInfo()->GetPlateSummary(0, -1)->GetSpMax(), 0);
 }
 
+// A finite-element raft calculates: its springs carry its load, it bends
+// (the centre settles more than the corners), its moments, stresses and
+// slopes are fields, and the kinds without a definition stay without data.
+TEST_F(RigidPlateCalculationTest, FiniteElementPlateBendsAndHasItsBendingFields)
+{
+    FProject->GetSettings()->GetPlate()->SetPlateType(TPlateType::ptFiniteElement);
+    FPlate->SetE(30e9);
+    FPlate->SetNu(0.2);
+    FPlate->SetH(0.3);
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid()) << Results()->GetInfo()->GetReportText().toStdString();
+    EXPECT_EQ(Results()->GetStatus(), ResultsStatusCalculated);
+    EXPECT_NEAR(Reactions()[0], Pressure * 100, 1e-6 * Pressure * 100);
+    TRef<IResultsArea> area = Results()->GetArea(0);
+    const TResultsNodeValues centre = area->GetNodeValues(FindNode(5, 5).Node);
+    const TResultsNodeValues corner = area->GetNodeValues(FindNode(0.01, 0.01).Node);
+    EXPECT_GT(centre.Sp, corner.Sp);
+    EXPECT_NEAR(centre.S, centre.Sp, 2e-4);
+
+    TRef<IResultsIterations> store = Results()->GetInfo()->GetIterations();
+    const TLPoint* points = nullptr;
+    const double* values = nullptr;
+    int32_t count = 0;
+    for (const int32_t kind : {ResultKind::Mx, ResultKind::My, ResultKind::Mxy, ResultKind::SigmaXTop,
+                               ResultKind::TauXYBottom, ResultKind::SpGrad}) {
+        ASSERT_TRUE(store->GetElementField(-1, kind, true, points, values, count)) << kind;
+        EXPECT_EQ(count, area->GetMesh()->GetElementCount());
+    }
+    ASSERT_TRUE(store->GetElementField(-1, ResultKind::SigmaXBottom, true, points, values, count));
+    const double sigma = *std::max_element(values, values + 3 * count);
+    ASSERT_TRUE(store->GetElementField(-1, ResultKind::Mx, true, points, values, count));
+    EXPECT_NEAR(sigma, 6 * *std::max_element(values, values + 3 * count) / (0.3 * 0.3), 1e-6 * sigma);
+    EXPECT_TRUE(store->GetNodeField(-1, ResultKind::RotationX, points, values, count));
+    for (const int32_t kind : {ResultKind::QuasiKsi1, ResultKind::QuasiKsi2, ResultKind::QuasiKsi3})
+        EXPECT_FALSE(store->GetElementField(-1, kind, true, points, values, count)) << kind;
+}
+
 // ------------------------------------------------------------ design resistance
 
 // The raft's soils with what the design resistance reads: a medium sand

@@ -1,5 +1,7 @@
 #include "Family/TaluvoCore/Calculation/PlateIteration.h"
 
+#include "Family/TaluvoCore/Calculation/FinitePlate.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,7 +52,13 @@ protected:
 
     // A plate with its lower left corner at (x0, 0) and its loads'
     // resultant: the force and its moments about the plate's centre.
-    void AddPlate(double x0, double force, double mx, double my)
+    void AddPlate(double x0, double force, double mx, double my) { AddPlateOf(x0, force, mx, my, nullptr); }
+
+    // A finite-element plate of the modulus (h 0.5 m, nu 0.2) under the
+    // uniform pressure of Force.
+    void AddFinitePlate(double x0, double e) { AddPlateOf(x0, Force, 0, 0, &e); }
+
+    void AddPlateOf(double x0, double force, double mx, double my, const double* finiteModulus)
     {
         const std::vector<TPoint2> ring{{x0, 0}, {x0 + Side, 0}, {x0 + Side, Side}, {x0, Side}};
         auto mesh = std::make_unique<TMesh>(SymmetricSquare(x0, Side, 8));
@@ -60,9 +68,17 @@ protected:
         const size_t first = FNodes.size();
         for (const TPoint2& p : mesh->Nodes)
             FNodes.push_back({p.X, p.Y, Base, 0, foundation});
-        FPlates.push_back(std::make_unique<TRigidPlate>(
-            *mesh, TPlateResultant{force, mx, my, {x0 + Side / 2, Side / 2}}));
-        FIterationPlates.push_back({mesh.get(), Base, first, FPlates.back().get(), force / (Side * Side)});
+        if (finiteModulus) {
+            TPlateNodeLoads loads;
+            for (const double a : NodeAreas(*mesh))
+                loads.Force.push_back(force / (Side * Side) * a);
+            FFinite.push_back(std::make_unique<TFinitePlate>(*mesh, TPlateStiffness{*finiteModulus, 0.2, 0.5}, loads));
+            FIterationPlates.push_back({mesh.get(), Base, first, FFinite.back().get(), force / (Side * Side)});
+        } else {
+            FPlates.push_back(
+                std::make_unique<TRigidPlate>(*mesh, TPlateResultant{force, mx, my, {x0 + Side / 2, Side / 2}}));
+            FIterationPlates.push_back({mesh.get(), Base, first, FPlates.back().get(), force / (Side * Side)});
+        }
         FMeshes.push_back(std::move(mesh));
     }
 
@@ -114,6 +130,7 @@ protected:
     std::vector<TFoundation> FFoundations;
     std::vector<std::unique_ptr<TMesh>> FMeshes;
     std::vector<std::unique_ptr<TRigidPlate>> FPlates;
+    std::vector<std::unique_ptr<TFinitePlate>> FFinite;
     std::vector<TIterationPlate> FIterationPlates;
     TLoadSet FFreeLoads;
 };
@@ -204,6 +221,81 @@ TEST_F(RigidPlateTest, NeighboursInteractThroughTheSoilAndThreadsDoNotMatter)
     EXPECT_EQ(one.W, many.W);
     EXPECT_EQ(one.P, many.P);
     EXPECT_EQ(one.Iterations, many.Iterations);
+}
+
+// ------------------------------------------------------------ finite plates
+
+class FinitePlateIterationTest : public RigidPlateTest
+{
+protected:
+    void Reset()
+    {
+        FNodes.clear();
+        FFoundations.clear();
+        FIterationPlates.clear();
+        FPlates.clear();
+        FFinite.clear();
+        FMeshes.clear();
+    }
+
+    // The soil settlement of the nodes under the plate's own load spread
+    // evenly: the flexible plate.
+    std::vector<double> Flexible()
+    {
+        TLoadSet loads;
+        loads.Areas.push_back({{FFoundations[0].Outline[0]}, Force / (Side * Side), Base});
+        TNodeSolver solver(loads, FFoundations);
+        std::vector<TSummationResult> results;
+        EXPECT_EQ(solver.Solve({FSoils, FColumns, FNodes, false}, {}, results), TSolveStatus::ssDone);
+        std::vector<double> s;
+        for (const TSummationResult& r : results)
+            s.push_back(r.Settlement);
+        return s;
+    }
+};
+
+// A plate of next to no stiffness settles as a flexible plate, one of
+// great stiffness as a rigid plate; either way its springs carry its load.
+TEST_F(FinitePlateIterationTest, StiffnessLeadsFromTheFlexibleToTheRigidPlate)
+{
+    AddFinitePlate(0, 1e3);
+    TPlateIterationResult soft = Run();
+    ASSERT_EQ(soft.Status, TIterationStatus::isConverged);
+    const std::vector<double> flexible = Flexible();
+    for (size_t j = 0; j < FNodes.size(); ++j)
+        EXPECT_NEAR(soft.W[j], flexible[j], 0.01 * flexible[j]) << j;
+    EXPECT_NEAR(Reactions(soft, 0)[0], Force, 1e-6 * Force);
+
+    Reset();
+    AddPlate(0, Force, 0, 0);
+    const TPlateIterationResult rigid = Run();
+    Reset();
+    AddFinitePlate(0, 3e13);
+    const TPlateIterationResult stiff = Run();
+    ASSERT_EQ(rigid.Status, TIterationStatus::isConverged);
+    ASSERT_EQ(stiff.Status, TIterationStatus::isConverged);
+    for (size_t j = 0; j < FNodes.size(); ++j)
+        EXPECT_NEAR(stiff.W[j], rigid.W[j], 0.01 * rigid.W[j]) << j;
+    const auto [f, my, mx] = Reactions(stiff, 0);
+    EXPECT_NEAR(f, Force, 1e-6 * Force);
+    EXPECT_NEAR(my, 0, 1e-6 * Force * Side);
+}
+
+// The plate of a concrete raft ends where it ends whatever the subgrade
+// coefficient it starts from.
+TEST_F(FinitePlateIterationTest, ResultDoesNotDependOnTheStart)
+{
+    AddFinitePlate(0, 30e9);
+    FIterationPlates[0].StartPressure = 0.3 * Force / (Side * Side);
+    const TPlateIterationResult low = Run();
+    FIterationPlates[0].StartPressure = 3 * Force / (Side * Side);
+    const TPlateIterationResult high = Run();
+    ASSERT_EQ(low.Status, TIterationStatus::isConverged);
+    ASSERT_EQ(high.Status, TIterationStatus::isConverged);
+    for (size_t j = 0; j < FNodes.size(); ++j)
+        EXPECT_NEAR(low.W[j], high.W[j], 2e-5) << j;
+    EXPECT_NEAR(Reactions(low, 0)[0], Force, 1e-6 * Force);
+    EXPECT_GT(low.W[NearestNode(5, 5)], low.W[NearestNode(0, 0)]) << "a plate of finite stiffness bends";
 }
 
 } // namespace
