@@ -214,8 +214,16 @@ void TNodeSolver::SolveNode(TWorkspace& workspace, const TNodeSolverInput& input
 {
     const TCalcNode& node = input.Nodes[k];
     workspace.Bind(node);
-    workspace.Summation.Run(input.Columns[node.Column], input.Soils, node.BaseZ, FFoundations[node.Foundation].Params,
-                            workspace, result, input.StoreLayers);
+    const TSummationParams* params = &FFoundations[node.Foundation].Params;
+    TSummationParams held;
+    if (!std::isnan(node.FixedHc)) {
+        held = *params;
+        held.FixedHc = node.FixedHc;
+        held.FixedHcCondition = node.FixedHcCondition;
+        params = &held;
+    }
+    workspace.Summation.Run(input.Columns[node.Column], input.Soils, node.BaseZ, *params, workspace, result,
+                            input.StoreLayers);
 }
 
 // Workers take chunks of nodes from a shared counter until none are left or

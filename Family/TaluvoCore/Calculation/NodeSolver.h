@@ -30,6 +30,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -96,6 +97,9 @@ struct TCalcNode
     double BaseZ = 0;        // absolute level of the base at the node
     int32_t Column = -1;     // index into the columns
     int32_t Foundation = -1; // index into the foundations
+    // Set: the node's compressible depth, instead of its foundation's rule.
+    double FixedHc = std::numeric_limits<double>::quiet_NaN();
+    THcCondition FixedHcCondition = THcCondition::hccManual;
 };
 
 struct TNodeSolverInput

@@ -14,6 +14,9 @@ namespace {
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 // How many past iterates the mixing combines.
 constexpr size_t MixingDepth = 6;
+// The iteration after which every node keeps the deepest compressible
+// depth it has had.
+constexpr int32_t HcHoldIteration = 5;
 
 double TriangleArea(TPoint2 a, TPoint2 b, TPoint2 c)
 {
@@ -198,6 +201,8 @@ public:
     {
         for (const TIterationPlate& plate : FInput.Plates)
             FCells.emplace_back(*plate.Mesh);
+        FNodes.assign(FInput.Soil.Nodes.begin(), FInput.Soil.Nodes.end());
+        FDeepestHc.resize(FNodes.size());
     }
 
     void Run();
@@ -205,6 +210,7 @@ public:
 private:
     bool SolveSoil(int32_t iteration);
     void UpdateSprings();
+    void HoldCompressibleDepths(int32_t iteration);
     bool SolvePlates(std::vector<double>& solved);
     double Difference(std::span<const double> solved) const;
     void Mix(std::vector<double>& next);
@@ -214,6 +220,8 @@ private:
     TPlateIterationResult& FResult;
     std::vector<char> FContact;
     std::vector<TNodeCells> FCells; // per plate
+    std::vector<TCalcNode> FNodes;  // the input's, their compressible depths held from HcHoldIteration on
+    std::vector<std::pair<double, THcCondition>> FDeepestHc;
     // The mixing's history: the last residual and solution, and the
     // differences of the last few.
     Eigen::VectorXd FLastF, FLastG;
@@ -237,12 +245,13 @@ bool TIteration::SolveSoil(int32_t iteration)
     const TNodeSolverControl control{FControl.ThreadCount, FControl.Stop, done};
     auto solver = std::make_shared<TNodeSolver>(loads, FInput.Foundations);
     TNodeSolverInput soil = FInput.Soil;
+    soil.Nodes = FNodes;
     if (FInput.IsOneHcForPlate) {
         soil.StoreLayers = false;
         if (solver->Solve(soil, control, FResult.Soil) != TSolveStatus::ssDone)
             return false;
         solver = std::make_shared<TNodeSolver>(
-            loads, DeepestHcPerFoundation(FInput.Foundations, FInput.Soil.Nodes, FResult.Soil));
+            loads, DeepestHcPerFoundation(FInput.Foundations, FNodes, FResult.Soil));
         soil.StoreLayers = FInput.Soil.StoreLayers;
     }
     if (solver->Solve(soil, control, FResult.Soil) != TSolveStatus::ssDone)
@@ -277,6 +286,23 @@ double TIteration::Difference(std::span<const double> solved) const
         }
     }
     return change;
+}
+
+// Until HcHoldIteration, the deepest compressible depth of every node so
+// far (with the condition that gave it); from then on each node keeps it.
+void TIteration::HoldCompressibleDepths(int32_t iteration)
+{
+    if (iteration > HcHoldIteration)
+        return;
+    for (size_t i = 0; i < FNodes.size(); ++i) {
+        const TSummationResult& r = FResult.Soil[i];
+        if (iteration == 1 || r.Hc > FDeepestHc[i].first)
+            FDeepestHc[i] = {r.Hc, r.Condition};
+        if (iteration == HcHoldIteration) {
+            FNodes[i].FixedHc = FDeepestHc[i].first;
+            FNodes[i].FixedHcCondition = FDeepestHc[i].second;
+        }
+    }
 }
 
 // k = p / s at every node; a node without a value of its own takes the
@@ -374,6 +400,7 @@ void TIteration::Run()
             FResult.Status = TIterationStatus::isStopped;
             return;
         }
+        HoldCompressibleDepths(iteration);
         UpdateSprings();
         if (!SolvePlates(solved))
             return;

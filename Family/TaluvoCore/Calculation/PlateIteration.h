@@ -29,6 +29,12 @@
 //   forbidden to detach, every spring acts both ways; one that pulls keeps
 //   the plate's smallest coefficient and is not compared with the soil,
 //   whose summation knows no tension.
+// - The codes' rules make a node's compressible depth jump with its
+//   pressure (the minimum depth against a crossing held back by the jump
+//   of sigma_zg at an aquitard roof, a weak or stiff layer): a settlement
+//   that jumps has no fixed point. From the fifth iteration on, every node
+//   keeps the deepest compressible depth it has had (with the condition
+//   that gave it), and the iteration converges on that.
 // - Several plates interact through the soil: each plate's contact
 //   pressure loads every node of every plate.
 //
