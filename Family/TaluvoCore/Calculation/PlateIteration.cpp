@@ -288,15 +288,17 @@ double TIteration::Difference(std::span<const double> solved) const
     return change;
 }
 
-// Until HcHoldIteration, the deepest compressible depth of every node so
-// far (with the condition that gave it); from then on each node keeps it.
+// The deeper of each node's compressible depths in the two iterations up
+// to HcHoldIteration (with the condition that gave it; two, as a depth
+// that jumps alternates, and no earlier, as the start is forgotten by
+// then); from then on each node keeps it.
 void TIteration::HoldCompressibleDepths(int32_t iteration)
 {
-    if (iteration > HcHoldIteration)
+    if (iteration > HcHoldIteration || iteration < HcHoldIteration - 1)
         return;
     for (size_t i = 0; i < FNodes.size(); ++i) {
         const TSummationResult& r = FResult.Soil[i];
-        if (iteration == 1 || r.Hc > FDeepestHc[i].first)
+        if (iteration == HcHoldIteration - 1 || r.Hc > FDeepestHc[i].first)
             FDeepestHc[i] = {r.Hc, r.Condition};
         if (iteration == HcHoldIteration) {
             FNodes[i].FixedHc = FDeepestHc[i].first;

@@ -33,8 +33,8 @@
 //   pressure (the minimum depth against a crossing held back by the jump
 //   of sigma_zg at an aquitard roof, a weak or stiff layer): a settlement
 //   that jumps has no fixed point. From the fifth iteration on, every node
-//   keeps the deepest compressible depth it has had (with the condition
-//   that gave it), and the iteration converges on that.
+//   keeps the deeper of its compressible depths of the fourth and fifth
+//   (with the condition that gave it), and the iteration converges on that.
 // - Several plates interact through the soil: each plate's contact
 //   pressure loads every node of every plate.
 //
