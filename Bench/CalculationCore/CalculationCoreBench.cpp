@@ -4,7 +4,9 @@
 // and six columns, a mesh of about 5 000 nodes (the loads are edges of the
 // mesh), the SP 22 layer-wise summation at every node and the results with
 // their layer tables. Goal: under 1 s on 8 cores. Also on one thread, and
-// the scheme check (mesh and soil columns) alone.
+// the scheme check (mesh and soil columns) alone; and the same raft as a
+// rigid and as a finite-element plate, whose iterations load the soil with
+// the contact pressure of every node's cell.
 #include "Family/Interfaces/TaluvoCore/Results.h"
 #include "Family/TaluvoCore/Unit_Project.h"
 
@@ -84,19 +86,26 @@ void AddRaft(IModel* model)
             loads->GetPointLoads()->CreatePointLoad(X0 + x, Y0 + y, 1.8e6, 0, 0);
 }
 
+TRef<TTaluvoProject> MakeProject(TPlateType type, int32_t elements)
+{
+    auto p = MakeCounted<TTaluvoProject>();
+    TRef<ISettings> settings = p->GetSettings();
+    settings->GetPlate()->SetPlateType(type);
+    settings->GetMesh()->SetMethod(TMeshMethod::mmApproxCountByPolygon);
+    settings->GetMesh()->SetApproxCount(elements);
+    settings->GetMesh()->SetIsLinearLoadsChangeMesh(true);
+    AddGeology(p->GetModel().get());
+    AddRaft(p->GetModel().get());
+    TRef<IPlate> raft = p->GetModel()->GetPlates()->GetItem(0);
+    raft->SetE(30e9);
+    raft->SetNu(0.2);
+    raft->SetH(1.0);
+    return p;
+}
+
 TRef<TTaluvoProject> Project()
 {
-    static const TRef<TTaluvoProject> project = [] {
-        auto p = MakeCounted<TTaluvoProject>();
-        TRef<ISettings> settings = p->GetSettings();
-        settings->GetPlate()->SetPlateType(TPlateType::ptFlexible);
-        settings->GetMesh()->SetMethod(TMeshMethod::mmApproxCountByPolygon);
-        settings->GetMesh()->SetApproxCount(9'700);
-        settings->GetMesh()->SetIsLinearLoadsChangeMesh(true);
-        AddGeology(p->GetModel().get());
-        AddRaft(p->GetModel().get());
-        return p;
-    }();
+    static const TRef<TTaluvoProject> project = MakeProject(TPlateType::ptFlexible, 9'700);
     return project;
 }
 
@@ -152,6 +161,30 @@ void BM_CoreSchemeCheck(benchmark::State& state)
         state.SkipWithError("the scheme check failed");
 }
 BENCHMARK(BM_CoreSchemeCheck)->Unit(benchmark::kMillisecond);
+
+// The raft as a rigid plate (range 0 = 0) or a finite-element plate (1 m
+// of concrete), iterations included, with the element count of range 1
+// and the thread count of range 2 (0: all cores).
+void BM_CorePlateCalculation(benchmark::State& state)
+{
+    const TPlateType type = state.range(0) == 0 ? TPlateType::ptRigid : TPlateType::ptFiniteElement;
+    TRef<TTaluvoProject> project = MakeProject(type, static_cast<int32_t>(state.range(1)));
+    project->GetCalculatorObject()->SetThreadCount(static_cast<int32_t>(state.range(2)));
+    TRef<ICalculator> calculator = project->GetCalculator();
+    for (auto _ : state) {
+        calculator->PrepareScheme();
+        calculator->Execute();
+    }
+    Report(state, project->GetResults().get());
+    const QString text = project->GetResults()->GetInfo()->GetReportText();
+    const qsizetype at = text.indexOf(QStringLiteral("за "));
+    state.counters["iterations"] = at >= 0 ? text.mid(at + 3).section(QLatin1Char(' '), 0, 0).toDouble() : NAN;
+}
+BENCHMARK(BM_CorePlateCalculation)
+    ->ArgsProduct({{0, 1}, {200, 1000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace
 

@@ -131,18 +131,6 @@ QString Number(double value) { return QString::number(value, 'f', 2); }
 
 // ---------------------------------------------------------------- methods
 
-QString PlateTypeText(TPlateType type)
-{
-    switch (type) {
-    case TPlateType::ptRigid:
-        return QStringLiteral("Абсолютно жесткие");
-    case TPlateType::ptFlexible:
-        return QStringLiteral("Абсолютно гибкие");
-    default:
-        return QStringLiteral("Конечной жесткости");
-    }
-}
-
 QString FieldMethodText(int32_t ordinal)
 {
     static const QStringList texts{QStringLiteral("Эффективный модуль"), QStringLiteral("Условный фундамент"),
@@ -155,10 +143,8 @@ QString FieldMethodText(int32_t ordinal)
 void CheckMethods(IModel* model, ISettings* settings, QStringList& errors)
 {
     const TPlateType type = settings->GetPlate()->GetPlateType();
-    if (type != TPlateType::ptFlexible)
-        errors << QStringLiteral("Тип плит «%1» в этой версии расчета не поддерживается: расчет выполняется для "
-                                 "абсолютно гибких плит.")
-                      .arg(PlateTypeText(type));
+    if (type != TPlateType::ptRigid && type != TPlateType::ptFlexible && type != TPlateType::ptFiniteElement)
+        errors << QStringLiteral("Тип плит задан некорректно.");
     if (!settings->GetPlate()->GetIsSoilEnabled())
         errors << QStringLiteral("Учет грунта отключен в настройках плит: расчет без грунта не выполняется.");
     TRef<ISettingsModel> methods = settings->GetModel();
@@ -244,6 +230,10 @@ private:
         std::vector<std::pair<TRef<IKVPolygon>, double>> Areas; // area loads on the plate and their values
         std::vector<TC::TMeshConstraint> Constraints;
         double CentroidX = 0, CentroidY = 0;
+        // The line and point loads on the plate, for its nodal loads.
+        std::vector<TC::TLineLoad> Lines;
+        std::vector<TC::TPointLoad> Points;
+        std::vector<std::pair<double, double>> PointMoments; // Mx, My of each point load
     };
 
     void ReadPlatePressure(IPlate* plate, size_t index, const std::vector<TRing>& rings);
@@ -257,6 +247,9 @@ private:
     TC::TMeshStatus MeshPlate(size_t plate, double sideSize, int32_t count, TC::TMesh& mesh);
     void ReportMeshError(TC::TMeshStatus status, size_t plate);
     double NodePressure(size_t plate, const TC::TPoint2& node);
+    TC::TPlateNodeLoads NodeLoads(size_t plate);
+    static void AddNodeForce(const TC::TMesh& mesh, TC::TPoint2 at, double force, TC::TPlateNodeLoads& loads);
+    static size_t NearestNode(const TC::TMesh& mesh, TC::TPoint2 at);
     void ReportSoilError(const TC::TSoilValueError& error);
 
     IModel* FModel;
@@ -297,9 +290,15 @@ void TSchemeBuilder::ReadPlates(const TC::TSummationParams& params)
             cp.Pieces.push_back(polygon->Clone(true));
         }
         cp.Area = total.Area;
+        cp.E = plate->GetE(), cp.Nu = plate->GetNu(), cp.H = plate->GetH();
+        if (FScheme.PlateType == TPlateType::ptFiniteElement && !TC::TPlateStiffness{cp.E, cp.Nu, cp.H}.IsUsable())
+            FErrors << QStringLiteral("Плита %1: для плиты конечной жесткости толщина и модуль упругости должны быть "
+                                      "больше нуля, коэффициент Пуассона — от 0 до 0,5.")
+                           .arg(cp.Caption);
         TPlateLoads loads;
         loads.CentroidX = total.Area > 0 ? total.X / total.Area : 0;
         loads.CentroidY = total.Area > 0 ? total.Y / total.Area : 0;
+        cp.Centroid = {loads.CentroidX, loads.CentroidY};
         TC::TFoundation foundation{params, {}, cp.Level};
         // The pieces tile the plate: their reliefs add up to that of its outline.
         for (const TRing& ring : rings)
@@ -425,8 +424,10 @@ void TSchemeBuilder::ReadAreaLoads()
         }
         FScheme.Loads.Areas.push_back({{ring}, value, LevelOf(plate, ring)});
         FAreaLoadNames.push_back(name);
-        if (plate < 0)
+        if (plate < 0) {
+            FScheme.FreeLoads.Areas.push_back(FScheme.Loads.Areas.back());
             continue;
+        }
         const TAreaCentroid ac = AreaCentroid(ring);
         AddLoad(plate, value * ac.Area, ac.X, ac.Y);
         FLoads[static_cast<size_t>(plate)].Areas.emplace_back(polygon, value);
@@ -458,14 +459,18 @@ void TSchemeBuilder::ReadLineLoads()
         }
         FScheme.Loads.Lines.push_back({ends[0], ends[1], qa, qb, LevelOf(plate, ends)});
         FLineLoadNames.push_back(name);
-        if (plate < 0)
+        if (plate < 0) {
+            FScheme.FreeLoads.Lines.push_back(FScheme.Loads.Lines.back());
             continue;
+        }
         // The trapezoid's resultant and where it acts along the line.
         const double length = std::hypot(ends[1].X - ends[0].X, ends[1].Y - ends[0].Y);
         const double t = qa + qb != 0 ? (qa + 2 * qb) / (3 * (qa + qb)) : 0.5;
         AddLoad(plate, (qa + qb) / 2 * length, ends[0].X + t * (ends[1].X - ends[0].X),
                 ends[0].Y + t * (ends[1].Y - ends[0].Y));
-        FWarnings << QStringLiteral("Линейная нагрузка %1 стоит на гибкой плите: осадка под линией ее приложения "
+        FLoads[static_cast<size_t>(plate)].Lines.push_back(FScheme.Loads.Lines.back());
+        if (FScheme.PlateType == TPlateType::ptFlexible)
+            FWarnings << QStringLiteral("Линейная нагрузка %1 стоит на гибкой плите: осадка под линией ее приложения "
                                     "зависит от шага по глубине.")
                          .arg(name);
         if (changesMesh)
@@ -489,13 +494,18 @@ void TSchemeBuilder::ReadPointLoads()
         const int32_t plate = PlateOf({p});
         FScheme.Loads.Points.push_back({p, force, LevelOf(plate, {p})});
         FPointLoadNames.push_back(name);
-        if (plate < 0)
+        if (plate < 0) {
+            FScheme.FreeLoads.Points.push_back(FScheme.Loads.Points.back());
             continue;
+        }
         AddLoad(plate, force, p.X, p.Y);
         TCalcPlate& cp = FScheme.Plates[static_cast<size_t>(plate)];
         cp.Mx += Finite(mx) ? mx : 0;
         cp.My += Finite(my) ? my : 0;
-        FWarnings << QStringLiteral("Сосредоточенная нагрузка %1 стоит на гибкой плите: осадка под точкой ее "
+        FLoads[static_cast<size_t>(plate)].Points.push_back(FScheme.Loads.Points.back());
+        FLoads[static_cast<size_t>(plate)].PointMoments.emplace_back(Finite(mx) ? mx : 0, Finite(my) ? my : 0);
+        if (FScheme.PlateType == TPlateType::ptFlexible)
+            FWarnings << QStringLiteral("Сосредоточенная нагрузка %1 стоит на гибкой плите: осадка под точкой ее "
                                     "приложения зависит от шага по глубине.")
                          .arg(name);
     }
@@ -595,7 +605,74 @@ void TSchemeBuilder::BuildNodes()
             interpolator.Interpolate(node.X, node.Y, FScheme.Columns.back());
             plate.Pressure.push_back(NodePressure(p, node));
         }
+        plate.NodeLoads = NodeLoads(p);
     }
+}
+
+// A force at a point of the plate, shared by the corners of the triangle
+// that holds it in proportion to its area coordinates (the nearest node
+// when no triangle holds it, on the plate's edge within rounding).
+void TSchemeBuilder::AddNodeForce(const TC::TMesh& mesh, TC::TPoint2 at, double force, TC::TPlateNodeLoads& loads)
+{
+    for (const TC::TTriangle& t : mesh.Triangles) {
+        const TC::TPoint2 a = mesh.Nodes[t[0]], b = mesh.Nodes[t[1]], c = mesh.Nodes[t[2]];
+        const double d = (b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y);
+        const double u = ((at.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (at.Y - a.Y)) / d;
+        const double v = ((b.X - a.X) * (at.Y - a.Y) - (at.X - a.X) * (b.Y - a.Y)) / d;
+        constexpr double eps = 1e-9;
+        if (u >= -eps && v >= -eps && u + v <= 1 + eps) {
+            loads.Force[t[0]] += force * (1 - u - v);
+            loads.Force[t[1]] += force * u;
+            loads.Force[t[2]] += force * v;
+            return;
+        }
+    }
+    loads.Force[NearestNode(mesh, at)] += force;
+}
+
+size_t TSchemeBuilder::NearestNode(const TC::TMesh& mesh, TC::TPoint2 at)
+{
+    size_t best = 0;
+    for (size_t j = 1; j < mesh.Nodes.size(); ++j)
+        if (std::hypot(mesh.Nodes[j].X - at.X, mesh.Nodes[j].Y - at.Y) <
+            std::hypot(mesh.Nodes[best].X - at.X, mesh.Nodes[best].Y - at.Y))
+            best = j;
+    return best;
+}
+
+// The loads of a finite-element plate at its nodes: the pressure at each
+// node over its share of the area (a third of the triangles around it),
+// the point loads shared by the corners of their triangles with their own
+// moments at the nearest node, the line loads as point loads at the
+// midpoints of a hundred equal pieces.
+TC::TPlateNodeLoads TSchemeBuilder::NodeLoads(size_t p)
+{
+    const TCalcPlate& plate = FScheme.Plates[p];
+    const TC::TMesh& mesh = plate.Mesh;
+    const size_t n = mesh.Nodes.size();
+    TC::TPlateNodeLoads loads{std::vector<double>(n, 0.0), std::vector<double>(n, 0.0), std::vector<double>(n, 0.0)};
+    if (FScheme.PlateType != TPlateType::ptFiniteElement || n == 0)
+        return loads;
+    const std::vector<double> areas = TC::NodeAreas(mesh);
+    for (size_t j = 0; j < n; ++j)
+        loads.Force[j] = plate.Pressure[j] * areas[j];
+    const TPlateLoads& on = FLoads[p];
+    for (size_t i = 0; i < on.Points.size(); ++i) {
+        AddNodeForce(mesh, on.Points[i].Position, on.Points[i].Force, loads);
+        const size_t nearest = NearestNode(mesh, on.Points[i].Position);
+        loads.MomentX[nearest] += on.PointMoments[i].first;
+        loads.MomentY[nearest] += on.PointMoments[i].second;
+    }
+    constexpr int32_t pieces = 100;
+    for (const TC::TLineLoad& line : on.Lines) {
+        const double length = std::hypot(line.B.X - line.A.X, line.B.Y - line.A.Y);
+        for (int32_t k = 0; k < pieces; ++k) {
+            const double t = (k + 0.5) / pieces;
+            const TC::TPoint2 at{line.A.X + t * (line.B.X - line.A.X), line.A.Y + t * (line.B.Y - line.A.Y)};
+            AddNodeForce(mesh, at, (line.QA + t * (line.QB - line.QA)) * length / pieces, loads);
+        }
+    }
+    return loads;
 }
 
 QString SoilValueText(TC::TSoilValue value)
@@ -674,6 +751,8 @@ void TSchemeBuilder::Validate()
         case TC::TInputIssue::iiFoundation:
             FErrors << QStringLiteral("Плита %1: параметры расчета заданы некорректно.").arg(FScheme.Plates[i].Caption);
             break;
+        case TC::TInputIssue::iiMeshLoad:
+            break; // the scheme's loads are the model's: no contact pressures yet
         }
     }
 }
@@ -692,6 +771,10 @@ TSchemeMessages PrepareCalcScheme(IModel* model, ISettings* settings, TCalcSchem
     const TC::TSummationParams params = ReadParams(settings->GetSoil().get(), messages.Errors);
     scheme.IsOneHcForPlate = settings->GetCalc()->GetIsOneHcForPlate();
     scheme.IsSetCoSRToMin = settings->GetSoil()->GetIsSetCoSRToMin();
+    scheme.PlateType = settings->GetPlate()->GetPlateType();
+    scheme.IsForbiddenSgSpGap = settings->GetCalc()->GetIsForbiddenSgSpGap();
+    if (const double eps = settings->GetCalc()->GetNormEps(); eps > 0 && Finite(eps))
+        scheme.Tolerance = eps;
     static_assert(static_cast<int>(TDesignRBottomType::drbtMinInLayer) ==
                       static_cast<int>(TC::TResistanceZone::rzMinimum) &&
                   static_cast<int>(TDesignRBottomType::drbtPoint) == static_cast<int>(TC::TResistanceZone::rzAtBase));

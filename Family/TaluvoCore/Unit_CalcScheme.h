@@ -3,7 +3,14 @@
 // (and checked) on the main thread and read-only afterwards, so the
 // calculation job runs on it alone while the main thread keeps painting.
 //
-// Rules of this calculation (flexible plates), each a documented choice:
+// Rules of this calculation, each a documented choice:
+// - Plate types: flexible plates are loaded by their loads; rigid and
+//   finite-element plates by their contact pressures, found by the
+//   iteration of the subgrade coefficient (PlateIteration.h), in which
+//   the loads on a plate act on the plate and the loads beside every
+//   plate on the soil. A rigid plate takes its loads' resultant; a
+//   finite-element plate its loads at its nodes (see NodeLoads in the
+//   source), and needs a positive thickness and modulus.
 // - One area per plate: the plate's polygons are meshed one by one with the
 //   mesh settings and their nodes merged where they coincide. With
 //   mmApproxCountByPlateMaximum the largest polygon of the model gets the
@@ -38,6 +45,7 @@
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Settings.h"
 #include "Family/TaluvoCore/Calculation/DesignResistance.h"
+#include "Family/TaluvoCore/Calculation/FinitePlate.h"
 #include "Family/TaluvoCore/Calculation/Mesher.h"
 #include "Family/TaluvoCore/Calculation/NodeSolver.h"
 #include "Family/TaluvoCore/Unit_SoilModel.h"
@@ -58,12 +66,22 @@ struct TCalcPlate
     std::vector<double> Pressure; // contact pressure at each mesh node (Pa)
     size_t FirstNode = 0;         // its first node in TCalcScheme::Nodes
     double Area = 0, Force = 0, Mx = 0, My = 0;
+    TaluvoCalc::TPoint2 Centroid; // of its polygons: the point of Mx and My
+    double E = 0, Nu = 0, H = 0;  // the plate's modulus (Pa), Poisson's ratio, thickness (m)
+    // Of a finite-element plate: its loads at its mesh nodes.
+    TaluvoCalc::TPlateNodeLoads NodeLoads;
 };
 
 struct TCalcScheme
 {
     std::shared_ptr<const TSoilModel> SoilModel;
     TaluvoCalc::TLoadSet Loads;
+    // The loads that stand on no plate: with the contact pressures of rigid
+    // and finite-element plates they load the soil.
+    TaluvoCalc::TLoadSet FreeLoads;
+    TPlateType PlateType = TPlateType::ptFlexible;
+    double Tolerance = 2e-4;        // m: ConvergDF; not positive or NaN: 0.2 mm
+    bool IsForbiddenSgSpGap = false; // springs pull as well as push
     std::vector<TaluvoCalc::TFoundation> Foundations; // foundation i is plate i
     std::vector<TCalcPlate> Plates;
     // One node and one soil column per mesh node, plate after plate.

@@ -1,6 +1,7 @@
 #include "Family/TaluvoCore/Unit_Calculation.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -14,6 +15,8 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // The share of the progress that the results' assembly takes at the end.
 constexpr double AssemblyShare = 0.1;
+// Where the iteration of rigid and finite-element plates gives up.
+constexpr int32_t MaxPlateIterations = 50;
 
 // Solves every node of the scheme with the solver; false when stopped.
 bool SolveNodes(const TC::TNodeSolver& solver, const TCalcScheme& scheme, bool storeLayers, TCalcMonitor& monitor,
@@ -29,20 +32,6 @@ bool SolveNodes(const TC::TNodeSolver& solver, const TCalcScheme& scheme, bool s
     return status == TC::TSolveStatus::ssDone;
 }
 
-// Each plate's deepest compressible depth, fixed for all its nodes.
-std::vector<TC::TFoundation> OneHcPerPlate(const TCalcScheme& scheme, const std::vector<TC::TSummationResult>& results)
-{
-    std::vector<TC::TFoundation> foundations = scheme.Foundations;
-    for (size_t k = 0; k < scheme.Nodes.size(); ++k) {
-        TC::TSummationParams& params = foundations[static_cast<size_t>(scheme.Nodes[k].Foundation)].Params;
-        if (std::isnan(params.FixedHc) || results[k].Hc > params.FixedHc) {
-            params.FixedHc = results[k].Hc;
-            params.FixedHcCondition = results[k].Condition;
-        }
-    }
-    return foundations;
-}
-
 // ------------------------------------------------------------ area values
 
 double TriangleArea(const TLPoint& a, const TLPoint& b, const TLPoint& c)
@@ -50,11 +39,11 @@ double TriangleArea(const TLPoint& a, const TLPoint& b, const TLPoint& c)
     return 0.5 * std::fabs((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y));
 }
 
-// |grad s| of the settlement interpolated linearly over the triangle.
-double SettlementGradient(const TAreaResult& area, const std::array<int32_t, 3>& t)
+// |grad s| of a node value interpolated linearly over the triangle.
+double Gradient(const TAreaResult& area, const std::array<int32_t, 3>& t, const std::function<double(size_t)>& value)
 {
     const TLPoint &a = area.Nodes[t[0]], &b = area.Nodes[t[1]], &c = area.Nodes[t[2]];
-    const double sa = area.Settlement(t[0]), sb = area.Settlement(t[1]), sc = area.Settlement(t[2]);
+    const double sa = value(t[0]), sb = value(t[1]), sc = value(t[2]);
     const double bx = b.X - a.X, by = b.Y - a.Y, cx = c.X - a.X, cy = c.Y - a.Y;
     const double d = bx * cy - cx * by;
     if (d == 0)
@@ -153,8 +142,16 @@ QString ResistanceMessage(const TCalcScheme& scheme, size_t plateIndex, const TC
     return QStringLiteral("Плита %1: расчетное сопротивление не вычислено: %2.").arg(plate, why);
 }
 
+// The contact pressure and the settlement of the plate at every node, when
+// the plate is not flexible.
+struct TPlateNodeValues
+{
+    const std::vector<double>& Pressure;
+    const std::vector<double>& Settlement;
+};
+
 TAreaResult BuildArea(const TCalcScheme& scheme, size_t plateIndex, const TC::TNodeSolver& loads,
-                      std::vector<TC::TSummationResult>& results)
+                      std::vector<TC::TSummationResult>& results, const TPlateNodeValues* plateValues = nullptr)
 {
     const TCalcPlate& plate = scheme.Plates[plateIndex];
     TAreaResult area;
@@ -169,12 +166,24 @@ TAreaResult BuildArea(const TCalcScheme& scheme, size_t plateIndex, const TC::TN
     area.Columns.assign(scheme.Columns.begin() + first, scheme.Columns.begin() + first + n);
     area.Summations.assign(std::make_move_iterator(results.begin() + first),
                            std::make_move_iterator(results.begin() + first + n));
-    area.Pressure = plate.Pressure;
+    if (plateValues) {
+        const auto from = static_cast<std::ptrdiff_t>(first), to = static_cast<std::ptrdiff_t>(first + n);
+        area.Pressure.assign(plateValues->Pressure.begin() + from, plateValues->Pressure.begin() + to);
+        area.PlateSettlement.assign(plateValues->Settlement.begin() + from, plateValues->Settlement.begin() + to);
+    } else {
+        area.Pressure = plate.Pressure;
+        for (size_t j = 0; j < n; ++j)
+            area.PlateSettlement.push_back(area.Settlement(j));
+    }
     for (const TLPoint& p : area.Nodes)
         area.SoilPressure.push_back(loads.LoadStress(p.X, p.Y, plate.Level));
     FillCoSR(area, scheme.IsSetCoSRToMin);
-    for (const auto& t : area.Elements)
-        area.Gradient.push_back(SettlementGradient(area, t));
+    const auto soil = [&](size_t j) { return area.Settlement(j); };
+    const auto plateSettlement = [&](size_t j) { return area.PlateSettlement[j]; };
+    for (const auto& t : area.Elements) {
+        area.Gradient.push_back(Gradient(area, t, soil));
+        area.PlateGradient.push_back(Gradient(area, t, plateSettlement));
+    }
     return area;
 }
 
@@ -187,18 +196,23 @@ TPlateSummaryValues Summarise(const TAreaResult& area, const TCalcPlate& plate)
         for (const int32_t node : t)
             share[node] += TriangleArea(area.Nodes[t[0]], area.Nodes[t[1]], area.Nodes[t[2]]) / 3;
     constexpr double inf = std::numeric_limits<double>::infinity();
-    TPlateSummaryValues v{inf, -inf, 0, inf, -inf, 0, 0, inf, -inf, 0, plate.Force, plate.Mx, plate.My, plate.Area};
+    TPlateSummaryValues v{inf, -inf, 0,   inf,         -inf,     0,        0,        inf,
+                          -inf, 0,    0, inf, -inf, 0, plate.Force, plate.Mx, plate.My, plate.Area};
     double weight = 0;
     for (size_t j = 0; j < area.Nodes.size(); ++j) {
-        const double p = area.Pressure[j], s = area.Settlement(j), h = area.Summations[j].Hc;
+        const double p = area.Pressure[j], s = area.Settlement(j), w = area.PlateSettlement[j];
+        const double h = area.Summations[j].Hc;
         v.PMin = std::min(v.PMin, p), v.PMax = std::max(v.PMax, p), v.PAvg += share[j] * p;
         v.SgMin = std::min(v.SgMin, s), v.SgMax = std::max(v.SgMax, s), v.SgAvg += share[j] * s;
+        v.SpMin = std::min(v.SpMin, w), v.SpMax = std::max(v.SpMax, w), v.SpAvg += share[j] * w;
         v.HMin = std::min(v.HMin, h), v.HMax = std::max(v.HMax, h), v.HAvg += share[j] * h;
         weight += share[j];
     }
-    v.PAvg /= weight, v.SgAvg /= weight, v.HAvg /= weight;
+    v.PAvg /= weight, v.SgAvg /= weight, v.SpAvg /= weight, v.HAvg /= weight;
     for (const double g : area.Gradient)
         v.SgGrad = std::max(v.SgGrad, g);
+    for (const double g : area.PlateGradient)
+        v.SpGrad = std::max(v.SpGrad, g);
     return v;
 }
 
@@ -237,32 +251,23 @@ std::shared_ptr<TResultsData> Stopped()
 
 } // namespace
 
-TCalcOutcome RunCalculation(const TCalcScheme& scheme, TCalcMonitor& monitor)
-{
-    std::vector<TC::TSummationResult> results;
-    std::shared_ptr<const TC::TNodeSolver> solver = scheme.Solver;
-    const double solveShare = 1 - AssemblyShare;
-    double base = 0, span = solveShare;
-    if (scheme.IsOneHcForPlate) {
-        span = solveShare / 2;
-        if (!SolveNodes(*solver, scheme, false, monitor, QStringLiteral("Глубина сжимаемой толщи плит"), base, span,
-                        results))
-            return {Stopped(), {}};
-        solver = std::make_shared<TC::TNodeSolver>(scheme.Loads, OneHcPerPlate(scheme, results));
-        base = span;
-    }
-    if (!SolveNodes(*solver, scheme, true, monitor, QStringLiteral("Осадка в узлах сетки"), base, span, results))
-        return {Stopped(), {}};
+namespace {
 
-    std::atomic<int64_t>* done = monitor.BeginStage(QStringLiteral("Результаты"), solveShare, AssemblyShare,
+// The results of every plate from the node solutions (and, for plates that
+// are not flexible, their contact pressures and settlements).
+TCalcOutcome Assemble(const TCalcScheme& scheme, TCalcMonitor& monitor, std::shared_ptr<const TC::TNodeSolver> solver,
+                      std::vector<TC::TSummationResult>& results, const TPlateNodeValues* plateValues,
+                      int32_t status)
+{
+    std::atomic<int64_t>* done = monitor.BeginStage(QStringLiteral("Результаты"), 1 - AssemblyShare, AssemblyShare,
                                                     static_cast<int64_t>(scheme.Plates.size()));
     auto data = std::make_shared<TResultsData>();
-    data->Status = ResultsStatusCalculated;
+    data->Status = status;
     data->SoilModel = scheme.SoilModel;
-    data->Loads = solver;
+    data->Loads = std::move(solver);
     QStringList resistanceMessages;
     for (size_t p = 0; p < scheme.Plates.size(); ++p) {
-        data->Areas.push_back(BuildArea(scheme, p, *solver, results));
+        data->Areas.push_back(BuildArea(scheme, p, *data->Loads, results, plateValues));
         TAreaResult& area = data->Areas.back();
         data->Summaries.push_back(Summarise(area, scheme.Plates[p]));
         if (const TC::TResistanceIssueAt issue = FillResistance(scheme, p, area);
@@ -275,4 +280,142 @@ TCalcOutcome RunCalculation(const TCalcScheme& scheme, TCalcMonitor& monitor)
     report.removeAll(QString());
     report << resistanceMessages;
     return {data, report.join(QStringLiteral("\r\n"))};
+}
+
+// Flexible plates: their loads are their contact pressures; one solve of
+// the nodes (two with one compressible depth per plate).
+TCalcOutcome RunFlexible(const TCalcScheme& scheme, TCalcMonitor& monitor)
+{
+    std::vector<TC::TSummationResult> results;
+    std::shared_ptr<const TC::TNodeSolver> solver = scheme.Solver;
+    const double solveShare = 1 - AssemblyShare;
+    double base = 0, span = solveShare;
+    if (scheme.IsOneHcForPlate) {
+        span = solveShare / 2;
+        if (!SolveNodes(*solver, scheme, false, monitor, QStringLiteral("Глубина сжимаемой толщи плит"), base, span,
+                        results))
+            return {Stopped(), {}};
+        solver = std::make_shared<TC::TNodeSolver>(
+            scheme.Loads, TC::DeepestHcPerFoundation(scheme.Foundations, scheme.Nodes, results));
+        base = span;
+    }
+    if (!SolveNodes(*solver, scheme, true, monitor, QStringLiteral("Осадка в узлах сетки"), base, span, results))
+        return {Stopped(), {}};
+    return Assemble(scheme, monitor, std::move(solver), results, nullptr, ResultsStatusCalculated);
+}
+
+// A run that ends without results, with the reason.
+TCalcOutcome Failed(const QString& text)
+{
+    auto data = std::make_shared<TResultsData>();
+    data->Status = ResultsStatusInvalid;
+    return {data, text};
+}
+
+// The plates on springs; finite lists those of finite stiffness (nil for
+// the others).
+std::vector<std::unique_ptr<TC::TPlateOnSprings>> MakePlates(const TCalcScheme& scheme,
+                                                            std::vector<const TC::TFinitePlate*>& finite)
+{
+    std::vector<std::unique_ptr<TC::TPlateOnSprings>> plates;
+    for (const TCalcPlate& plate : scheme.Plates) {
+        if (scheme.PlateType == TPlateType::ptFiniteElement) {
+            auto fe = std::make_unique<TC::TFinitePlate>(plate.Mesh, TC::TPlateStiffness{plate.E, plate.Nu, plate.H},
+                                                         plate.NodeLoads);
+            finite.push_back(fe.get());
+            plates.push_back(std::move(fe));
+        } else {
+            finite.push_back(nullptr);
+            plates.push_back(std::make_unique<TC::TRigidPlate>(
+                plate.Mesh, TC::TPlateResultant{plate.Force, plate.Mx, plate.My, plate.Centroid}));
+        }
+    }
+    return plates;
+}
+
+// The bending of finite-element plates: element moments and stresses, node
+// slopes.
+void AddBending(const std::vector<const TC::TFinitePlate*>& finite, TResultsData& data)
+{
+    for (size_t p = 0; p < finite.size() && p < data.Areas.size(); ++p)
+        if (finite[p]) {
+            data.Areas[p].PlateElementValues = finite[p]->ElementValues();
+            data.Areas[p].RotationX = finite[p]->SlopeX();
+            data.Areas[p].RotationY = finite[p]->SlopeY();
+        }
+}
+
+// Rigid and finite-element plates: the iteration of the subgrade
+// coefficient. Iteration n fills the progress from 1 - 2^(1-n) to
+// 1 - 2^-n of the solving share, node by node.
+TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
+{
+    std::vector<const TC::TFinitePlate*> finite;
+    const std::vector<std::unique_ptr<TC::TPlateOnSprings>> plates = MakePlates(scheme, finite);
+    TC::TPlateIterationInput input;
+    input.Soil = {scheme.SoilModel->Soils, scheme.Columns, scheme.Nodes, true};
+    input.FreeLoads = &scheme.FreeLoads;
+    input.Foundations = scheme.Foundations;
+    input.Tolerance = scheme.Tolerance;
+    input.MaxIterations = MaxPlateIterations;
+    input.IsOneSided = !scheme.IsForbiddenSgSpGap;
+    input.IsOneHcForPlate = scheme.IsOneHcForPlate;
+    for (size_t p = 0; p < scheme.Plates.size(); ++p) {
+        const TCalcPlate& plate = scheme.Plates[p];
+        input.Plates.push_back({&plate.Mesh, plate.Level, plate.FirstNode, plates[p].get(),
+                                plate.Area > 0 ? plate.Force / plate.Area : 0});
+    }
+    const double solveShare = 1 - AssemblyShare;
+    TC::TPlateIterationControl control;
+    control.ThreadCount = monitor.ThreadCount();
+    control.Stop = monitor.StopFlag();
+    control.BeginSolve = [&](int32_t iteration) {
+        const double base = solveShare * (1 - std::ldexp(1.0, 1 - iteration));
+        return monitor.BeginStage(QStringLiteral("Итерация %1: осадка в узлах сетки").arg(iteration), base,
+                                  solveShare * std::ldexp(1.0, -iteration),
+                                  static_cast<int64_t>(scheme.Nodes.size()));
+    };
+    TC::TPlateIterationResult result = TC::RunPlateIteration(input, control);
+    const auto failedPlate = [&] { return scheme.Plates[static_cast<size_t>(result.FailedPlate)].Caption; };
+    switch (result.Status) {
+    case TC::TIterationStatus::isStopped:
+        return {Stopped(), {}};
+    case TC::TIterationStatus::isNoContact:
+        return Failed(QStringLiteral("Плита %1: равнодействующая нагрузок вне контура опирания плиты на грунт "
+                                     "(плита отрывается от основания): расчет не выполнен.")
+                          .arg(failedPlate()));
+    case TC::TIterationStatus::isInvalidPlate:
+        return Failed(QStringLiteral("Плита %1: жесткость плиты не определена: расчет не выполнен.").arg(failedPlate()));
+    case TC::TIterationStatus::isConverged:
+    case TC::TIterationStatus::isIterationLimit:
+        break;
+    }
+    const bool converged = result.Status == TC::TIterationStatus::isConverged;
+    const TPlateNodeValues values{result.P, result.W};
+    TCalcOutcome outcome =
+        Assemble(scheme, monitor, result.Loads, result.Soil, &values,
+                 converged ? ResultsStatusCalculated : ResultsStatusIterationLimit);
+    AddBending(finite, *outcome.Data);
+    QStringList report;
+    if (!converged)
+        report << QStringLiteral("Отсутствие сходимости: за %1 итераций осадки узлов изменились на последней из них "
+                                 "до %2 мм (допускается %3 мм). Результаты последней итерации не окончательные.")
+                      .arg(result.Iterations)
+                      .arg(result.Change.back() * 1000, 0, 'f', 3)
+                      .arg(scheme.Tolerance * 1000, 0, 'f', 3);
+    else
+        report << QStringLiteral("Расчет сошелся за %1 итераций.").arg(result.Iterations);
+    if (!outcome.ReportText.isEmpty())
+        report << outcome.ReportText;
+    outcome.ReportText = report.join(QStringLiteral("\r\n"));
+    return outcome;
+}
+
+} // namespace
+
+TCalcOutcome RunCalculation(const TCalcScheme& scheme, TCalcMonitor& monitor)
+{
+    if (scheme.PlateType == TPlateType::ptFlexible)
+        return RunFlexible(scheme, monitor);
+    return RunIterative(scheme, monitor);
 }

@@ -1,7 +1,11 @@
-// The calculation of flexible plates on a prepared scheme: the layer-wise
-// summation at every mesh node, in parallel over the nodes, and the results
-// as the program reads them. The contact pressure of a flexible plate is
-// the load on it, so one pass gives the settlement; with IsOneHcForPlate a
+// The calculation on a prepared scheme: the layer-wise summation at every
+// mesh node, in parallel over the nodes, and the results as the program
+// reads them. The contact pressure of a flexible plate is the load on it,
+// so one pass gives the settlement; rigid and finite-element plates find
+// theirs by the iteration of the subgrade coefficient (PlateIteration.h),
+// whose iteration limit gives status 3 with the last iteration's results,
+// and whose plate that cannot be borne ends the run without results and
+// names it. With IsOneHcForPlate a
 // first pass finds each plate's deepest compressible depth, which a second
 // pass then uses at every node of the plate (with the condition code of the
 // node that gave it). The design soil resistance R is found at every node
@@ -11,6 +15,7 @@
 // stop request is seen between two nodes and gives no results.
 #pragma once
 
+#include "Family/TaluvoCore/Calculation/PlateIteration.h"
 #include "Family/TaluvoCore/Unit_CalcScheme.h"
 #include "Family/TaluvoCore/Unit_Results.h"
 

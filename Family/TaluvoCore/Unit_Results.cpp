@@ -183,12 +183,11 @@ public:
     TRef<IResultsSoilNodeList> GetSoilNodes() override { return MakeCounted<TSoilNodeList>(FData, FArea); }
     TRef<IResultsNodeList> GetNodes() override { return MakeCounted<TNodeList>(FData, FArea); }
     TRef<IResultsGeometry> GetGeometry() override { return MakeCounted<TResultsGeometry>(FData, FArea); }
-    // The plate of a flexible calculation follows the soil: Sp = S.
     TResultsNodeValues GetNodeValues(int32_t nodeIndex) override
     {
         const TaluvoCalc::TSummationResult& node = CheckedAt(FArea.Summations, nodeIndex);
         const auto j = static_cast<size_t>(nodeIndex);
-        return {node.Settlement, node.Settlement, FArea.Pressure[j], FArea.CoSR[j], node.Hc};
+        return {node.Settlement, FArea.PlateSettlement[j], FArea.Pressure[j], FArea.CoSR[j], node.Hc};
     }
 
 private:
@@ -243,8 +242,8 @@ private:
     TaluvoCalc::TDesignResistance FResistance;
 };
 
-// The plate of a flexible calculation follows the soil: its settlement
-// values are those of the soil.
+// The settlement of a plate is the plate's own (that of the soil for a
+// flexible plate).
 class TPlateSummary final : public TInterfacedObject, public IPlateSummary
 {
     TALUVO_INTERFACES(TPlateSummary, IPlateSummary)
@@ -257,16 +256,16 @@ public:
     double GetSgMax() override { return F.SgMax; }
     double GetSgAvg() override { return F.SgAvg; }
     double GetSgGrad() override { return F.SgGrad; }
-    double GetSpMin() override { return F.SgMin; }
-    double GetSpMax() override { return F.SgMax; }
-    double GetSpAvg() override { return F.SgAvg; }
-    double GetSpGrad() override { return F.SgGrad; }
+    double GetSpMin() override { return F.SpMin; }
+    double GetSpMax() override { return F.SpMax; }
+    double GetSpAvg() override { return F.SpAvg; }
+    double GetSpGrad() override { return F.SpGrad; }
     double GetHMin() override { return F.HMin; }
     double GetHMax() override { return F.HMax; }
     double GetHAvg() override { return F.HAvg; }
-    double GetSettlementMax() override { return F.SgMax; }
-    double GetSettlementMin() override { return F.SgMin; }
-    double GetRelativeSettlementDiff() override { return F.SgGrad; }
+    double GetSettlementMax() override { return F.SpMax; }
+    double GetSettlementMin() override { return F.SpMin; }
+    double GetRelativeSettlementDiff() override { return F.SpGrad; }
     double GetForce() override { return F.Force; }
     double GetMx() override { return F.Mx; }
     double GetMy() override { return F.My; }
@@ -291,7 +290,8 @@ const TFieldArrays* TResultsData::NodeField(int32_t kind) const
 {
     using namespace ResultKind;
     const bool computed = kind == Pressure || kind == SoilPressure || kind == Settlement || kind == PlateSettlement ||
-                          kind == Sef || kind == CoSR || kind == DesignResistance;
+                          kind == Sef || kind == CoSR || kind == DesignResistance || kind == RotationX ||
+                          kind == RotationY;
     if (!IsValid() || !computed)
         return nullptr;
     std::lock_guard lock(FMutex);
@@ -315,6 +315,12 @@ double NodeValue(const TAreaResult& area, int32_t kind, size_t j)
         return area.CoSR[j];
     case ResultKind::DesignResistance:
         return area.Resistance[j].R;
+    case ResultKind::PlateSettlement:
+        return area.PlateSettlement[j];
+    case ResultKind::RotationX:
+        return j < area.RotationX.size() ? area.RotationX[j] : NaN;
+    case ResultKind::RotationY:
+        return j < area.RotationY.size() ? area.RotationY[j] : NaN;
     default:
         return area.Settlement(j);
     }
@@ -345,40 +351,63 @@ std::unique_ptr<TFieldArrays> TResultsData::BuildNodeField(int32_t kind) const
     return field;
 }
 
+namespace {
+
+// An area's values of an element field kind; nil where it has none.
+const std::vector<double>* ElementValues(const TAreaResult& area, int32_t kind)
+{
+    const std::vector<double>* values = nullptr;
+    if (kind == ResultKind::SgGrad)
+        values = &area.Gradient;
+    else if (kind == ResultKind::SpGrad)
+        values = &area.PlateGradient;
+    else if (kind >= ResultKind::Mx && kind <= ResultKind::TauXYBottom)
+        values = &area.PlateElementValues[static_cast<size_t>(kind - ResultKind::Mx)];
+    return values && values->size() == area.Elements.size() && !values->empty() ? values : nullptr;
+}
+
+} // namespace
+
 const TFieldArrays* TResultsData::ElementField(int32_t kind, bool isFlat) const
 {
-    if (!IsValid() || (kind != ResultKind::SgGrad && kind != ResultKind::SpGrad))
+    if (!IsValid())
         return nullptr;
     std::lock_guard lock(FMutex);
-    // Soil and plate fields are the same here; one cache entry per style.
-    const int32_t key = isFlat ? -1 : -2;
+    // Element fields are cached apart from the node fields, per style.
+    const int32_t key = 1000 + 2 * kind + (isFlat ? 1 : 0);
     auto it = FFields.find(key);
     if (it == FFields.end())
-        it = FFields.emplace(key, BuildElementField(isFlat)).first;
+        it = FFields.emplace(key, BuildElementField(kind, isFlat)).first;
     return it->second.get();
 }
 
 // Flat: the element's value at its three corners. Smoothed: at each corner
-// the area-weighted mean of the elements around that node.
-std::unique_ptr<TFieldArrays> TResultsData::BuildElementField(bool isFlat) const
+// the area-weighted mean of the elements around that node. Absent when no
+// area has the kind.
+std::unique_ptr<TFieldArrays> TResultsData::BuildElementField(int32_t kind, bool isFlat) const
 {
     auto field = std::make_unique<TFieldArrays>();
     for (const TAreaResult& area : Areas) {
+        const std::vector<double>* values = ElementValues(area, kind);
+        if (!values)
+            continue;
         std::vector<double> sum(area.Nodes.size(), 0.0), weight(area.Nodes.size(), 0.0);
         for (size_t e = 0; e < area.Elements.size(); ++e) {
             const auto& t = area.Elements[e];
             const double a = TriangleArea(area.Nodes[t[0]], area.Nodes[t[1]], area.Nodes[t[2]]);
             for (const int32_t node : t) {
-                sum[node] += a * area.Gradient[e];
+                sum[node] += a * (*values)[e];
                 weight[node] += a;
             }
         }
         for (size_t e = 0; e < area.Elements.size(); ++e)
             for (const int32_t node : area.Elements[e]) {
                 field->Points.push_back(area.Nodes[node]);
-                field->Values.push_back(isFlat || !(weight[node] > 0) ? area.Gradient[e] : sum[node] / weight[node]);
+                field->Values.push_back(isFlat || !(weight[node] > 0) ? (*values)[e] : sum[node] / weight[node]);
             }
     }
+    if (field->Values.empty())
+        return nullptr;
     return field;
 }
 

@@ -25,19 +25,6 @@
 
 struct TSoilModel;
 
-// The node field kinds of the iteration store (IResultsIterations).
-namespace ResultKind {
-constexpr int32_t Pressure = 0;        // contact pressure on the plate (Pa)
-constexpr int32_t SoilPressure = 1;    // sigma_z of all loads at the base (Pa)
-constexpr int32_t Settlement = 2;      // m
-constexpr int32_t PlateSettlement = 3; // m
-constexpr int32_t Sef = 4;             // layer-wise summation settlement (m)
-constexpr int32_t CoSR = 7;            // coefficient of subgrade reaction (N/m³)
-constexpr int32_t DesignResistance = 24; // design soil resistance R (Pa)
-constexpr int32_t SgGrad = 27;         // element: relative settlement difference of the soil
-constexpr int32_t SpGrad = 28;         // element: the same of the plate
-} // namespace ResultKind
-
 // One calculation area: the mesh of one plate and, per mesh node j, its
 // soil column, its layer-wise summation and its values.
 struct TAreaResult
@@ -55,6 +42,16 @@ struct TAreaResult
     // and s = 0 (a fully compensated node under SNiP: no finite value).
     std::vector<double> CoSR;
     std::vector<double> Gradient; // per element: |grad s| of the linear settlement
+    // The plate's settlement w at each node (m; that of the soil for a
+    // flexible plate) and per element |grad w|.
+    std::vector<double> PlateSettlement;
+    std::vector<double> PlateGradient;
+    // Per element, of a finite-element plate (empty otherwise): the fields
+    // of kinds ResultKind::Mx to ResultKind::TauXYBottom, in their order.
+    std::array<std::vector<double>, 9> PlateElementValues;
+    // Of a finite-element plate (empty otherwise): the slopes w,x and w,y
+    // at each node (rad).
+    std::vector<double> RotationX, RotationY;
     // R under the base at each node; R NaN where it could not be computed.
     std::vector<TaluvoCalc::TDesignResistance> Resistance;
 
@@ -67,6 +64,7 @@ struct TPlateSummaryValues
 {
     double PMin, PMax, PAvg;
     double SgMin, SgMax, SgAvg, SgGrad;
+    double SpMin, SpMax, SpAvg, SpGrad;
     double HMin, HMax, HAvg;
     double Force, Mx, My; // the applied loads and their moments about the plate's centroid
     double Area;
@@ -93,14 +91,16 @@ public:
     std::shared_ptr<const TSoilModel> SoilModel;
     std::shared_ptr<const TaluvoCalc::TNodeSolver> Loads;
 
-    bool IsValid() const { return Status == ResultsStatusCalculated; }
+    // Results of a run that reached the iteration limit are kept for
+    // inspection: valid, with their status telling that they did not converge.
+    bool IsValid() const { return Status == ResultsStatusCalculated || Status == ResultsStatusIterationLimit; }
     // nil for a kind this calculation does not compute.
     const TFieldArrays* NodeField(int32_t kind) const;
     const TFieldArrays* ElementField(int32_t kind, bool isFlat) const;
 
 private:
     std::unique_ptr<TFieldArrays> BuildNodeField(int32_t kind) const;
-    std::unique_ptr<TFieldArrays> BuildElementField(bool isFlat) const;
+    std::unique_ptr<TFieldArrays> BuildElementField(int32_t kind, bool isFlat) const;
 
     mutable std::mutex FMutex;
     mutable std::map<int32_t, std::unique_ptr<TFieldArrays>> FFields;

@@ -3,6 +3,8 @@
 // store them, and several map to each other by ordinal.
 #pragma once
 
+#include "Family/Interfaces/TaluvoCore/ResultKinds.h"
+
 #include "Common/Base/Sets.h"
 
 #include <cstdint>
@@ -184,15 +186,3 @@ constexpr int32_t JetSchemeSquare = 0;
 constexpr int32_t JetSchemeTriangle = 1;
 constexpr int32_t JetSchemeRectangle = 2;
 
-// IHcData::GetHcCondition, low 7 bits: what fixed the compressible depth.
-enum class THcCondition : uint8_t
-{
-    hccNone,
-    hccMainCondition, // sigma_zp = k * sigma_zg
-    hccMinimumDepth,
-    hccStiffSoilTop,   // top of a soil with E above the upper modulus
-    hccWeakSoilBottom, // bottom of a weak soil
-    hccInWeakSoil,
-    hccManual
-};
-constexpr int32_t HcConditionMask = 0x7F;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 
 namespace TaluvoCalc {
 
@@ -195,6 +196,31 @@ void TEdgeField::AddRing(std::span<const TPoint2> ring, double pressure, bool is
         else
             FEdges.push_back({next, p, weight});
     }
+}
+
+void TEdgeField::AddTriangles(std::span<const TPoint2> nodes, std::span<const std::array<int32_t, 3>> triangles,
+                              std::span<const double> pressures)
+{
+    // An edge a -> b of weight w is the edge b -> a of weight -w: each is
+    // kept from its lower node to its higher one.
+    std::unordered_map<uint64_t, size_t> index;
+    index.reserve(triangles.size() * 2);
+    const size_t first = FEdges.size();
+    for (size_t t = 0; t < triangles.size(); ++t)
+        for (size_t k = 0; k < 3; ++k) {
+            const int32_t a = triangles[t][k], b = triangles[t][(k + 1) % 3];
+            const int32_t lo = std::min(a, b), hi = std::max(a, b);
+            const double weight = a < b ? pressures[t] : -pressures[t];
+            const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(lo)) << 32) | static_cast<uint32_t>(hi);
+            const auto [it, added] = index.emplace(key, FEdges.size());
+            if (added)
+                FEdges.push_back({nodes[static_cast<size_t>(lo)], nodes[static_cast<size_t>(hi)], weight});
+            else
+                FEdges[it->second].Weight += weight;
+        }
+    FEdges.erase(std::remove_if(FEdges.begin() + static_cast<std::ptrdiff_t>(first), FEdges.end(),
+                                [](const TEdge& e) { return e.Weight == 0; }),
+                 FEdges.end());
 }
 
 void TEdgeField::Prepare(double x, double y, std::vector<TPrepared>& prepared) const

@@ -7,6 +7,7 @@
 // allocates except TEdgeField's building methods.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -69,6 +70,12 @@ public:
     // A ring of any orientation; orientation is normalised from its signed
     // area. Rings with fewer than 3 vertices or no area are ignored.
     void AddRing(std::span<const TPoint2> ring, double pressure, bool isHole = false);
+    // Counter-clockwise triangles over the nodes, triangle t of pressure
+    // pressures[t]: every edge once, weighted by the pressure on its left
+    // less that on its right (an outer edge by its triangle's pressure),
+    // so an edge between equal pressures drops out.
+    void AddTriangles(std::span<const TPoint2> nodes, std::span<const std::array<int32_t, 3>> triangles,
+                      std::span<const double> pressures);
     bool IsEmpty() const { return FEdges.empty(); }
     int32_t EdgeCount() const { return static_cast<int32_t>(FEdges.size()); }
 

@@ -80,7 +80,7 @@ void TLayerwiseSummation::Run(const TSoilColumn& column, std::span<const TSoil> 
 
     result.Hc = hc;
     result.Condition = condition;
-    result.ConditionK = condition == THcCondition::hcInWeakSoil ? params.SoftSoilK : params.K;
+    result.ConditionK = condition == THcCondition::hccInWeakSoil ? params.SoftSoilK : params.K;
     result.Szg0 = FSzg0;
     result.IsHcAtSearchLimit = atLimit;
     result.IsHcBelowExplored = FBaseDepth + hc > column.ExploredDepth;
@@ -168,22 +168,24 @@ double TLayerwiseSummation::SearchHc(THcCondition& condition, bool& atLimit)
 {
     const double maxZ = FBoundaries.back();
     double hc = FindCrossing(FParams->K, 0);
-    condition = THcCondition::hcMainCondition;
+    condition = THcCondition::hccMainCondition;
     if (std::isnan(hc)) {
-        hc = maxZ;
-        condition = THcCondition::hcNone;
+        condition = THcCondition::hccNone;
         atLimit = true;
-    } else {
-        hc = ApplyWeakSoilRule(hc, condition, atLimit);
+        return ApplyStiffSoilRule(maxZ, condition);
     }
     const double minDepth = FParams->EffectiveMinDepth();
     if (hc < minDepth) {
         hc = std::min(minDepth, maxZ);
-        condition = THcCondition::hcMinimumDepth;
+        condition = THcCondition::hccMinimumDepth;
     }
+    hc = ApplyWeakSoilRule(hc, condition, atLimit);
     return ApplyStiffSoilRule(hc, condition);
 }
 
+// A boundary in a weak soil, or with one starting within a sublayer step
+// below it, goes down to the soft-soil crossing (SP 22: or to the weak
+// soil's bottom, whichever is higher); a boundary already below both stays.
 double TLayerwiseSummation::ApplyWeakSoilRule(double hc, THcCondition& condition, bool& atLimit)
 {
     if (FSublayers.empty())
@@ -202,21 +204,24 @@ double TLayerwiseSummation::ApplyWeakSoilRule(double hc, THcCondition& condition
 
     const double crossing = FindCrossing(FParams->SoftSoilK, at);
     double candidate = std::isnan(crossing) ? Infinity : crossing;
-    condition = THcCondition::hcInWeakSoil;
+    THcCondition decided = THcCondition::hccInWeakSoil;
     if (FParams->Method == TSummationMethod::smSP_22_13330_2011) {
         const double bottom = FColumn->Layers[weakLayer].Bottom - FBaseDepth;
         if (bottom <= candidate) {
             candidate = bottom;
-            condition = THcCondition::hcWeakSoilBottom;
+            decided = THcCondition::hccWeakSoilBottom;
         }
     }
     const double maxZ = FBoundaries.back();
     if (!(candidate < maxZ)) {
-        condition = THcCondition::hcNone;
+        condition = THcCondition::hccNone;
         atLimit = true;
         return maxZ;
     }
-    return std::max(hc, candidate);
+    if (candidate <= hc)
+        return hc;
+    condition = decided;
+    return candidate;
 }
 
 double TLayerwiseSummation::ApplyStiffSoilRule(double hc, THcCondition& condition) const
@@ -230,7 +235,7 @@ double TLayerwiseSummation::ApplyStiffSoilRule(double hc, THcCondition& conditio
         if (FColumn->Layers[l].Bottom - FBaseDepth <= FStart)
             continue; // wholly above the base
         if (FSoils[FColumn->Layers[l].Soil].E > FParams->UpperModulus) {
-            condition = THcCondition::hcStiffSoilTop;
+            condition = THcCondition::hccStiffSoilTop;
             return std::max(top, FStart);
         }
     }

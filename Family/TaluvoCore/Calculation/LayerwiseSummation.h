@@ -20,13 +20,18 @@
 // - Hc, in this order (the code of the rule that decided is kept):
 //   1. the main condition sigma_zp = k sigma_zg (SNiP: the p0 stress), the
 //      crossing interpolated linearly inside its sublayer;
-//   2. the weak soil: when the soil at Hc, or the soil whose top lies within
-//      one sublayer step below Hc, is weak (SNiP: E < weak modulus; SP 22:
-//      E <= weak modulus), SNiP takes the crossing with the soft-soil
-//      coefficient instead (code 5); SP 22 takes the smaller of that
-//      layer's bottom (code 4) and that crossing (code 5), never above the
-//      first Hc;
-//   3. at least the minimum depth (code 2);
+//   2. at least the minimum depth (code 2);
+//   3. the weak soil, applied to the boundary found so far, the minimum
+//      depth included: when the soil at Hc, or the soil whose top lies
+//      within one sublayer step below Hc, is weak (SNiP: E < weak modulus;
+//      SP 22: E <= weak modulus), SNiP goes down to the crossing with the
+//      soft-soil coefficient (code 5); SP 22 to the smaller of that layer's
+//      bottom (code 4) and that crossing (code 5). A boundary already below
+//      that depth stays. So a minimum depth that reaches into a weak soil
+//      takes it in as the main condition would: a sand over a weak layer,
+//      whose main crossing lies in the sand and whose minimum depth in the
+//      weak layer, gets Hc at the soft-soil crossing in the weak layer (or
+//      at its bottom), not at the minimum depth;
 //   4. no deeper than the roof of the first soil with E above the upper
 //      modulus that starts above Hc (code 3); a NaN upper modulus turns this
 //      rule off.
@@ -37,6 +42,7 @@
 // One TLayerwiseSummation per thread: it keeps its scratch between runs.
 #pragma once
 
+#include "Family/Interfaces/TaluvoCore/ResultKinds.h"
 #include "Family/TaluvoCore/Calculation/SoilColumn.h"
 
 #include <cstdint>
@@ -53,18 +59,9 @@ enum class TSummationMethod : uint8_t
     smSP_22_13330_2011
 };
 
-// What fixed the compressible depth; ordinals are the condition codes the
-// results report.
-enum class THcCondition : uint8_t
-{
-    hcNone,
-    hcMainCondition, // sigma_zp = k sigma_zg
-    hcMinimumDepth,
-    hcStiffSoilTop,   // the roof of a soil with E above the upper modulus
-    hcWeakSoilBottom, // the bottom of a weak soil
-    hcInWeakSoil,     // sigma_zp = soft-soil k sigma_zg inside a weak soil
-    hcManual
-};
+// What fixed the compressible depth: the condition codes the results
+// report.
+using THcCondition = ::THcCondition;
 
 struct TSummationParams
 {
@@ -82,7 +79,7 @@ struct TSummationParams
     double Width = NaN;           // b (m)
     double MaxDepth = 150;        // m below the base: where the search stops
     double FixedHc = NaN;         // m; set: Hc is this, with FixedHcCondition
-    THcCondition FixedHcCondition = THcCondition::hcManual;
+    THcCondition FixedHcCondition = THcCondition::hccManual;
 
     // The codes' values: SP 22 as above; SNiP k = 0.2, soft-soil k = 0.1,
     // weak soil E < 5 MPa, no minimum depth, no stiff-soil rule.
@@ -118,7 +115,7 @@ struct TSummationResult
 {
     double Settlement = 0; // m
     double Hc = 0;         // m below the base
-    THcCondition Condition = THcCondition::hcNone;
+    THcCondition Condition = THcCondition::hccNone;
     double ConditionK = 0;               // k of the k sigma_zg line the layer table shows
     double Szg0 = 0;                     // sigma_zg at the base level
     bool IsHcAtSearchLimit = false;      // no condition met above MaxDepth

@@ -103,12 +103,16 @@ TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundat
     : FAreas(loads.Areas), FLines(loads.Lines), FPoints(loads.Points), FFoundations(std::move(foundations))
 {
     for (const TAreaLoad& area : FAreas) {
-        auto it = std::find_if(FAreaFields.begin(), FAreaFields.end(),
-                               [&](const TLevelField& f) { return std::fabs(f.Level - area.Level) < SameLevel; });
-        if (it == FAreaFields.end())
-            it = FAreaFields.insert(FAreaFields.end(), TLevelField{area.Level, {}});
+        TEdgeField& field = LevelField(area.Level);
         for (size_t r = 0; r < area.Rings.size(); ++r)
-            it->Field.AddRing(area.Rings[r], area.Pressure, r > 0);
+            field.AddRing(area.Rings[r], area.Pressure, r > 0);
+    }
+    for (const TMeshLoad& mesh : loads.Meshes) {
+        const bool finite = Finite(mesh.Level) && mesh.Pressure.size() == mesh.Triangles.size() &&
+                            std::all_of(mesh.Pressure.begin(), mesh.Pressure.end(), [](double p) { return Finite(p); });
+        FMeshLoadFinite.push_back(finite);
+        if (finite)
+            LevelField(mesh.Level).AddTriangles(mesh.Nodes, mesh.Triangles, mesh.Pressure);
     }
     for (const TFoundation& f : FFoundations) {
         FExcavations.emplace_back();
@@ -116,6 +120,15 @@ TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundat
             for (size_t r = 0; r < polygon.size(); ++r)
                 FExcavations.back().AddRing(polygon[r], 1.0, r > 0);
     }
+}
+
+TEdgeField& TNodeSolver::LevelField(double level)
+{
+    auto it = std::find_if(FAreaFields.begin(), FAreaFields.end(),
+                           [&](const TLevelField& f) { return std::fabs(f.Level - level) < SameLevel; });
+    if (it == FAreaFields.end())
+        it = FAreaFields.insert(FAreaFields.end(), TLevelField{level, {}});
+    return it->Field;
 }
 
 std::vector<TInputError> TNodeSolver::Validate(const TNodeSolverInput& input) const
@@ -142,6 +155,9 @@ void TNodeSolver::ValidateLoads(std::vector<TInputError>& errors) const
         if (!Finite(p.Position) || !Finite(p.Force) || !Finite(p.Level))
             errors.push_back({TInputIssue::iiPointLoad, i});
     }
+    for (int32_t i = 0; i < static_cast<int32_t>(FMeshLoadFinite.size()); ++i)
+        if (!FMeshLoadFinite[static_cast<size_t>(i)])
+            errors.push_back({TInputIssue::iiMeshLoad, i});
 }
 
 void TNodeSolver::ValidateFoundations(std::vector<TInputError>& errors) const
@@ -198,8 +214,16 @@ void TNodeSolver::SolveNode(TWorkspace& workspace, const TNodeSolverInput& input
 {
     const TCalcNode& node = input.Nodes[k];
     workspace.Bind(node);
-    workspace.Summation.Run(input.Columns[node.Column], input.Soils, node.BaseZ, FFoundations[node.Foundation].Params,
-                            workspace, result, input.StoreLayers);
+    const TSummationParams* params = &FFoundations[node.Foundation].Params;
+    TSummationParams held;
+    if (!std::isnan(node.FixedHc)) {
+        held = *params;
+        held.FixedHc = node.FixedHc;
+        held.FixedHcCondition = node.FixedHcCondition;
+        params = &held;
+    }
+    workspace.Summation.Run(input.Columns[node.Column], input.Soils, node.BaseZ, *params, workspace, result,
+                            input.StoreLayers);
 }
 
 // Workers take chunks of nodes from a shared counter until none are left or

@@ -27,8 +27,10 @@
 #include "Family/TaluvoCore/Calculation/LayerwiseSummation.h"
 #include "Family/TaluvoCore/Calculation/SoilColumn.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -58,11 +60,23 @@ struct TPointLoad
     double Level = 0;
 };
 
+// The contact pressure of a plate on its mesh: counter-clockwise triangles
+// over the nodes, each of uniform pressure (Pa, positive down). The nodes
+// and triangles are borrowed: they must outlive the solver's construction.
+struct TMeshLoad
+{
+    std::span<const TPoint2> Nodes;
+    std::span<const std::array<int32_t, 3>> Triangles;
+    std::vector<double> Pressure; // per triangle
+    double Level = 0;
+};
+
 struct TLoadSet
 {
     std::vector<TAreaLoad> Areas;
     std::vector<TLineLoad> Lines;
     std::vector<TPointLoad> Points;
+    std::vector<TMeshLoad> Meshes;
 };
 
 // A polygon: its outer ring, then its holes.
@@ -83,6 +97,9 @@ struct TCalcNode
     double BaseZ = 0;        // absolute level of the base at the node
     int32_t Column = -1;     // index into the columns
     int32_t Foundation = -1; // index into the foundations
+    // Set: the node's compressible depth, instead of its foundation's rule.
+    double FixedHc = std::numeric_limits<double>::quiet_NaN();
+    THcCondition FixedHcCondition = THcCondition::hccManual;
 };
 
 struct TNodeSolverInput
@@ -102,7 +119,8 @@ enum class TInputIssue : uint8_t
     iiLineLoad,
     iiPointLoad,
     iiNode,
-    iiFoundation
+    iiFoundation,
+    iiMeshLoad
 };
 
 struct TInputError
@@ -164,8 +182,10 @@ private:
                     std::vector<TSummationResult>& results) const;
 
     void ValidateFoundations(std::vector<TInputError>& errors) const;
+    TEdgeField& LevelField(double level);
 
     std::vector<TAreaLoad> FAreas;
+    std::vector<bool> FMeshLoadFinite;
     std::vector<TLineLoad> FLines;
     std::vector<TPointLoad> FPoints;
     std::vector<TFoundation> FFoundations;

@@ -2,6 +2,7 @@
 // interfaces: scheme check, job, results, searches, summaries, stress
 // calculator, and the results' life across changes of the model.
 #include "Family/Interfaces/TaluvoCore/ModelTools.h"
+#include "Family/Interfaces/TaluvoCore/ResultKinds.h"
 #include "Family/Interfaces/TaluvoCore/Results.h"
 #include "Family/TaluvoCore/Unit_Project.h"
 #include "Family/TaluvoCore/Unit_SoilModel.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -243,6 +245,142 @@ TEST_F(CalculationTest, FieldsNotComputedAnswerNoData)
     ASSERT_TRUE(store->GetElementField(0, 27, true, points, values, count));
     EXPECT_GT(count, 0);
     EXPECT_EQ(Results()->GetPileCount(), 0);
+}
+
+// ------------------------------------------------------------ rigid plates
+
+class RigidPlateCalculationTest : public CalculationTest
+{
+protected:
+    void SetUp() override
+    {
+        CalculationTest::SetUp();
+        FProject->GetSettings()->GetPlate()->SetPlateType(TPlateType::ptRigid);
+        BuildRaft();
+    }
+
+    // Sum of p A and p A (x - 5) over the nodes, A a third of the
+    // elements around a node.
+    std::array<double, 2> Reactions()
+    {
+        TRef<IResultsArea> area = Results()->GetArea(0);
+        TRef<IResultsMesh> mesh = area->GetMesh();
+        std::vector<double> share(static_cast<size_t>(mesh->GetNodeCount()), 0.0);
+        for (int32_t e = 0; e < mesh->GetElementCount(); ++e) {
+            int32_t n[3];
+            mesh->GetElement(e, n[0], n[1], n[2]);
+            const TLPoint a = mesh->GetNode(n[0]), b = mesh->GetNode(n[1]), c = mesh->GetNode(n[2]);
+            const double third = std::fabs((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y)) / 6;
+            for (const int32_t k : n)
+                share[static_cast<size_t>(k)] += third;
+        }
+        std::array<double, 2> sums{};
+        for (int32_t j = 0; j < mesh->GetNodeCount(); ++j) {
+            const double f = area->GetNodeValues(j).P * share[static_cast<size_t>(j)];
+            sums[0] += f;
+            sums[1] += f * (mesh->GetNode(j).X - 5);
+        }
+        return sums;
+    }
+};
+
+// A new project's plates are rigid, and they calculate: the plate settles
+// as the soil under it does, its springs carry its load, the contact
+// pressure gathers at the edges, and the display and the summary read the
+// plate's own settlement.
+TEST_F(RigidPlateCalculationTest, DefaultPlateTypeCalculatesAndCarriesItsLoad)
+{
+    EXPECT_EQ(MakeCounted<TTaluvoProject>()->GetSettings()->GetPlate()->GetPlateType(), TPlateType::ptRigid);
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid()) << Results()->GetInfo()->GetReportText().toStdString();
+    EXPECT_EQ(Results()->GetStatus(), ResultsStatusCalculated);
+    EXPECT_TRUE(Results()->GetInfo()->GetReportText().contains(QStringLiteral("Расчет сошелся")));
+
+    const auto [force, moment] = Reactions();
+    EXPECT_NEAR(force, Pressure * 100, 1e-6 * Pressure * 100);
+    EXPECT_NEAR(moment, 0, 1e-6 * Pressure * 1000);
+    TRef<IResultsArea> area = Results()->GetArea(0);
+    const TFound centre = FindNode(5, 5), corner = FindNode(0.01, 0.01);
+    const TResultsNodeValues c = area->GetNodeValues(centre.Node), k = area->GetNodeValues(corner.Node);
+    EXPECT_GT(k.P, 1.5 * c.P);
+    EXPECT_LT(c.P, Pressure);
+    EXPECT_NEAR(c.S, c.Sp, 2e-4) << "the soil follows the plate within the convergence limit";
+    EXPECT_NEAR(k.Sp, c.Sp, 0.03 * c.Sp) << "a rigid plate under a central load settles (almost) evenly";
+    EXPECT_NEAR(c.K, c.P / c.S, 1e-6 * c.K);
+
+    TRef<IResultsIterations> store = Results()->GetInfo()->GetIterations();
+    const TLPoint* points = nullptr;
+    const double* values = nullptr;
+    int32_t count = 0;
+    ASSERT_TRUE(store->GetNodeField(-1, ResultKind::PlateSettlement, points, values, count));
+    const auto [low, high] = std::minmax_element(values, values + 3 * count);
+    TRef<IPlateSummary> summary = Results()->GetInfo()->GetPlateSummary(0, -1);
+    EXPECT_EQ(summary->GetSpMax(), *high);
+    EXPECT_EQ(summary->GetSpMin(), *low);
+    EXPECT_EQ(summary->GetSettlementMax(), *high);
+    EXPECT_GT(summary->GetPMax(), summary->GetPAvg());
+    EXPECT_NEAR(summary->GetPAvg(), Pressure, 1e-6 * Pressure) << "the mean contact pressure is the load's";
+    EXPECT_FALSE(store->GetElementField(-1, ResultKind::Mx, true, points, values, count)) << "a rigid plate: no moments";
+    EXPECT_FALSE(store->GetNodeField(-1, ResultKind::RotationX, points, values, count));
+}
+
+// A load whose resultant falls outside the plate ends the run without
+// results and names the plate; the iteration limit gives status 3 with the
+// last iteration's results, said to have not converged.
+TEST_F(RigidPlateCalculationTest, ResultantOutsideAndIterationLimitAreReported)
+{
+    TRef<IPointLoad> load = FProject->GetModel()->GetLoads()->GetPointLoads()->CreatePointLoad(5, 5, 1e6, 0, 5e8);
+    FModel->Calculate();
+    EXPECT_FALSE(Results()->IsValid());
+    EXPECT_EQ(Results()->GetStatus(), ResultsStatusInvalid);
+    EXPECT_TRUE(Results()->GetInfo()->GetReportText().contains(
+        QStringLiteral("Плита «Плита 1»: равнодействующая нагрузок вне контура опирания")))
+        << Results()->GetInfo()->GetReportText().toStdString();
+
+    load->SetMy(0);
+    FProject->GetSettings()->GetCalc()->SetNormEps(1e-12);
+    FModel->Calculate();
+    EXPECT_EQ(Results()->GetStatus(), ResultsStatusIterationLimit);
+    EXPECT_TRUE(Results()->IsValid()) << "kept for inspection";
+    EXPECT_TRUE(Results()->GetInfo()->GetReportText().contains(QStringLiteral("Отсутствие сходимости")));
+    EXPECT_GT(Results()->GetInfo()->GetPlateSummary(0, -1)->GetSpMax(), 0);
+}
+
+// A finite-element raft calculates: its springs carry its load, it bends
+// (the centre settles more than the corners), its moments, stresses and
+// slopes are fields, and the kinds without a definition stay without data.
+TEST_F(RigidPlateCalculationTest, FiniteElementPlateBendsAndHasItsBendingFields)
+{
+    FProject->GetSettings()->GetPlate()->SetPlateType(TPlateType::ptFiniteElement);
+    FPlate->SetE(30e9);
+    FPlate->SetNu(0.2);
+    FPlate->SetH(0.3);
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid()) << Results()->GetInfo()->GetReportText().toStdString();
+    EXPECT_EQ(Results()->GetStatus(), ResultsStatusCalculated);
+    EXPECT_NEAR(Reactions()[0], Pressure * 100, 1e-6 * Pressure * 100);
+    TRef<IResultsArea> area = Results()->GetArea(0);
+    const TResultsNodeValues centre = area->GetNodeValues(FindNode(5, 5).Node);
+    const TResultsNodeValues corner = area->GetNodeValues(FindNode(0.01, 0.01).Node);
+    EXPECT_GT(centre.Sp, corner.Sp);
+    EXPECT_NEAR(centre.S, centre.Sp, 2e-4);
+
+    TRef<IResultsIterations> store = Results()->GetInfo()->GetIterations();
+    const TLPoint* points = nullptr;
+    const double* values = nullptr;
+    int32_t count = 0;
+    for (const int32_t kind : {ResultKind::Mx, ResultKind::My, ResultKind::Mxy, ResultKind::SigmaXTop,
+                               ResultKind::TauXYBottom, ResultKind::SpGrad}) {
+        ASSERT_TRUE(store->GetElementField(-1, kind, true, points, values, count)) << kind;
+        EXPECT_EQ(count, area->GetMesh()->GetElementCount());
+    }
+    ASSERT_TRUE(store->GetElementField(-1, ResultKind::SigmaXBottom, true, points, values, count));
+    const double sigma = *std::max_element(values, values + 3 * count);
+    ASSERT_TRUE(store->GetElementField(-1, ResultKind::Mx, true, points, values, count));
+    EXPECT_NEAR(sigma, 6 * *std::max_element(values, values + 3 * count) / (0.3 * 0.3), 1e-6 * sigma);
+    EXPECT_TRUE(store->GetNodeField(-1, ResultKind::RotationX, points, values, count));
+    for (const int32_t kind : {ResultKind::QuasiKsi1, ResultKind::QuasiKsi2, ResultKind::QuasiKsi3})
+        EXPECT_FALSE(store->GetElementField(-1, kind, true, points, values, count)) << kind;
 }
 
 // ------------------------------------------------------------ design resistance
@@ -647,16 +785,12 @@ TEST_P(SchemeCheckTest, FaultIsAnErrorThatNamesIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SchemeCheckTest,
-    testing::Values(TSchemeCase{"RigidPlates",
-                                [](TTaluvoProject& p, TCalculationTestModel&) {
-                                    p.GetSettings()->GetPlate()->SetPlateType(TPlateType::ptRigid);
-                                },
-                                "«Абсолютно жесткие»"},
-                    TSchemeCase{"FiniteElementPlates",
-                                [](TTaluvoProject& p, TCalculationTestModel&) {
+    testing::Values(                    TSchemeCase{"FiniteElementPlateWithoutThickness",
+                                [](TTaluvoProject& p, TCalculationTestModel& m) {
                                     p.GetSettings()->GetPlate()->SetPlateType(TPlateType::ptFiniteElement);
+                                    m.Model()->GetPlates()->GetItem(0)->SetH(0);
                                 },
-                                "«Конечной жесткости»"},
+                                "Плита «Плита 1»: для плиты конечной жесткости толщина"},
                     TSchemeCase{"JetField",
                                 [](TTaluvoProject& p, TCalculationTestModel& m) {
                                     TRef<IJetField> field = m.Model()->GetJetFields()->CreateRegularField();
@@ -695,7 +829,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CalculationTest, SoilFaultsComeWithTheOtherFaults)
 {
     BuildRaft();
-    FProject->GetSettings()->GetPlate()->SetPlateType(TPlateType::ptRigid);
+    FProject->GetModel()->GetLoads()->GetAreaLoads()->CreateAreaLoad(TCalculationTestModel::Rectangle(8, 2, 14, 4).get(),
+                                                                     50e3, 0);
     FClay->SetE(NAN);
     FProject->GetCalculator()->PrepareScheme();
     EXPECT_EQ(Results()->GetSchemeCheck()->GetErrorCount(), 2);

@@ -78,12 +78,12 @@ TEST_F(CompressibleDepthTest, Code1MainCondition)
     const double root = Root(200e3, 0.5);
     ASSERT_GT(root, 5.0); // deeper than the minimum depth b/2
     const TSummationResult r = Run(200e3, SP22);
-    EXPECT_EQ(r.Condition, THcCondition::hcMainCondition);
+    EXPECT_EQ(r.Condition, THcCondition::hccMainCondition);
     EXPECT_NEAR(r.Hc, root, 0.01);
     EXPECT_EQ(r.ConditionK, 0.5);
 
     const TSummationResult snip = Run(200e3, SNiP);
-    EXPECT_EQ(snip.Condition, THcCondition::hcMainCondition);
+    EXPECT_EQ(snip.Condition, THcCondition::hccMainCondition);
     EXPECT_NEAR(snip.Hc, Root(200e3, 0.2), 0.01);
 }
 
@@ -91,24 +91,24 @@ TEST_F(CompressibleDepthTest, Code2MinimumDepth)
 {
     ASSERT_LT(Root(25e3, 0.5), 5.0);
     const TSummationResult r = Run(25e3, SP22);
-    EXPECT_EQ(r.Condition, THcCondition::hcMinimumDepth);
+    EXPECT_EQ(r.Condition, THcCondition::hccMinimumDepth);
     EXPECT_NEAR(r.Hc, 5.0, 1e-12); // b / 2 for b = 10 m
     SP22.MinDepth = 7.5;           // a minimum given by the user
     EXPECT_NEAR(Run(25e3, SP22).Hc, 7.5, 1e-12);
     // SNiP has no minimum.
-    EXPECT_EQ(Run(25e3, SNiP).Condition, THcCondition::hcMainCondition);
+    EXPECT_EQ(Run(25e3, SNiP).Condition, THcCondition::hccMainCondition);
 }
 
 TEST_F(CompressibleDepthTest, Code3RoofOfAStiffSoil)
 {
     Column.Layers = {{Normal, 4}, {Stiff, Infinity}};
     const TSummationResult r = Run(200e3, SP22);
-    EXPECT_EQ(r.Condition, THcCondition::hcStiffSoilTop);
+    EXPECT_EQ(r.Condition, THcCondition::hccStiffSoilTop);
     EXPECT_NEAR(r.Hc, 4.0, 1e-12);
     // It limits the minimum depth too, and is off with no upper modulus.
-    EXPECT_EQ(Run(25e3, SP22).Condition, THcCondition::hcStiffSoilTop);
+    EXPECT_EQ(Run(25e3, SP22).Condition, THcCondition::hccStiffSoilTop);
     SP22.UpperModulus = NaN;
-    EXPECT_EQ(Run(200e3, SP22).Condition, THcCondition::hcMainCondition);
+    EXPECT_EQ(Run(200e3, SP22).Condition, THcCondition::hccMainCondition);
 }
 
 TEST_F(CompressibleDepthTest, Code4BottomOfAWeakSoil)
@@ -117,14 +117,14 @@ TEST_F(CompressibleDepthTest, Code4BottomOfAWeakSoil)
     ASSERT_GT(root02, root05 + 4);
     Column.Layers = {{Normal, root05 - 1}, {Weak, root05 + 2}, {Normal, Infinity}};
     const TSummationResult r = Run(200e3, SP22);
-    EXPECT_EQ(r.Condition, THcCondition::hcWeakSoilBottom);
+    EXPECT_EQ(r.Condition, THcCondition::hccWeakSoilBottom);
     EXPECT_NEAR(r.Hc, root05 + 2, 1e-9);
     // A weak soil starting just below Hc (within one sublayer step) is taken in too.
     Column.Layers = {{Normal, root05 + 0.1}, {Weak, root05 + 2}, {Normal, Infinity}};
-    EXPECT_EQ(Run(200e3, SP22).Condition, THcCondition::hcWeakSoilBottom);
+    EXPECT_EQ(Run(200e3, SP22).Condition, THcCondition::hccWeakSoilBottom);
     // One further down is not.
     Column.Layers = {{Normal, root05 + 1}, {Weak, root05 + 2}, {Normal, Infinity}};
-    EXPECT_EQ(Run(200e3, SP22).Condition, THcCondition::hcMainCondition);
+    EXPECT_EQ(Run(200e3, SP22).Condition, THcCondition::hccMainCondition);
 }
 
 TEST_F(CompressibleDepthTest, Code5InsideAWeakSoil)
@@ -132,25 +132,59 @@ TEST_F(CompressibleDepthTest, Code5InsideAWeakSoil)
     const double root05 = Root(200e3, 0.5);
     Column.Layers = {{Normal, root05 - 1}, {Weak, Infinity}};
     const TSummationResult r = Run(200e3, SP22);
-    EXPECT_EQ(r.Condition, THcCondition::hcInWeakSoil);
+    EXPECT_EQ(r.Condition, THcCondition::hccInWeakSoil);
     EXPECT_NEAR(r.Hc, Root(200e3, 0.2), 0.01);
     EXPECT_EQ(r.ConditionK, 0.2);
 
     // SNiP: E < 5 MPa is weak (5 MPa itself is not), and the coefficient becomes 0.1.
-    EXPECT_EQ(Run(200e3, SNiP).Condition, THcCondition::hcMainCondition);
+    EXPECT_EQ(Run(200e3, SNiP).Condition, THcCondition::hccMainCondition);
     const double snipRoot = Root(200e3, 0.2);
     Column.Layers = {{Normal, snipRoot - 1}, {VeryWeak, Infinity}};
     const TSummationResult snip = Run(200e3, SNiP);
-    EXPECT_EQ(snip.Condition, THcCondition::hcInWeakSoil);
+    EXPECT_EQ(snip.Condition, THcCondition::hccInWeakSoil);
     EXPECT_NEAR(snip.Hc, Root(200e3, 0.1), 0.01);
     EXPECT_EQ(snip.ConditionK, 0.1);
+}
+
+// A sand over a 5 MPa layer: the main crossing lies in the sand, the
+// minimum depth b / 2 = 5 m in the weak layer, which is then taken in as
+// for the main condition: down to sigma_zp = 0.2 sigma_zg inside it. The
+// settlement against the summation integrated by hand (no relief at the
+// surface: s = 0.8 integral of p alpha / E down to Hc).
+TEST_F(CompressibleDepthTest, Code5WeakSoilReachedByTheMinimumDepth)
+{
+    const double p = 40e3, sandBottom = 4.5, weakBottom = 10;
+    Column.Layers = {{Normal, sandBottom}, {Weak, weakBottom}, {Normal, Infinity}};
+    const double root05 = Root(p, 0.5), root02 = Root(p, 0.2);
+    ASSERT_LT(root05, sandBottom - 0.5);
+    ASSERT_GT(root02, 6.0);
+    ASSERT_LT(root02, weakBottom);
+
+    const TSummationResult r = Run(p, SP22);
+    EXPECT_EQ(r.Condition, THcCondition::hccInWeakSoil);
+    EXPECT_NEAR(r.Hc, root02, 0.01);
+    const auto alpha = [](double z) { return 4 * RectangleCornerFactor(B / 2, B / 2, z); };
+    double hand = 0;
+    const int32_t steps = 20000;
+    for (int32_t i = 0; i < steps; ++i) {
+        const double z = (i + 0.5) * root02 / steps;
+        hand += p * alpha(z) / (z < sandBottom ? 20e6 : 5e6);
+    }
+    hand *= 0.8 * root02 / steps;
+    EXPECT_NEAR(r.Settlement, hand, 0.005 * hand);
+
+    // A weak layer whose bottom is above the soft-soil crossing: Hc at its bottom.
+    Column.Layers = {{Normal, sandBottom}, {Weak, 5.5}, {Normal, Infinity}};
+    const TSummationResult bottom = Run(p, SP22);
+    EXPECT_EQ(bottom.Condition, THcCondition::hccWeakSoilBottom);
+    EXPECT_NEAR(bottom.Hc, 5.5, 1e-9);
 }
 
 TEST_F(CompressibleDepthTest, FixedDepthAndTheSearchLimit)
 {
     SP22.FixedHc = 7;
     TSummationResult r = Run(200e3, SP22);
-    EXPECT_EQ(r.Condition, THcCondition::hcManual);
+    EXPECT_EQ(r.Condition, THcCondition::hccManual);
     EXPECT_EQ(r.Hc, 7);
     EXPECT_NEAR(r.Layers.back().ZBottom, 7, 1e-12);
 
@@ -159,7 +193,7 @@ TEST_F(CompressibleDepthTest, FixedDepthAndTheSearchLimit)
     SP22.FixedHc = NaN;
     SP22.MaxDepth = 30;
     r = Run(200e3, SP22);
-    EXPECT_EQ(r.Condition, THcCondition::hcNone);
+    EXPECT_EQ(r.Condition, THcCondition::hccNone);
     EXPECT_TRUE(r.IsHcAtSearchLimit);
     EXPECT_EQ(r.Hc, 30);
     EXPECT_FALSE(r.IsHcBelowExplored);

@@ -125,7 +125,7 @@ TEST_F(RaftOnOneBoreholeTest, CentreSettlementByTheRulesOfSP22MatchesTheHandCalc
 
     const TSummationResult r = SolveCentre(TSummationMethod::smSP_22_13330_2011);
     EXPECT_NEAR(r.Szg0, 36e3, 1e-6);
-    EXPECT_EQ(r.Condition, THcCondition::hcMainCondition);
+    EXPECT_EQ(r.Condition, THcCondition::hccMainCondition);
     EXPECT_NEAR(r.Hc, hc, 0.02);
     EXPECT_NEAR(r.Settlement, s, 0.001 * s);
     EXPECT_NEAR(r.Layers.back().SettlementSum, r.Settlement, 1e-15);
@@ -138,7 +138,7 @@ TEST_F(RaftOnOneBoreholeTest, CentreSettlementByTheRulesOfSNiPMatchesTheHandCalc
     const double s = Integrate([&](double z) { return p0 * Alpha(z); }, hc);
 
     const TSummationResult r = SolveCentre(TSummationMethod::smSNiP_2_02_01_83);
-    EXPECT_EQ(r.Condition, THcCondition::hcMainCondition);
+    EXPECT_EQ(r.Condition, THcCondition::hccMainCondition);
     EXPECT_NEAR(r.Hc, hc, 0.02);
     EXPECT_NEAR(r.Settlement, s, 0.001 * s);
 }

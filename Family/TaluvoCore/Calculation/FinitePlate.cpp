@@ -1,0 +1,252 @@
+#include "Family/TaluvoCore/Calculation/FinitePlate.h"
+
+#include <Eigen/Dense>
+#include <Eigen/Sparse>
+
+#include <cmath>
+
+namespace TaluvoCalc {
+
+namespace {
+
+using TMatrix3x9 = Eigen::Matrix<double, 3, 9>;
+using TMatrix9 = Eigen::Matrix<double, 9, 9>;
+
+// The curvatures (w,xx, w,yy, 2 w,xy) at the area coordinates l of the
+// triangle, in terms of its nine degrees of freedom (w, w,x, w,y at each
+// corner).
+TMatrix3x9 CurvatureMatrix(const std::array<TPoint2, 3>& p, const std::array<double, 3>& l)
+{
+    const double area2 = (p[1].X - p[0].X) * (p[2].Y - p[0].Y) - (p[2].X - p[0].X) * (p[1].Y - p[0].Y);
+    std::array<double, 3> lx{}, ly{};
+    for (size_t i = 0; i < 3; ++i) {
+        const TPoint2 pj = p[(i + 1) % 3], pk = p[(i + 2) % 3];
+        lx[i] = (pj.Y - pk.Y) / area2;
+        ly[i] = (pk.X - pj.X) / area2;
+    }
+    // The slopes of the normals at the six nodes of the quadratic field
+    // (corners 0..2, then the midsides of 0-1, 1-2, 2-0), as rows over the
+    // nine degrees of freedom: 2 per node.
+    Eigen::Matrix<double, 12, 9> t = Eigen::Matrix<double, 12, 9>::Zero();
+    for (size_t i = 0; i < 3; ++i) {
+        t(static_cast<Eigen::Index>(2 * i), static_cast<Eigen::Index>(3 * i + 1)) = 1;
+        t(static_cast<Eigen::Index>(2 * i + 1), static_cast<Eigen::Index>(3 * i + 2)) = 1;
+    }
+    for (size_t m = 0; m < 3; ++m) {
+        const size_t a = m, b = (m + 1) % 3;
+        const double dx = p[b].X - p[a].X, dy = p[b].Y - p[a].Y, len = std::hypot(dx, dy);
+        const double sx = dx / len, sy = dy / len, nx = sy, ny = -sx;
+        // Slope along the side: that of the cubic w through the ends,
+        // 3/2 (wb - wa) / l - 1/4 (s.beta_a + s.beta_b); across: the mean.
+        Eigen::Matrix<double, 1, 9> along = Eigen::Matrix<double, 1, 9>::Zero(), across = along;
+        along(static_cast<Eigen::Index>(3 * a)) = -1.5 / len;
+        along(static_cast<Eigen::Index>(3 * b)) = 1.5 / len;
+        for (const size_t c : {a, b}) {
+            along(static_cast<Eigen::Index>(3 * c + 1)) = -0.25 * sx;
+            along(static_cast<Eigen::Index>(3 * c + 2)) = -0.25 * sy;
+            across(static_cast<Eigen::Index>(3 * c + 1)) = 0.5 * nx;
+            across(static_cast<Eigen::Index>(3 * c + 2)) = 0.5 * ny;
+        }
+        const auto row = static_cast<Eigen::Index>(6 + 2 * m);
+        t.row(row) = sx * along + nx * across;
+        t.row(row + 1) = sy * along + ny * across;
+    }
+    // Derivatives of the six quadratic shape functions.
+    std::array<double, 6> nx{}, ny{};
+    for (size_t i = 0; i < 3; ++i) {
+        nx[i] = (4 * l[i] - 1) * lx[i];
+        ny[i] = (4 * l[i] - 1) * ly[i];
+        const size_t b = (i + 1) % 3;
+        nx[3 + i] = 4 * (l[b] * lx[i] + l[i] * lx[b]);
+        ny[3 + i] = 4 * (l[b] * ly[i] + l[i] * ly[b]);
+    }
+    Eigen::Matrix<double, 3, 12> g = Eigen::Matrix<double, 3, 12>::Zero();
+    for (Eigen::Index k = 0; k < 6; ++k) {
+        g(0, 2 * k) = nx[static_cast<size_t>(k)];
+        g(1, 2 * k + 1) = ny[static_cast<size_t>(k)];
+        g(2, 2 * k) = ny[static_cast<size_t>(k)];
+        g(2, 2 * k + 1) = nx[static_cast<size_t>(k)];
+    }
+    return g * t;
+}
+
+Eigen::Matrix3d Rigidity(const TPlateStiffness& s)
+{
+    const double d = s.D();
+    Eigen::Matrix3d m;
+    m << d, s.Nu * d, 0, s.Nu * d, d, 0, 0, 0, d * (1 - s.Nu) / 2;
+    return m;
+}
+
+std::array<TPoint2, 3> Corners(const TMesh& mesh, const TTriangle& t)
+{
+    return {mesh.Nodes[static_cast<size_t>(t[0])], mesh.Nodes[static_cast<size_t>(t[1])],
+            mesh.Nodes[static_cast<size_t>(t[2])]};
+}
+
+// The stiffness of one triangle, integrated exactly at its midsides.
+TMatrix9 ElementStiffness(const std::array<TPoint2, 3>& p, const Eigen::Matrix3d& rigidity)
+{
+    const double area = 0.5 * std::fabs((p[1].X - p[0].X) * (p[2].Y - p[0].Y) - (p[2].X - p[0].X) * (p[1].Y - p[0].Y));
+    TMatrix9 k = TMatrix9::Zero();
+    for (const std::array<double, 3>& l : {std::array{0.5, 0.5, 0.0}, {0.0, 0.5, 0.5}, {0.5, 0.0, 0.5}}) {
+        const TMatrix3x9 b = CurvatureMatrix(p, l);
+        k += area / 3 * b.transpose() * rigidity * b;
+    }
+    return k;
+}
+
+// Whether the springs hold the plate as a body: force and moment
+// equilibrium of the springs alone is solvable (three springs not on a line).
+bool HoldsAsABody(const TMesh& mesh, std::span<const double> springs)
+{
+    Eigen::Matrix3d a = Eigen::Matrix3d::Zero();
+    const TPoint2 o = mesh.Nodes.empty() ? TPoint2{} : mesh.Nodes[0];
+    for (size_t i = 0; i < mesh.Nodes.size(); ++i) {
+        const Eigen::Vector3d v(1, mesh.Nodes[i].X - o.X, mesh.Nodes[i].Y - o.Y);
+        a += springs[i] * v * v.transpose();
+    }
+    const double scale = a.diagonal().maxCoeff();
+    if (!(scale > 0))
+        return false;
+    return std::fabs(a.determinant()) > 1e-12 * scale * scale * scale;
+}
+
+} // namespace
+
+bool TPlateStiffness::IsUsable() const
+{
+    return E > 0 && std::isfinite(E) && H > 0 && std::isfinite(H) && Nu >= 0 && Nu < 0.5;
+}
+
+double TPlateStiffness::D() const { return E * H * H * H / (12 * (1 - Nu * Nu)); }
+
+// The plate's matrix without springs, its factorisation, and where the
+// springs go on its diagonal.
+class TFinitePlate::TSystem
+{
+public:
+    Eigen::SparseMatrix<double> Plate, Matrix;
+    std::vector<Eigen::Index> SpringEntry; // per node: the value index of its w diagonal
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> Solver;
+    Eigen::VectorXd Load;
+};
+
+TFinitePlate::TFinitePlate(const TMesh& mesh, const TPlateStiffness& stiffness, TPlateNodeLoads loads)
+    : FMesh(mesh), FStiffness(stiffness), FLoads(std::move(loads)), FAreas(NodeAreas(mesh))
+{
+}
+
+TFinitePlate::~TFinitePlate() = default;
+
+bool TFinitePlate::SolveOnce(std::span<const double> springs)
+{
+    const auto n = static_cast<Eigen::Index>(FMesh.Nodes.size());
+    if (!FSystem) {
+        FSystem = std::make_unique<TSystem>();
+        std::vector<Eigen::Triplet<double>> triplets;
+        triplets.reserve(FMesh.Triangles.size() * 81 + static_cast<size_t>(3 * n));
+        const Eigen::Matrix3d rigidity = Rigidity(FStiffness);
+        for (const TTriangle& t : FMesh.Triangles) {
+            const TMatrix9 k = ElementStiffness(Corners(FMesh, t), rigidity);
+            for (Eigen::Index r = 0; r < 9; ++r)
+                for (Eigen::Index c = 0; c < 9; ++c)
+                    triplets.emplace_back(3 * t[static_cast<size_t>(r / 3)] + r % 3,
+                                          3 * t[static_cast<size_t>(c / 3)] + c % 3, k(r, c));
+        }
+        for (Eigen::Index d = 0; d < 3 * n; ++d)
+            triplets.emplace_back(d, d, 0.0); // every diagonal entry exists, springs or not
+        FSystem->Plate.resize(3 * n, 3 * n);
+        FSystem->Plate.setFromTriplets(triplets.begin(), triplets.end());
+        FSystem->Plate.makeCompressed();
+        FSystem->Matrix = FSystem->Plate;
+        FSystem->Solver.analyzePattern(FSystem->Matrix);
+        for (Eigen::Index i = 0; i < n; ++i) {
+            const Eigen::Index col = 3 * i;
+            for (Eigen::Index k = FSystem->Plate.outerIndexPtr()[col]; k < FSystem->Plate.outerIndexPtr()[col + 1]; ++k)
+                if (FSystem->Plate.innerIndexPtr()[k] == col)
+                    FSystem->SpringEntry.push_back(k);
+        }
+        FSystem->Load = Eigen::VectorXd::Zero(3 * n);
+        for (Eigen::Index i = 0; i < n; ++i) {
+            const auto j = static_cast<size_t>(i);
+            FSystem->Load[3 * i] = FLoads.Force.empty() ? 0 : FLoads.Force[j];
+            FSystem->Load[3 * i + 1] = FLoads.MomentY.empty() ? 0 : FLoads.MomentY[j];
+            FSystem->Load[3 * i + 2] = FLoads.MomentX.empty() ? 0 : FLoads.MomentX[j];
+        }
+    }
+    if (!HoldsAsABody(FMesh, springs))
+        return false;
+    std::copy_n(FSystem->Plate.valuePtr(), FSystem->Plate.nonZeros(), FSystem->Matrix.valuePtr());
+    for (size_t i = 0; i < springs.size(); ++i)
+        FSystem->Matrix.valuePtr()[FSystem->SpringEntry[i]] += springs[i];
+    FSystem->Solver.factorize(FSystem->Matrix);
+    if (FSystem->Solver.info() != Eigen::Success)
+        return false;
+    const Eigen::VectorXd u = FSystem->Solver.solve(FSystem->Load);
+    if (FSystem->Solver.info() != Eigen::Success || !u.allFinite())
+        return false;
+    FDisplacement.assign(u.data(), u.data() + u.size());
+    return true;
+}
+
+TPlateSolveStatus TFinitePlate::Solve(std::span<const double> k, bool oneSided, std::span<double> w,
+                                      std::span<char> contact)
+{
+    if (!FStiffness.IsUsable())
+        return TPlateSolveStatus::psInvalidPlate;
+    const size_t n = FMesh.Nodes.size();
+    std::vector<double> springs(n);
+    for (size_t i = 0; i < n; ++i)
+        contact[i] = k[i] > 0 && FAreas[i] > 0;
+    // As the rigid plate: springs that pull are dropped, those that would
+    // push again come back, until nothing changes.
+    for (size_t round = 0; round <= n; ++round) {
+        for (size_t i = 0; i < n; ++i)
+            springs[i] = contact[i] ? k[i] * FAreas[i] : 0;
+        if (!SolveOnce(springs))
+            return TPlateSolveStatus::psNoContact;
+        bool changed = false;
+        for (size_t i = 0; i < n; ++i) {
+            w[i] = FDisplacement[3 * i];
+            if (!oneSided)
+                continue;
+            const bool bears = k[i] > 0 && FAreas[i] > 0 && w[i] > 0;
+            if (bears != static_cast<bool>(contact[i])) {
+                contact[i] = bears;
+                changed = true;
+            }
+        }
+        if (!changed) {
+            FSlopeX.resize(n);
+            FSlopeY.resize(n);
+            for (size_t i = 0; i < n; ++i)
+                FSlopeX[i] = FDisplacement[3 * i + 1], FSlopeY[i] = FDisplacement[3 * i + 2];
+            return TPlateSolveStatus::psOk;
+        }
+    }
+    return TPlateSolveStatus::psNoContact;
+}
+
+TPlateElementValues TFinitePlate::ElementValues() const
+{
+    TPlateElementValues values;
+    if (FDisplacement.size() != 3 * FMesh.Nodes.size())
+        return values;
+    const double d = FStiffness.D(), nu = FStiffness.Nu, section = FStiffness.H * FStiffness.H / 6;
+    for (const TTriangle& t : FMesh.Triangles) {
+        Eigen::Matrix<double, 9, 1> u;
+        for (Eigen::Index r = 0; r < 9; ++r)
+            u[r] = FDisplacement[static_cast<size_t>(3 * t[static_cast<size_t>(r / 3)] + r % 3)];
+        const Eigen::Vector3d kappa = CurvatureMatrix(Corners(FMesh, t), {1.0 / 3, 1.0 / 3, 1.0 / 3}) * u;
+        const double mx = -d * (kappa[0] + nu * kappa[1]), my = -d * (kappa[1] + nu * kappa[0]);
+        const double mxy = d * (1 - nu) * kappa[2] / 2;
+        const std::array<double, 9> v{mx,           my,          mxy,           -mx / section, mx / section,
+                                      -my / section, my / section, -mxy / section, mxy / section};
+        for (size_t k = 0; k < 9; ++k)
+            values[k].push_back(v[k]);
+    }
+    return values;
+}
+
+} // namespace TaluvoCalc

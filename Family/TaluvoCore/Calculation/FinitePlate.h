@@ -1,0 +1,82 @@
+// A thin plate of finite stiffness on springs: the Discrete Kirchhoff
+// Triangle (DKT) on the plate's mesh, solved by a sparse Cholesky
+// factorisation (Eigen's LDLT) whose pattern is analysed once and reused
+// by every solve of the iteration.
+//
+// The DKT: three degrees of freedom per node, the deflection w (m, down)
+// and its slopes w,x and w,y. The rotations of the plate's normals vary
+// quadratically over the triangle; at the corners they are the slopes, at
+// the midsides the slope along the side is that of the cubic w along it and
+// the slope across varies linearly between the corners (the Kirchhoff
+// constraints of the discrete element). Curvatures vary linearly; the
+// stiffness is integrated exactly by the three midside points.
+//
+// Sign conventions: w and loads down; Mx = -D (w,xx + nu w,yy),
+// My = -D (w,yy + nu w,xx), Mxy = D (1 - nu) w,xy (N m per m), so a plate
+// sagging under its load has positive moments; sigma = -+6 M / h^2 at the
+// top and the bottom face (the bottom in tension under a positive moment).
+// The rotations reported are the slopes w,x and w,y (rad).
+//
+// Not thread-safe: one object per plate, used by one thread at a time.
+#pragma once
+
+#include "Family/TaluvoCore/Calculation/PlateIteration.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace TaluvoCalc {
+
+struct TPlateStiffness
+{
+    double E = 0;  // Pa
+    double Nu = 0; // Poisson's ratio
+    double H = 0;  // thickness (m)
+
+    // E and h positive and finite, 0 <= nu < 0.5.
+    bool IsUsable() const;
+    double D() const; // flexural rigidity E h^3 / 12 (1 - nu^2)
+};
+
+// The loads on the plate's nodes: forces (N, down) and moments (N m) whose
+// work is done on the slopes: MomentX on w,y (as a force's F (y - yc)),
+// MomentY on w,x (as F (x - xc)).
+struct TPlateNodeLoads
+{
+    std::vector<double> Force, MomentX, MomentY;
+};
+
+// Per element, at its centroid: the fields of ResultKind::Mx to
+// ResultKind::TauXYBottom, in their order.
+using TPlateElementValues = std::array<std::vector<double>, 9>;
+
+class TFinitePlate final : public TPlateOnSprings
+{
+public:
+    TFinitePlate(const TMesh& mesh, const TPlateStiffness& stiffness, TPlateNodeLoads loads);
+    ~TFinitePlate() override;
+
+    TPlateSolveStatus Solve(std::span<const double> k, bool oneSided, std::span<double> w,
+                            std::span<char> contact) override;
+
+    // Of the last solve: the slopes at the nodes and the element values.
+    const std::vector<double>& SlopeX() const { return FSlopeX; }
+    const std::vector<double>& SlopeY() const { return FSlopeY; }
+    TPlateElementValues ElementValues() const;
+
+private:
+    class TSystem;
+
+    bool SolveOnce(std::span<const double> springs);
+
+    const TMesh& FMesh;
+    TPlateStiffness FStiffness;
+    TPlateNodeLoads FLoads;
+    std::vector<double> FAreas;
+    std::unique_ptr<TSystem> FSystem;
+    std::vector<double> FDisplacement; // w, w,x, w,y per node
+    std::vector<double> FSlopeX, FSlopeY;
+};
+
+} // namespace TaluvoCalc

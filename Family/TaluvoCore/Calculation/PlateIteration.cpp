@@ -1,0 +1,430 @@
+#include "Family/TaluvoCore/Calculation/PlateIteration.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+namespace TaluvoCalc {
+
+namespace {
+
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+// How many past iterates the mixing combines.
+constexpr size_t MixingDepth = 6;
+// The iteration after which every node keeps the deepest compressible
+// depth it has had.
+constexpr int32_t HcHoldIteration = 5;
+
+double TriangleArea(TPoint2 a, TPoint2 b, TPoint2 c)
+{
+    return 0.5 * std::fabs((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y));
+}
+
+// Solves the 3 x 3 system a x = b by elimination with partial pivoting;
+// false when it is singular relative to the scale of its diagonal.
+bool Solve3(std::array<std::array<double, 3>, 3> a, std::array<double, 3> b, std::array<double, 3>& x)
+{
+    const double scale = std::max({std::fabs(a[0][0]), std::fabs(a[1][1]), std::fabs(a[2][2])});
+    if (!(scale > 0))
+        return false;
+    for (size_t c = 0; c < 3; ++c) {
+        size_t pivot = c;
+        for (size_t r = c + 1; r < 3; ++r)
+            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c]))
+                pivot = r;
+        if (!(std::fabs(a[pivot][c]) > 1e-12 * scale))
+            return false;
+        std::swap(a[c], a[pivot]);
+        std::swap(b[c], b[pivot]);
+        for (size_t r = c + 1; r < 3; ++r) {
+            const double f = a[r][c] / a[c][c];
+            for (size_t k = c; k < 3; ++k)
+                a[r][k] -= f * a[c][k];
+            b[r] -= f * b[c];
+        }
+    }
+    for (size_t c = 3; c-- > 0;) {
+        double v = b[c];
+        for (size_t k = c + 1; k < 3; ++k)
+            v -= a[c][k] * x[k];
+        x[c] = v / a[c][c];
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<double> NodeAreas(const TMesh& mesh)
+{
+    std::vector<double> areas(mesh.Nodes.size(), 0.0);
+    for (const TTriangle& t : mesh.Triangles) {
+        const double a = TriangleArea(mesh.Nodes[t[0]], mesh.Nodes[t[1]], mesh.Nodes[t[2]]) / 3;
+        for (const int32_t node : t)
+            areas[static_cast<size_t>(node)] += a;
+    }
+    return areas;
+}
+
+// ------------------------------------------------------------ rigid plate
+
+TRigidPlate::TRigidPlate(const TMesh& mesh, const TPlateResultant& load)
+    : FMesh(mesh), FLoad(load), FAreas(NodeAreas(mesh))
+{
+}
+
+// Force and moment equilibrium of the springs that are active:
+//   | sum K     sum K X    sum K Y  | |W0|   | F  |
+//   | sum K X   sum K X^2  sum K XY | |Ax| = | My |
+//   | sum K Y   sum K XY   sum K Y^2| |Ay|   | Mx |
+bool TRigidPlate::SolvePlane(std::span<const double> k, std::span<const char> active)
+{
+    std::array<std::array<double, 3>, 3> a{};
+    for (size_t i = 0; i < FMesh.Nodes.size(); ++i) {
+        if (!active[i])
+            continue;
+        const double K = k[i] * FAreas[i];
+        const double x = FMesh.Nodes[i].X - FLoad.Centre.X, y = FMesh.Nodes[i].Y - FLoad.Centre.Y;
+        a[0][0] += K, a[0][1] += K * x, a[0][2] += K * y;
+        a[1][1] += K * x * x, a[1][2] += K * x * y, a[2][2] += K * y * y;
+    }
+    a[1][0] = a[0][1], a[2][0] = a[0][2], a[2][1] = a[1][2];
+    return Solve3(a, {FLoad.Force, FLoad.My, FLoad.Mx}, FPlane);
+}
+
+TPlateSolveStatus TRigidPlate::Solve(std::span<const double> k, bool oneSided, std::span<double> w,
+                                     std::span<char> contact)
+{
+    const size_t n = FMesh.Nodes.size();
+    FPlane = {0, 0, 0};
+    if (FLoad.Force == 0 && FLoad.Mx == 0 && FLoad.My == 0) {
+        // Nothing to carry: the plate stays where it is.
+        std::fill(w.begin(), w.end(), 0.0);
+        for (size_t i = 0; i < n; ++i)
+            contact[i] = k[i] > 0;
+        return TPlateSolveStatus::psOk;
+    }
+    if (oneSided && !(FLoad.Force > 0))
+        return TPlateSolveStatus::psNoContact;
+    for (size_t i = 0; i < n; ++i)
+        contact[i] = k[i] > 0 && FAreas[i] > 0;
+    // Springs that pull are dropped, springs that would push again come
+    // back, until nothing changes; each round drops or restores at least one.
+    for (size_t round = 0; round <= n; ++round) {
+        if (!SolvePlane(k, contact))
+            return TPlateSolveStatus::psNoContact;
+        bool changed = false;
+        for (size_t i = 0; i < n; ++i) {
+            w[i] = FPlane[0] + FPlane[1] * (FMesh.Nodes[i].X - FLoad.Centre.X) +
+                   FPlane[2] * (FMesh.Nodes[i].Y - FLoad.Centre.Y);
+            if (!oneSided)
+                continue;
+            const bool bears = k[i] > 0 && FAreas[i] > 0 && w[i] > 0;
+            if (bears != static_cast<bool>(contact[i])) {
+                contact[i] = bears;
+                changed = true;
+            }
+        }
+        if (!changed)
+            return TPlateSolveStatus::psOk;
+    }
+    return TPlateSolveStatus::psNoContact;
+}
+
+// ------------------------------------------------------------ iteration
+
+std::vector<TFoundation> DeepestHcPerFoundation(std::span<const TFoundation> foundations,
+                                                std::span<const TCalcNode> nodes,
+                                                const std::vector<TSummationResult>& results)
+{
+    std::vector<TFoundation> fixed(foundations.begin(), foundations.end());
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        TSummationParams& params = fixed[static_cast<size_t>(nodes[k].Foundation)].Params;
+        if (std::isnan(params.FixedHc) || results[k].Hc > params.FixedHc) {
+            params.FixedHc = results[k].Hc;
+            params.FixedHcCondition = results[k].Condition;
+        }
+    }
+    return fixed;
+}
+
+namespace {
+
+// The cells of a plate's nodes: node i's cell is the part of each triangle
+// around it nearer to it than the triangle's median lines split it (the
+// quadrilateral node, edge midpoint, centroid, edge midpoint: a third of
+// the triangle), so the pressure p_i acts on exactly the area A_i the plate
+// equilibrium gives it, and under the node itself the soil is loaded by
+// p_i alone. Each quadrilateral is two triangles of its node's pressure.
+struct TNodeCells
+{
+    TMesh Mesh;
+    std::vector<int32_t> Owner; // per triangle: the plate's node whose pressure it carries
+
+    explicit TNodeCells(const TMesh& plate)
+    {
+        Mesh.Nodes = plate.Nodes;
+        std::unordered_map<uint64_t, int32_t> midpoints;
+        const auto midpoint = [&](int32_t a, int32_t b) {
+            const auto lo = static_cast<uint32_t>(std::min(a, b)), hi = static_cast<uint32_t>(std::max(a, b));
+            const auto [it, added] = midpoints.emplace((static_cast<uint64_t>(lo) << 32) | hi,
+                                                       static_cast<int32_t>(Mesh.Nodes.size()));
+            if (added) {
+                const TPoint2 pa = plate.Nodes[static_cast<size_t>(a)], pb = plate.Nodes[static_cast<size_t>(b)];
+                Mesh.Nodes.push_back({(pa.X + pb.X) / 2, (pa.Y + pb.Y) / 2});
+            }
+            return it->second;
+        };
+        for (const TTriangle& t : plate.Triangles) {
+            const TPoint2 a = plate.Nodes[t[0]], b = plate.Nodes[t[1]], c = plate.Nodes[t[2]];
+            const auto centre = static_cast<int32_t>(Mesh.Nodes.size());
+            Mesh.Nodes.push_back({(a.X + b.X + c.X) / 3, (a.Y + b.Y + c.Y) / 3});
+            for (size_t k = 0; k < 3; ++k) {
+                const int32_t v = t[k], next = midpoint(v, t[(k + 1) % 3]), previous = midpoint(t[(k + 2) % 3], v);
+                // Counter-clockwise as the triangle is.
+                Mesh.Triangles.push_back({v, next, centre});
+                Mesh.Triangles.push_back({v, centre, previous});
+                Owner.push_back(v);
+                Owner.push_back(v);
+            }
+        }
+    }
+};
+
+class TIteration
+{
+public:
+    TIteration(const TPlateIterationInput& input, const TPlateIterationControl& control, TPlateIterationResult& result)
+        : FInput(input), FControl(control), FResult(result)
+    {
+        for (const TIterationPlate& plate : FInput.Plates)
+            FCells.emplace_back(*plate.Mesh);
+        FNodes.assign(FInput.Soil.Nodes.begin(), FInput.Soil.Nodes.end());
+        FDeepestHc.resize(FNodes.size());
+    }
+
+    void Run();
+
+private:
+    bool SolveSoil(int32_t iteration);
+    void UpdateSprings();
+    void HoldCompressibleDepths(int32_t iteration);
+    bool SolvePlates(std::vector<double>& solved);
+    double Difference(std::span<const double> solved) const;
+    void Mix(std::vector<double>& next);
+
+    const TPlateIterationInput& FInput;
+    const TPlateIterationControl& FControl;
+    TPlateIterationResult& FResult;
+    std::vector<char> FContact;
+    std::vector<TNodeCells> FCells; // per plate
+    std::vector<TCalcNode> FNodes;  // the input's, their compressible depths held from HcHoldIteration on
+    std::vector<std::pair<double, THcCondition>> FDeepestHc;
+    // The mixing's history: the last residual and solution, and the
+    // differences of the last few.
+    Eigen::VectorXd FLastF, FLastG;
+    std::vector<Eigen::VectorXd> FDeltaF, FDeltaG;
+};
+
+// The soil under the contact pressures of the plates and the free loads.
+bool TIteration::SolveSoil(int32_t iteration)
+{
+    TLoadSet loads = FInput.FreeLoads ? *FInput.FreeLoads : TLoadSet{};
+    for (size_t k = 0; k < FInput.Plates.size(); ++k) {
+        const TIterationPlate& plate = FInput.Plates[k];
+        const TNodeCells& cells = FCells[k];
+        TMeshLoad mesh{cells.Mesh.Nodes, cells.Mesh.Triangles, {}, plate.Level};
+        mesh.Pressure.reserve(cells.Owner.size());
+        for (const int32_t node : cells.Owner)
+            mesh.Pressure.push_back(FResult.P[plate.FirstNode + static_cast<size_t>(node)]);
+        loads.Meshes.push_back(std::move(mesh));
+    }
+    std::atomic<int64_t>* done = FControl.BeginSolve ? FControl.BeginSolve(iteration) : nullptr;
+    const TNodeSolverControl control{FControl.ThreadCount, FControl.Stop, done};
+    auto solver = std::make_shared<TNodeSolver>(loads, FInput.Foundations);
+    TNodeSolverInput soil = FInput.Soil;
+    soil.Nodes = FNodes;
+    if (FInput.IsOneHcForPlate) {
+        soil.StoreLayers = false;
+        if (solver->Solve(soil, control, FResult.Soil) != TSolveStatus::ssDone)
+            return false;
+        solver = std::make_shared<TNodeSolver>(
+            loads, DeepestHcPerFoundation(FInput.Foundations, FNodes, FResult.Soil));
+        soil.StoreLayers = FInput.Soil.StoreLayers;
+    }
+    if (solver->Solve(soil, control, FResult.Soil) != TSolveStatus::ssDone)
+        return false;
+    FResult.Loads = std::move(solver);
+    return true;
+}
+
+// How far the plates are from settling with the soil: the largest, over
+// the nodes in contact, of |s - w|; with one-sided contact, where the soil
+// settles more than the plate (a gap opens), of the smaller of the gap and
+// the node's pressure over the plate's mean coefficient (the spring's
+// compression on a typical spring): a node that leaves the soil carries
+// less and less and is bound to lose contact.
+double TIteration::Difference(std::span<const double> solved) const
+{
+    double change = 0;
+    for (const TIterationPlate& plate : FInput.Plates) {
+        const size_t first = plate.FirstNode, n = plate.Mesh->Nodes.size();
+        double load = 0, settlement = 0;
+        for (size_t i = first; i < first + n; ++i)
+            if (FContact[i] && solved[i] > 0)
+                load += solved[i], settlement += FResult.Soil[i].Settlement;
+        const double meanK = settlement > 0 ? load / settlement : Infinity;
+        for (size_t i = first; i < first + n; ++i) {
+            if (!FContact[i] || !(solved[i] > 0 || FInput.IsOneSided))
+                continue; // a spring that pulls has no soil settlement to agree with
+            const double gap = FResult.Soil[i].Settlement - FResult.W[i];
+            const double d = FInput.IsOneSided && gap > 0 ? std::min(gap, std::max(solved[i], 0.0) / meanK)
+                                                          : std::fabs(gap);
+            change = std::max(change, d);
+        }
+    }
+    return change;
+}
+
+// The deeper of each node's compressible depths in the two iterations up
+// to HcHoldIteration (with the condition that gave it; two, as a depth
+// that jumps alternates, and no earlier, as the start is forgotten by
+// then); from then on each node keeps it.
+void TIteration::HoldCompressibleDepths(int32_t iteration)
+{
+    if (iteration > HcHoldIteration || iteration < HcHoldIteration - 1)
+        return;
+    for (size_t i = 0; i < FNodes.size(); ++i) {
+        const TSummationResult& r = FResult.Soil[i];
+        if (iteration == HcHoldIteration - 1 || r.Hc > FDeepestHc[i].first)
+            FDeepestHc[i] = {r.Hc, r.Condition};
+        if (iteration == HcHoldIteration) {
+            FNodes[i].FixedHc = FDeepestHc[i].first;
+            FNodes[i].FixedHcCondition = FDeepestHc[i].second;
+        }
+    }
+}
+
+// k = p / s at every node; a node without a value of its own takes the
+// smallest of its plate's.
+void TIteration::UpdateSprings()
+{
+    for (const TIterationPlate& plate : FInput.Plates) {
+        const size_t first = plate.FirstNode, n = plate.Mesh->Nodes.size();
+        double smallest = Infinity;
+        for (size_t i = first; i < first + n; ++i) {
+            const double p = FResult.P[i], s = FResult.Soil[i].Settlement;
+            FResult.K[i] = p > 0 && s > 0 ? p / s : 0;
+            if (FResult.K[i] > 0)
+                smallest = std::min(smallest, FResult.K[i]);
+        }
+        for (size_t i = first; i < first + n; ++i)
+            if (!(FResult.K[i] > 0) && std::isfinite(smallest))
+                FResult.K[i] = smallest;
+    }
+}
+
+// Every plate on its springs; the contact pressures p = k w go to solved.
+bool TIteration::SolvePlates(std::vector<double>& solved)
+{
+    for (size_t p = 0; p < FInput.Plates.size(); ++p) {
+        const TIterationPlate& plate = FInput.Plates[p];
+        const size_t first = plate.FirstNode, n = plate.Mesh->Nodes.size();
+        const auto k = std::span<const double>(FResult.K).subspan(first, n);
+        const auto w = std::span(FResult.W).subspan(first, n);
+        const auto contact = std::span(FContact).subspan(first, n);
+        const TPlateSolveStatus status = plate.Plate->Solve(k, FInput.IsOneSided, w, contact);
+        if (status != TPlateSolveStatus::psOk) {
+            FResult.Status = status == TPlateSolveStatus::psNoContact ? TIterationStatus::isNoContact
+                                                                      : TIterationStatus::isInvalidPlate;
+            FResult.FailedPlate = static_cast<int32_t>(p);
+            return false;
+        }
+        for (size_t i = 0; i < n; ++i)
+            solved[first + i] = contact[i] ? k[i] * w[i] : 0;
+    }
+    return true;
+}
+
+// Anderson's mixing of the last iterates: the next pressures are the
+// combination of the last plate solutions whose residuals (solution less
+// the pressures that gave it) combine to the least one. A combination of
+// pressures in equilibrium is in equilibrium; the reported pressures are
+// always a plate solution.
+void TIteration::Mix(std::vector<double>& next)
+{
+    const auto n = static_cast<Eigen::Index>(next.size());
+    Eigen::VectorXd g = Eigen::Map<const Eigen::VectorXd>(next.data(), n);
+    Eigen::VectorXd f = g - Eigen::Map<const Eigen::VectorXd>(FResult.P.data(), n);
+    if (FLastG.size() == n) {
+        FDeltaF.push_back(f - FLastF);
+        FDeltaG.push_back(g - FLastG);
+        if (FDeltaF.size() > MixingDepth) {
+            FDeltaF.erase(FDeltaF.begin());
+            FDeltaG.erase(FDeltaG.begin());
+        }
+    }
+    FLastF = f;
+    FLastG = g;
+    Eigen::VectorXd x = g;
+    if (!FDeltaF.empty()) {
+        Eigen::MatrixXd df(n, static_cast<Eigen::Index>(FDeltaF.size()));
+        Eigen::MatrixXd dg(n, df.cols());
+        for (Eigen::Index c = 0; c < df.cols(); ++c) {
+            df.col(c) = FDeltaF[static_cast<size_t>(c)];
+            dg.col(c) = FDeltaG[static_cast<size_t>(c)];
+        }
+        const Eigen::VectorXd gamma = df.colPivHouseholderQr().solve(f);
+        if (gamma.allFinite())
+            x -= dg * gamma;
+    }
+    for (Eigen::Index i = 0; i < n; ++i)
+        FResult.P[static_cast<size_t>(i)] = FInput.IsOneSided ? std::max(x[i], 0.0) : x[i];
+}
+
+void TIteration::Run()
+{
+    const size_t n = FInput.Soil.Nodes.size();
+    FResult.P.assign(n, 0.0);
+    FResult.W.assign(n, 0.0);
+    FResult.K.assign(n, 0.0);
+    FContact.assign(n, 0);
+    for (const TIterationPlate& plate : FInput.Plates)
+        std::fill_n(FResult.P.begin() + static_cast<std::ptrdiff_t>(plate.FirstNode), plate.Mesh->Nodes.size(),
+                    plate.StartPressure);
+    std::vector<double> solved(n);
+    const int32_t limit = std::max(FInput.MaxIterations, 1);
+    for (int32_t iteration = 1; iteration <= limit; ++iteration) {
+        FResult.Iterations = iteration;
+        if (!SolveSoil(iteration)) {
+            FResult.Status = TIterationStatus::isStopped;
+            return;
+        }
+        HoldCompressibleDepths(iteration);
+        UpdateSprings();
+        if (!SolvePlates(solved))
+            return;
+        const double change = Difference(solved);
+        FResult.Change.push_back(change);
+        if (change <= FInput.Tolerance || iteration == limit) {
+            FResult.P = solved;
+            FResult.Status = change <= FInput.Tolerance ? TIterationStatus::isConverged
+                                                        : TIterationStatus::isIterationLimit;
+            return;
+        }
+        Mix(solved);
+    }
+}
+
+} // namespace
+
+TPlateIterationResult RunPlateIteration(const TPlateIterationInput& input, const TPlateIterationControl& control)
+{
+    TPlateIterationResult result;
+    TIteration(input, control, result).Run();
+    return result;
+}
+
+} // namespace TaluvoCalc

@@ -1,0 +1,169 @@
+// Plates of infinite or finite stiffness on the layer-wise summation base:
+// the "variable coefficient of subgrade reaction" iteration.
+//
+// Each iteration loads the soil with the contact pressures of all plates
+// (p_i uniform over the cell of node i, a third of every triangle around
+// it) and the loads that
+// stand on no plate, finds the settlement s_i of every node by the
+// layer-wise summation (in parallel over the nodes), takes the subgrade
+// coefficient k_i = p_i / s_i, and solves every plate on the springs
+// k_i A_i (A_i: a third of the area of the triangles around node i) for
+// its settlement w_i and new contact pressures p_i = k_i w_i. It stops when
+// every plate settles with the soil under it: |w_i - s_i| within the
+// tolerance at every node in contact (converged), or after the iteration
+// limit (the last iteration's values are kept, marked not converged).
+// The next iteration's pressures mix the last few plate solutions
+// (Anderson's mixing), which turns the slow creep of the pressure towards
+// the edges of a stiff plate into a few iterations.
+//
+// Choices:
+// - Start: the plate's load spread uniformly, p = F / A.
+// - A node without contact pressure, or without settlement, has no
+//   coefficient of its own: it takes the smallest of its plate's, so that
+//   it may come back into contact.
+// - One-sided contact: a node whose spring would pull loses it and the
+//   plate is solved again, until every spring left pushes. A node in
+//   contact under which the soil settles more than the plate counts as
+//   converged once its pressure is negligible (its pressure over the
+//   plate's mean coefficient within the tolerance). With the soil
+//   forbidden to detach, every spring acts both ways; one that pulls keeps
+//   the plate's smallest coefficient and is not compared with the soil,
+//   whose summation knows no tension.
+// - The codes' rules make a node's compressible depth jump with its
+//   pressure (the minimum depth against a crossing held back by the jump
+//   of sigma_zg at an aquitard roof, a weak or stiff layer): a settlement
+//   that jumps has no fixed point. From the fifth iteration on, every node
+//   keeps the deeper of its compressible depths of the fourth and fifth
+//   (with the condition that gave it), and the iteration converges on that.
+// - Several plates interact through the soil: each plate's contact
+//   pressure loads every node of every plate.
+//
+// Runs on the calling thread, the node solves on worker threads; a stop
+// request is seen between two nodes.
+#pragma once
+
+#include "Family/TaluvoCore/Calculation/Mesher.h"
+#include "Family/TaluvoCore/Calculation/NodeSolver.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace TaluvoCalc {
+
+// The share of the plate's area each node stands for: a third of the area
+// of every triangle around it.
+std::vector<double> NodeAreas(const TMesh& mesh);
+
+enum class TPlateSolveStatus : uint8_t
+{
+    psOk,
+    psNoContact,  // no contact carries the loads: their resultant lies outside what bears the plate
+    psInvalidPlate // the plate has no usable stiffness
+};
+
+// A plate on springs at its mesh nodes.
+class TPlateOnSprings
+{
+public:
+    virtual ~TPlateOnSprings() = default;
+    // k: the subgrade coefficient at each node (N/m³; 0: no spring). Fills
+    // the settlement w (m, down) and contact (1 where the spring bears the
+    // plate). oneSided: a spring that would pull is dropped.
+    virtual TPlateSolveStatus Solve(std::span<const double> k, bool oneSided, std::span<double> w,
+                                    std::span<char> contact) = 0;
+};
+
+// The loads on a plate reduced to a point: the force (N, down) and its
+// moments about the point, Mx = sum F (y - yc), My = sum F (x - xc).
+struct TPlateResultant
+{
+    double Force = 0, Mx = 0, My = 0;
+    TPoint2 Centre;
+};
+
+// A plate that does not bend: w = W0 + Ax (x - xc) + Ay (y - yc), from
+// force equilibrium and moment equilibrium about both axes.
+class TRigidPlate final : public TPlateOnSprings
+{
+public:
+    TRigidPlate(const TMesh& mesh, const TPlateResultant& load);
+    TPlateSolveStatus Solve(std::span<const double> k, bool oneSided, std::span<double> w,
+                            std::span<char> contact) override;
+    // The settlement at the centre and the tilts dw/dx, dw/dy of the last solve.
+    double W0() const { return FPlane[0]; }
+    double Ax() const { return FPlane[1]; }
+    double Ay() const { return FPlane[2]; }
+
+private:
+    bool SolvePlane(std::span<const double> k, std::span<const char> active);
+
+    const TMesh& FMesh;
+    TPlateResultant FLoad;
+    std::vector<double> FAreas;
+    std::array<double, 3> FPlane{};
+};
+
+struct TIterationPlate
+{
+    const TMesh* Mesh = nullptr;
+    double Level = 0;         // base level (absolute)
+    size_t FirstNode = 0;     // its first node in the nodes of the input
+    TPlateOnSprings* Plate = nullptr;
+    double StartPressure = 0; // the uniform contact pressure to start with (Pa)
+};
+
+struct TPlateIterationInput
+{
+    TNodeSolverInput Soil;              // the nodes of all plates, plate after plate
+    const TLoadSet* FreeLoads = nullptr; // the loads that stand on no plate
+    std::vector<TFoundation> Foundations;
+    std::vector<TIterationPlate> Plates;
+    double Tolerance = 2e-4; // m
+    int32_t MaxIterations = 50;
+    bool IsOneSided = true;
+    bool IsOneHcForPlate = false;
+};
+
+enum class TIterationStatus : uint8_t
+{
+    isConverged,
+    isIterationLimit,
+    isStopped,
+    isNoContact,   // FailedPlate: its loads' resultant lies outside its contact
+    isInvalidPlate // FailedPlate: no stiffness to solve it with
+};
+
+struct TPlateIterationResult
+{
+    TIterationStatus Status = TIterationStatus::isStopped;
+    int32_t FailedPlate = -1;
+    int32_t Iterations = 0;
+    std::vector<TSummationResult> Soil; // per node: the soil's settlement under the contact pressures
+    std::vector<double> W, P, K;        // per node: plate settlement, contact pressure, subgrade coefficient
+    std::vector<double> Change;         // per iteration: the largest |w - s| that counts (m)
+    // The loads of the last iteration: the contact pressures and the free loads.
+    std::shared_ptr<const TNodeSolver> Loads;
+};
+
+struct TPlateIterationControl
+{
+    int32_t ThreadCount = 0;
+    const std::atomic<bool>* Stop = nullptr;
+    // Before each solve of the nodes: the iteration (from 1); the counter
+    // returned counts that solve's nodes (may be nil).
+    std::function<std::atomic<int64_t>*(int32_t iteration)> BeginSolve;
+};
+
+TPlateIterationResult RunPlateIteration(const TPlateIterationInput& input, const TPlateIterationControl& control);
+
+// Each foundation's deepest compressible depth over its nodes, fixed (with
+// the condition of the node that gave it) in a copy of the foundations.
+std::vector<TFoundation> DeepestHcPerFoundation(std::span<const TFoundation> foundations,
+                                                std::span<const TCalcNode> nodes,
+                                                const std::vector<TSummationResult>& results);
+
+} // namespace TaluvoCalc

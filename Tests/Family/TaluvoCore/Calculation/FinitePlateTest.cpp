@@ -1,0 +1,98 @@
+#include "Family/TaluvoCore/Calculation/FinitePlate.h"
+
+#include "Family/Interfaces/TaluvoCore/ResultKinds.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace TaluvoCalc;
+
+namespace {
+
+// A square of n x n cells (n even), each split by the diagonal that points
+// at the centre: a mesh symmetric about both axes of the square.
+TMesh SymmetricSquare(double side, int32_t n)
+{
+    TMesh mesh;
+    const double h = side / n;
+    for (int32_t j = 0; j <= n; ++j)
+        for (int32_t i = 0; i <= n; ++i)
+            mesh.Nodes.push_back({i * h, j * h});
+    const auto at = [&](int32_t i, int32_t j) { return j * (n + 1) + i; };
+    for (int32_t j = 0; j < n; ++j)
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+            if ((i < n / 2) == (j < n / 2)) {
+                mesh.Triangles.push_back({a, b, c});
+                mesh.Triangles.push_back({a, c, d});
+            } else {
+                mesh.Triangles.push_back({a, b, d});
+                mesh.Triangles.push_back({b, c, d});
+            }
+        }
+    return mesh;
+}
+
+// Timoshenko's simply supported square plate (nu = 0.3) under a uniform
+// load q: at the centre w = 0.00406 q a^4 / D and Mx = My = 0.0479 q a^2.
+// Simple supports are very stiff springs on the edge nodes.
+TEST(FinitePlate, SimplySupportedSquareGivesTheClassicalCentreValues)
+{
+    const double a = 6, q = 10e3;
+    const TPlateStiffness stiffness{30e9, 0.3, 0.2};
+    const TMesh mesh = SymmetricSquare(a, 16);
+    const std::vector<double> areas = NodeAreas(mesh);
+    TPlateNodeLoads loads;
+    std::vector<double> k(mesh.Nodes.size(), 0.0);
+    for (size_t i = 0; i < mesh.Nodes.size(); ++i) {
+        loads.Force.push_back(q * areas[i]);
+        const TPoint2 p = mesh.Nodes[i];
+        if (p.X == 0 || p.Y == 0 || std::fabs(p.X - a) < 1e-9 || std::fabs(p.Y - a) < 1e-9)
+            k[i] = 1e8 * stiffness.D() / (a * a * a * a) / areas[i] * 1e4;
+    }
+    TFinitePlate plate(mesh, stiffness, loads);
+    std::vector<double> w(mesh.Nodes.size());
+    std::vector<char> contact(mesh.Nodes.size());
+    ASSERT_EQ(plate.Solve(k, false, w, contact), TPlateSolveStatus::psOk);
+
+    const size_t centre = mesh.Nodes.size() / 2;
+    ASSERT_NEAR(mesh.Nodes[centre].X, a / 2, 1e-12);
+    EXPECT_NEAR(w[centre], 0.00406 * q * a * a * a * a / stiffness.D(), 0.02 * w[centre]);
+    const TPlateElementValues values = plate.ElementValues();
+    double mx = 0, my = 0;
+    int32_t around = 0;
+    for (size_t e = 0; e < mesh.Triangles.size(); ++e)
+        for (const int32_t node : mesh.Triangles[e])
+            if (static_cast<size_t>(node) == centre) {
+                mx += values[0][e], my += values[1][e];
+                ++around;
+            }
+    ASSERT_GT(around, 0);
+    EXPECT_NEAR(mx / around, 0.0479 * q * a * a, 0.03 * 0.0479 * q * a * a);
+    EXPECT_NEAR(my / around, 0.0479 * q * a * a, 0.03 * 0.0479 * q * a * a);
+    const size_t e = 0;
+    EXPECT_NEAR(values[ResultKind::SigmaXBottom - ResultKind::Mx][e], 6 * values[0][e] / (0.2 * 0.2), 1e-6);
+    EXPECT_EQ(values[ResultKind::SigmaXTop - ResultKind::Mx][e], -values[ResultKind::SigmaXBottom - ResultKind::Mx][e]);
+    EXPECT_NEAR(plate.SlopeX()[centre], 0, 1e-12) << "no slope at the centre of symmetry";
+}
+
+// A plate whose springs do not hold it (fewer than three, or on one line)
+// cannot be solved; a plate of no thickness has no stiffness.
+TEST(FinitePlate, PlateThatNothingHoldsOrWithoutStiffnessIsRefused)
+{
+    const TMesh mesh = SymmetricSquare(4, 4);
+    TPlateNodeLoads loads{std::vector<double>(mesh.Nodes.size(), 1e3), {}, {}};
+    std::vector<double> k(mesh.Nodes.size(), 0.0), w(mesh.Nodes.size());
+    std::vector<char> contact(mesh.Nodes.size());
+    for (size_t i = 0; i < 5; ++i)
+        k[i] = 1e7; // the nodes of one side: a line
+    TFinitePlate plate(mesh, {30e9, 0.2, 0.3}, loads);
+    EXPECT_EQ(plate.Solve(k, false, w, contact), TPlateSolveStatus::psNoContact);
+    TFinitePlate thin(mesh, {30e9, 0.2, 0}, loads);
+    std::fill(k.begin(), k.end(), 1e7);
+    EXPECT_EQ(thin.Solve(k, false, w, contact), TPlateSolveStatus::psInvalidPlate);
+}
+
+} // namespace
