@@ -1,0 +1,40 @@
+// What the fake outside libraries of the module-controller tests share with
+// the tests: the log a fake object keeps, and the script of the fake soil
+// reference book. The libraries are built into a test program folder of
+// their own under the real libraries' names.
+#pragma once
+
+#include "Family/Interfaces/SoilReferenceBook.h"
+
+#include "Common/Base/Interfaces.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// The calls a fake object received, one text each: "Name(arg, arg)".
+struct IRecordedLog : virtual IInterface
+{
+    TALUVO_IID("{6C0B7E55-1D2F-4E0B-9E49-57A8A3C2D1F0}");
+    virtual QStringList RecordedCalls() = 0;
+};
+
+// What the fake book does; the test owns it and hands it to the library
+// through the export SetBookScript before the controller runs.
+struct TBookScript
+{
+    // Every call on the book and its list, in order.
+    QStringList Calls;
+    // The records the controller wrote, as they stood when the book opened.
+    std::vector<TSoilRecord> Received;
+    // Run when the book is shown: changes the records the controller will
+    // read back.
+    std::function<void(std::vector<TSoilRecord>& records)> OnExecute;
+    bool ThrowOnExecute = false;
+    // Books and lists alive now.
+    int LiveBooks = 0;
+    int LiveLists = 0;
+};
+
+using TSetBookScript = void (*)(TBookScript* script);

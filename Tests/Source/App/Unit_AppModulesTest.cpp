@@ -1,0 +1,369 @@
+// The run-time bindings of the module controllers over fake outside
+// libraries in a program folder of their own: the painter factory and the
+// soil reference book controller over the real project.
+#include "Source/App/Unit_AppModules.h"
+#include "Source/App/Unit_Containers.h"
+#include "Source/App/Unit_DllLoader.h"
+
+#include "Family/Interfaces/Scenes.h"
+#include "Family/Interfaces/SectionViewer.h"
+#include "Family/TaluvoCore/Unit_Project.h"
+#include "Tests/Source/App/ModuleFakes/ModuleFakes.h"
+
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Points the registry at a program folder and unloads everything it loaded
+// when the test ends, after the test released what the libraries made.
+class TProgramFolder
+{
+public:
+    explicit TProgramFolder(const QString& folder) : FOld(TDllLoader::ProgramFolder())
+    {
+        TDllLoader::FreeInstance();
+        TDllLoader::SetProgramFolder(folder);
+    }
+    ~TProgramFolder()
+    {
+        TDllLoader::FreeInstance();
+        TDllLoader::SetProgramFolder(FOld);
+    }
+
+private:
+    QString FOld;
+};
+
+QStringList RecordedCalls(const TRef<IBasePainter>& painter)
+{
+    TRef<IRecordedLog> log;
+    return Supports<IRecordedLog>(painter, log) ? log->RecordedCalls() : QStringList{u"no log"_qs};
+}
+
+struct TPainterCase
+{
+    const char* Name;
+    TPainterType Kind;
+    QStringList Expected;
+};
+
+class PainterCreatorTest : public testing::TestWithParam<TPainterCase>
+{
+protected:
+    TProgramFolder FFolder{QStringLiteral(MODULE_FAKES_DIR)};
+};
+
+TEST_P(PainterCreatorTest, EachKindGetsItsSetUp)
+{
+    const TRef<IBasePainter> painter = TPainterCreator::CreatePainter(GetParam().Kind);
+    ASSERT_TRUE(painter);
+    EXPECT_EQ(RecordedCalls(painter), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PainterCreatorTest,
+    testing::Values(TPainterCase{"ModelPainterInPlanMode", TPainterType::ptPlatePainter,
+                                 {u"CreatePainter(0)"_qs, u"SetDrawMode(0)"_qs}},
+                    TPainterCase{"SettlementPainterWithItsExtensionReset", TPainterType::ptSetPainter,
+                                 {u"CreateSedimarkPainter()"_qs, u"Extension.SetLink(nil)"_qs}}),
+    [](const testing::TestParamInfo<TPainterCase>& info) { return std::string(info.param.Name); });
+
+TEST(PainterCreatorBindingTest, UnknownKindAndMissingLibrariesGiveNil)
+{
+    {
+        TProgramFolder folder(QStringLiteral(MODULE_FAKES_DIR));
+        EXPECT_FALSE(TPainterCreator::CreatePainter(TPainterType::ptUnknownPainter));
+        EXPECT_EQ(TDllLoader::GetInstance().LoadedCount(), 0) << "no library is bound for an unknown kind";
+    }
+    QTemporaryDir empty;
+    TProgramFolder folder(empty.path());
+    EXPECT_FALSE(TPainterCreator::CreatePainter(TPainterType::ptPlatePainter));
+    EXPECT_FALSE(TPainterCreator::CreatePainter(TPainterType::ptSetPainter));
+    EXPECT_FALSE(CreateViewerPainter());
+}
+
+TEST(PainterCreatorBindingTest, ViewerPainterHasItsExtensionResetAndNoDrawMode)
+{
+    TProgramFolder folder(QStringLiteral(MODULE_FAKES_DIR));
+    const TRef<IBasePainter> painter = CreateViewerPainter();
+    EXPECT_EQ(RecordedCalls(painter), (QStringList{u"CreatePainter(0)"_qs, u"Extension.SetLink(nil)"_qs}));
+}
+
+// The application as far as the controllers use it: the themes folder.
+class TThemesApplication : public TInterfacedObject, public virtual IPlateApplication
+{
+    TALUVO_INTERFACES(TThemesApplication, IPlateApplication)
+
+public:
+    TRef<IProjectManager> GetProjectManager() override { return nullptr; }
+    TRef<IRecentProjectsList> GetRecentProjectsList() override { return nullptr; }
+    void Open() override {}
+    void Close() override {}
+    void SetDelegate(TRef<IGUIDelegate>) override {}
+    QString GetAppTempDir() override { return {}; }
+    void ShowMessage(const QString&) override { ADD_FAILURE() << "no message is shown"; }
+    int32_t ShowDialog(const QString&, TMsgDlgType, TMsgDlgButtons) override
+    {
+        ADD_FAILURE() << "no dialog is shown";
+        return 0;
+    }
+    QString GetFullPathSettingsDir() override { return {}; }
+    void ShowFormAbout() override {}
+    QString GetProductNameShort() override { return {}; }
+    void RunHelp() override {}
+    QString GetFullPathThemesDir() override { return QStringLiteral("/opt/taluvo/Themes"); }
+    void ExecAppCommand(uint8_t) override {}
+    void ActivateModule(TModuleType) override {}
+    void DeActivateModule(TModuleType) override {}
+    void ActivateSubsystem(uint8_t) override {}
+    void DeActivateSubsystem(uint8_t) override {}
+    void RunExecutor(uint8_t) override {}
+    TRef<IBasePainter> CreatePainter(TPainterType) override { return nullptr; }
+    TRef<ISoilSecMonitorSystem> GetSoilSecMonitorSystem() override { return nullptr; }
+    TRef<IPlateScene> CreateScene(uint8_t) override { return nullptr; }
+    TRef<IDataViewSettings> GetDataViewSettings() override { return nullptr; }
+    void TestProject() override {}
+};
+
+// A project of two soils, the controller wired to it, and the fake book's
+// script.
+class SoilReferenceBookTestBase : public testing::Test
+{
+protected:
+    SoilReferenceBookTestBase()
+    {
+        FSoils = FProject->GetModel()->GetGeology()->GetSoils();
+        AddSoil(u"ИГЭ-1"_qs, u"Глина"_qs, 15e6, 0.35, 19e3, 20e3, 0.3, 25e3, 0.7, 0.9, 0.25);
+        AddSoil(u"ИГЭ-2"_qs, u"Песок"_qs, 30e6, 0.3, 18e3, 20.5e3, 0.55, 1e3, 0.6, 0.8, NaN);
+        FProjectContainer.SetProject(FProject);
+        FAppContainer.SetApplication(MakeCounted<TThemesApplication>());
+        FController.SetProjectContainer(&FProjectContainer);
+        FController.SetAppContainer(&FAppContainer);
+        FController.SetMainWindowHandle(&FMainWindow);
+        if (auto link = reinterpret_cast<TSetBookScript>(TDllLoader::GetInstance().GetFuncAddr(u"Pedrol"_qs, "SetBookScript")))
+            link(&FScript);
+    }
+    ~SoilReferenceBookTestBase() override
+    {
+        if (auto link = reinterpret_cast<TSetBookScript>(TDllLoader::GetInstance().GetFuncAddr(u"Pedrol"_qs, "SetBookScript")))
+            link(nullptr);
+    }
+
+    void AddSoil(const QString& ige, const QString& name, double e, double nu, double gamma, double gammaSat,
+                 double phi, double c, double voidRatio, double sr, double il)
+    {
+        const TRef<ISoil> soil = FSoils->AddSoil();
+        soil->SetIGE(ige);
+        soil->SetName(name);
+        soil->SetE(e);
+        soil->SetNu(nu);
+        soil->SetGamma(gamma);
+        soil->SetGammaSat(gammaSat);
+        soil->SetPhi(phi);
+        soil->SetC(c);
+        soil->SetVoidRatio(voidRatio);
+        soil->SetSr(sr);
+        soil->SetIL(il);
+    }
+    TRef<ISoil> Soil(int32_t index) { return FSoils->GetItem(index); }
+    QStringList Names()
+    {
+        QStringList names;
+        for (int32_t i = 0; i < FSoils->GetCount(); ++i)
+            names << Soil(i)->GetName();
+        return names;
+    }
+
+    TProgramFolder FFolder{QStringLiteral(MODULE_FAKES_DIR)};
+    TRef<TTaluvoProject> FProject = MakeCounted<TTaluvoProject>();
+    TRef<IProjectSoilList> FSoils;
+    TProjectContainer FProjectContainer;
+    TPlateAppContainer FAppContainer;
+    QWidget FMainWindow;
+    TBookScript FScript;
+    TSoilReferenceBookCntrlr FController;
+};
+
+using SoilReferenceBookTest = SoilReferenceBookTestBase;
+
+TEST_F(SoilReferenceBookTest, ConfiguresTheBookInOrderAndHandsItTheProjectSoils)
+{
+    FController.Execute();
+    EXPECT_EQ(FScript.Calls,
+              (QStringList{u"SetMainWindowHandle(window)"_qs, u"SetApplicationHandle(window)"_qs,
+                           u"SetStyle(\"/opt/taluvo/Themes/Silver\")"_qs, u"ApplyStyle()"_qs,
+                           u"SetOption(3, false)"_qs, u"SetOption(4, false)"_qs, u"SetMode(1)"_qs,
+                           u"GetSoilList()"_qs, u"List.SetSoil(0)"_qs, u"List.SetSoil(1)"_qs, u"Execute()"_qs}));
+    ASSERT_EQ(FScript.Received.size(), 2u);
+    const TSoilRecord& clay = FScript.Received[0];
+    EXPECT_EQ(clay.ID, Soil(0)->GetID());
+    EXPECT_EQ(clay.Text1, u"ИГЭ-1"_qs);
+    EXPECT_EQ(clay.Text2, u"Глина"_qs);
+    const std::array<double, 14> expected{0.7, 0.9, 0.25, -1, 20e3, 19e3, -1, 0.3, 25e3, 15e6, 0.35, -1, -1, -1};
+    EXPECT_EQ(clay.N, expected);
+    EXPECT_TRUE(std::isnan(FScript.Received[1].N[2])) << "an unset number goes to the book as NaN";
+    EXPECT_EQ(FScript.LiveLists, 0);
+    EXPECT_EQ(FScript.LiveBooks, 0);
+}
+
+// What the book does to the list while shown, and what the project's soils
+// must look like afterwards.
+struct TCopyBackCase
+{
+    const char* Name;
+    // Makes the project's second soil a duplicate of the first's ID first.
+    bool DuplicateIDs;
+    std::function<void(std::vector<TSoilRecord>& records)> Edit;
+    std::function<void(SoilReferenceBookTestBase& test, const std::vector<int32_t>& idsBefore)> Check;
+};
+
+class SoilReferenceBookCopyBackTest : public SoilReferenceBookTestBase,
+                                      public testing::WithParamInterface<TCopyBackCase>
+{
+public:
+    using SoilReferenceBookTestBase::Names;
+    using SoilReferenceBookTestBase::Soil;
+    TRef<IProjectSoilList> Soils() { return FSoils; }
+};
+
+void ExpectUnsetAfterBook(const TRef<ISoil>& soil)
+{
+    for (double value : {soil->GetGamma(), soil->GetGammaSat(), soil->GetE(), soil->GetNu(), soil->GetPhi(),
+                         soil->GetC(), soil->GetVoidRatio(), soil->GetSr()})
+        EXPECT_TRUE(std::isnan(value)) << "got " << value;
+}
+
+TEST_P(SoilReferenceBookCopyBackTest, ProjectSoilsMatchTheBook)
+{
+    if (GetParam().DuplicateIDs)
+        Soil(1)->SetID(Soil(0)->GetID());
+    std::vector<int32_t> idsBefore;
+    for (int32_t i = 0; i < FSoils->GetCount(); ++i)
+        idsBefore.push_back(Soil(i)->GetID());
+    FScript.OnExecute = GetParam().Edit;
+    FController.Execute();
+    GetParam().Check(*this, idsBefore);
+    EXPECT_EQ(FScript.LiveLists, 0);
+}
+
+TSoilRecord Record(int32_t id, const QString& ige, const QString& name, double value)
+{
+    TSoilRecord record{id, ige, name, {}};
+    record.N.fill(value);
+    return record;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SoilReferenceBookCopyBackTest,
+    testing::Values(
+        TCopyBackCase{"UntouchedListKeepsEveryValue", false, nullptr,
+                      [](SoilReferenceBookTestBase& base, const std::vector<int32_t>& ids) {
+                          auto& test = static_cast<SoilReferenceBookCopyBackTest&>(base);
+                          EXPECT_EQ(test.Names(), (QStringList{u"Глина"_qs, u"Песок"_qs}));
+                          EXPECT_EQ(test.Soil(0)->GetID(), ids[0]);
+                          EXPECT_EQ(test.Soil(0)->GetIGE(), u"ИГЭ-1"_qs);
+                          EXPECT_DOUBLE_EQ(test.Soil(0)->GetE(), 15e6);
+                          EXPECT_DOUBLE_EQ(test.Soil(0)->GetGamma(), 19e3);
+                          EXPECT_DOUBLE_EQ(test.Soil(0)->GetGammaSat(), 20e3);
+                          EXPECT_DOUBLE_EQ(test.Soil(0)->GetSr(), 0.9);
+                          EXPECT_DOUBLE_EQ(test.Soil(1)->GetPhi(), 0.55);
+                          EXPECT_TRUE(std::isnan(test.Soil(1)->GetIL()));
+                      }},
+        TCopyBackCase{"EmptyListDeletesEverySoil", false,
+                      [](std::vector<TSoilRecord>& records) { records.clear(); },
+                      [](SoilReferenceBookTestBase& base, const std::vector<int32_t>&) {
+                          auto& test = static_cast<SoilReferenceBookCopyBackTest&>(base);
+                          EXPECT_EQ(test.Soils()->GetCount(), 0);
+                      }},
+        TCopyBackCase{"RemovedEntryDeletesItsSoil", false,
+                      [](std::vector<TSoilRecord>& records) { records.erase(records.begin()); },
+                      [](SoilReferenceBookTestBase& base, const std::vector<int32_t>& ids) {
+                          auto& test = static_cast<SoilReferenceBookCopyBackTest&>(base);
+                          EXPECT_EQ(test.Names(), QStringList{u"Песок"_qs});
+                          EXPECT_EQ(test.Soil(0)->GetID(), ids[1]);
+                      }},
+        TCopyBackCase{"UnknownIDIsInsertedAtItsPositionWithItsOwnID", false,
+                      [](std::vector<TSoilRecord>& records) {
+                          records.insert(records.begin() + 1, Record(9999, u"ИГЭ-5"_qs, u"Суглинок"_qs, 0.5));
+                      },
+                      [](SoilReferenceBookTestBase& base, const std::vector<int32_t>& ids) {
+                          auto& test = static_cast<SoilReferenceBookCopyBackTest&>(base);
+                          ASSERT_EQ(test.Names(), (QStringList{u"Глина"_qs, u"Суглинок"_qs, u"Песок"_qs}));
+                          const TRef<ISoil> inserted = test.Soil(1);
+                          EXPECT_NE(inserted->GetID(), 9999);
+                          EXPECT_NE(inserted->GetID(), ids[0]);
+                          EXPECT_NE(inserted->GetID(), ids[1]);
+                          EXPECT_EQ(inserted->GetIGE(), u"ИГЭ-5"_qs);
+                          EXPECT_DOUBLE_EQ(inserted->GetE(), 0.5);
+                          EXPECT_DOUBLE_EQ(inserted->GetIL(), 0.5);
+                      }},
+        TCopyBackCase{"NotSetAndNaNComeBackAsNaNForEveryNumber", false,
+                      [](std::vector<TSoilRecord>& records) {
+                          records[0].N.fill(-1);
+                          records[1].N.fill(NaN);
+                      },
+                      [](SoilReferenceBookTestBase& base, const std::vector<int32_t>&) {
+                          auto& test = static_cast<SoilReferenceBookCopyBackTest&>(base);
+                          ExpectUnsetAfterBook(test.Soil(0));
+                          ExpectUnsetAfterBook(test.Soil(1));
+                          EXPECT_DOUBLE_EQ(test.Soil(0)->GetIL(), -1) << "a negative liquidity index is a value";
+                          EXPECT_TRUE(std::isnan(test.Soil(1)->GetIL()));
+                      }},
+        TCopyBackCase{"DuplicateIDsUpdateOnlyTheFirstSoil", true,
+                      [](std::vector<TSoilRecord>& records) {
+                          records = {Record(records[0].ID, u"ИГЭ-9"_qs, u"Супесь"_qs, 2)};
+                      },
+                      [](SoilReferenceBookTestBase& base, const std::vector<int32_t>&) {
+                          auto& test = static_cast<SoilReferenceBookCopyBackTest&>(base);
+                          EXPECT_EQ(test.Names(), (QStringList{u"Супесь"_qs, u"Песок"_qs}));
+                          EXPECT_DOUBLE_EQ(test.Soil(0)->GetE(), 2);
+                          EXPECT_DOUBLE_EQ(test.Soil(1)->GetE(), 30e6);
+                      }}),
+    [](const testing::TestParamInfo<TCopyBackCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(SoilReferenceBookTest, ThrowingBookLeavesTheSoilsAndReleasesTheList)
+{
+    FScript.ThrowOnExecute = true;
+    FScript.OnExecute = [](std::vector<TSoilRecord>& records) { records.clear(); };
+    EXPECT_THROW(FController.Execute(), std::runtime_error);
+    EXPECT_EQ(Names(), (QStringList{u"Глина"_qs, u"Песок"_qs}));
+    EXPECT_DOUBLE_EQ(Soil(0)->GetE(), 15e6);
+    EXPECT_EQ(FScript.LiveLists, 0);
+    EXPECT_EQ(FScript.LiveBooks, 0);
+}
+
+TEST_F(SoilReferenceBookTest, WithoutAProjectTheBookIsNotMade)
+{
+    FProjectContainer.SetProject(nullptr);
+    FController.Execute();
+    EXPECT_TRUE(FScript.Calls.isEmpty());
+}
+
+TEST(SoilReferenceBookBindingTest, WithoutTheBookLibraryNothingHappens)
+{
+    QTemporaryDir empty;
+    TProgramFolder folder(empty.path());
+    TRef<TTaluvoProject> project = MakeCounted<TTaluvoProject>();
+    project->GetModel()->GetGeology()->GetSoils()->AddSoil()->SetName(u"Глина"_qs);
+    TProjectContainer projects;
+    projects.SetProject(project);
+    TPlateAppContainer applications;
+    applications.SetApplication(MakeCounted<TThemesApplication>());
+    TSoilReferenceBookCntrlr controller;
+    controller.SetProjectContainer(&projects);
+    controller.SetAppContainer(&applications);
+    controller.Execute();
+    EXPECT_EQ(project->GetModel()->GetGeology()->GetSoils()->GetCount(), 1);
+    EXPECT_EQ(project->GetModel()->GetGeology()->GetSoils()->GetItem(0)->GetName(), u"Глина"_qs);
+}
+
+} // namespace
