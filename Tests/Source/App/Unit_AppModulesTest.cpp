@@ -10,7 +10,12 @@
 #include "Family/TaluvoCore/Unit_Project.h"
 #include "Tests/Source/App/ModuleFakes/ModuleFakes.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -55,6 +60,11 @@ struct TPainterCase
     TPainterType Kind;
     QStringList Expected;
 };
+
+void PrintTo(const TPainterCase& painterCase, std::ostream* os)
+{
+    *os << painterCase.Name;
+}
 
 class PainterCreatorTest : public testing::TestWithParam<TPainterCase>
 {
@@ -226,6 +236,11 @@ struct TCopyBackCase
     std::function<void(SoilReferenceBookTestBase& test, const std::vector<int32_t>& idsBefore)> Check;
 };
 
+void PrintTo(const TCopyBackCase& copyBackCase, std::ostream* os)
+{
+    *os << copyBackCase.Name;
+}
+
 class SoilReferenceBookCopyBackTest : public SoilReferenceBookTestBase,
                                       public testing::WithParamInterface<TCopyBackCase>
 {
@@ -364,6 +379,58 @@ TEST(SoilReferenceBookBindingTest, WithoutTheBookLibraryNothingHappens)
     controller.Execute();
     EXPECT_EQ(project->GetModel()->GetGeology()->GetSoils()->GetCount(), 1);
     EXPECT_EQ(project->GetModel()->GetGeology()->GetSoils()->GetItem(0)->GetName(), u"Глина"_qs);
+}
+
+// The real book closed with OK and nothing edited: the project's soils come
+// back as they went, and what the project had not set stays unset instead
+// of turning into zeros.
+TEST(SoilReferenceBookBindingTest, RealBookClosedWithOKKeepsTheSoils)
+{
+    TProgramFolder folder(QStringLiteral(TALUVO_BIN_DIR));
+    TRef<TTaluvoProject> project = MakeCounted<TTaluvoProject>();
+    const TRef<IProjectSoilList> soils = project->GetModel()->GetGeology()->GetSoils();
+    const TRef<ISoil> clay = soils->AddSoil();
+    clay->SetName(u"Глина"_qs);
+    clay->SetIGE(u"ИГЭ-1"_qs);
+    clay->SetE(15e6);
+    clay->SetNu(0.35);
+    clay->SetGamma(19e3);
+    const TRef<ISoil> unset = soils->AddSoil();
+    unset->SetName(u"Песок"_qs);
+    TProjectContainer projects;
+    projects.SetProject(project);
+    TPlateAppContainer applications;
+    applications.SetApplication(MakeCounted<TThemesApplication>());
+    QWidget mainWindow;
+    TSoilReferenceBookCntrlr controller;
+    controller.SetProjectContainer(&projects);
+    controller.SetAppContainer(&applications);
+    controller.SetMainWindowHandle(&mainWindow);
+
+    bool isShown = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(widget);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            isShown = true;
+            if (auto* ok = dialog->findChild<QPushButton*>(u"btnOK"_qs))
+                QTest::mouseClick(ok, Qt::LeftButton);
+            if (dialog->isVisible())
+                dialog->reject();
+        }
+    });
+    controller.Execute();
+    ASSERT_TRUE(isShown) << "the book's dialog was not shown";
+    ASSERT_EQ(soils->GetCount(), 2);
+    EXPECT_EQ(soils->GetItem(0).get(), clay.get());
+    EXPECT_EQ(clay->GetIGE(), u"ИГЭ-1"_qs);
+    EXPECT_NEAR(clay->GetE(), 15e6, 1);
+    EXPECT_NEAR(clay->GetNu(), 0.35, 1e-9);
+    EXPECT_NEAR(clay->GetGamma(), 19e3, 1e-6);
+    for (double value : {unset->GetE(), unset->GetGamma(), unset->GetGammaSat(), unset->GetNu(), unset->GetPhi(),
+                         unset->GetC(), unset->GetVoidRatio(), unset->GetSr()})
+        EXPECT_TRUE(std::isnan(value)) << "an unset number came back as " << value;
 }
 
 } // namespace
