@@ -2,6 +2,13 @@
 
 #include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
+#include "Source/App/Unit_LithexContainer.h"
+#include "Source/DLLs/Ostrel/OstrelBase/Ostrina.h"
+#include "Source/DLLs/TaluvoReporter/TaluvoReportGen/Lib.h"
+
+#include "Family/Interfaces/Executor.h"
+#include "Family/Interfaces/Lithex.h"
+#include "Family/Interfaces/SectionViewer.h"
 
 #include "Family/Interfaces/TaluvoCore/Geology.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
@@ -20,6 +27,9 @@ namespace {
 const QString CGraphicsLib = QStringLiteral("TaluvoGraphics");
 const QString CSedimarkLib = QStringLiteral("SedimarkGraphics");
 const QString CPedrolLib = QStringLiteral("Pedrol");
+const QString CLithexLib = QStringLiteral("Lithex");
+const QString COstrelLib = QStringLiteral("Ostrel");
+const QString CReporterLib = QStringLiteral("TaluvoReporter");
 
 // Calls a factory export that fills one out parameter; nil when the library
 // or the export is missing or the call raises.
@@ -120,6 +130,90 @@ TRef<IBasePainter> TPainterCreator::CreatePainter(TPainterType painterType)
         default:
             return nullptr;
         }
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+TReportControllerBase::TReportControllerBase()
+{
+    TRef<ILithexLib> lithex = CreateGuarded<TCreateLithexLib, ILithexLib>(CLithexLib, "CreateLithexLib");
+    if (lithex) {
+        FLithexContainer = std::make_unique<TLithexContainer>();
+        FLithexContainer->SetLithexLib(std::move(lithex));
+    }
+}
+
+TReportControllerBase::~TReportControllerBase() = default;
+
+TRef<IOstrelExt> TReportControllerBase::CreateReportPainter()
+{
+    try {
+        TRef<IOstrelExt> result = CreateGuarded<TCreateOstrina, IOstrelExt>(COstrelLib, "CreateOstrina");
+        if (!result)
+            return nullptr;
+        const TRef<ITaluvoProject> project = Project();
+        result->SetProject(project);
+        result->SetTempDir(project ? project->GetTempDir() : QString());
+        try {
+            result->SetPlatePainter(QueryRef<ITaluvoPainter>(TPainterCreator::CreatePainter(TPainterType::ptPlatePainter)));
+        } catch (...) {
+            result->SetPlatePainter(nullptr);
+        }
+        try {
+            result->SetSettlementPainter(
+                QueryRef<ISedimarkPainter>(TPainterCreator::CreatePainter(TPainterType::ptSetPainter)));
+            const TRef<ISedimarkPainter> painter = result->GetSettlementPainter();
+            ResetPainterExtension(painter.get());
+        } catch (...) {
+            result->SetSettlementPainter(nullptr);
+        }
+        result->SetLithexLib(FLithexContainer ? FLithexContainer->LithexLib() : nullptr);
+        return result;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+TRef<IExecutorController> TReportGenController::GetGenerator()
+{
+    try {
+        const TRef<ITaluvoReportGenerator> generator = CreateGuarded<TCreateTaluvoReportGenerator, ITaluvoReportGenerator>(
+            CReporterLib, "CreateTaluvoReportWordGenerator");
+        const TRef<IExecutorController> result = QueryRef<IExecutorController>(generator);
+        if (!result)
+            return nullptr;
+        generator->SetProject(Project());
+        const TRef<IOstrelExt> graphics = CreateReportPainter();
+        if (!graphics)
+            return nullptr;
+        generator->SetGraphics(graphics);
+        const TRef<IPlateApplication> application = Application();
+        const TRef<ISoilSecMonitorSystem> monitor = application ? application->GetSoilSecMonitorSystem() : nullptr;
+        const TRef<IKVPointList> line = monitor ? monitor->GetSectionLineSource() : nullptr;
+        if (line && line->GetCount() >= 2) {
+            const TRef<IKVPoint> first = line->GetItem(0);
+            const TRef<IKVPoint> second = line->GetItem(1);
+            graphics->GetSoilSectionSettings()->SetSecLineCoords(first->GetX(), first->GetY(), second->GetX(),
+                                                                 second->GetY());
+        }
+        return result;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+TRef<IExecutorController> TExcelReportGenController::GetGenerator()
+{
+    try {
+        const TRef<ITaluvoReportGenerator> generator = CreateGuarded<TCreateTaluvoReportGenerator, ITaluvoReportGenerator>(
+            CReporterLib, "CreateTaluvoReportExcelGenerator");
+        const TRef<IExecutorController> result = QueryRef<IExecutorController>(generator);
+        if (!result)
+            return nullptr;
+        generator->SetProject(Project());
+        generator->SetGraphics(nullptr);
+        return result;
     } catch (...) {
         return nullptr;
     }

@@ -17,7 +17,12 @@
 
 #include "Common/Base/Interfaces.h"
 
+#include <memory>
+
+struct IExecutorController;
+struct IOstrelExt;
 struct ITaluvoProject;
+class TLithexContainer;
 class TPlateAppContainer;
 class TProjectContainer;
 
@@ -71,6 +76,44 @@ public:
     // settlement painter with its extension reset; nil for any other kind
     // and whenever the library is missing or fails.
     static TRef<IBasePainter> CreatePainter(TPainterType painterType);
+};
+
+// The base of the two report controllers: its own soil-types catalogue and
+// the report picture object it makes for each report.
+class TReportControllerBase : public TModuleController
+{
+public:
+    // Fills the own catalogue through the soil-types library; without it the
+    // catalogue stays absent.
+    TReportControllerBase();
+    ~TReportControllerBase() override;
+
+    // A new report picture object with the current project, its working
+    // folder, both painters (nil for a painter that cannot be made) and the
+    // catalogue; nil when the picture library is missing or fails.
+    TRef<IOstrelExt> CreateReportPainter();
+    // A new, configured generator as the job to run; nil when it cannot be
+    // made.
+    virtual TRef<IExecutorController> GetGenerator() = 0;
+
+protected:
+    std::unique_ptr<TLithexContainer> FLithexContainer;
+};
+
+// The Word report: the generator gets the project, then its pictures'
+// object, whose section settings then take the first two points of the
+// current soil-section line.
+class TReportGenController : public TReportControllerBase
+{
+public:
+    TRef<IExecutorController> GetGenerator() override;
+};
+
+// The Excel settlement report: no pictures.
+class TExcelReportGenController : public TReportControllerBase
+{
+public:
+    TRef<IExecutorController> GetGenerator() override;
 };
 
 // Shows the soil reference book for the current project and makes the

@@ -5,9 +5,14 @@
 #include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
 
+#include "Source/DLLs/Ostrel/OstrelBase/Ostrina.h"
+#include "Source/DLLs/TaluvoReporter/TaluvoReportGen/Lib.h"
+
+#include "Family/Interfaces/Executor.h"
 #include "Family/Interfaces/Scenes.h"
 #include "Family/Interfaces/SectionViewer.h"
 #include "Family/TaluvoCore/Unit_Project.h"
+#include "Common/Geometry/Classes.h"
 #include "Tests/Source/App/ModuleFakes/ModuleFakes.h"
 
 #include <QApplication>
@@ -108,7 +113,19 @@ TEST(PainterCreatorBindingTest, ViewerPainterHasItsExtensionResetAndNoDrawMode)
     EXPECT_EQ(RecordedCalls(painter), (QStringList{u"CreatePainter(0)"_qs, u"Extension.SetLink(nil)"_qs}));
 }
 
-// The application as far as the controllers use it: the themes folder.
+// A soil-section monitor whose line the test sets.
+class TFakeMonitor : public TInterfacedObject, public virtual ISoilSecMonitorSystem
+{
+    TALUVO_INTERFACES(TFakeMonitor, ISoilSecMonitorSystem)
+
+public:
+    void ReCalcAndRefreshSoilSectn() override {}
+    TRef<IKVPointList> GetSectionLineSource() override { return Line; }
+    TRef<IKVPointList> Line;
+};
+
+// The application as far as the controllers use it: the themes folder and
+// the soil-section monitor.
 class TThemesApplication : public TInterfacedObject, public virtual IPlateApplication
 {
     TALUVO_INTERFACES(TThemesApplication, IPlateApplication)
@@ -138,11 +155,135 @@ public:
     void DeActivateSubsystem(uint8_t) override {}
     void RunExecutor(uint8_t) override {}
     TRef<IBasePainter> CreatePainter(TPainterType) override { return nullptr; }
-    TRef<ISoilSecMonitorSystem> GetSoilSecMonitorSystem() override { return nullptr; }
+    TRef<ISoilSecMonitorSystem> GetSoilSecMonitorSystem() override { return Monitor; }
     TRef<IPlateScene> CreateScene(uint8_t) override { return nullptr; }
     TRef<IDataViewSettings> GetDataViewSettings() override { return nullptr; }
     void TestProject() override {}
+
+    TRef<TFakeMonitor> Monitor = MakeCounted<TFakeMonitor>();
 };
+
+// A report controller wired to a project and an application.
+template <class TController>
+struct TReportRig
+{
+    TReportRig()
+    {
+        Projects.SetProject(Project);
+        Applications.SetApplication(Application);
+        Controller.SetProjectContainer(&Projects);
+        Controller.SetAppContainer(&Applications);
+    }
+    void SetLine(std::initializer_list<std::pair<double, double>> points)
+    {
+        Application->Monitor->Line = MakeCounted<TKVPointList>();
+        for (auto [x, y] : points)
+            Application->Monitor->Line->AddNew(x, y);
+    }
+
+    TRef<TTaluvoProject> Project = MakeCounted<TTaluvoProject>();
+    TRef<TThemesApplication> Application = MakeCounted<TThemesApplication>();
+    TProjectContainer Projects;
+    TPlateAppContainer Applications;
+    TController Controller;
+};
+
+QStringList GeneratorCalls(const TRef<IExecutorController>& job)
+{
+    TRef<IRecordedLog> log;
+    return Supports<IRecordedLog>(job, log) ? log->RecordedCalls() : QStringList{u"no generator"_qs};
+}
+
+QStringList GraphicsCalls(const TRef<IExecutorController>& job)
+{
+    TRef<IFakeReportGenerator> generator;
+    TRef<IRecordedLog> log;
+    if (!Supports<IFakeReportGenerator>(job, generator) || !Supports<IRecordedLog>(generator->Graphics(), log))
+        return {u"no graphics"_qs};
+    return log->RecordedCalls();
+}
+
+class ReportControllerTest : public testing::Test
+{
+protected:
+    TProgramFolder FFolder{QStringLiteral(MODULE_FAKES_DIR)};
+};
+
+TEST_F(ReportControllerTest, WordGeneratorGetsTheProjectThenItsPicturesThenTheSectionLine)
+{
+    TReportRig<TReportGenController> rig;
+    rig.SetLine({{1, 2}, {3, 4}, {5, 6}});
+    const TRef<IExecutorController> job = rig.Controller.GetGenerator();
+    ASSERT_TRUE(job);
+    EXPECT_EQ(GeneratorCalls(job), (QStringList{u"Word"_qs, u"SetProject(object)"_qs, u"SetGraphics(object)"_qs}));
+    const QString tempDir = rig.Project->GetTempDir();
+    EXPECT_EQ(GraphicsCalls(job),
+              (QStringList{u"SetProject(object)"_qs, u"SetTempDir(%1)"_qs.arg(tempDir), u"SetPlatePainter(object)"_qs,
+                           u"SetSettlementPainter(object)"_qs, u"GetSettlementPainter()"_qs,
+                           u"SetLithexLib(object)"_qs, u"Generator.SetGraphics"_qs, u"GetSoilSectionSettings()"_qs,
+                           u"SetSecLineCoords(1, 2, 3, 4)"_qs}));
+    TRef<IFakeReportGenerator> generator;
+    ASSERT_TRUE(Supports<IFakeReportGenerator>(job, generator));
+    TRef<IOstrelExt> graphics;
+    ASSERT_TRUE(Supports<IOstrelExt>(generator->Graphics(), graphics));
+    EXPECT_EQ(RecordedCalls(graphics->GetSettlementPainter()),
+              (QStringList{u"CreateSedimarkPainter()"_qs, u"Extension.SetLink(nil)"_qs, u"Extension.SetLink(nil)"_qs}))
+        << "the settlement painter is reset once more after the picture object took it";
+    EXPECT_EQ(RecordedCalls(graphics->GetPlatePainter()),
+              (QStringList{u"CreatePainter(0)"_qs, u"SetDrawMode(0)"_qs}));
+}
+
+TEST_F(ReportControllerTest, ShortOrMissingSectionLineKeepsTheDefaults)
+{
+    TReportRig<TReportGenController> rig;
+    rig.SetLine({{1, 2}});
+    EXPECT_FALSE(GraphicsCalls(rig.Controller.GetGenerator()).contains(u"GetSoilSectionSettings()"_qs));
+    rig.Application->Monitor->Line = nullptr;
+    EXPECT_FALSE(GraphicsCalls(rig.Controller.GetGenerator()).contains(u"GetSoilSectionSettings()"_qs));
+    rig.Application->Monitor = nullptr;
+    EXPECT_TRUE(rig.Controller.GetGenerator()) << "no monitor leaves the line unset but the report goes on";
+}
+
+TEST_F(ReportControllerTest, ExcelGeneratorGetsNoPictures)
+{
+    TReportRig<TExcelReportGenController> rig;
+    rig.SetLine({{1, 2}, {3, 4}});
+    const TRef<IExecutorController> job = rig.Controller.GetGenerator();
+    EXPECT_EQ(GeneratorCalls(job), (QStringList{u"Excel"_qs, u"SetProject(object)"_qs, u"SetGraphics(nil)"_qs}));
+}
+
+TEST_F(ReportControllerTest, EachRunMakesItsOwnGeneratorAndPictures)
+{
+    TReportRig<TReportGenController> rig;
+    const TRef<IExecutorController> first = rig.Controller.GetGenerator();
+    const TRef<IExecutorController> second = rig.Controller.GetGenerator();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.get(), second.get());
+    TRef<IFakeReportGenerator> a, b;
+    ASSERT_TRUE(Supports<IFakeReportGenerator>(first, a) && Supports<IFakeReportGenerator>(second, b));
+    EXPECT_NE(a->Graphics().get(), b->Graphics().get());
+}
+
+TEST(ReportControllerBindingTest, WithoutThePictureLibraryOnlyExcelRuns)
+{
+    TProgramFolder folder(QStringLiteral(MODULE_FAKES_DIR "/WithoutOstrel"));
+    TReportRig<TReportGenController> word;
+    EXPECT_FALSE(word.Controller.GetGenerator());
+    TReportRig<TExcelReportGenController> excel;
+    const TRef<IExecutorController> job = excel.Controller.GetGenerator();
+    EXPECT_EQ(GeneratorCalls(job), (QStringList{u"Excel"_qs, u"SetProject(object)"_qs, u"SetGraphics(nil)"_qs}));
+}
+
+TEST(ReportControllerBindingTest, WithoutAnyLibraryThereIsNoGenerator)
+{
+    QTemporaryDir empty;
+    TProgramFolder folder(empty.path());
+    TReportRig<TReportGenController> word;
+    EXPECT_FALSE(word.Controller.GetGenerator());
+    EXPECT_FALSE(word.Controller.CreateReportPainter());
+    TReportRig<TExcelReportGenController> excel;
+    EXPECT_FALSE(excel.Controller.GetGenerator());
+}
 
 // A project of two soils, the controller wired to it, and the fake book's
 // script.

@@ -20,6 +20,21 @@ struct IRecordedLog : virtual IInterface
     virtual QStringList RecordedCalls() = 0;
 };
 
+// A fake report generator: what it was handed.
+struct IFakeReportGenerator : virtual IRecordedLog
+{
+    TALUVO_IID("{0E2F7A51-8C3B-4D6E-A1F0-3B9D2C4E5F61}");
+    virtual TRef<IInterface> Graphics() = 0;
+};
+
+// A fake report picture object also takes notes from its users, so one log
+// shows its calls and the generator's in the order they came.
+struct IFakeOstrel : virtual IRecordedLog
+{
+    TALUVO_IID("{A7C3E2D4-5B6F-4A81-9C0D-1E2F3A4B5C6D}");
+    virtual void Note(const QString& text) = 0;
+};
+
 // What the fake book does; the test owns it and hands it to the library
 // through the export SetBookScript before the controller runs.
 struct TBookScript
