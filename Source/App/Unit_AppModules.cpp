@@ -13,6 +13,7 @@
 #include "Family/Interfaces/TaluvoCore/Geology.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Project.h"
+#include "Family/Interfaces/TaluvoCore/Results.h"
 
 #include <QDir>
 #include <QWidget>
@@ -88,6 +89,112 @@ TRef<ITaluvoProject> TModuleController::Project() const
     return FProjectContainer ? FProjectContainer->Project() : nullptr;
 }
 
+namespace {
+
+TEditorModuleController::TEditorFactory& EditorFactory()
+{
+    static TEditorModuleController::TEditorFactory factory;
+    return factory;
+}
+
+std::unique_ptr<TLithexContainer> CreateLithexContainer()
+{
+    TRef<ILithexLib> lithex = CreateGuarded<TCreateLithexLib, ILithexLib>(CLithexLib, "CreateLithexLib");
+    if (!lithex)
+        return nullptr;
+    auto container = std::make_unique<TLithexContainer>();
+    container->SetLithexLib(std::move(lithex));
+    return container;
+}
+
+} // namespace
+
+void TEditorModuleController::SetEditorFactory(TEditorFactory factory)
+{
+    EditorFactory() = std::move(factory);
+}
+
+TEditorModuleController::TEditorModuleController() : FLithexContainer(CreateLithexContainer())
+{
+    if (EditorFactory())
+        FEditorInterface = EditorFactory()();
+    if (FEditorInterface && FLithexContainer)
+        FEditorInterface->SetLithexLib(FLithexContainer->LithexLib());
+    if (FEditorInterface)
+        SetMainWindowHandle(FEditorInterface->GetWNDHandle());
+}
+
+TEditorModuleController::~TEditorModuleController()
+{
+    FEditorInterface = nullptr;
+    FLithexContainer.reset();
+}
+
+TWindowHandle TEditorModuleController::WNDHandle() const
+{
+    return FEditorInterface ? FEditorInterface->GetWNDHandle() : nullptr;
+}
+
+void TEditorModuleController::Activate()
+{
+    if (!FEditorInterface)
+        return;
+    FEditorInterface->SetMainWindowHandle(MainWindowHandle());
+    FEditorInterface->SetApplication(Application());
+    FEditorInterface->ExecCommand(TEditorCommand::ecOpen);
+}
+
+void TEditorModuleController::DeActivate()
+{
+    DeActivateResultsManager();
+    if (!FEditorInterface)
+        return;
+    FEditorInterface->SetApplication(nullptr);
+    FEditorInterface->ExecCommand(TEditorCommand::ecClose);
+}
+
+void TEditorModuleController::RefreshProject()
+{
+    const TRef<ITaluvoProject> project = Project();
+    if (FEditorInterface) {
+        FEditorInterface->SetProject(project);
+        RefreshCaption();
+    }
+    const TRef<IResults> results = project ? project->GetResults() : nullptr;
+    if (results && results->IsValid())
+        ActivateResultsManager();
+}
+
+void TEditorModuleController::ExecuteCommand(TEditorCommand command)
+{
+    if (FEditorInterface)
+        FEditorInterface->ExecCommand(command);
+}
+
+void TEditorModuleController::SetScene(TRef<IPlateScene> value)
+{
+    if (FEditorInterface)
+        FEditorInterface->SetScene(std::move(value), 1);
+}
+
+void TEditorModuleController::SetSoilSectionScene(TRef<IPlateScene> value)
+{
+    if (FEditorInterface)
+        FEditorInterface->SetScene(std::move(value), 2);
+}
+
+void TEditorModuleController::ExModuleDeActivated(TModuleType module)
+{
+    if (FEditorInterface)
+        FEditorInterface->ExModuleDeActivated(module);
+}
+
+void TEditorModuleController::RefreshUndpoRedoStatus()
+{
+    if (FEditorInterface)
+        FEditorInterface->RefreshUndpoRedoStatus();
+}
+
 void ResetPainterExtension(IBasePainter* painter)
 {
     TRef<IPainterExtension> extension;
@@ -135,14 +242,7 @@ TRef<IBasePainter> TPainterCreator::CreatePainter(TPainterType painterType)
     }
 }
 
-TReportControllerBase::TReportControllerBase()
-{
-    TRef<ILithexLib> lithex = CreateGuarded<TCreateLithexLib, ILithexLib>(CLithexLib, "CreateLithexLib");
-    if (lithex) {
-        FLithexContainer = std::make_unique<TLithexContainer>();
-        FLithexContainer->SetLithexLib(std::move(lithex));
-    }
-}
+TReportControllerBase::TReportControllerBase() : FLithexContainer(CreateLithexContainer()) {}
 
 TReportControllerBase::~TReportControllerBase() = default;
 

@@ -10,6 +10,7 @@
 
 #include "Source/App/Unit_AppInterfaces.h"
 #include "Source/App/Unit_CallBackDelegates.h"
+#include "Source/Editor/Unit_PlateEditorIntf.h"
 
 #include "Family/Interfaces/Painters.h"
 #include "Family/Interfaces/SoilReferenceBook.h"
@@ -17,6 +18,7 @@
 
 #include "Common/Base/Interfaces.h"
 
+#include <functional>
 #include <memory>
 
 struct IExecutorController;
@@ -56,6 +58,49 @@ private:
     TWindowHandle FMainWindowHandle = nullptr;
     TPlateAppContainer* FAppContainer = nullptr;
     TProjectContainer* FProjectContainer = nullptr;
+};
+
+// The editor module: the plate editor, which the program target supplies
+// through the factory so that these services do not link the editor, and
+// its own soil-types catalogue.
+class TEditorModuleController : public TModuleController
+{
+public:
+    using TEditorFactory = std::function<TRef<IPlateEditor>()>;
+    // The factory of the plate editor; without one there is no editor.
+    static void SetEditorFactory(TEditorFactory factory);
+
+    // Makes the catalogue (absent when its library is missing) and the
+    // editor, gives the editor the catalogue and takes the editor's window
+    // as the main window.
+    TEditorModuleController();
+    ~TEditorModuleController() override;
+
+    const TRef<IPlateEditor>& Editor() const { return FEditorInterface; }
+    // The editor's window; nil without an editor.
+    TWindowHandle WNDHandle() const;
+
+    void Activate() override;
+    void DeActivate() override;
+    // Hands the editor the current project and, when the project's results
+    // are valid, switches the results display on.
+    void RefreshProject();
+    void RefreshCaption() { ExecuteCommand(TEditorCommand::ecRefreshCaption); }
+    void RefreshRecentProjsList() { ExecuteCommand(TEditorCommand::ecRefreshRecentProjsList); }
+    void ActivateResultsManager() { ExecuteCommand(TEditorCommand::ecActivateResMngr); }
+    void DeActivateResultsManager() { ExecuteCommand(TEditorCommand::ecDeActivateResMngr); }
+    void RefreshResultsManager() { ExecuteCommand(TEditorCommand::ecRefreshResMngr); }
+    void ExecuteCommand(TEditorCommand command);
+    // The model scene (kind 1) and the soil-section scene (kind 2; nil
+    // removes it).
+    void SetScene(TRef<IPlateScene> value);
+    void SetSoilSectionScene(TRef<IPlateScene> value);
+    void ExModuleDeActivated(TModuleType module);
+    void RefreshUndpoRedoStatus();
+
+private:
+    TRef<IPlateEditor> FEditorInterface;
+    std::unique_ptr<TLithexContainer> FLithexContainer;
 };
 
 // Passes nil to the painter's extension link, as every creator of a window

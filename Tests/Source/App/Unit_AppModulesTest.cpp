@@ -285,6 +285,104 @@ TEST(ReportControllerBindingTest, WithoutAnyLibraryThereIsNoGenerator)
     EXPECT_FALSE(excel.Controller.GetGenerator());
 }
 
+// A plate editor that logs what the application asks of it.
+class TRecordingEditor : public TInterfacedObject, public virtual IPlateEditor
+{
+    TALUVO_INTERFACES(TRecordingEditor, IPlateEditor)
+
+public:
+    void ExecCommand(TEditorCommand command) override { Calls << u"ExecCommand(%1)"_qs.arg(int(command)); }
+    void SetMainWindowHandle(TWindowHandle handle) override
+    {
+        Calls << u"SetMainWindowHandle(%1)"_qs.arg(handle == &Window ? u"editor window" : u"other");
+    }
+    void SetProject(TRef<ITaluvoProject> project) override { Calls << u"SetProject(%1)"_qs.arg(Given(project)); }
+    void SetApplication(TRef<IPlateApplication> app) override { Calls << u"SetApplication(%1)"_qs.arg(Given(app)); }
+    void SetScene(TRef<IPlateScene> scene, uint8_t kind) override
+    {
+        Calls << u"SetScene(%1, %2)"_qs.arg(Given(scene)).arg(kind);
+    }
+    void ExModuleDeActivated(TModuleType module) override
+    {
+        Calls << u"ExModuleDeActivated(%1)"_qs.arg(int(module));
+    }
+    TRef<ICommandHandler> GetCommandPipe() override { return nullptr; }
+    TRef<IPlateScene> GetModelScene() override { return nullptr; }
+    void SetLithexLib(TRef<ILithexLib> lib) override { Calls << u"SetLithexLib(%1)"_qs.arg(Given(lib)); }
+    TWindowHandle GetWNDHandle() override { return &Window; }
+    TRef<IEditorSettings> GetEditorSettings() override { return nullptr; }
+    void RefreshUndpoRedoStatus() override { Calls << u"RefreshUndpoRedoStatus()"_qs; }
+
+    QStringList Calls;
+    QWidget Window;
+
+private:
+    template <class T>
+    static QString Given(const TRef<T>& value)
+    {
+        return value ? u"object"_qs : u"nil"_qs;
+    }
+};
+
+// The editor controller over a recording editor, with the soil-types
+// library of the fakes' folder.
+class EditorModuleControllerTest : public testing::Test
+{
+protected:
+    EditorModuleControllerTest()
+    {
+        TEditorModuleController::SetEditorFactory([this] { return TRef<IPlateEditor>(FEditor); });
+    }
+    ~EditorModuleControllerTest() override { TEditorModuleController::SetEditorFactory(nullptr); }
+
+    TProgramFolder FFolder{QStringLiteral(MODULE_FAKES_DIR)};
+    TRef<TRecordingEditor> FEditor = MakeCounted<TRecordingEditor>();
+};
+
+TEST_F(EditorModuleControllerTest, ForwardsTheApplicationsRequestsInOrder)
+{
+    TReportRig<TEditorModuleController> rig;
+    EXPECT_EQ(FEditor->Calls, QStringList{u"SetLithexLib(object)"_qs});
+    EXPECT_EQ(rig.Controller.WNDHandle(), &FEditor->Window);
+    EXPECT_EQ(rig.Controller.MainWindowHandle(), &FEditor->Window);
+    FEditor->Calls.clear();
+    rig.Controller.Activate();
+    rig.Controller.RefreshProject();
+    rig.Controller.SetScene(MakeCounted<TThemesApplication>()->CreateScene(1));
+    rig.Controller.SetSoilSectionScene(nullptr);
+    rig.Controller.ExModuleDeActivated(TModuleType::mtSecViewer);
+    rig.Controller.RefreshUndpoRedoStatus();
+    rig.Controller.DeActivate();
+    EXPECT_EQ(FEditor->Calls,
+              (QStringList{u"SetMainWindowHandle(editor window)"_qs, u"SetApplication(object)"_qs,
+                           u"ExecCommand(%1)"_qs.arg(int(TEditorCommand::ecOpen)), u"SetProject(object)"_qs,
+                           u"ExecCommand(%1)"_qs.arg(int(TEditorCommand::ecRefreshCaption)), u"SetScene(nil, 1)"_qs,
+                           u"SetScene(nil, 2)"_qs, u"ExModuleDeActivated(2)"_qs, u"RefreshUndpoRedoStatus()"_qs,
+                           u"ExecCommand(%1)"_qs.arg(int(TEditorCommand::ecDeActivateResMngr)),
+                           u"SetApplication(nil)"_qs, u"ExecCommand(%1)"_qs.arg(int(TEditorCommand::ecClose))}))
+        << "a project without valid results leaves the results display off";
+}
+
+TEST(EditorModuleControllerBindingTest, WithoutEditorOrCatalogueEveryRequestIsANoOp)
+{
+    QTemporaryDir empty;
+    TProgramFolder folder(empty.path());
+    TReportRig<TEditorModuleController> rig;
+    EXPECT_FALSE(rig.Controller.Editor());
+    EXPECT_EQ(rig.Controller.WNDHandle(), nullptr);
+    rig.Controller.Activate();
+    rig.Controller.RefreshProject();
+    rig.Controller.DeActivate();
+
+    auto editor = MakeCounted<TRecordingEditor>();
+    TEditorModuleController::SetEditorFactory([&] { return TRef<IPlateEditor>(editor); });
+    {
+        TEditorModuleController controller;
+        EXPECT_TRUE(editor->Calls.isEmpty()) << "without the soil-types library the editor gets no catalogue";
+    }
+    TEditorModuleController::SetEditorFactory(nullptr);
+}
+
 // A project of two soils, the controller wired to it, and the fake book's
 // script.
 class SoilReferenceBookTestBase : public testing::Test
