@@ -1,0 +1,437 @@
+#include "Source/App/Unit_AppModules.h"
+
+#include "Source/App/Unit_Containers.h"
+#include "Source/App/Unit_DllLoader.h"
+#include "Source/App/Unit_LithexContainer.h"
+#include "Source/DLLs/Ostrel/OstrelBase/Ostrina.h"
+#include "Source/DLLs/TaluvoReporter/TaluvoReportGen/Lib.h"
+
+#include "Family/Interfaces/Executor.h"
+#include "Family/Interfaces/Lithex.h"
+#include "Family/Interfaces/SectionViewer.h"
+
+#include "Family/Interfaces/TaluvoCore/Geology.h"
+#include "Family/Interfaces/TaluvoCore/Model.h"
+#include "Family/Interfaces/TaluvoCore/Project.h"
+#include "Family/Interfaces/TaluvoCore/Results.h"
+
+#include <QDir>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+const QString CGraphicsLib = QStringLiteral("TaluvoGraphics");
+const QString CSedimarkLib = QStringLiteral("SedimarkGraphics");
+const QString CPedrolLib = QStringLiteral("Pedrol");
+const QString CLithexLib = QStringLiteral("Lithex");
+const QString COstrelLib = QStringLiteral("Ostrel");
+const QString CReporterLib = QStringLiteral("TaluvoReporter");
+
+// Calls a factory export that fills one out parameter; nil when the library
+// or the export is missing or the call raises.
+template <class TFunc, class I, class... Args>
+TRef<I> CreateGuarded(const QString& dllName, const char* funcName, Args... args)
+{
+    TRef<I> result;
+    try {
+        if (!CallFactory<TFunc>(dllName, funcName, std::forward<Args>(args)..., OutParam(result)))
+            return nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+    return result;
+}
+
+TRef<IBasePainter> CreateModelPainter()
+{
+    TRef<IBasePainter> result;
+    try {
+        if (!CallFactory<TCreatePainter>(CGraphicsLib, "CreatePainter", OutParam(result), int32_t(0)))
+            return nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+    return result;
+}
+
+TRef<IBasePainter> CreateSettlementPainter()
+{
+    return CreateGuarded<TCreateSedimarkPainter, IBasePainter>(CSedimarkLib, "CreateSedimarkPainter");
+}
+
+// A number of the book as the project keeps it: the book's "not set" (-1,
+// any negative) and NaN become NaN.
+double FromBook(double value)
+{
+    return std::isnan(value) || value < 0 ? std::numeric_limits<double>::quiet_NaN() : value;
+}
+
+void CallIfSet(const TObjProcedure& procedure)
+{
+    if (procedure)
+        procedure();
+}
+
+} // namespace
+
+TRef<IPlateApplication> TModuleController::Application() const
+{
+    return FAppContainer ? FAppContainer->Application() : nullptr;
+}
+
+TRef<ITaluvoProject> TModuleController::Project() const
+{
+    return FProjectContainer ? FProjectContainer->Project() : nullptr;
+}
+
+namespace {
+
+TEditorModuleController::TEditorFactory& EditorFactory()
+{
+    static TEditorModuleController::TEditorFactory factory;
+    return factory;
+}
+
+std::unique_ptr<TLithexContainer> CreateLithexContainer()
+{
+    TRef<ILithexLib> lithex = CreateGuarded<TCreateLithexLib, ILithexLib>(CLithexLib, "CreateLithexLib");
+    if (!lithex)
+        return nullptr;
+    auto container = std::make_unique<TLithexContainer>();
+    container->SetLithexLib(std::move(lithex));
+    return container;
+}
+
+} // namespace
+
+void TEditorModuleController::SetEditorFactory(TEditorFactory factory)
+{
+    EditorFactory() = std::move(factory);
+}
+
+TEditorModuleController::TEditorModuleController() : FLithexContainer(CreateLithexContainer())
+{
+    if (EditorFactory())
+        FEditorInterface = EditorFactory()();
+    if (FEditorInterface && FLithexContainer)
+        FEditorInterface->SetLithexLib(FLithexContainer->LithexLib());
+    if (FEditorInterface)
+        SetMainWindowHandle(FEditorInterface->GetWNDHandle());
+}
+
+TEditorModuleController::~TEditorModuleController()
+{
+    FEditorInterface = nullptr;
+    FLithexContainer.reset();
+}
+
+TWindowHandle TEditorModuleController::WNDHandle() const
+{
+    return FEditorInterface ? FEditorInterface->GetWNDHandle() : nullptr;
+}
+
+void TEditorModuleController::Activate()
+{
+    if (!FEditorInterface)
+        return;
+    FEditorInterface->SetMainWindowHandle(MainWindowHandle());
+    FEditorInterface->SetApplication(Application());
+    FEditorInterface->ExecCommand(TEditorCommand::ecOpen);
+}
+
+void TEditorModuleController::DeActivate()
+{
+    DeActivateResultsManager();
+    if (!FEditorInterface)
+        return;
+    FEditorInterface->SetApplication(nullptr);
+    FEditorInterface->ExecCommand(TEditorCommand::ecClose);
+}
+
+void TEditorModuleController::RefreshProject()
+{
+    const TRef<ITaluvoProject> project = Project();
+    if (FEditorInterface) {
+        FEditorInterface->SetProject(project);
+        RefreshCaption();
+    }
+    const TRef<IResults> results = project ? project->GetResults() : nullptr;
+    if (results && results->IsValid())
+        ActivateResultsManager();
+}
+
+void TEditorModuleController::ExecuteCommand(TEditorCommand command)
+{
+    if (FEditorInterface)
+        FEditorInterface->ExecCommand(command);
+}
+
+void TEditorModuleController::SetScene(TRef<IPlateScene> value)
+{
+    if (FEditorInterface)
+        FEditorInterface->SetScene(std::move(value), 1);
+}
+
+void TEditorModuleController::SetSoilSectionScene(TRef<IPlateScene> value)
+{
+    if (FEditorInterface)
+        FEditorInterface->SetScene(std::move(value), 2);
+}
+
+void TEditorModuleController::ExModuleDeActivated(TModuleType module)
+{
+    if (FEditorInterface)
+        FEditorInterface->ExModuleDeActivated(module);
+}
+
+void TEditorModuleController::RefreshUndpoRedoStatus()
+{
+    if (FEditorInterface)
+        FEditorInterface->RefreshUndpoRedoStatus();
+}
+
+void ResetPainterExtension(IBasePainter* painter)
+{
+    TRef<IPainterExtension> extension;
+    if (TRef<ITaluvoPainter> model; Supports<ITaluvoPainter>(painter, model))
+        extension = model->GetExtension();
+    else if (TRef<ISedimarkPainter> settlement; Supports<ISedimarkPainter>(painter, settlement))
+        extension = settlement->GetExtension();
+    if (extension)
+        extension->SetLink(nullptr);
+}
+
+TRef<IBasePainter> CreateViewerPainter()
+{
+    TRef<IBasePainter> painter = CreateModelPainter();
+    try {
+        ResetPainterExtension(painter.get());
+    } catch (...) {
+        return nullptr;
+    }
+    return painter;
+}
+
+TRef<IBasePainter> TPainterCreator::CreatePainter(TPainterType painterType)
+{
+    try {
+        switch (painterType) {
+        case TPainterType::ptPlatePainter: {
+            TRef<IBasePainter> painter = CreateModelPainter();
+            TRef<ITaluvoPainter> model;
+            if (!Supports<ITaluvoPainter>(painter, model))
+                return nullptr;
+            model->SetDrawMode(0);
+            return painter;
+        }
+        case TPainterType::ptSetPainter: {
+            TRef<IBasePainter> painter = CreateSettlementPainter();
+            ResetPainterExtension(painter.get());
+            return painter;
+        }
+        default:
+            return nullptr;
+        }
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+TReportControllerBase::TReportControllerBase() : FLithexContainer(CreateLithexContainer()) {}
+
+TReportControllerBase::~TReportControllerBase() = default;
+
+TRef<IOstrelExt> TReportControllerBase::CreateReportPainter()
+{
+    try {
+        TRef<IOstrelExt> result = CreateGuarded<TCreateOstrina, IOstrelExt>(COstrelLib, "CreateOstrina");
+        if (!result)
+            return nullptr;
+        const TRef<ITaluvoProject> project = Project();
+        result->SetProject(project);
+        result->SetTempDir(project ? project->GetTempDir() : QString());
+        try {
+            result->SetPlatePainter(QueryRef<ITaluvoPainter>(TPainterCreator::CreatePainter(TPainterType::ptPlatePainter)));
+        } catch (...) {
+            result->SetPlatePainter(nullptr);
+        }
+        try {
+            result->SetSettlementPainter(
+                QueryRef<ISedimarkPainter>(TPainterCreator::CreatePainter(TPainterType::ptSetPainter)));
+            const TRef<ISedimarkPainter> painter = result->GetSettlementPainter();
+            ResetPainterExtension(painter.get());
+        } catch (...) {
+            result->SetSettlementPainter(nullptr);
+        }
+        result->SetLithexLib(FLithexContainer ? FLithexContainer->LithexLib() : nullptr);
+        return result;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+TRef<IExecutorController> TReportGenController::GetGenerator()
+{
+    try {
+        const TRef<ITaluvoReportGenerator> generator = CreateGuarded<TCreateTaluvoReportGenerator, ITaluvoReportGenerator>(
+            CReporterLib, "CreateTaluvoReportWordGenerator");
+        const TRef<IExecutorController> result = QueryRef<IExecutorController>(generator);
+        if (!result)
+            return nullptr;
+        generator->SetProject(Project());
+        const TRef<IOstrelExt> graphics = CreateReportPainter();
+        if (!graphics)
+            return nullptr;
+        generator->SetGraphics(graphics);
+        const TRef<IPlateApplication> application = Application();
+        const TRef<ISoilSecMonitorSystem> monitor = application ? application->GetSoilSecMonitorSystem() : nullptr;
+        const TRef<IKVPointList> line = monitor ? monitor->GetSectionLineSource() : nullptr;
+        if (line && line->GetCount() >= 2) {
+            const TRef<IKVPoint> first = line->GetItem(0);
+            const TRef<IKVPoint> second = line->GetItem(1);
+            graphics->GetSoilSectionSettings()->SetSecLineCoords(first->GetX(), first->GetY(), second->GetX(),
+                                                                 second->GetY());
+        }
+        return result;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+TRef<IExecutorController> TExcelReportGenController::GetGenerator()
+{
+    try {
+        const TRef<ITaluvoReportGenerator> generator = CreateGuarded<TCreateTaluvoReportGenerator, ITaluvoReportGenerator>(
+            CReporterLib, "CreateTaluvoReportExcelGenerator");
+        const TRef<IExecutorController> result = QueryRef<IExecutorController>(generator);
+        if (!result)
+            return nullptr;
+        generator->SetProject(Project());
+        generator->SetGraphics(nullptr);
+        return result;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void TSoilReferenceBookCntrlr::Execute()
+{
+    const TRef<ITaluvoProject> project = Project();
+    if (!project)
+        return;
+    void* address = TDllLoader::GetInstance().GetFuncAddr(CPedrolLib, "CreateSoilReferenceBook");
+    if (!address)
+        return;
+    TRef<ISoilReferenceBook> book;
+    reinterpret_cast<TCreateSoilReferenceBook>(address)(OutParam(book));
+    if (!book)
+        return;
+
+    // The list lives only while the book is used, whatever happens.
+    struct TListRelease
+    {
+        TRef<ISoilList>& List;
+        ~TListRelease() { List = nullptr; }
+    } release{FLibSoilList};
+
+    book->SetMainWindowHandle(MainWindowHandle());
+    book->SetApplicationHandle(MainWindowHandle() ? MainWindowHandle()->window() : nullptr);
+    const TRef<IPlateApplication> application = Application();
+    const QString themesDir = application ? application->GetFullPathThemesDir() : QString();
+    book->SetStyle(themesDir + QDir::separator() + QStringLiteral("Silver"));
+    book->ApplyStyle();
+    book->SetOption(3, false);
+    book->SetOption(4, false);
+    book->SetMode(1);
+    FLibSoilList = book->GetSoilList();
+    if (!FLibSoilList)
+        return;
+
+    const TRef<IModel> model = project->GetModel();
+    const TRef<IGeology> geology = model ? model->GetGeology() : nullptr;
+    const TRef<IProjectSoilList> soils = geology ? geology->GetSoils() : nullptr;
+    if (!soils)
+        return;
+
+    TSoilRecord record;
+    record.N.fill(-1);
+    for (int32_t i = 0; i < soils->GetCount(); ++i) {
+        const TRef<ISoil> soil = soils->GetItem(i);
+        if (!soil)
+            continue;
+        record.ID = soil->GetID();
+        record.Text1 = soil->GetIGE();
+        record.Text2 = soil->GetName();
+        record.N[0] = soil->GetVoidRatio();
+        record.N[1] = soil->GetSr();
+        record.N[2] = soil->GetIL();
+        record.N[4] = soil->GetGammaSat();
+        record.N[5] = soil->GetGamma();
+        record.N[7] = soil->GetPhi();
+        record.N[8] = soil->GetC();
+        record.N[9] = soil->GetE();
+        record.N[10] = soil->GetNu();
+        FLibSoilList->SetSoil(i, record);
+    }
+
+    book->Execute();
+
+    const int32_t count = FLibSoilList->GetCount();
+    std::vector<int32_t> ids;
+    ids.reserve(count);
+    for (int32_t i = 0; i < count; ++i)
+        ids.push_back(FLibSoilList->GetSoil(i).ID);
+    for (int32_t i = soils->GetCount() - 1; i >= 0; --i) {
+        const TRef<ISoil> soil = soils->GetItem(i);
+        if (soil && std::find(ids.begin(), ids.end(), soil->GetID()) == ids.end())
+            soils->Delete(i);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const TSoilRecord entry = FLibSoilList->GetSoil(i);
+        TRef<ISoil> soil;
+        for (int32_t j = 0; j < soils->GetCount() && !soil; ++j) {
+            TRef<ISoil> candidate = soils->GetItem(j);
+            if (candidate && candidate->GetID() == entry.ID)
+                soil = candidate;
+        }
+        if (!soil) {
+            soil = soils->CreateSoil();
+            soils->Insert(std::min(i, soils->GetCount()), soil);
+        }
+        soil->SetGamma(FromBook(entry.N[5]));
+        soil->SetGammaSat(FromBook(entry.N[4]));
+        soil->SetE(FromBook(entry.N[9]));
+        soil->SetNu(FromBook(entry.N[10]));
+        soil->SetPhi(FromBook(entry.N[7]));
+        soil->SetC(FromBook(entry.N[8]));
+        soil->SetIGE(entry.Text1);
+        soil->SetName(entry.Text2);
+        soil->SetVoidRatio(FromBook(entry.N[0]));
+        soil->SetSr(FromBook(entry.N[1]));
+        soil->SetIL(entry.N[2]);
+    }
+}
+
+TDelegateToAppLevel::TDelegateToAppLevel(TObjProcedure newProjectCreated, TObjProcedure projectBecomeChanged,
+                                         TObjProcedure projectBecomeSaved, TObjProcedure recentProjsListChanged,
+                                         TObjProcedure projectHistoryElementAdded, TObjProcedure projectUndoMade,
+                                         TObjProcedure projectRedoMade)
+    : FNewProjectCreated(std::move(newProjectCreated)), FProjectBecomeChanged(std::move(projectBecomeChanged)),
+      FProjectBecomeSaved(std::move(projectBecomeSaved)), FRecentProjsListChanged(std::move(recentProjsListChanged)),
+      FProjectHistoryElementAdded(std::move(projectHistoryElementAdded)), FProjectUndoMade(std::move(projectUndoMade)),
+      FProjectRedoMade(std::move(projectRedoMade))
+{
+}
+
+void TDelegateToAppLevel::NewProjectCreated() { CallIfSet(FNewProjectCreated); }
+void TDelegateToAppLevel::ProjectBecomeChanged() { CallIfSet(FProjectBecomeChanged); }
+void TDelegateToAppLevel::ProjectBecomeSaved() { CallIfSet(FProjectBecomeSaved); }
+void TDelegateToAppLevel::RecentProjsListChanged() { CallIfSet(FRecentProjsListChanged); }
+void TDelegateToAppLevel::ProjectHistoryElementAdded() { CallIfSet(FProjectHistoryElementAdded); }
+void TDelegateToAppLevel::ProjectUndoMade() { CallIfSet(FProjectUndoMade); }
+void TDelegateToAppLevel::ProjectRedoMade() { CallIfSet(FProjectRedoMade); }
