@@ -1,5 +1,6 @@
 #include "Source/App/Unit_Messager.h"
 
+#include "Common/Controls/Helper/Control.h"
 #include "Source/App/Unit_AppInfoProvider.h"
 
 #include <QApplication>
@@ -8,22 +9,6 @@
 #include <QTimer>
 
 namespace {
-
-QMessageBox::Icon IconOf(TMsgDlgType type)
-{
-    switch (type) {
-    case TMsgDlgType::mtWarning:
-        return QMessageBox::Warning;
-    case TMsgDlgType::mtError:
-        return QMessageBox::Critical;
-    case TMsgDlgType::mtInformation:
-        return QMessageBox::Information;
-    case TMsgDlgType::mtConfirmation:
-        return QMessageBox::Question;
-    default:
-        return QMessageBox::NoIcon;
-    }
-}
 
 QMessageBox::StandardButtons ButtonsOf(TMsgDlgButtons buttons)
 {
@@ -67,7 +52,7 @@ void CentreOnScreen(QWidget* widget)
 
 int32_t TMessageBoxPresenter::Present(const TMessageBoxRequest& request)
 {
-    QMessageBox box(request.HasIcon ? IconOf(request.DlgType) : QMessageBox::NoIcon, request.Caption, request.Text,
+    QMessageBox box(request.HasIcon ? TControlHelper::MessageIconOf(request.DlgType) : QMessageBox::NoIcon, request.Caption, request.Text,
                     ButtonsOf(request.Buttons), QApplication::activeWindow());
     // The box takes its final size when shown: centre it then.
     if (request.CentredOnScreen)

@@ -258,22 +258,6 @@ void SetBaseColor(QWidget* widget, const QColor& color)
     widget->setPalette(palette);
 }
 
-QMessageBox::Icon IconOf(TMsgDlgType type)
-{
-    switch (type) {
-    case TMsgDlgType::mtWarning:
-        return QMessageBox::Warning;
-    case TMsgDlgType::mtError:
-        return QMessageBox::Critical;
-    case TMsgDlgType::mtInformation:
-        return QMessageBox::Information;
-    case TMsgDlgType::mtConfirmation:
-        return QMessageBox::Question;
-    default:
-        return QMessageBox::NoIcon;
-    }
-}
-
 } // namespace
 
 ECFFWrongClass::ECFFWrongClass(const QString& className)
@@ -746,9 +730,25 @@ bool TControlHelper::IsKeyDown(uint16_t key)
 
 // --- Dialogs and forms ------------------------------------------------------------------
 
+QMessageBox::Icon TControlHelper::MessageIconOf(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+        return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation:
+        return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
 void TControlHelper::ShowMessageCF(const QString& capt, const QString& msg, TMsgDlgType dlgType)
 {
-    QMessageBox box(IconOf(dlgType), capt, msg, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(MessageIconOf(dlgType), capt, msg, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 

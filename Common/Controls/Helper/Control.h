@@ -16,6 +16,7 @@
 #include "Common/Base/FloatToText.h"
 #include "Common/Base/SysUtils.h"
 
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -210,6 +211,8 @@ public:
 
     // --- Dialogs and forms ---
     static void ShowMessageCF(const QString& capt, const QString& msg, TMsgDlgType dlgType);
+    // The message box icon of a message kind (none for a custom one).
+    static QMessageBox::Icon MessageIconOf(TMsgDlgType dlgType);
     // Buttons and icon from MessageBoxFlags; answers the ID of the button.
     static int32_t cffMessageBox(const QString& caption, const QString& text, int32_t dlgType, int32_t buttons);
     // destForm centred over src (halves truncated).
