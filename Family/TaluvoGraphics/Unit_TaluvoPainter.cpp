@@ -100,14 +100,38 @@ void TTaluvoPainter::DrawMarker(QPainter& p, const QPointF& at, int32_t shape) c
     }
 }
 
+const TTaluvoPainter::TCaptionText& TTaluvoPainter::CaptionText(const QString& text) const
+{
+    if (FCaptionHeight < 0) {
+        FCaptionFont = PainterFont(CaptionPixels);
+        FCaptionHeight = QFontMetricsF(FCaptionFont).height();
+    }
+    if (auto found = FCaptionTexts.constFind(text); found != FCaptionTexts.cend())
+        return *found;
+    // Texts change with the model; the cache is dropped rather than grown
+    // without end.
+    if (FCaptionTexts.size() >= 4096)
+        FCaptionTexts.clear();
+    TCaptionText laid;
+    laid.Text.setText(text);
+    laid.Text.setTextFormat(Qt::PlainText);
+    laid.Text.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.Text.prepare(QTransform(), FCaptionFont);
+    laid.Width = QFontMetricsF(FCaptionFont).horizontalAdvance(text);
+    return *FCaptionTexts.insert(text, laid);
+}
+
 void TTaluvoPainter::DrawPlatedText(QPainter& p, const QPointF& at, const QString& text, Qt::Alignment alignment,
                                     const QColor& ink) const
 {
     if (text.isEmpty() || !IsNearPicture(at, 400))
         return;
-    p.setFont(PainterFont(CaptionPixels));
-    const QFontMetricsF metrics(p.font());
-    const QSizeF size(metrics.horizontalAdvance(text) + 6, metrics.height() + 2);
+    const TCaptionText* laid = &CaptionText(text);
+    if (text.contains(u'\n'))
+        laid = nullptr;
+    p.setFont(FCaptionFont);
+    const QSizeF size((laid ? laid->Width : QFontMetricsF(FCaptionFont).horizontalAdvance(text)) + 6,
+                      FCaptionHeight + 2);
     QPointF topLeft = at;
     if (alignment & Qt::AlignHCenter)
         topLeft.rx() -= size.width() / 2;
@@ -122,7 +146,11 @@ void TTaluvoPainter::DrawPlatedText(QPainter& p, const QPointF& at, const QStrin
     p.setBrush(QColor(255, 255, 255, 210));
     p.drawRect(box);
     p.setPen(ink);
-    p.drawText(box, Qt::AlignCenter, text);
+    // The text centred on its plate: 3 px margins beside it, 1 px above.
+    if (laid)
+        p.drawStaticText(topLeft + QPointF(3, 1), laid->Text);
+    else
+        p.drawText(box, Qt::AlignCenter, text);
 }
 
 void TTaluvoPainter::DrawTriangleOutline(double x1, double y1, double x2, double y2, double x3, double y3,

@@ -9,6 +9,10 @@
 
 #include "Family/PainterBase/Unit_BasePainter.h"
 
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
+
 class QPainter;
 
 class TTaluvoPainter : public TBasePainter, public virtual ITaluvoPainter
@@ -107,6 +111,18 @@ private:
     void DrawTriangleOutline(double x1, double y1, double x2, double y2, double x3, double y3, const QColor& ink,
                              double width);
     void DrawColorTable(QPainter& p, const TColorTableRec& table, double left);
+
+    // Captions laid out once: a plan repeats the same few hundred texts in
+    // every frame, and shaping them is most of a frame's time.
+    struct TCaptionText
+    {
+        QStaticText Text;
+        double Width = 0;
+    };
+    const TCaptionText& CaptionText(const QString& text) const;
+    mutable QFont FCaptionFont;
+    mutable double FCaptionHeight = -1;
+    mutable QHash<QString, TCaptionText> FCaptionTexts;
 
     int32_t FDrawMode = 0;
     bool FSectionFlag = false;
