@@ -279,21 +279,53 @@ void TTaluvoPainter::DrawText(const QString& text, double x, double y, double he
     p->restore();
 }
 
+namespace {
+
+// The symbol's picture reaches this far from its centre (the cross, 3 px
+// beyond the circle, and half its pen).
+constexpr int SymbolReach = static_cast<int>(BoreholeRadius) + 5;
+
+// The usual symbol: a circle with its left half filled, and a centre cross
+// through it.
+void PaintBoreholeSymbol(QPainter& p, const QPointF& c)
+{
+    const double r = BoreholeRadius;
+    p.setPen(QPen(BoreholeInk, 1.5));
+    p.setBrush(Qt::white);
+    p.drawEllipse(c, r, r);
+    p.setBrush(BoreholeInk);
+    p.drawPie(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 90 * 16, 180 * 16);
+    p.drawLine(c + QPointF(-r - 3, 0), c + QPointF(r + 3, 0));
+}
+
+} // namespace
+
+const QImage& TTaluvoPainter::BoreholeSymbol(int phaseX, int phaseY)
+{
+    QImage& symbol = FBoreholeSymbols[static_cast<size_t>(phaseY * SymbolPhases + phaseX)];
+    if (symbol.isNull()) {
+        symbol = QImage(2 * SymbolReach + 1, 2 * SymbolReach + 1, QImage::Format_ARGB32_Premultiplied);
+        symbol.fill(Qt::transparent);
+        QPainter p(&symbol);
+        p.setRenderHint(QPainter::Antialiasing);
+        PaintBoreholeSymbol(p, QPointF(SymbolReach + double(phaseX) / SymbolPhases,
+                                       SymbolReach + double(phaseY) / SymbolPhases));
+    }
+    return symbol;
+}
+
 void TTaluvoPainter::DrawBoreHole(double x, double y)
 {
     QPainter* p = Canvas();
     const QPointF c = ToScreen(x, y);
     if (!p || !IsNearPicture(c, BoreholeRadius * 2))
         return;
-    // The usual symbol: a circle with its left half filled, and a centre
-    // cross through it.
-    const double r = BoreholeRadius;
-    p->setPen(QPen(BoreholeInk, 1.5));
-    p->setBrush(Qt::white);
-    p->drawEllipse(c, r, r);
-    p->setBrush(BoreholeInk);
-    p->drawPie(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 90 * 16, 180 * 16);
-    p->drawLine(c + QPointF(-r - 3, 0), c + QPointF(r + 3, 0));
+    // The centre to the nearest quarter pixel: the copy stands where the
+    // symbol would be drawn, within an eighth of a pixel.
+    const double qx = std::round(c.x() * SymbolPhases), qy = std::round(c.y() * SymbolPhases);
+    const double ix = std::floor(qx / SymbolPhases), iy = std::floor(qy / SymbolPhases);
+    const int phaseX = static_cast<int>(qx - ix * SymbolPhases), phaseY = static_cast<int>(qy - iy * SymbolPhases);
+    p->drawImage(QPointF(ix - SymbolReach, iy - SymbolReach), BoreholeSymbol(phaseX, phaseY));
 }
 
 void TTaluvoPainter::DrawBoreHoleCaption(const QString& text, double x, double y)

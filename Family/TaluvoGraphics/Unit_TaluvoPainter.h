@@ -11,7 +11,10 @@
 
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QStaticText>
+
+#include <array>
 
 class QPainter;
 
@@ -123,6 +126,12 @@ private:
     mutable QFont FCaptionFont;
     mutable double FCaptionHeight = -1;
     mutable QHash<QString, TCaptionText> FCaptionTexts;
+
+    // The borehole symbol drawn once for each quarter-pixel placement of its
+    // centre, then copied: a plan shows hundreds of boreholes.
+    static constexpr int SymbolPhases = 4;
+    const QImage& BoreholeSymbol(int phaseX, int phaseY);
+    std::array<QImage, SymbolPhases * SymbolPhases> FBoreholeSymbols;
 
     int32_t FDrawMode = 0;
     bool FSectionFlag = false;
