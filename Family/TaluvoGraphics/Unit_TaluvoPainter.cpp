@@ -308,8 +308,8 @@ const QImage& TTaluvoPainter::BoreholeSymbol(int phaseX, int phaseY)
         symbol.fill(Qt::transparent);
         QPainter p(&symbol);
         p.setRenderHint(QPainter::Antialiasing);
-        PaintBoreholeSymbol(p, QPointF(SymbolReach + double(phaseX) / SymbolPhases,
-                                       SymbolReach + double(phaseY) / SymbolPhases));
+        PaintBoreholeSymbol(
+            p, QPointF(SymbolReach + double(phaseX) / SymbolPhases, SymbolReach + double(phaseY) / SymbolPhases));
     }
     return symbol;
 }
