@@ -100,14 +100,38 @@ void TTaluvoPainter::DrawMarker(QPainter& p, const QPointF& at, int32_t shape) c
     }
 }
 
+const TTaluvoPainter::TCaptionText& TTaluvoPainter::CaptionText(const QString& text) const
+{
+    if (FCaptionHeight < 0) {
+        FCaptionFont = PainterFont(CaptionPixels);
+        FCaptionHeight = QFontMetricsF(FCaptionFont).height();
+    }
+    if (auto found = FCaptionTexts.constFind(text); found != FCaptionTexts.cend())
+        return *found;
+    // Texts change with the model; the cache is dropped rather than grown
+    // without end.
+    if (FCaptionTexts.size() >= 4096)
+        FCaptionTexts.clear();
+    TCaptionText laid;
+    laid.Text.setText(text);
+    laid.Text.setTextFormat(Qt::PlainText);
+    laid.Text.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.Text.prepare(QTransform(), FCaptionFont);
+    laid.Width = QFontMetricsF(FCaptionFont).horizontalAdvance(text);
+    return *FCaptionTexts.insert(text, laid);
+}
+
 void TTaluvoPainter::DrawPlatedText(QPainter& p, const QPointF& at, const QString& text, Qt::Alignment alignment,
                                     const QColor& ink) const
 {
     if (text.isEmpty() || !IsNearPicture(at, 400))
         return;
-    p.setFont(PainterFont(CaptionPixels));
-    const QFontMetricsF metrics(p.font());
-    const QSizeF size(metrics.horizontalAdvance(text) + 6, metrics.height() + 2);
+    const TCaptionText* laid = &CaptionText(text);
+    if (text.contains(u'\n'))
+        laid = nullptr;
+    p.setFont(FCaptionFont);
+    const QSizeF size((laid ? laid->Width : QFontMetricsF(FCaptionFont).horizontalAdvance(text)) + 6,
+                      FCaptionHeight + 2);
     QPointF topLeft = at;
     if (alignment & Qt::AlignHCenter)
         topLeft.rx() -= size.width() / 2;
@@ -122,7 +146,11 @@ void TTaluvoPainter::DrawPlatedText(QPainter& p, const QPointF& at, const QStrin
     p.setBrush(QColor(255, 255, 255, 210));
     p.drawRect(box);
     p.setPen(ink);
-    p.drawText(box, Qt::AlignCenter, text);
+    // The text centred on its plate: 3 px margins beside it, 1 px above.
+    if (laid)
+        p.drawStaticText(topLeft + QPointF(3, 1), laid->Text);
+    else
+        p.drawText(box, Qt::AlignCenter, text);
 }
 
 void TTaluvoPainter::DrawTriangleOutline(double x1, double y1, double x2, double y2, double x3, double y3,
@@ -251,21 +279,53 @@ void TTaluvoPainter::DrawText(const QString& text, double x, double y, double he
     p->restore();
 }
 
+namespace {
+
+// The symbol's picture reaches this far from its centre (the cross, 3 px
+// beyond the circle, and half its pen).
+constexpr int SymbolReach = static_cast<int>(BoreholeRadius) + 5;
+
+// The usual symbol: a circle with its left half filled, and a centre cross
+// through it.
+void PaintBoreholeSymbol(QPainter& p, const QPointF& c)
+{
+    const double r = BoreholeRadius;
+    p.setPen(QPen(BoreholeInk, 1.5));
+    p.setBrush(Qt::white);
+    p.drawEllipse(c, r, r);
+    p.setBrush(BoreholeInk);
+    p.drawPie(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 90 * 16, 180 * 16);
+    p.drawLine(c + QPointF(-r - 3, 0), c + QPointF(r + 3, 0));
+}
+
+} // namespace
+
+const QImage& TTaluvoPainter::BoreholeSymbol(int phaseX, int phaseY)
+{
+    QImage& symbol = FBoreholeSymbols[static_cast<size_t>(phaseY * SymbolPhases + phaseX)];
+    if (symbol.isNull()) {
+        symbol = QImage(2 * SymbolReach + 1, 2 * SymbolReach + 1, QImage::Format_ARGB32_Premultiplied);
+        symbol.fill(Qt::transparent);
+        QPainter p(&symbol);
+        p.setRenderHint(QPainter::Antialiasing);
+        PaintBoreholeSymbol(
+            p, QPointF(SymbolReach + double(phaseX) / SymbolPhases, SymbolReach + double(phaseY) / SymbolPhases));
+    }
+    return symbol;
+}
+
 void TTaluvoPainter::DrawBoreHole(double x, double y)
 {
     QPainter* p = Canvas();
     const QPointF c = ToScreen(x, y);
     if (!p || !IsNearPicture(c, BoreholeRadius * 2))
         return;
-    // The usual symbol: a circle with its left half filled, and a centre
-    // cross through it.
-    const double r = BoreholeRadius;
-    p->setPen(QPen(BoreholeInk, 1.5));
-    p->setBrush(Qt::white);
-    p->drawEllipse(c, r, r);
-    p->setBrush(BoreholeInk);
-    p->drawPie(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 90 * 16, 180 * 16);
-    p->drawLine(c + QPointF(-r - 3, 0), c + QPointF(r + 3, 0));
+    // The centre to the nearest quarter pixel: the copy stands where the
+    // symbol would be drawn, within an eighth of a pixel.
+    const double qx = std::round(c.x() * SymbolPhases), qy = std::round(c.y() * SymbolPhases);
+    const double ix = std::floor(qx / SymbolPhases), iy = std::floor(qy / SymbolPhases);
+    const int phaseX = static_cast<int>(qx - ix * SymbolPhases), phaseY = static_cast<int>(qy - iy * SymbolPhases);
+    p->drawImage(QPointF(ix - SymbolReach, iy - SymbolReach), BoreholeSymbol(phaseX, phaseY));
 }
 
 void TTaluvoPainter::DrawBoreHoleCaption(const QString& text, double x, double y)

@@ -9,6 +9,13 @@
 
 #include "Family/PainterBase/Unit_BasePainter.h"
 
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QStaticText>
+
+#include <array>
+
 class QPainter;
 
 class TTaluvoPainter : public TBasePainter, public virtual ITaluvoPainter
@@ -107,6 +114,24 @@ private:
     void DrawTriangleOutline(double x1, double y1, double x2, double y2, double x3, double y3, const QColor& ink,
                              double width);
     void DrawColorTable(QPainter& p, const TColorTableRec& table, double left);
+
+    // Captions laid out once: a plan repeats the same few hundred texts in
+    // every frame, and shaping them is most of a frame's time.
+    struct TCaptionText
+    {
+        QStaticText Text;
+        double Width = 0;
+    };
+    const TCaptionText& CaptionText(const QString& text) const;
+    mutable QFont FCaptionFont;
+    mutable double FCaptionHeight = -1;
+    mutable QHash<QString, TCaptionText> FCaptionTexts;
+
+    // The borehole symbol drawn once for each quarter-pixel placement of its
+    // centre, then copied: a plan shows hundreds of boreholes.
+    static constexpr int SymbolPhases = 4;
+    const QImage& BoreholeSymbol(int phaseX, int phaseY);
+    std::array<QImage, SymbolPhases * SymbolPhases> FBoreholeSymbols;
 
     int32_t FDrawMode = 0;
     bool FSectionFlag = false;
