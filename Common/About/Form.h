@@ -12,6 +12,7 @@
 // main thread only.
 #pragma once
 
+#include "Common/About/AboutBox.h"
 #include "Common/About/UpdateCheck.h"
 
 #include <QDialog>
@@ -27,7 +28,7 @@ class QPushButton;
 class QSystemTrayIcon;
 class QTimer;
 
-class TCustomAboutForm : public QDialog
+class TCustomAboutForm : public QDialog, public IAboutBox
 {
     Q_OBJECT
 
@@ -44,9 +45,9 @@ public:
     // automatic update check unless the update host is empty.
     void Init(const QString& clearProductName, const QString& versionNumberFullWithBuild,
               const QString& productNameFull, const QString& productDescription, const QString& webUrl,
-              const QString& logoResourceName);
+              const QString& logoResourceName) override;
     // Shows the box modally; returns when it is closed.
-    void ShowAbout();
+    void ShowAbout() override;
     void ShowAbout(const QString& clearProductName, const QString& versionNumberFullWithBuild,
                    const QString& productNameFull, const QString& productDescription, const QString& webUrl,
                    const QString& logoResourceName);

@@ -1,5 +1,7 @@
 #include "Source/App/Unit_AppInfoProvider.h"
 
+#include "Common/About/AboutBox.h"
+#include "Common/About/AboutSettings.h"
 #include "Source/App/Unit_Messager.h"
 #include "Source/App/Unit_PathProvider.h"
 
@@ -44,6 +46,24 @@ TTaluvoInfoProvider::TTaluvoInfoProvider() : TAppInfoProvider(QStringLiteral("Ta
 TVerInfo TTaluvoInfoProvider::BuildVersion()
 {
     return {TALUVO_VERSION_MAJOR, TALUVO_VERSION_MINOR, TALUVO_VERSION_PATCH, TALUVO_BUILD_NUMBER};
+}
+
+void TTaluvoInfoProvider::SetAboutBox(IAboutBox* value)
+{
+    if (value == FAboutBox)
+        return;
+    FAboutBox = value;
+    if (FAboutBox)
+        FAboutBox->Init(ClearProductName(), VersionNumberFullWithBuild(), ProductNameFull(), ProductDescription(),
+                        ProductPageUrl(), QStringLiteral("AboutLogo"));
+}
+
+QString TTaluvoInfoProvider::ProductPageUrl() { return QString::fromUtf8(KAboutProductPageUrl); }
+
+void TTaluvoInfoProvider::ShowFormAbout()
+{
+    if (FAboutBox)
+        FAboutBox->ShowAbout();
 }
 
 QString TTaluvoInfoProvider::HelpFileName() const

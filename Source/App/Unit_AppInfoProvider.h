@@ -4,7 +4,7 @@
 //
 // Created first of the framework services by the application and freed with
 // it; main thread only. The path provider and messenger it uses for the help
-// file are borrowed.
+// file, and the About box it initialises and shows, are borrowed.
 #pragma once
 
 #include <QString>
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 
+class IAboutBox;
 class TMessager;
 class TPathProvider;
 
@@ -77,6 +78,16 @@ public:
 
     void SetPathProvider(const TPathProvider* value) { FPathProvider = value; }
     void SetMessager(TMessager* value) { FMessager = value; }
+    // The program's About box, which must outlive this provider or be handed
+    // back as nil first. A box handed over for the first time is given the
+    // product data (and so starts its update check); nil leaves the provider
+    // without a box.
+    void SetAboutBox(IAboutBox* value);
+    // The product's web page shown by the About box (a setting of the build).
+    static QString ProductPageUrl();
+
+    // Shows the About box; nothing without one.
+    void ShowFormAbout() override;
 
     // "<program folder>/../ResourceData/Taluvo Help.pdf".
     QString HelpFileName() const;
@@ -87,4 +98,5 @@ public:
 private:
     const TPathProvider* FPathProvider = nullptr;
     TMessager* FMessager = nullptr;
+    IAboutBox* FAboutBox = nullptr;
 };

@@ -1,16 +1,22 @@
-// The product's names from the build's version, and the help file opened
-// through the desktop (a URL handler of the test stands in for the viewer).
+// The product's names from the build's version, the help file opened
+// through the desktop (a URL handler of the test stands in for the viewer),
+// and the About box initialised and shown.
 #include "Source/App/Unit_AppInfoProvider.h"
 
+#include "Common/About/Form.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/App/Unit_Messager.h"
 #include "Source/App/Unit_PathProvider.h"
 #include "Tests/Source/App/AppTestDoubles.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QObject>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -93,6 +99,42 @@ TEST_F(RunHelpTest, TheHelpFileBesideTheProgramFolderIsOpened)
     ASSERT_EQ(Opened.Urls.size(), 1);
     EXPECT_EQ(QDir::cleanPath(Opened.Urls[0].toLocalFile()), help);
     EXPECT_TRUE(Script->Requests.empty());
+}
+
+TEST(AppInfoProviderAboutTest, TheAboutBoxGetsTheProductDataAndIsShown)
+{
+    TTaluvoInfoProvider provider;
+    provider.ShowFormAbout(); // no box yet: nothing happens
+
+    TCustomAboutForm form;
+    form.SetUpdateServer({});
+    QStringList messages;
+    form.SetMessageHandler([&](const QString& message) { messages << message; });
+    provider.SetAboutBox(&form);
+
+    EXPECT_EQ(form.findChild<QLabel*>("lblProductName")->text(), provider.ProductNameFull());
+    EXPECT_EQ(form.findChild<QLabel*>("lblComments")->text(), provider.ProductDescription());
+    EXPECT_EQ(form.WebUrl(), TTaluvoInfoProvider::ProductPageUrl());
+    EXPECT_FALSE(form.findChild<QLabel*>("imgProgramIcon")->pixmap().isNull());
+    // An empty update host: no request at start, and the on-demand answer
+    // (given only when the name and version are known) is the failure text.
+    EXPECT_FALSE(form.IsCheckingForUpdates());
+    QTest::mouseClick(form.findChild<QLabel*>("lblCheckUpdates"), Qt::LeftButton);
+    EXPECT_FALSE(form.IsCheckingForUpdates());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Не удалось получить последнюю версию")});
+
+    bool shownModal = false;
+    QTimer::singleShot(0, &form, [&] {
+        shownModal = form.isVisible() && QApplication::activeModalWidget() == &form;
+        form.reject();
+    });
+    provider.ShowFormAbout();
+    EXPECT_TRUE(shownModal);
+    EXPECT_FALSE(form.isVisible());
+
+    provider.SetAboutBox(nullptr);
+    provider.ShowFormAbout(); // handed back: nothing happens
+    EXPECT_FALSE(form.isVisible());
 }
 
 } // namespace
