@@ -2,6 +2,8 @@
 
 #include "Family/Interfaces/TaluvoCore/ResultKinds.h"
 
+#include "Tests/Family/TaluvoCore/Calculation/SymmetricSquare.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,30 +12,6 @@
 using namespace TaluvoCalc;
 
 namespace {
-
-// A square of n x n cells (n even), each split by the diagonal that points
-// at the centre: a mesh symmetric about both axes of the square.
-TMesh SymmetricSquare(double side, int32_t n)
-{
-    TMesh mesh;
-    const double h = side / n;
-    for (int32_t j = 0; j <= n; ++j)
-        for (int32_t i = 0; i <= n; ++i)
-            mesh.Nodes.push_back({i * h, j * h});
-    const auto at = [&](int32_t i, int32_t j) { return j * (n + 1) + i; };
-    for (int32_t j = 0; j < n; ++j)
-        for (int32_t i = 0; i < n; ++i) {
-            const int32_t a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-            if ((i < n / 2) == (j < n / 2)) {
-                mesh.Triangles.push_back({a, b, c});
-                mesh.Triangles.push_back({a, c, d});
-            } else {
-                mesh.Triangles.push_back({a, b, d});
-                mesh.Triangles.push_back({b, c, d});
-            }
-        }
-    return mesh;
-}
 
 // Timoshenko's simply supported square plate (nu = 0.3) under a uniform
 // load q: at the centre w = 0.00406 q a^4 / D and Mx = My = 0.0479 q a^2.

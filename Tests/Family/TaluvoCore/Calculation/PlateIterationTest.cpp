@@ -2,6 +2,8 @@
 
 #include "Family/TaluvoCore/Calculation/FinitePlate.h"
 
+#include "Tests/Family/TaluvoCore/Calculation/SymmetricSquare.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,30 +14,6 @@
 using namespace TaluvoCalc;
 
 namespace {
-
-// A square of n x n cells (n even), each split by the diagonal that points
-// at the centre: a mesh symmetric about both axes of the square.
-TMesh SymmetricSquare(double x0, double side, int32_t n)
-{
-    TMesh mesh;
-    const double h = side / n;
-    for (int32_t j = 0; j <= n; ++j)
-        for (int32_t i = 0; i <= n; ++i)
-            mesh.Nodes.push_back({x0 + i * h, j * h});
-    const auto at = [&](int32_t i, int32_t j) { return j * (n + 1) + i; };
-    for (int32_t j = 0; j < n; ++j)
-        for (int32_t i = 0; i < n; ++i) {
-            const int32_t a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-            if ((i < n / 2) == (j < n / 2)) {
-                mesh.Triangles.push_back({a, b, c});
-                mesh.Triangles.push_back({a, c, d});
-            } else {
-                mesh.Triangles.push_back({a, b, d});
-                mesh.Triangles.push_back({b, c, d});
-            }
-        }
-    return mesh;
-}
 
 // Square rigid plates of side 10 m, 2 m deep, on one sand (E 20 MPa,
 // 18 kN/m³) without end; SP 22 with its minimum depth.
@@ -61,7 +39,7 @@ protected:
     void AddPlateOf(double x0, double force, double mx, double my, const double* finiteModulus)
     {
         const std::vector<TPoint2> ring{{x0, 0}, {x0 + Side, 0}, {x0 + Side, Side}, {x0, Side}};
-        auto mesh = std::make_unique<TMesh>(SymmetricSquare(x0, Side, 8));
+        auto mesh = std::make_unique<TMesh>(SymmetricSquare(Side, 8, x0));
         const auto foundation = static_cast<int32_t>(FFoundations.size());
         TFoundation f{TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, Side), {{ring}}, Base};
         FFoundations.push_back(f);
