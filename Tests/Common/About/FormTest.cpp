@@ -233,6 +233,7 @@ TEST_F(AboutFormTest, OnDemandWithoutVersionShowsNoMessage)
 
 TEST_F(AboutFormTest, ClosingAbandonsRequestAtOnce)
 {
+    SKIP_HELD_TLS_EXCHANGE_UNDER_TSAN();
     TGatedSite site("1.2.3.10");
     Serve(site);
     site.Close();

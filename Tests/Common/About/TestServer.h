@@ -14,6 +14,18 @@
 
 typedef struct ssl_ctx_st SSL_CTX;
 
+// In the ThreadSanitizer build, an exchange in which the server holds a TLS
+// connection open unanswered is reported as a race on the request list,
+// although the server and the test both take its mutex: the sanitizer stops
+// seeing the test thread's lock in that exchange (OpenSSL is not instrumented).
+// Those tests skip themselves there and run in every other build.
+#if defined(__SANITIZE_THREAD__)
+#define SKIP_HELD_TLS_EXCHANGE_UNDER_TSAN() \
+    GTEST_SKIP() << "held-open TLS exchange: not analysable by ThreadSanitizer with uninstrumented OpenSSL"
+#else
+#define SKIP_HELD_TLS_EXCHANGE_UNDER_TSAN() (void)0
+#endif
+
 // In a folder: a CA (CaFile), a server certificate signed by it with the
 // names IP:127.0.0.1 and DNS:localhost (CertFile, KeyFile), and a second CA
 // that signed nothing (OtherCaFile). Error is empty when all were made.

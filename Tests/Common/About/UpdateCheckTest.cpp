@@ -270,6 +270,7 @@ TEST_F(HttpGetTextTest, SilentServerEndsWithinTotalTimeOut)
 
 TEST_F(HttpGetTextTest, AbortFlagStopsWaiting)
 {
+    SKIP_HELD_TLS_EXCHANGE_UNDER_TSAN();
     auto server = StartTls([](const std::string&) { return std::nullopt; });
     std::atomic<bool> abort{false};
     QString text = "unset";
