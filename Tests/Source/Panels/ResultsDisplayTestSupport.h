@@ -15,6 +15,8 @@
 
 #include <QStringList>
 
+#include <numbers>
+
 #include <gtest/gtest.h>
 
 namespace ResultsDisplayTest {
@@ -38,9 +40,18 @@ inline TRef<ITaluvoProject> LoadedProject()
 inline void BuildSmallModel(ITaluvoProject* project, double pressure = Pressure)
 {
     TCalculationTestModel model{TRef<ITaluvoProject>(project)};
-    TRef<ISoil> fill = model.AddSoil(9e6, 17e3, 19e3);
-    TRef<ISoil> loam = model.AddSoil(14e6, 19e3, 20e3);
-    TRef<ISoil> sand = model.AddSoil(30e6, 18e3, 20.5e3);
+    // Name, E, gamma, gamma_sat, and the design resistance's phi, c and IL.
+    auto soil = [&](const char* name, double e, double gamma, double gammaSat, double phiDegrees, double c, double il) {
+        TRef<ISoil> s = model.AddSoil(e, gamma, gammaSat);
+        s->SetName(QString::fromUtf8(name));
+        s->SetPhi(phiDegrees * std::numbers::pi / 180);
+        s->SetC(c);
+        s->SetIL(il);
+        return s;
+    };
+    TRef<ISoil> fill = soil("Насыпной грунт", 9e6, 17e3, 19e3, 20, 5e3, NAN);
+    TRef<ISoil> loam = soil("Суглинок тугопластичный", 14e6, 19e3, 20e3, 20, 22e3, 0.35);
+    TRef<ISoil> sand = soil("Песок средней крупности", 30e6, 18e3, 20.5e3, 32, 1e3, NAN);
     for (auto [x, y] : {std::pair{-4.0, -3.0}, {16.0, -3.0}, {16.0, 11.0}, {-4.0, 11.0}}) {
         const double loamThickness = 4 + 0.1 * x; // layers dip along x
         TRef<IBorehole> borehole = model.AddBorehole(x, y, 0, {{fill, 1.0}, {loam, loamThickness}, {sand, 25}});
