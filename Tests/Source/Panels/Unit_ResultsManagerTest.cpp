@@ -236,6 +236,65 @@ TEST_F(ResultsManagerTest, WithoutPlanSceneActivateSwitchesOnAndDrawsOnceThereIs
     EXPECT_FALSE(painter->CallsNamed(QStringLiteral("DrawTriangles")).front().Numbers.empty());
 }
 
+// ------------------------------------------------------------ switching fields
+
+// Settlement, soil pressure, settlement: two data sets; each change releases
+// the old button, presses the new one and tells the main window.
+TEST_F(ResultsManagerTest, SwitchingFieldsBuildsEachOnceAndMovesTheButtons)
+{
+    FManager->Activate();
+    FLog.clear();
+    FManager->SetFieldDataType(TFieldDataType::dtSzp);
+    FManager->SetFieldDataType(TFieldDataType::dtSettlement);
+    EXPECT_EQ(FLog, (QStringList{QStringLiteral("Button dt3 off"), QStringLiteral("Button dt9 on"),
+                                 QStringLiteral("Changed dt9"), QStringLiteral("Button dt9 off"),
+                                 QStringLiteral("Button dt3 on"), QStringLiteral("Changed dt3")}));
+    EXPECT_EQ(FManager->ResFieldSceneSettings()->Field2DDataManager()->GetCount(), 2);
+    TRef<IField2DDataSummary> summary = FManager->GetCurrDataSummary();
+    ASSERT_TRUE(summary);
+    EXPECT_NEAR(summary->GetMaximum(),
+                Calculated->GetResults()->GetInfo()->GetPlateSummary(0, -1)->GetSettlementMax() * 100, 1e-9);
+    EXPECT_EQ(FManager->GetCurrFieldSettings().get(),
+              Calculated->GetSettings()->GetFields()->GetOneFieldSettings(3).get());
+
+    // Pressing the shown type's button again sets the unknown type: no field.
+    FManager->SetFieldDataType(TFieldDataType::dtUnknown);
+    EXPECT_EQ(FManager->GetFieldDataType(), TFieldDataType::dtUnknown);
+    EXPECT_FALSE(FManager->GetCurrFieldSettings());
+    EXPECT_FALSE(FManager->GetCurrDataSummary());
+}
+
+// After a second calculation with a larger pressure the editor's refresh
+// shows the settlement built from the new results.
+TEST_F(ResultsManagerTest, RefreshActivityAfterANewCalculationShowsTheNewSettlement)
+{
+    TRef<ITaluvoProject> project = LoadedProject();
+    BuildSmallModel(project.get());
+    Calculate(project.get());
+    FProjectContainer.SetProject(project);
+    FManager->RefreshActivity();
+    const double before = FManager->GetCurrDataSummary()->GetMaximum();
+
+    TRef<IPlatePressureList> pressures = project->GetModel()->GetLoads()->GetPlatePressures();
+    pressures->GetItem(0)->SetValue(2 * Pressure);
+    FManager->RefreshActivity();
+    EXPECT_FALSE(FManager->GetActive()) << "the change made the results invalid";
+    Calculate(project.get());
+    FManager->RefreshActivity();
+    ASSERT_TRUE(FManager->GetActive());
+    ASSERT_EQ(FManager->GetFieldDataType(), TFieldDataType::dtSettlement);
+
+    TRef<IField2DData> data = FManager->ResFieldSceneSettings()->Field2DDataManager()->GetSourceDatas()->GetItem(0);
+    const TLPoint* points = nullptr;
+    const double* values = nullptr;
+    int32_t count = 0;
+    ASSERT_TRUE(project->GetResults()->GetInfo()->GetIterations()->GetNodeField(-1, 2, points, values, count));
+    ASSERT_EQ(data->GetTriangleCount(), count);
+    for (int32_t i = 0; i < 3 * count; ++i)
+        ASSERT_EQ(data->GetValue(i), values[i]) << i;
+    EXPECT_GT(FManager->GetCurrDataSummary()->GetMaximum(), 1.5 * before);
+}
+
 // ------------------------------------------------------------ conversions
 
 struct TConversionCase
