@@ -178,8 +178,7 @@ struct TTriangleSoup
 };
 
 // Calls valueOf(areaIndex, area, nodeIndex) at each corner of every element.
-template <class TValueOf>
-void CollectCorners(IResults* results, TTriangleSoup& soup, TValueOf valueOf)
+template <class TValueOf> void CollectCorners(IResults* results, TTriangleSoup& soup, TValueOf valueOf)
 {
     for (int32_t a = 0; a < results->GetAreaCount(); ++a) {
         TRef<IResultsArea> area = results->GetArea(a);
@@ -236,7 +235,8 @@ struct THcValues
     double operator()(int32_t, int32_t node) const
     {
         TRef<ILayerwiseSummationNode> summation;
-        if (node < 0 || node >= SoilNodes->GetCount() || !Supports<ILayerwiseSummationNode>(SoilNodes->GetItem(node), summation))
+        if (node < 0 || node >= SoilNodes->GetCount() ||
+            !Supports<ILayerwiseSummationNode>(SoilNodes->GetItem(node), summation))
             return NaN;
         TRef<IHcData> hc = summation->GetHcData();
         return hc ? hc->GetHc() : NaN;
@@ -389,8 +389,8 @@ int32_t TResFieldSceneSettings::BuildIterationField(TResFieldDataType type)
     if (iterations && row.Source == TSource::NodeField)
         found = iterations->GetNodeField(ShownIteration(project), row.Kind, points, values, count);
     else if (iterations)
-        found = iterations->GetElementField(ShownIteration(project), row.Kind,
-                                            FieldsOf(project)->GetIsFlatFields(), points, values, count);
+        found = iterations->GetElementField(ShownIteration(project), row.Kind, FieldsOf(project)->GetIsFlatFields(),
+                                            points, values, count);
     if (!found)
         return AddEmpty(type);
     return FField2DDataManager->AddSourceData(QString::fromUtf16(row.Title), QString::fromUtf16(row.Unit), row.Scale,
@@ -501,9 +501,8 @@ int32_t TResPileFieldSceneSettings::Build(TResPileFieldDataType type)
     const TLPoint* points = nullptr;
     const double *diameters = nullptr, *quadSides = nullptr, *values = nullptr;
     int32_t count = 0;
-    const bool found =
-        iterations && iterations->GetPileField(ShownIteration(project), row.Kind, points, diameters, quadSides, values,
-                                               count);
+    const bool found = iterations && iterations->GetPileField(ShownIteration(project), row.Kind, points, diameters,
+                                                              quadSides, values, count);
     if (!found) {
         points = nullptr;
         diameters = quadSides = values = nullptr;

@@ -80,8 +80,7 @@ TDigitCountFunc ResPileFieldDigitCountFunc(TResPileFieldDataType type);
 
 // Where each data set's index in the manager is kept: -1 for a type not
 // built since the last Clear.
-template <class TType, int32_t Count>
-class TDataSetIndexes
+template <class TType, int32_t Count> class TDataSetIndexes
 {
 public:
     TDataSetIndexes() { Clear(); }

@@ -90,7 +90,10 @@ public:
         FLog << QStringLiteral("ActivateSet %1").arg(static_cast<int>(set));
         Communicator = communicator;
     }
-    void DeActivateSet(TVisioSetType set) override { FLog << QStringLiteral("DeActivateSet %1").arg(static_cast<int>(set)); }
+    void DeActivateSet(TVisioSetType set) override
+    {
+        FLog << QStringLiteral("DeActivateSet %1").arg(static_cast<int>(set));
+    }
     void SetEditorButtonState(TMdlEditorStateType state, bool active) override
     {
         FLog << QStringLiteral("EditorButton %1 %2").arg(static_cast<int>(state)).arg(active);

@@ -91,8 +91,8 @@ public:
     {
         return FReal->GetElementField(iterIndex, kind, isFlat, points, values, triangleCount);
     }
-    bool GetPileField(int32_t, int32_t kind, const TLPoint*& points, const double*& diameters,
-                      const double*& quadSides, const double*& values, int32_t& pileCount) override
+    bool GetPileField(int32_t, int32_t kind, const TLPoint*& points, const double*& diameters, const double*& quadSides,
+                      const double*& values, int32_t& pileCount) override
     {
         FPiles->Values.clear();
         for (size_t i = 0; i < FPiles->Points.size(); ++i)

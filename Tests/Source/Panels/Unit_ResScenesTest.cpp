@@ -142,8 +142,7 @@ const TPlateTypeCase PlateTypeCases[] = {
     {T::fdtFiY, "FiY", "Угол Y", "°", Deg, TFrom::Store, true, 21, false},
     {T::fdtStressJetPile, "StressJetPile", "Напряжения в Jet - сваи", "кПа", 0.001, TFrom::Store, true, 22, false},
     {T::fdtStressJetSoil, "StressJetSoil", "Напряжения в Jet - грунт", "кПа", 0.001, TFrom::Store, true, 23, false},
-    {T::fdtDesignResistance, "DesignResistance", "Расчетное сопротивление", "кПа", 0.001, TFrom::Store, true, 24,
-     true},
+    {T::fdtDesignResistance, "DesignResistance", "Расчетное сопротивление", "кПа", 0.001, TFrom::Store, true, 24, true},
     {T::fdtDefMod0, "DefMod0", "Модуль деформации исходный на отметке Z = -2,50 м", "МПа", 1e-6, TFrom::LevelZ, false,
      1, true},
     {T::fdtDefModEff, "DefModEff", "Модуль деформации эффективный на отметке Z = -2,50 м", "МПа", 1e-6, TFrom::LevelZ,
@@ -447,9 +446,9 @@ TEST_P(DigitRules, InstalledWithANilParameter)
     before->SetDigitCountFunc([](double, void*) { return 42; });
     before->SetDigitCountParam(&marker);
 
-    TRef<IOneField2DSettings> settings =
-        c.IsPile ? FPile.GetFieldSettings(static_cast<TResPileFieldDataType>(c.Ordinal))
-                 : FPlate.GetFieldSettings(static_cast<TResFieldDataType>(c.Ordinal));
+    TRef<IOneField2DSettings> settings = c.IsPile
+                                             ? FPile.GetFieldSettings(static_cast<TResPileFieldDataType>(c.Ordinal))
+                                             : FPlate.GetFieldSettings(static_cast<TResFieldDataType>(c.Ordinal));
     EXPECT_EQ(settings.get(), before.get());
     std::vector<int32_t> digits;
     for (double x : SampleValues)
@@ -461,23 +460,40 @@ TEST_P(DigitRules, InstalledWithANilParameter)
 }
 
 const TDigitCase DigitCases[] = {
-    {"Unknown", 0, false, TRule::None},        {"Pressure", 1, false, TRule::B},
-    {"SigZ", 2, false, TRule::B},              {"Settlement", 3, false, TRule::A},
-    {"PlateSettlement", 4, false, TRule::A},   {"Sef", 5, false, TRule::A},
-    {"Sp", 6, false, TRule::A},                {"Sc", 7, false, TRule::A},
-    {"Hc", 8, false, TRule::None},             {"Szp", 9, false, TRule::B},
-    {"CoSR", 10, false, TRule::C},             {"QEps1", 11, false, TRule::D},
-    {"QEps2", 12, false, TRule::D},            {"QEps3", 13, false, TRule::D},
-    {"Mx", 14, false, TRule::B},               {"My", 15, false, TRule::B},
-    {"Mxy", 16, false, TRule::B},              {"SigXt", 17, false, TRule::B},
-    {"SigXb", 18, false, TRule::B},            {"SigYt", 19, false, TRule::B},
-    {"SigYb", 20, false, TRule::B},            {"SigXYt", 21, false, TRule::B},
-    {"SigXYb", 22, false, TRule::B},           {"FiX", 23, false, TRule::D},
-    {"FiY", 24, false, TRule::D},              {"StressJetPile", 25, false, TRule::B},
-    {"StressJetSoil", 26, false, TRule::B},    {"DesignResistance", 27, false, TRule::B},
-    {"DefMod0", 28, false, TRule::E},          {"DefModEff", 29, false, TRule::E},
-    {"SgGrad", 30, false, TRule::F},           {"SpGrad", 31, false, TRule::F},
-    {"PileStiffness", 1, true, TRule::G},      {"PileSettlement", 2, true, TRule::A},
+    {"Unknown", 0, false, TRule::None},
+    {"Pressure", 1, false, TRule::B},
+    {"SigZ", 2, false, TRule::B},
+    {"Settlement", 3, false, TRule::A},
+    {"PlateSettlement", 4, false, TRule::A},
+    {"Sef", 5, false, TRule::A},
+    {"Sp", 6, false, TRule::A},
+    {"Sc", 7, false, TRule::A},
+    {"Hc", 8, false, TRule::None},
+    {"Szp", 9, false, TRule::B},
+    {"CoSR", 10, false, TRule::C},
+    {"QEps1", 11, false, TRule::D},
+    {"QEps2", 12, false, TRule::D},
+    {"QEps3", 13, false, TRule::D},
+    {"Mx", 14, false, TRule::B},
+    {"My", 15, false, TRule::B},
+    {"Mxy", 16, false, TRule::B},
+    {"SigXt", 17, false, TRule::B},
+    {"SigXb", 18, false, TRule::B},
+    {"SigYt", 19, false, TRule::B},
+    {"SigYb", 20, false, TRule::B},
+    {"SigXYt", 21, false, TRule::B},
+    {"SigXYb", 22, false, TRule::B},
+    {"FiX", 23, false, TRule::D},
+    {"FiY", 24, false, TRule::D},
+    {"StressJetPile", 25, false, TRule::B},
+    {"StressJetSoil", 26, false, TRule::B},
+    {"DesignResistance", 27, false, TRule::B},
+    {"DefMod0", 28, false, TRule::E},
+    {"DefModEff", 29, false, TRule::E},
+    {"SgGrad", 30, false, TRule::F},
+    {"SpGrad", 31, false, TRule::F},
+    {"PileStiffness", 1, true, TRule::G},
+    {"PileSettlement", 2, true, TRule::A},
     {"PileForce", 3, true, TRule::B},
 };
 
@@ -502,10 +518,9 @@ TEST_F(ResScenesTest, FieldSettingsListGrowsOnDemandWithoutModifyingTheProject)
 
 // ------------------------------------------------------------ the scene's passes
 
-const TSceneLayerType AllLayers[] = {TSceneLayerType::sltUnknown, TSceneLayerType::sltAll,
-                                     TSceneLayerType::sltBulks,   TSceneLayerType::slt2DFields,
-                                     TSceneLayerType::sltThins,   TSceneLayerType::sltUpThins,
-                                     TSceneLayerType::sltLegends};
+const TSceneLayerType AllLayers[] = {
+    TSceneLayerType::sltUnknown, TSceneLayerType::sltAll,     TSceneLayerType::sltBulks,  TSceneLayerType::slt2DFields,
+    TSceneLayerType::sltThins,   TSceneLayerType::sltUpThins, TSceneLayerType::sltLegends};
 
 // The settlement with isolines and the mesh hidden: the field and its
 // isolines in the fields pass, the legend "Плиты" / "см" with one bound
@@ -546,8 +561,8 @@ TEST_F(ResScenesTest, WholeTrianglesAreDrawnOnePerElementWithTheMeshOverThem)
     Fields(Project())->GetField2DSettings()->SetCalculationType(TF2DCalculationType::f2dctWholeTriangle);
     FPlate.SetResFieldDataType(T::fdtSettlement);
     const std::vector<TPainterCall> calls = PaintLayer(TSceneLayerType::slt2DFields);
-    EXPECT_EQ(FPainter->Names(),
-              QStringList{QStringLiteral("DrawTriangles")} + Repeat(QStringLiteral("DrawFieldMeshTriangle"), ElementCount()));
+    EXPECT_EQ(FPainter->Names(), QStringList{QStringLiteral("DrawTriangles")} +
+                                     Repeat(QStringLiteral("DrawFieldMeshTriangle"), ElementCount()));
     EXPECT_EQ(TriangleCountOf(calls[0]), ElementCount());
 }
 
@@ -563,10 +578,10 @@ TEST_F(ResScenesTest, ShownMeshAndDebugGeometryComeInEveryPass)
     FPlate.SetResFieldDataType(T::fdtSettlement);
     const int32_t polygons = Results()->GetArea(0)->GetGeometry()->GetPolygonCount();
     ASSERT_GT(polygons, 0);
-    const QStringList meshAndDebug = Repeat(QStringLiteral("DrawFieldMeshTriangle"), ElementCount()) +
-                                     Repeat(QStringLiteral("DrawDebugContour"), polygons) +
-                                     QStringList{QStringLiteral("DrawDebugMarkedContour"),
-                                                 QStringLiteral("DrawDebugMarkedTriangle")};
+    const QStringList meshAndDebug =
+        Repeat(QStringLiteral("DrawFieldMeshTriangle"), ElementCount()) +
+        Repeat(QStringLiteral("DrawDebugContour"), polygons) +
+        QStringList{QStringLiteral("DrawDebugMarkedContour"), QStringLiteral("DrawDebugMarkedTriangle")};
     for (TSceneLayerType layer : AllLayers) {
         QStringList expected = meshAndDebug;
         if (layer == TSceneLayerType::slt2DFields)
@@ -656,9 +671,9 @@ TEST_F(ResScenesTest, PlateAndPileFieldsDrawInOrder)
     FContainer.SetProject(TRef<ITaluvoProject>(MakeCounted<TProjectDouble>(Calculated).get()));
     FPlate.SetResFieldDataType(T::fdtSettlement);
     FPile.SetResFieldDataType(TResPileFieldDataType::rpfdtSettlement);
-    EXPECT_EQ(NamesOfLayer(TSceneLayerType::slt2DFields),
-              (QStringList{QStringLiteral("DrawTriangles"), QStringLiteral("DrawLines"),
-                           QStringLiteral("DrawPileField2D")}));
+    EXPECT_EQ(
+        NamesOfLayer(TSceneLayerType::slt2DFields),
+        (QStringList{QStringLiteral("DrawTriangles"), QStringLiteral("DrawLines"), QStringLiteral("DrawPileField2D")}));
     const std::vector<TPainterCall> legends = PaintLayer(TSceneLayerType::sltLegends);
     EXPECT_EQ(legends[0].Texts, (QStringList{QStringLiteral("Плиты"), QStringLiteral("см"), QStringLiteral("Сваи"),
                                              QStringLiteral("см")}));
@@ -728,7 +743,8 @@ protected:
     }
     QPoint Pixel(double x, double y)
     {
-        return QPoint(int(std::lround(FModelPainter->PhysToScreenX(x))), int(std::lround(FModelPainter->PhysToScreenY(y))));
+        return QPoint(int(std::lround(FModelPainter->PhysToScreenX(x))),
+                      int(std::lround(FModelPainter->PhysToScreenY(y))));
     }
 
     TRef<IBasePainter> FModelPainter;

@@ -41,8 +41,9 @@ protected:
         FPack.SetMainSceneContainer(&FScenes);
         FManager = std::make_unique<TResultsManager>(&FPack);
         FBus = std::make_unique<TRecordingBusSubscriber>(FLog, FManager->Communicator());
-        FManager->SetOnFieldTypeChanged(
-            [this](TResultsManagerBase* sender) { FLog << QStringLiteral("Changed ") + TypeText(sender->GetFieldDataType()); });
+        FManager->SetOnFieldTypeChanged([this](TResultsManagerBase* sender) {
+            FLog << QStringLiteral("Changed ") + TypeText(sender->GetFieldDataType());
+        });
         FLog.clear();
     }
 
@@ -110,9 +111,8 @@ const TLifecycleCase LifecycleCases[] = {
          t.FManager->Activate();
      },
      QStringList{}, TFieldDataType::dtSettlement, true},
-    {"DeActivateWhenInactiveDoesNothing",
-     [](ResultsManagerTest& t) { t.FManager->DeActivate(); },
-     QStringList{}, TFieldDataType::dtUnknown, false},
+    {"DeActivateWhenInactiveDoesNothing", [](ResultsManagerTest& t) { t.FManager->DeActivate(); }, QStringList{},
+     TFieldDataType::dtUnknown, false},
     {"TypeSetWhileInactiveIsIgnored",
      [](ResultsManagerTest& t) {
          t.FManager->SetFieldDataType(TFieldDataType::dtMx);
@@ -120,8 +120,7 @@ const TLifecycleCase LifecycleCases[] = {
          EXPECT_EQ(t.FManager->GetPileFieldDataType(), TPileFieldDataType::pfdtUnknown);
      },
      QStringList{}, TFieldDataType::dtUnknown, false},
-    {"FirstActivationShowsTheSettlement",
-     [](ResultsManagerTest& t) { t.FManager->Activate(); },
+    {"FirstActivationShowsTheSettlement", [](ResultsManagerTest& t) { t.FManager->Activate(); },
      ActivationLog(QStringLiteral("HideGUI")), TFieldDataType::dtSettlement, true},
     {"ReportAbilityWhileInactiveIsAnnouncedAtOnceAndAgainAtActivate",
      [](ResultsManagerTest& t) {
@@ -170,11 +169,9 @@ const TLifecycleCase LifecycleCases[] = {
      QStringList{QStringLiteral("Button dt0 off"), QStringLiteral("Button dt14 on"), QStringLiteral("Changed dt14"),
                  QStringLiteral("Button pfdt0 off"), QStringLiteral("Button pfdt0 on"), QStringLiteral("Changed dt14")},
      TFieldDataType::dtMx, true},
-    {"RefreshWhileInactiveDoesNothing",
-     [](ResultsManagerTest& t) { t.FManager->Refresh(); },
-     QStringList{}, TFieldDataType::dtUnknown, false},
-    {"RefreshActivityWithValidResultsSwitchesOn",
-     [](ResultsManagerTest& t) { t.FManager->RefreshActivity(); },
+    {"RefreshWhileInactiveDoesNothing", [](ResultsManagerTest& t) { t.FManager->Refresh(); }, QStringList{},
+     TFieldDataType::dtUnknown, false},
+    {"RefreshActivityWithValidResultsSwitchesOn", [](ResultsManagerTest& t) { t.FManager->RefreshActivity(); },
      ActivationLog(QStringLiteral("HideGUI")), TFieldDataType::dtSettlement, true},
     {"RefreshActivityWithoutValidResultsSwitchesOff",
      [](ResultsManagerTest& t) {
