@@ -1,0 +1,216 @@
+// The results display's drawing side: the holders that turn one result
+// quantity of the calculation core into a colourable field (its triangles or
+// piles, title, unit, scale and per-field settings), and the result field
+// scene that draws the holders' current fields with their legends over the
+// plan.
+//
+// No widgets and no mutable state shared between objects: the report picture
+// library draws these scenes on a report job's worker thread, one thread per
+// object at a time. Values the core did not compute are never filled in: a
+// quantity without data gets an empty data set and nothing is drawn.
+#pragma once
+
+#include "Source/App/Unit_Containers.h"
+#include "Source/Editor/Unit_BaseScene.h"
+
+#include "Family/Interfaces/Painters.h"
+
+#include "Common/Graphics/Field2D/DataManager.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+// The plate and soil result fields; ordinals are kept (the editor's field
+// kinds map to them by ordinal).
+enum class TResFieldDataType : uint8_t
+{
+    fdtUnknown,
+    fdtPressure,
+    fdtSigZ,
+    fdtSettlement,
+    fdtPlateSettlement,
+    fdtSef,
+    fdtSp,
+    fdtSc,
+    fdtHc,
+    fdtSzp,
+    fdtCoSR,
+    fdtQEps1,
+    fdtQEps2,
+    fdtQEps3,
+    fdtMx,
+    fdtMy,
+    fdtMxy,
+    fdtSigXt,
+    fdtSigXb,
+    fdtSigYt,
+    fdtSigYb,
+    fdtSigXYt,
+    fdtSigXYb,
+    fdtFiX,
+    fdtFiY,
+    fdtStressJetPile,
+    fdtStressJetSoil,
+    fdtDesignResistance,
+    fdtDefMod0,
+    fdtDefModEff,
+    fdtSgGrad,
+    fdtSpGrad
+};
+constexpr int32_t ResFieldDataTypeCount = 32;
+
+// The pile result fields.
+enum class TResPileFieldDataType : uint8_t
+{
+    rpfdtUnknown,
+    rpfdtStiffness,
+    rpfdtSettlement,
+    rpfdtForce
+};
+constexpr int32_t ResPileFieldDataTypeCount = 4;
+
+// The decimals with which a value of the type is shown; an empty function
+// for the types without a rule (fdtUnknown, fdtHc). Each call makes a new
+// function object.
+TDigitCountFunc ResFieldDigitCountFunc(TResFieldDataType type);
+TDigitCountFunc ResPileFieldDigitCountFunc(TResPileFieldDataType type);
+
+// Where each data set's index in the manager is kept: -1 for a type not
+// built since the last Clear.
+template <class TType, int32_t Count> class TDataSetIndexes
+{
+public:
+    TDataSetIndexes() { Clear(); }
+    void Clear() { FIndexes.fill(-1); }
+    int32_t Get(TType type) const { return FIndexes[Slot(type)]; }
+    void Set(TType type, int32_t index) { FIndexes[Slot(type)] = index; }
+    // The first type whose data set is index; the unknown type (0) when none.
+    TType TypeOf(int32_t index) const
+    {
+        for (int32_t i = 0; i < Count; ++i)
+            if (FIndexes[static_cast<size_t>(i)] == index)
+                return static_cast<TType>(i);
+        return TType{};
+    }
+
+private:
+    static size_t Slot(TType type) { return static_cast<size_t>(type); }
+    std::array<int32_t, Count> FIndexes{};
+};
+
+// The plate and soil result fields of one project as data sets of a field
+// data manager. A type's data set is built from the project's results the
+// first time the type is chosen after a Clear; choosing it again only makes
+// it current. The project container is borrowed; the manager is owned.
+class TResFieldSceneSettings
+{
+public:
+    // The owner calls Clear before the first use.
+    explicit TResFieldSceneSettings(TProjectContainer* projectContainer);
+    TResFieldSceneSettings(const TResFieldSceneSettings&) = delete;
+    TResFieldSceneSettings& operator=(const TResFieldSceneSettings&) = delete;
+
+    // Its sources are the data sets, in the order they were built.
+    TField2DDataManager* Field2DDataManager() const { return FField2DDataManager.get(); }
+    TProjectContainer* ProjectContainer() const { return FProjectContainer; }
+
+    // Drops every data set; the type then reads fdtUnknown.
+    void Clear();
+    // The first type whose data set is current; fdtUnknown for none.
+    TResFieldDataType GetResFieldDataType() const;
+    // Builds the type's data set when it has none, then makes it current (no
+    // current data set when building added nothing).
+    void SetResFieldDataType(TResFieldDataType value);
+    // The project's per-field settings of the type with the type's digit
+    // rule installed; the project's list grows to hold the entry. nil
+    // without a project.
+    TRef<IOneField2DSettings> GetFieldSettings(TResFieldDataType index);
+    // The current type's per-field settings; nil while no type is current.
+    TRef<IOneField2DSettings> GetCurrFieldSettings();
+    TRef<IField2DDataSummary> GetCurrDataSummary();
+
+    // A colouring of the picture's own in place of the project's (the report
+    // pictures draw isolines without writing the project); unset by default.
+    void SetCalculationTypeOverride(std::optional<TF2DCalculationType> value) { FCalculationTypeOverride = value; }
+    std::optional<TF2DCalculationType> GetCalculationTypeOverride() const { return FCalculationTypeOverride; }
+    // Copies the project's colouring settings into the manager, then the
+    // override when one is set.
+    void AssignColouring();
+
+private:
+    // The index of the new data set; -1 when nothing was added.
+    int32_t Build(TResFieldDataType type);
+    int32_t BuildIterationField(TResFieldDataType type);
+    int32_t BuildLevelZField(TResFieldDataType type);
+    int32_t BuildHcField();
+    int32_t AddEmpty(TResFieldDataType type);
+
+    TRef<TField2DDataManager> FField2DDataManager;
+    TDataSetIndexes<TResFieldDataType, ResFieldDataTypeCount> FFldDataSetsIndexes;
+    TProjectContainer* FProjectContainer;
+    std::optional<TF2DCalculationType> FCalculationTypeOverride;
+};
+
+// The same for the pile result fields; their per-field settings are the
+// project's entries 31 + type.
+class TResPileFieldSceneSettings
+{
+public:
+    explicit TResPileFieldSceneSettings(TProjectContainer* projectContainer);
+    TResPileFieldSceneSettings(const TResPileFieldSceneSettings&) = delete;
+    TResPileFieldSceneSettings& operator=(const TResPileFieldSceneSettings&) = delete;
+
+    TPileField2DDataManager* Field2DDataManager() const { return FField2DDataManager.get(); }
+    TProjectContainer* ProjectContainer() const { return FProjectContainer; }
+
+    void Clear();
+    TResPileFieldDataType GetResFieldDataType() const;
+    void SetResFieldDataType(TResPileFieldDataType value);
+    TRef<IOneField2DSettings> GetFieldSettings(TResPileFieldDataType index);
+    TRef<IOneField2DSettings> GetCurrFieldSettings();
+    TRef<IField2DDataSummary> GetCurrDataSummary();
+    void AssignColouring();
+
+private:
+    int32_t Build(TResPileFieldDataType type);
+
+    TRef<TPileField2DDataManager> FField2DDataManager;
+    TDataSetIndexes<TResPileFieldDataType, ResPileFieldDataTypeCount> FFldDataSetsIndexes;
+    TProjectContainer* FProjectContainer;
+};
+
+// Draws the holders' current plate field (triangles and isolines) and pile
+// field in the fields layer, their legends in the legends layer, and, while
+// the project's mesh settings show it, the result mesh and the debug
+// geometry in every layer. Draws only through a model painter. The holders
+// are borrowed and must outlive the scene; the pile holder may be nil.
+class TResFieldScene : public TBaseScene
+{
+    TALUVO_INTERFACES(TResFieldScene, IPlateScene)
+
+public:
+    TResFieldScene(TResFieldSceneSettings* resFieldSceneSettings,
+                   TResPileFieldSceneSettings* resPileFieldSceneSettings);
+
+protected:
+    void PaintSelf(TSceneLayerType layer) override;
+
+private:
+    ITaluvoProject* Project() const;
+    // Graph() as the model painter; nil for another painter.
+    TRef<ITaluvoPainter> ModelPainter() const;
+    bool IsMeshShown() const;
+    void DrawField();
+    void DrawPileField();
+    void DrawLegends(bool plateOn, bool pileOn);
+    void DrawMesh();
+    void DrawDebugGeometry();
+
+    // The model painter of the drawing step in progress.
+    TRef<ITaluvoPainter> FCurrentGraph;
+    TResFieldSceneSettings* FResFieldSceneSettings;
+    TResPileFieldSceneSettings* FResPileFieldSceneSettings;
+};
