@@ -215,11 +215,10 @@ void TSecViewerModuleController::Activate()
     FSectionViewer->SetProject(Project());
     FSectionViewer->SetPainter(QueryRef<ITaluvoPainter>(CreateViewerPainter()));
     const TRef<IPlateEditor> editor = FEditorModuleController ? FEditorModuleController->Editor() : nullptr;
-    if (const TRef<IPlateScene> modelScene = editor ? editor->GetModelScene() : nullptr) {
-        const TRef<IPlateScene> scene = FSectionViewer->GetScene();
+    const TRef<IPlateScene> modelScene = editor ? editor->GetModelScene() : nullptr;
+    if (const TRef<IPlateScene> scene = modelScene ? FSectionViewer->GetScene() : nullptr) {
         modelScene->AddScene(scene);
-        if (scene)
-            scene->Activate();
+        scene->Activate();
     }
     if (const TRef<ICommandHandler> pipe = editor ? editor->GetCommandPipe() : nullptr) {
         if (const TRef<ICommandHandlerBase> handler = FSectionViewer->GetCommandHandler())
@@ -285,8 +284,8 @@ void TSoilSecSystemController::Activate()
         return;
     system->SetProject(Project());
     const TRef<IPlateScene> modelScene = FModelSceneContainer ? FModelSceneContainer->GetScene() : nullptr;
-    if (modelScene)
-        modelScene->AddScene(system->GetSectionLineScene());
+    if (const TRef<IPlateScene> lineScene = modelScene ? system->GetSectionLineScene() : nullptr)
+        modelScene->AddScene(lineScene);
     const TRef<IPlateScene> sectionScene = system->GetSectionScene();
     if (sectionScene)
         sectionScene->SetGraph(FPainter);
