@@ -2,16 +2,20 @@
 
 #include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
+#include "Source/App/Unit_FileDialogs.h"
 #include "Source/App/Unit_LithexContainer.h"
 #include "Source/DLLs/Ostrel/OstrelBase/Ostrina.h"
 #include "Source/DLLs/TaluvoReporter/TaluvoReportGen/Lib.h"
+#include "Source/Editor/Unit_BaseScene.h"
 
 #include "Family/Interfaces/Executor.h"
 #include "Family/Interfaces/Lithex.h"
-#include "Family/Interfaces/SectionViewer.h"
+#include "Family/Interfaces/Loaders.h"
 
+#include "Family/Interfaces/TaluvoCore/Fields.h"
 #include "Family/Interfaces/TaluvoCore/Geology.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
+#include "Family/Interfaces/TaluvoCore/Plates.h"
 #include "Family/Interfaces/TaluvoCore/Project.h"
 #include "Family/Interfaces/TaluvoCore/Results.h"
 
@@ -31,6 +35,8 @@ const QString CPedrolLib = QStringLiteral("Pedrol");
 const QString CLithexLib = QStringLiteral("Lithex");
 const QString COstrelLib = QStringLiteral("Ostrel");
 const QString CReporterLib = QStringLiteral("TaluvoReporter");
+const QString CQuellanLib = QStringLiteral("Quellan");
+const QString CSaverLoaderLib = QStringLiteral("TaluvoSaverLoader");
 
 // Calls a factory export that fills one out parameter; nil when the library
 // or the export is missing or the call raises.
@@ -109,10 +115,7 @@ std::unique_ptr<TLithexContainer> CreateLithexContainer()
 
 } // namespace
 
-void TEditorModuleController::SetEditorFactory(TEditorFactory factory)
-{
-    EditorFactory() = std::move(factory);
-}
+void TEditorModuleController::SetEditorFactory(TEditorFactory factory) { EditorFactory() = std::move(factory); }
 
 TEditorModuleController::TEditorModuleController() : FLithexContainer(CreateLithexContainer())
 {
@@ -195,6 +198,173 @@ void TEditorModuleController::RefreshUndpoRedoStatus()
         FEditorInterface->RefreshUndpoRedoStatus();
 }
 
+TSecViewerModuleController::TSecViewerModuleController(TEditorModuleController* editorModuleController)
+    : FEditorModuleController(editorModuleController)
+{
+}
+
+TSecViewerModuleController::~TSecViewerModuleController() = default;
+
+void TSecViewerModuleController::Activate()
+{
+    if (!FSectionViewer)
+        FSectionViewer =
+            CreateGuarded<TCreateSecViewer, ISectionViewer>(CQuellanLib, "CreateSecViewer", MainWindowHandle());
+    if (!FSectionViewer)
+        return;
+    FSectionViewer->SetProject(Project());
+    FSectionViewer->SetPainter(QueryRef<ITaluvoPainter>(CreateViewerPainter()));
+    const TRef<IPlateEditor> editor = FEditorModuleController ? FEditorModuleController->Editor() : nullptr;
+    const TRef<IPlateScene> modelScene = editor ? editor->GetModelScene() : nullptr;
+    if (const TRef<IPlateScene> scene = modelScene ? FSectionViewer->GetScene() : nullptr) {
+        modelScene->AddScene(scene);
+        scene->Activate();
+    }
+    if (const TRef<ICommandHandler> pipe = editor ? editor->GetCommandPipe() : nullptr) {
+        if (const TRef<ICommandHandlerBase> handler = FSectionViewer->GetCommandHandler())
+            handler->SetParent(pipe);
+    }
+    FSectionViewer->Activate(Application().get());
+}
+
+void TSecViewerModuleController::DeActivate()
+{
+    if (!FSectionViewer)
+        return;
+    if (const TRef<ICommandHandlerBase> handler = FSectionViewer->GetCommandHandler())
+        handler->DisConnectFromParent();
+    if (const TRef<IPlateScene> scene = FSectionViewer->GetScene()) {
+        scene->DeActivate();
+        scene->DisConnectFromParent();
+    }
+    FSectionViewer->DeActivate();
+    SetActive(false);
+}
+
+TSoilSecSystemController::TSoilSecSystemController(TEditorModuleController* editorModuleController,
+                                                   TSceneContainer* modelSceneContainer, TRef<IBasePainter> painter)
+    : FEditorModuleController(editorModuleController), FModelSceneContainer(modelSceneContainer),
+      FPainter(std::move(painter))
+{
+    if (TRef<ITaluvoPainter> sectionPainter; Supports<ITaluvoPainter>(FPainter, sectionPainter)) {
+        sectionPainter->SetDrawMode(1);
+        sectionPainter->SetSectionFlag(true);
+        ResetPainterExtension(FPainter.get());
+    }
+    FSoilSecMonitorSystem = MakeCounted<TSoilSecMonitorSystem>(this);
+}
+
+TSoilSecSystemController::~TSoilSecSystemController()
+{
+    DeActivate();
+    // The application may still hold the monitor.
+    FSoilSecMonitorSystem->ClearController();
+    FSoilSecMonitorSystem = nullptr;
+    if (FSoilSecSystem)
+        FSoilSecSystem->SetProject(nullptr);
+    FSoilSecSystem = nullptr;
+    FPainter = nullptr;
+}
+
+TRef<ISoilSecSystem> TSoilSecSystemController::SoilSecSystem()
+{
+    if (!FSoilSecSystem)
+        FSoilSecSystem = CreateGuarded<TCreateSoilSecSystem, ISoilSecSystem>(CQuellanLib, "CreateSoilSecSystem");
+    return FSoilSecSystem;
+}
+
+TRef<ISoilSecMonitorSystem> TSoilSecSystemController::SoilSecMonitorSystem() const { return FSoilSecMonitorSystem; }
+
+void TSoilSecSystemController::Activate()
+{
+    if (Active())
+        return;
+    const TRef<ISoilSecSystem> system = SoilSecSystem();
+    if (!system)
+        return;
+    system->SetProject(Project());
+    const TRef<IPlateScene> modelScene = FModelSceneContainer ? FModelSceneContainer->GetScene() : nullptr;
+    if (const TRef<IPlateScene> lineScene = modelScene ? system->GetSectionLineScene() : nullptr)
+        modelScene->AddScene(lineScene);
+    const TRef<IPlateScene> sectionScene = system->GetSectionScene();
+    if (sectionScene)
+        sectionScene->SetGraph(FPainter);
+    if (FEditorModuleController)
+        FEditorModuleController->SetSoilSectionScene(sectionScene);
+    system->Activate();
+    if (modelScene)
+        modelScene->Repaint();
+    SetActive(true);
+}
+
+void TSoilSecSystemController::DeActivate()
+{
+    if (!Active() || !FSoilSecSystem)
+        return;
+    if (const TRef<IPlateScene> lineScene = FSoilSecSystem->GetSectionLineScene())
+        lineScene->DisConnectFromParent();
+    if (FEditorModuleController)
+        FEditorModuleController->SetSoilSectionScene(nullptr);
+    FSoilSecSystem->DeActivate();
+    SetActive(false);
+}
+
+TRef<ISoilSecSystem> TSoilSecMonitorSystem::System() const
+{
+    return FSoilSecSystemController ? FSoilSecSystemController->SoilSecSystem() : nullptr;
+}
+
+void TSoilSecMonitorSystem::ReCalcAndRefreshSoilSectn()
+{
+    if (const TRef<ISoilSecSystem> system = System())
+        system->ReCalcAndRefreshSoilSectn();
+}
+
+TRef<IKVPointList> TSoilSecMonitorSystem::GetSectionLineSource()
+{
+    const TRef<ISoilSecSystem> system = System();
+    if (!system)
+        return nullptr;
+    system->SetProject(FSoilSecSystemController->Project());
+    return system->GetSectionLineSource();
+}
+
+TRef<IPlateScene> TSoilSecMonitorSystem::GetSectionScene()
+{
+    const TRef<ISoilSecSystem> system = System();
+    return system ? system->GetSectionScene() : nullptr;
+}
+
+TRef<IPlateScene> TSoilSecMonitorSystem::GetSectionLineScene()
+{
+    const TRef<ISoilSecSystem> system = System();
+    return system ? system->GetSectionLineScene() : nullptr;
+}
+
+namespace {
+
+// Does the changed object take part in the soil section? Tested in this
+// order, the first match deciding.
+bool ShapesTheSoilSection(IInterface* sender)
+{
+    return Supports<IPlate>(sender) || Supports<IBorehole>(sender) || Supports<ISoil>(sender) ||
+           Supports<ISoilLayer>(sender) || Supports<IWaterLayer>(sender) || Supports<IKVPoint>(sender) ||
+           Supports<IKVPoint3d>(sender) || Supports<ISoilAdditionalParams>(sender) || Supports<IJetField>(sender);
+}
+
+} // namespace
+
+void TModelSectnChangeNotifSubscriber::Notify(IInterface* sender, TNotifyType notifyType, int32_t /*elemID*/,
+                                              int32_t /*elemIndex*/, int32_t /*fieldID*/, void* /*param*/)
+{
+    if (!FSoilSecSystemController || !FSoilSecSystemController->Active())
+        return;
+    if (notifyType == TNotifyType::ntBeforeChange || !ShapesTheSoilSection(sender))
+        return;
+    if (const TRef<ISoilSecSystem> system = FSoilSecSystemController->SoilSecSystem())
+        system->ReCalcAndRefreshSoilSectn();
+}
+
 void ResetPainterExtension(IBasePainter* painter)
 {
     TRef<IPainterExtension> extension;
@@ -242,6 +412,23 @@ TRef<IBasePainter> TPainterCreator::CreatePainter(TPainterType painterType)
     }
 }
 
+void TDXFLoader::LoadDXF(TProjectContainer* projectContainer, IFileDialogs& dialogs)
+{
+    const TRef<ITaluvoProject> project = projectContainer ? projectContainer->Project() : nullptr;
+    if (!project)
+        return;
+    TFileDialogParams params;
+    params.Filter = QStringLiteral("Векторный формат (*.dxf)|*.dxf");
+    if (!dialogs.ExecuteOpen(params))
+        return;
+    const TRef<ISaverLoader> loader =
+        CreateGuarded<TCreateSaverLoader, ISaverLoader>(CSaverLoaderLib, "CreateSaverLoader");
+    if (!loader)
+        return;
+    loader->SetTempDir(project->GetTempDir());
+    loader->Load(params.FileName, project.get());
+}
+
 TReportControllerBase::TReportControllerBase() : FLithexContainer(CreateLithexContainer()) {}
 
 TReportControllerBase::~TReportControllerBase() = default;
@@ -256,7 +443,8 @@ TRef<IOstrelExt> TReportControllerBase::CreateReportPainter()
         result->SetProject(project);
         result->SetTempDir(project ? project->GetTempDir() : QString());
         try {
-            result->SetPlatePainter(QueryRef<ITaluvoPainter>(TPainterCreator::CreatePainter(TPainterType::ptPlatePainter)));
+            result->SetPlatePainter(
+                QueryRef<ITaluvoPainter>(TPainterCreator::CreatePainter(TPainterType::ptPlatePainter)));
         } catch (...) {
             result->SetPlatePainter(nullptr);
         }
@@ -278,8 +466,9 @@ TRef<IOstrelExt> TReportControllerBase::CreateReportPainter()
 TRef<IExecutorController> TReportGenController::GetGenerator()
 {
     try {
-        const TRef<ITaluvoReportGenerator> generator = CreateGuarded<TCreateTaluvoReportGenerator, ITaluvoReportGenerator>(
-            CReporterLib, "CreateTaluvoReportWordGenerator");
+        const TRef<ITaluvoReportGenerator> generator =
+            CreateGuarded<TCreateTaluvoReportGenerator, ITaluvoReportGenerator>(CReporterLib,
+                                                                                "CreateTaluvoReportWordGenerator");
         const TRef<IExecutorController> result = QueryRef<IExecutorController>(generator);
         if (!result)
             return nullptr;
@@ -306,8 +495,9 @@ TRef<IExecutorController> TReportGenController::GetGenerator()
 TRef<IExecutorController> TExcelReportGenController::GetGenerator()
 {
     try {
-        const TRef<ITaluvoReportGenerator> generator = CreateGuarded<TCreateTaluvoReportGenerator, ITaluvoReportGenerator>(
-            CReporterLib, "CreateTaluvoReportExcelGenerator");
+        const TRef<ITaluvoReportGenerator> generator =
+            CreateGuarded<TCreateTaluvoReportGenerator, ITaluvoReportGenerator>(CReporterLib,
+                                                                                "CreateTaluvoReportExcelGenerator");
         const TRef<IExecutorController> result = QueryRef<IExecutorController>(generator);
         if (!result)
             return nullptr;

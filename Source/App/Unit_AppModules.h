@@ -1,6 +1,8 @@
 // The module controllers of the application and the run-time bindings they
-// use: the painter factory, the soil reference book controller and the
-// delegate that forwards the project manager's events to the application.
+// use: the editor, the section viewer and the soil-section system, the
+// painter factory, the DXF import, the soil reference book controller and
+// the delegate that forwards the project manager's events to the
+// application.
 // Every outside component is bound by name through the library registry; a
 // missing library or export leaves its component absent without a message.
 //
@@ -13,10 +15,12 @@
 #include "Source/Editor/Unit_PlateEditorIntf.h"
 
 #include "Family/Interfaces/Painters.h"
+#include "Family/Interfaces/SectionViewer.h"
 #include "Family/Interfaces/SoilReferenceBook.h"
 #include "Family/Interfaces/Window.h"
 
 #include "Common/Base/Interfaces.h"
+#include "Common/Classes/NotifiableObjects.h"
 
 #include <functional>
 #include <memory>
@@ -24,9 +28,12 @@
 struct IExecutorController;
 struct IOstrelExt;
 struct ITaluvoProject;
+class IFileDialogs;
 class TLithexContainer;
 class TPlateAppContainer;
 class TProjectContainer;
+class TSceneContainer;
+class TSoilSecMonitorSystem;
 
 // The base of the module controllers.
 class TModuleController
@@ -103,6 +110,112 @@ private:
     std::unique_ptr<TLithexContainer> FLithexContainer;
 };
 
+// The section viewer: made at its first activation and kept until the
+// controller goes. Activation hands it the project and a painter, hangs its
+// scene under the editor's model scene and its command handler on the
+// editor's pipe; deactivation undoes both. Without the viewer library both
+// do nothing. The editor controller is borrowed.
+class TSecViewerModuleController : public TModuleController
+{
+public:
+    explicit TSecViewerModuleController(TEditorModuleController* editorModuleController);
+    ~TSecViewerModuleController() override;
+
+    // Leaves Active as it was.
+    void Activate() override;
+    void DeActivate() override;
+
+private:
+    TRef<ISectionViewer> FSectionViewer;
+    TEditorModuleController* FEditorModuleController = nullptr;
+};
+
+// The soil-section system: made at its first activation or the first use of
+// its monitor. While active, its section-line scene is a child of the model
+// scene and its section scene is the editor's soil-section scene. The editor
+// controller and the model scene container are borrowed; the painter, a
+// model painter, is set up for sections here.
+class TSoilSecSystemController : public TModuleController
+{
+public:
+    TSoilSecSystemController(TEditorModuleController* editorModuleController, TSceneContainer* modelSceneContainer,
+                             TRef<IBasePainter> painter);
+    // Deactivates and leaves the system without a project.
+    ~TSoilSecSystemController() override;
+
+    // The system, made on the first call that finds none; nil when its
+    // library is missing or fails.
+    TRef<ISoilSecSystem> SoilSecSystem();
+    // Answers nothing without a system; outlives the controller safely.
+    TRef<ISoilSecMonitorSystem> SoilSecMonitorSystem() const;
+
+    // Once: a second activation before a deactivation does nothing.
+    void Activate() override;
+    void DeActivate() override;
+
+private:
+    friend class TSoilSecMonitorSystem;
+
+    TRef<ISoilSecSystem> FSoilSecSystem;
+    TRef<TSoilSecMonitorSystem> FSoilSecMonitorSystem;
+    TEditorModuleController* FEditorModuleController = nullptr;
+    TSceneContainer* FModelSceneContainer = nullptr;
+    TRef<IBasePainter> FPainter;
+};
+
+// The application's view of the soil-section system. Its link to the
+// controller is weak: the controller clears it when it goes, and then every
+// operation does nothing and answers nil.
+class TSoilSecMonitorSystem : public TInterfacedObject, public virtual ISoilSecMonitorSystem
+{
+    TALUVO_INTERFACES(TSoilSecMonitorSystem, ISoilSecMonitorSystem)
+
+public:
+    explicit TSoilSecMonitorSystem(TSoilSecSystemController* controller) : FSoilSecSystemController(controller) {}
+
+    void ReCalcAndRefreshSoilSectn() override;
+    // The line of the project open now: the system is handed the current
+    // project first, so a line of a project closed since is never given.
+    TRef<IKVPointList> GetSectionLineSource() override;
+    TRef<IPlateScene> GetSectionScene();
+    TRef<IPlateScene> GetSectionLineScene();
+
+    void ClearController() { FSoilSecSystemController = nullptr; }
+
+private:
+    TRef<ISoilSecSystem> System() const;
+
+    TSoilSecSystemController* FSoilSecSystemController = nullptr;
+};
+
+// A project subscriber of the application.
+class TProjNotifSubscriber : public TInterfacedObject, public virtual ISubscriber
+{
+    TALUVO_INTERFACES(TProjNotifSubscriber, ISubscriber)
+
+public:
+    int32_t GetRefCount() override { return TInterfacedObject::GetRefCount(); }
+};
+
+// Redraws the soil section after a change of what it is drawn from: plates,
+// boreholes, soils and their layers, ground water, points, soil parameters
+// and jet or pile fields. Acts only while the system is active and never
+// before a change. The controller is borrowed.
+class TModelSectnChangeNotifSubscriber : public TProjNotifSubscriber
+{
+public:
+    explicit TModelSectnChangeNotifSubscriber(TSoilSecSystemController* controller)
+        : FSoilSecSystemController(controller)
+    {
+    }
+
+    void Notify(IInterface* sender, TNotifyType notifyType, int32_t elemID, int32_t elemIndex, int32_t fieldID,
+                void* param) override;
+
+private:
+    TSoilSecSystemController* FSoilSecSystemController = nullptr;
+};
+
 // Passes nil to the painter's extension link, as every creator of a window
 // painter does right after making it; nil painters and painters of other
 // kinds are left alone.
@@ -121,6 +234,16 @@ public:
     // settlement painter with its extension reset; nil for any other kind
     // and whenever the library is missing or fails.
     static TRef<IBasePainter> CreatePainter(TPainterType painterType);
+};
+
+// Imports a drawing into the current project as an underlay.
+class TDXFLoader
+{
+public:
+    // Asks for a .dxf file and has the project saver/loader add it to the
+    // project, which records the import as one undo step. Nothing happens
+    // without a project, when the user cancels or without the saver/loader.
+    static void LoadDXF(TProjectContainer* projectContainer, IFileDialogs& dialogs);
 };
 
 // The base of the two report controllers: its own soil-types catalogue and

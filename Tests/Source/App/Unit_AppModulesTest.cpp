@@ -1,18 +1,28 @@
 // The run-time bindings of the module controllers over fake outside
-// libraries in a program folder of their own: the painter factory and the
-// soil reference book controller over the real project.
+// libraries in a program folder of their own: the painter and scene
+// factories, the section viewer and soil-section controllers over the real
+// scene tree and command pipe, the report controllers, the DXF import over
+// the real saver/loader and the soil reference book controller over the
+// real project.
 #include "Source/App/Unit_AppModules.h"
 #include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
+#include "Source/App/Unit_FileDialogs.h"
+#include "Source/App/Unit_SceneCreator.h"
+#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Editor/Unit_CommandPipe.h"
 
 #include "Source/DLLs/Ostrel/OstrelBase/Ostrina.h"
 #include "Source/DLLs/TaluvoReporter/TaluvoReportGen/Lib.h"
 
+#include "Common/Geometry/Classes.h"
 #include "Family/Interfaces/Executor.h"
 #include "Family/Interfaces/Scenes.h"
 #include "Family/Interfaces/SectionViewer.h"
+#include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
+#include "Family/Interfaces/TaluvoCore/Loads.h"
+#include "Family/Interfaces/TaluvoCore/Undo.h"
 #include "Family/TaluvoCore/Unit_Project.h"
-#include "Common/Geometry/Classes.h"
 #include "Tests/Source/App/ModuleFakes/ModuleFakes.h"
 
 #include <QApplication>
@@ -66,10 +76,7 @@ struct TPainterCase
     QStringList Expected;
 };
 
-void PrintTo(const TPainterCase& painterCase, std::ostream* os)
-{
-    *os << painterCase.Name;
-}
+void PrintTo(const TPainterCase& painterCase, std::ostream* os) { *os << painterCase.Name; }
 
 class PainterCreatorTest : public testing::TestWithParam<TPainterCase>
 {
@@ -84,13 +91,14 @@ TEST_P(PainterCreatorTest, EachKindGetsItsSetUp)
     EXPECT_EQ(RecordedCalls(painter), GetParam().Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, PainterCreatorTest,
-    testing::Values(TPainterCase{"ModelPainterInPlanMode", TPainterType::ptPlatePainter,
-                                 {u"CreatePainter(0)"_qs, u"SetDrawMode(0)"_qs}},
-                    TPainterCase{"SettlementPainterWithItsExtensionReset", TPainterType::ptSetPainter,
-                                 {u"CreateSedimarkPainter()"_qs, u"Extension.SetLink(nil)"_qs}}),
-    [](const testing::TestParamInfo<TPainterCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, PainterCreatorTest,
+                         testing::Values(TPainterCase{"ModelPainterInPlanMode",
+                                                      TPainterType::ptPlatePainter,
+                                                      {u"CreatePainter(0)"_qs, u"SetDrawMode(0)"_qs}},
+                                         TPainterCase{"SettlementPainterWithItsExtensionReset",
+                                                      TPainterType::ptSetPainter,
+                                                      {u"CreateSedimarkPainter()"_qs, u"Extension.SetLink(nil)"_qs}}),
+                         [](const testing::TestParamInfo<TPainterCase>& info) { return std::string(info.param.Name); });
 
 TEST(PainterCreatorBindingTest, UnknownKindAndMissingLibrariesGiveNil)
 {
@@ -155,17 +163,21 @@ public:
     void DeActivateSubsystem(uint8_t) override {}
     void RunExecutor(uint8_t) override {}
     TRef<IBasePainter> CreatePainter(TPainterType) override { return nullptr; }
-    TRef<ISoilSecMonitorSystem> GetSoilSecMonitorSystem() override { return Monitor; }
+    TRef<ISoilSecMonitorSystem> GetSoilSecMonitorSystem() override
+    {
+        return SectionMonitor ? SectionMonitor : TRef<ISoilSecMonitorSystem>(Monitor);
+    }
     TRef<IPlateScene> CreateScene(uint8_t) override { return nullptr; }
     TRef<IDataViewSettings> GetDataViewSettings() override { return nullptr; }
     void TestProject() override {}
 
     TRef<TFakeMonitor> Monitor = MakeCounted<TFakeMonitor>();
+    // The soil-section controller's monitor, when a test has one.
+    TRef<ISoilSecMonitorSystem> SectionMonitor;
 };
 
 // A report controller wired to a project and an application.
-template <class TController>
-struct TReportRig
+template <class TController> struct TReportRig
 {
     TReportRig()
     {
@@ -217,11 +229,11 @@ TEST_F(ReportControllerTest, WordGeneratorGetsTheProjectThenItsPicturesThenTheSe
     ASSERT_TRUE(job);
     EXPECT_EQ(GeneratorCalls(job), (QStringList{u"Word"_qs, u"SetProject(object)"_qs, u"SetGraphics(object)"_qs}));
     const QString tempDir = rig.Project->GetTempDir();
-    EXPECT_EQ(GraphicsCalls(job),
-              (QStringList{u"SetProject(object)"_qs, u"SetTempDir(%1)"_qs.arg(tempDir), u"SetPlatePainter(object)"_qs,
-                           u"SetSettlementPainter(object)"_qs, u"GetSettlementPainter()"_qs,
-                           u"SetLithexLib(object)"_qs, u"Generator.SetGraphics"_qs, u"GetSoilSectionSettings()"_qs,
-                           u"SetSecLineCoords(1, 2, 3, 4)"_qs}));
+    EXPECT_EQ(
+        GraphicsCalls(job),
+        (QStringList{u"SetProject(object)"_qs, u"SetTempDir(%1)"_qs.arg(tempDir), u"SetPlatePainter(object)"_qs,
+                     u"SetSettlementPainter(object)"_qs, u"GetSettlementPainter()"_qs, u"SetLithexLib(object)"_qs,
+                     u"Generator.SetGraphics"_qs, u"GetSoilSectionSettings()"_qs, u"SetSecLineCoords(1, 2, 3, 4)"_qs}));
     TRef<IFakeReportGenerator> generator;
     ASSERT_TRUE(Supports<IFakeReportGenerator>(job, generator));
     TRef<IOstrelExt> graphics;
@@ -229,8 +241,7 @@ TEST_F(ReportControllerTest, WordGeneratorGetsTheProjectThenItsPicturesThenTheSe
     EXPECT_EQ(RecordedCalls(graphics->GetSettlementPainter()),
               (QStringList{u"CreateSedimarkPainter()"_qs, u"Extension.SetLink(nil)"_qs, u"Extension.SetLink(nil)"_qs}))
         << "the settlement painter is reset once more after the picture object took it";
-    EXPECT_EQ(RecordedCalls(graphics->GetPlatePainter()),
-              (QStringList{u"CreatePainter(0)"_qs, u"SetDrawMode(0)"_qs}));
+    EXPECT_EQ(RecordedCalls(graphics->GetPlatePainter()), (QStringList{u"CreatePainter(0)"_qs, u"SetDrawMode(0)"_qs}));
 }
 
 TEST_F(ReportControllerTest, ShortOrMissingSectionLineKeepsTheDefaults)
@@ -302,12 +313,9 @@ public:
     {
         Calls << u"SetScene(%1, %2)"_qs.arg(Given(scene)).arg(kind);
     }
-    void ExModuleDeActivated(TModuleType module) override
-    {
-        Calls << u"ExModuleDeActivated(%1)"_qs.arg(int(module));
-    }
-    TRef<ICommandHandler> GetCommandPipe() override { return nullptr; }
-    TRef<IPlateScene> GetModelScene() override { return nullptr; }
+    void ExModuleDeActivated(TModuleType module) override { Calls << u"ExModuleDeActivated(%1)"_qs.arg(int(module)); }
+    TRef<ICommandHandler> GetCommandPipe() override { return Pipe; }
+    TRef<IPlateScene> GetModelScene() override { return ModelScene; }
     void SetLithexLib(TRef<ILithexLib> lib) override { Calls << u"SetLithexLib(%1)"_qs.arg(Given(lib)); }
     TWindowHandle GetWNDHandle() override { return &Window; }
     TRef<IEditorSettings> GetEditorSettings() override { return nullptr; }
@@ -315,13 +323,11 @@ public:
 
     QStringList Calls;
     QWidget Window;
+    TRef<ICommandHandler> Pipe;
+    TRef<IPlateScene> ModelScene;
 
 private:
-    template <class T>
-    static QString Given(const TRef<T>& value)
-    {
-        return value ? u"object"_qs : u"nil"_qs;
-    }
+    template <class T> static QString Given(const TRef<T>& value) { return value ? u"object"_qs : u"nil"_qs; }
 };
 
 // The editor controller over a recording editor, with the soil-types
@@ -383,6 +389,461 @@ TEST(EditorModuleControllerBindingTest, WithoutEditorOrCatalogueEveryRequestIsAN
     TEditorModuleController::SetEditorFactory(nullptr);
 }
 
+// A scene of the real scene tree that draws nothing and counts the repaints
+// it is asked for.
+class TCountingScene : public TBaseScene
+{
+    TALUVO_INTERFACES(TCountingScene, IPlateScene)
+
+public:
+    void Repaint() override { ++Repaints; }
+    int Repaints = 0;
+
+protected:
+    void PaintSelf(TSceneLayerType) override {}
+};
+
+void FakeQuellanCounts(int32_t& viewersMade, int32_t& objectsAlive)
+{
+    viewersMade = objectsAlive = -1;
+    if (auto counts = reinterpret_cast<TFakeQuellanCounts>(
+            TDllLoader::GetInstance().GetFuncAddr(u"Quellan"_qs, "FakeQuellanCounts")))
+        counts(&viewersMade, &objectsAlive);
+}
+
+int32_t FakeQuellanObjectsAlive()
+{
+    int32_t made = 0, alive = 0;
+    FakeQuellanCounts(made, alive);
+    return alive;
+}
+
+QStringList SystemCalls(const TRef<ISoilSecSystem>& system)
+{
+    TRef<IRecordedLog> log;
+    return Supports<IRecordedLog>(system, log) ? log->RecordedCalls() : QStringList{u"no system"_qs};
+}
+
+// The application's controllers of the editor and the soil section over a
+// recording editor, the model scene in its container and the model painter
+// of the fakes' folder.
+class SoilSecSystemControllerTest : public EditorModuleControllerTest
+{
+protected:
+    SoilSecSystemControllerTest()
+    {
+        FModelScenes.SetScene(FModelScene);
+        FEditorController.SetProjectContainer(&FRig.Projects);
+        FController = MakeController();
+    }
+    ~SoilSecSystemControllerTest() override { FController.reset(); }
+
+    std::unique_ptr<TSoilSecSystemController> MakeController()
+    {
+        auto controller = std::make_unique<TSoilSecSystemController>(&FEditorController, &FModelScenes, FPainter);
+        controller->SetProjectContainer(&FRig.Projects);
+        controller->SetAppContainer(&FRig.Applications);
+        return controller;
+    }
+    QStringList EditorCallsSince(int from) const { return FEditor->Calls.mid(from); }
+    TRef<IFakeSoilSecSystem> FakeSystem()
+    {
+        TRef<IFakeSoilSecSystem> fake;
+        Supports<IFakeSoilSecSystem>(FController->SoilSecSystem(), fake);
+        return fake;
+    }
+
+    TReportRig<TReportGenController> FRig;
+    TEditorModuleController FEditorController;
+    TRef<TCountingScene> FModelScene = MakeCounted<TCountingScene>();
+    TSceneContainer FModelScenes;
+    TRef<IBasePainter> FPainter = TPainterCreator::CreatePainter(TPainterType::ptPlatePainter);
+    std::unique_ptr<TSoilSecSystemController> FController;
+};
+
+TEST_F(SoilSecSystemControllerTest, ActivatingTwiceConfiguresTheSystemOnce)
+{
+    const int editorCalls = FEditor->Calls.size();
+    FController->Activate();
+    FController->Activate();
+    EXPECT_TRUE(FController->Active());
+    const TRef<ISoilSecSystem> system = FController->SoilSecSystem();
+    ASSERT_TRUE(system);
+    EXPECT_EQ(SystemCalls(system),
+              (QStringList{u"CreateSoilSecSystem()"_qs, u"SetProject(object)"_qs, u"Activate()"_qs}));
+    EXPECT_EQ(FakeSystem()->CurrentProject().get(), static_cast<ITaluvoProject*>(FRig.Project.get()));
+    ASSERT_EQ(FModelScene->GetChildrenCount(), 1);
+    EXPECT_EQ(FModelScene->GetChild(0), system->GetSectionLineScene().get());
+    EXPECT_EQ(system->GetSectionScene()->GetGraph().get(), FPainter.get());
+    EXPECT_EQ(EditorCallsSince(editorCalls), QStringList{u"SetScene(object, 2)"_qs});
+    EXPECT_EQ(FModelScene->Repaints, 1);
+    EXPECT_EQ(RecordedCalls(FPainter), (QStringList{u"CreatePainter(0)"_qs, u"SetDrawMode(0)"_qs, u"SetDrawMode(1)"_qs,
+                                                    u"SetSectionFlag(true)"_qs, u"Extension.SetLink(nil)"_qs}))
+        << "the controller sets the painter up for sections once, when it is made";
+}
+
+TEST_F(SoilSecSystemControllerTest, DeactivationUndoesActivationAndAnInactiveOneDoesNothing)
+{
+    const int editorCalls = FEditor->Calls.size();
+    FController->DeActivate();
+    EXPECT_EQ(FakeQuellanObjectsAlive(), 0) << "deactivating an inactive controller makes no system";
+    EXPECT_EQ(EditorCallsSince(editorCalls), QStringList{});
+
+    const TRef<IPlateScene> existing = MakeCounted<TCountingScene>();
+    FModelScene->AddScene(existing);
+    FController->Activate();
+    const TRef<ISoilSecSystem> system = FController->SoilSecSystem();
+    FController->DeActivate();
+    FController->DeActivate();
+    EXPECT_FALSE(FController->Active());
+    EXPECT_EQ(SystemCalls(system), (QStringList{u"CreateSoilSecSystem()"_qs, u"SetProject(object)"_qs, u"Activate()"_qs,
+                                                u"DeActivate()"_qs}));
+    ASSERT_EQ(FModelScene->GetChildrenCount(), 1) << "only the section line leaves the model scene";
+    EXPECT_EQ(FModelScene->GetChild(0), existing.get());
+    EXPECT_EQ(EditorCallsSince(editorCalls), (QStringList{u"SetScene(object, 2)"_qs, u"SetScene(nil, 2)"_qs}));
+
+    FController->Activate();
+    EXPECT_EQ(SystemCalls(system).count(u"Activate()"_qs), 2) << "a deactivated controller activates again";
+}
+
+TEST_F(SoilSecSystemControllerTest, DestructionLeavesTheSystemWithoutAProject)
+{
+    FController->Activate();
+    const TRef<ISoilSecSystem> system = FController->SoilSecSystem();
+    const TRef<ISoilSecMonitorSystem> monitor = FController->SoilSecMonitorSystem();
+    FController.reset();
+    EXPECT_EQ(SystemCalls(system).mid(3), (QStringList{u"DeActivate()"_qs, u"SetProject(nil)"_qs}));
+    TRef<IFakeSoilSecSystem> fake;
+    ASSERT_TRUE(Supports<IFakeSoilSecSystem>(system, fake));
+    EXPECT_FALSE(fake->CurrentProject());
+    EXPECT_EQ(FModelScene->GetChildrenCount(), 0);
+
+    // The application may still hold the monitor: it answers nothing now.
+    monitor->ReCalcAndRefreshSoilSectn();
+    EXPECT_FALSE(monitor->GetSectionLineSource());
+    EXPECT_EQ(SystemCalls(system).size(), 5);
+}
+
+TEST_F(SoilSecSystemControllerTest, MonitorGivesTheLineOfTheProjectOpenNow)
+{
+    auto line = [](double x1, double y1, double x2, double y2) {
+        TRef<IKVPointList> points = MakeCounted<TKVPointList>();
+        points->AddNew(x1, y1);
+        points->AddNew(x2, y2);
+        return points;
+    };
+    const TRef<TTaluvoProject> first = FRig.Project;
+    const TRef<TTaluvoProject> second = MakeCounted<TTaluvoProject>();
+    FakeSystem()->SetLineOf(first.get(), line(1, 2, 3, 4));
+    FakeSystem()->SetLineOf(second.get(), line(5, 6, 7, 8));
+    FRig.Application->SectionMonitor = FController->SoilSecMonitorSystem();
+
+    // A system never activated answers for the open project as well.
+    EXPECT_TRUE(GraphicsCalls(FRig.Controller.GetGenerator()).contains(u"SetSecLineCoords(1, 2, 3, 4)"_qs));
+
+    // The application deactivates the section before a new project takes
+    // over; the report of the new project takes the new project's line.
+    FController->Activate();
+    FController->DeActivate();
+    FRig.Projects.SetProject(second);
+    const QStringList calls = GraphicsCalls(FRig.Controller.GetGenerator());
+    EXPECT_TRUE(calls.contains(u"SetSecLineCoords(5, 6, 7, 8)"_qs)) << calls.join(u", ").toStdString();
+    EXPECT_EQ(FakeSystem()->CurrentProject().get(), static_cast<ITaluvoProject*>(second.get()));
+}
+
+// Objects of a real project that a change notification may come from.
+struct TSenders
+{
+    explicit TSenders(const TRef<TTaluvoProject>& project)
+    {
+        const TRef<IModel> model = project->GetModel();
+        TRef<IKVPolygon> square = MakeCounted<TKVPolygon>();
+        for (auto [x, y] : {std::pair{0., 0.}, {10., 0.}, {10., 10.}, {0., 10.}})
+            square->GetPoints()->AddNew(x, y);
+        TRef<IKVPolygonList> contours = MakeCounted<TKVPolygonList>();
+        contours->Add(square);
+        Plate = model->GetPlates()->CreatePlate(contours.get());
+        Borehole = model->GetGeology()->GetBoreholes()->CreateBorehole(5, 5);
+        Soil = model->GetGeology()->GetSoils()->AddSoil();
+        SoilLayer = Borehole->GetSoilLayers()->AddLayer(Soil, 2);
+        WaterLayer = Borehole->GetWaterLayers()->AddNewLayer();
+        AreaLoad = model->GetLoads()->GetAreaLoads()->CreateAreaLoad(square.get(), 10e3, 0);
+    }
+
+    TRef<IPlate> Plate;
+    TRef<IBorehole> Borehole;
+    TRef<ISoil> Soil;
+    TRef<ISoilLayer> SoilLayer;
+    TRef<IWaterLayer> WaterLayer;
+    TRef<IKVPoint> SectionPoint = MakeCounted<TKVPoint>(1.0, 2.0);
+    TRef<IAreaLoad> AreaLoad;
+};
+
+struct TChangeCase
+{
+    const char* Name;
+    std::function<IInterface*(TSenders&)> Sender;
+    TNotifyType NotifyType;
+    bool SectionActive;
+    bool Redraws;
+};
+
+void PrintTo(const TChangeCase& changeCase, std::ostream* os) { *os << changeCase.Name; }
+
+class ModelChangeSubscriberTest : public SoilSecSystemControllerTest, public testing::WithParamInterface<TChangeCase>
+{
+};
+
+TEST_P(ModelChangeSubscriberTest, RedrawsTheSectionOnlyForWhatShapesIt)
+{
+    TSenders senders(FRig.Project);
+    if (GetParam().SectionActive)
+        FController->Activate();
+    const TRef<ISubscriber> subscriber = MakeCounted<TModelSectnChangeNotifSubscriber>(FController.get());
+    subscriber->Notify(GetParam().Sender(senders), GetParam().NotifyType, 1, 0, 100, nullptr);
+    EXPECT_EQ(SystemCalls(FController->SoilSecSystem()).count(u"ReCalcAndRefreshSoilSectn()"_qs),
+              GetParam().Redraws ? 1 : 0);
+}
+
+IInterface* PlateOf(TSenders& s) { return s.Plate.get(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModelChangeSubscriberTest,
+    testing::Values(TChangeCase{"BeforeChangeNever", PlateOf, TNotifyType::ntBeforeChange, true, false},
+                    TChangeCase{"InactiveSectionNever", PlateOf, TNotifyType::ntAfterChange, false, false},
+                    TChangeCase{"Plate", PlateOf, TNotifyType::ntAfterChange, true, true},
+                    TChangeCase{"AddedBorehole", [](TSenders& s) -> IInterface* { return s.Borehole.get(); },
+                                TNotifyType::ntAdd, true, true},
+                    TChangeCase{"DeletedSoil", [](TSenders& s) -> IInterface* { return s.Soil.get(); },
+                                TNotifyType::ntDelete, true, true},
+                    TChangeCase{"SoilLayer", [](TSenders& s) -> IInterface* { return s.SoilLayer.get(); },
+                                TNotifyType::ntAfterChange, true, true},
+                    TChangeCase{"WaterLayer", [](TSenders& s) -> IInterface* { return s.WaterLayer.get(); },
+                                TNotifyType::ntAfterChange, true, true},
+                    TChangeCase{"SectionLinePoint", [](TSenders& s) -> IInterface* { return s.SectionPoint.get(); },
+                                TNotifyType::ntAfterChange, true, true},
+                    TChangeCase{"BoreholeMouth",
+                                [](TSenders& s) -> IInterface* { return s.Borehole->GetPosition().get(); },
+                                TNotifyType::ntAfterChange, true, true},
+                    TChangeCase{"LoadValueNever", [](TSenders& s) -> IInterface* { return s.AreaLoad.get(); },
+                                TNotifyType::ntAfterChange, true, false}),
+    [](const testing::TestParamInfo<TChangeCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(SoilSecSystemControllerTest, SubscribedToTheProjectRedrawsAfterARealChange)
+{
+    TSenders senders(FRig.Project);
+    FController->Activate();
+    FRig.Project->Subscribe(MakeCounted<TModelSectnChangeNotifSubscriber>(FController.get()));
+    senders.AreaLoad->SetValue(20e3);
+    EXPECT_EQ(SystemCalls(FController->SoilSecSystem()).count(u"ReCalcAndRefreshSoilSectn()"_qs), 0);
+    senders.SoilLayer->SetThickness(3);
+    EXPECT_GE(SystemCalls(FController->SoilSecSystem()).count(u"ReCalcAndRefreshSoilSectn()"_qs), 1);
+}
+
+// The section viewer's controller beside the editor's, whose model scene
+// already has a child and whose pipe already has a handler.
+class SecViewerModuleControllerTest : public EditorModuleControllerTest
+{
+protected:
+    SecViewerModuleControllerTest()
+    {
+        FModelScene->AddScene(FExistingScene);
+        FPipe->AddCommandHandler(FExistingHandler);
+        FEditor->ModelScene = FModelScene;
+        FEditor->Pipe = FPipe;
+        FViewerController.SetMainWindowHandle(FEditorController.WNDHandle());
+        FViewerController.SetProjectContainer(&FRig.Projects);
+        FViewerController.SetAppContainer(&FRig.Applications);
+    }
+
+    TRef<ISectionViewer> Viewer()
+    {
+        TRef<ISectionViewer> viewer;
+        if (auto last = reinterpret_cast<TFakeLastSecViewer>(
+                TDllLoader::GetInstance().GetFuncAddr(u"Quellan"_qs, "FakeLastSecViewer")))
+            last(OutParam(viewer));
+        return viewer;
+    }
+
+    TRef<TCountingScene> FModelScene = MakeCounted<TCountingScene>();
+    TRef<IPlateScene> FExistingScene = MakeCounted<TCountingScene>();
+    TRef<TCommandPipe> FPipe = MakeCounted<TCommandPipe>();
+    TRef<ICommandHandler> FExistingHandler = MakeCounted<TCommandPipe>();
+    TReportRig<TReportGenController> FRig;
+    TEditorModuleController FEditorController;
+    TSecViewerModuleController FViewerController{&FEditorController};
+};
+
+TEST_F(SecViewerModuleControllerTest, ActivationHangsTheViewerOnTheEditorAndDeactivationTakesItOff)
+{
+    FViewerController.Activate();
+    const TRef<ISectionViewer> viewer = Viewer();
+    ASSERT_TRUE(viewer);
+    ASSERT_EQ(FModelScene->GetChildrenCount(), 2);
+    EXPECT_EQ(FModelScene->GetChild(1), viewer->GetScene().get());
+    EXPECT_TRUE(viewer->GetScene()->GetActive());
+    ASSERT_EQ(FPipe->GetHandlersCount(), 2);
+    TRef<ICommandHandlerBase> handler = viewer->GetCommandHandler();
+    TRef<IFakeSectionViewer> fake;
+    ASSERT_TRUE(Supports<IFakeSectionViewer>(viewer, fake));
+    EXPECT_EQ(RecordedCalls(fake->Painter()), (QStringList{u"CreatePainter(0)"_qs, u"Extension.SetLink(nil)"_qs}))
+        << "the viewer's painter has its extension reset and no draw mode";
+
+    FViewerController.DeActivate();
+    EXPECT_EQ(fake->RecordedCalls(),
+              (QStringList{u"CreateSecViewer(window)"_qs, u"SetProject(object)"_qs, u"SetPainter(object)"_qs,
+                           u"Activate(application)"_qs, u"DeActivate()"_qs}));
+    ASSERT_EQ(FModelScene->GetChildrenCount(), 1);
+    EXPECT_EQ(FModelScene->GetChild(0), FExistingScene.get());
+    EXPECT_FALSE(viewer->GetScene()->GetActive());
+    EXPECT_EQ(FPipe->GetHandlersCount(), 1);
+    bool escaped = false;
+    handler = nullptr;
+    FPipe->Escape(escaped);
+    EXPECT_FALSE(FViewerController.Active());
+
+    FViewerController.Activate();
+    FViewerController.DeActivate();
+    int32_t made = 0, alive = 0;
+    FakeQuellanCounts(made, alive);
+    EXPECT_EQ(made, 1) << "the viewer is made at the first activation and kept";
+    EXPECT_EQ(FModelScene->GetChildrenCount(), 1);
+    EXPECT_EQ(FPipe->GetHandlersCount(), 1);
+}
+
+TEST(SceneCreatorTest, FieldSceneComesFromThePlanSceneLibrary)
+{
+    TProgramFolder folder(QStringLiteral(MODULE_FAKES_DIR));
+    const TRef<IPlateScene> first = TSceneCreator::CreateField2DScene();
+    const TRef<IPlateScene> second = TSceneCreator::CreateField2DScene();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.get(), second.get());
+}
+
+// Open dialogs answered by the test; save dialogs must not be shown.
+class TScriptedFileDialogs : public IFileDialogs
+{
+public:
+    bool ExecuteOpen(TFileDialogParams& params) override
+    {
+        Filters << params.Filter;
+        if (!Answer.isEmpty())
+            params.FileName = Answer;
+        return !Answer.isEmpty();
+    }
+    bool ExecuteSave(TFileDialogParams&) override
+    {
+        ADD_FAILURE() << "no save dialog is shown";
+        return false;
+    }
+
+    // Empty: the user cancels.
+    QString Answer;
+    QStringList Filters;
+};
+
+QString DrawingFixture() { return QStringLiteral(TALUVO_SOURCE_DIR "/Tests/Fixtures/Dxf/Plan.dxf"); }
+
+// The DXF import over the real saver/loader of the program folder.
+class DXFLoaderTest : public testing::Test
+{
+protected:
+    DXFLoaderTest() { FProjects.SetProject(FProject); }
+    int32_t Underlays() { return FProject->GetAuxGeometry()->GetSubstrates()->GetCount(); }
+
+    TProgramFolder FFolder{QStringLiteral(TALUVO_BIN_DIR)};
+    TRef<TTaluvoProject> FProject = MakeCounted<TTaluvoProject>();
+    TProjectContainer FProjects;
+    TScriptedFileDialogs FDialogs;
+};
+
+TEST_F(DXFLoaderTest, ImportAddsOneUnderlayAsOneUndoStep)
+{
+    FDialogs.Answer = DrawingFixture();
+    TDXFLoader::LoadDXF(&FProjects, FDialogs);
+    EXPECT_EQ(FDialogs.Filters, QStringList{u"Векторный формат (*.dxf)|*.dxf"_qs});
+    ASSERT_EQ(Underlays(), 1);
+    const TRef<IUndoManager> undo = FProject->GetUndoManager();
+    undo->Undo();
+    EXPECT_EQ(Underlays(), 0);
+    EXPECT_FALSE(undo->CanUndo()) << "the import was one step";
+}
+
+TEST_F(DXFLoaderTest, CancellingTheDialogImportsNothing)
+{
+    TDXFLoader::LoadDXF(&FProjects, FDialogs);
+    EXPECT_EQ(FDialogs.Filters.size(), 1);
+    EXPECT_EQ(Underlays(), 0);
+    EXPECT_FALSE(FProject->GetUndoManager()->CanUndo());
+    EXPECT_EQ(TDllLoader::GetInstance().LoadedCount(), 0) << "the saver/loader is not bound";
+
+    FProjects.SetProject(nullptr);
+    FDialogs.Answer = DrawingFixture();
+    TDXFLoader::LoadDXF(&FProjects, FDialogs);
+    EXPECT_EQ(FDialogs.Filters.size(), 1) << "without a project no dialog is shown";
+}
+
+// With none of the outside libraries in the program folder every controller
+// is made, does nothing and shows nothing (the application fails the test
+// on any message).
+TEST_F(EditorModuleControllerTest, WithEveryOutsideLibraryAbsentEveryControllerDoesNothing)
+{
+    QTemporaryDir empty;
+    TProgramFolder folder(empty.path());
+    TReportRig<TSoilReferenceBookCntrlr> book;
+    TEditorModuleController editorController;
+    editorController.SetProjectContainer(&book.Projects);
+    const int editorCalls = FEditor->Calls.size();
+    auto modelScene = MakeCounted<TCountingScene>();
+    FEditor->ModelScene = modelScene;
+    auto pipe = MakeCounted<TCommandPipe>();
+    FEditor->Pipe = pipe;
+    TSceneContainer modelScenes;
+    modelScenes.SetScene(modelScene);
+    const TRef<ISoil> soil = book.Project->GetModel()->GetGeology()->GetSoils()->AddSoil();
+    {
+        TSecViewerModuleController viewerController(&editorController);
+        viewerController.SetProjectContainer(&book.Projects);
+        viewerController.SetAppContainer(&book.Applications);
+        viewerController.Activate();
+        viewerController.DeActivate();
+
+        TSoilSecSystemController sectionController(&editorController, &modelScenes,
+                                                   TPainterCreator::CreatePainter(TPainterType::ptPlatePainter));
+        sectionController.SetProjectContainer(&book.Projects);
+        sectionController.SetAppContainer(&book.Applications);
+        sectionController.Activate();
+        EXPECT_FALSE(sectionController.Active());
+        EXPECT_FALSE(sectionController.SoilSecSystem());
+        const TRef<ISoilSecMonitorSystem> monitor = sectionController.SoilSecMonitorSystem();
+        monitor->ReCalcAndRefreshSoilSectn();
+        EXPECT_FALSE(monitor->GetSectionLineSource());
+        MakeCounted<TModelSectnChangeNotifSubscriber>(&sectionController)
+            ->Notify(soil.get(), TNotifyType::ntAfterChange, 1, 0, 100, nullptr);
+        sectionController.DeActivate();
+
+        TReportRig<TReportGenController> word;
+        EXPECT_FALSE(word.Controller.GetGenerator());
+        TReportRig<TExcelReportGenController> excel;
+        EXPECT_FALSE(excel.Controller.GetGenerator());
+        book.Controller.Execute();
+        EXPECT_FALSE(TSceneCreator::CreateField2DScene());
+        EXPECT_FALSE(TPainterCreator::CreatePainter(TPainterType::ptSetPainter));
+        TScriptedFileDialogs dialogs;
+        dialogs.Answer = DrawingFixture();
+        TDXFLoader::LoadDXF(&book.Projects, dialogs);
+    }
+    EXPECT_EQ(FEditor->Calls.mid(editorCalls), QStringList{});
+    EXPECT_EQ(modelScene->GetChildrenCount(), 0);
+    EXPECT_EQ(modelScene->Repaints, 0);
+    EXPECT_EQ(pipe->GetHandlersCount(), 0);
+    EXPECT_EQ(book.Project->GetAuxGeometry()->GetSubstrates()->GetCount(), 0);
+    EXPECT_EQ(book.Project->GetModel()->GetGeology()->GetSoils()->GetCount(), 1);
+    EXPECT_EQ(TDllLoader::GetInstance().LoadedCount(), 0);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(widget->isVisible()) << "shown: " << widget->metaObject()->className();
+}
+
 // A project of two soils, the controller wired to it, and the fake book's
 // script.
 class SoilReferenceBookTestBase : public testing::Test
@@ -398,12 +859,14 @@ protected:
         FController.SetProjectContainer(&FProjectContainer);
         FController.SetAppContainer(&FAppContainer);
         FController.SetMainWindowHandle(&FMainWindow);
-        if (auto link = reinterpret_cast<TSetBookScript>(TDllLoader::GetInstance().GetFuncAddr(u"Pedrol"_qs, "SetBookScript")))
+        if (auto link =
+                reinterpret_cast<TSetBookScript>(TDllLoader::GetInstance().GetFuncAddr(u"Pedrol"_qs, "SetBookScript")))
             link(&FScript);
     }
     ~SoilReferenceBookTestBase() override
     {
-        if (auto link = reinterpret_cast<TSetBookScript>(TDllLoader::GetInstance().GetFuncAddr(u"Pedrol"_qs, "SetBookScript")))
+        if (auto link =
+                reinterpret_cast<TSetBookScript>(TDllLoader::GetInstance().GetFuncAddr(u"Pedrol"_qs, "SetBookScript")))
             link(nullptr);
     }
 
@@ -449,9 +912,9 @@ TEST_F(SoilReferenceBookTest, ConfiguresTheBookInOrderAndHandsItTheProjectSoils)
     FController.Execute();
     EXPECT_EQ(FScript.Calls,
               (QStringList{u"SetMainWindowHandle(window)"_qs, u"SetApplicationHandle(window)"_qs,
-                           u"SetStyle(\"/opt/taluvo/Themes/Silver\")"_qs, u"ApplyStyle()"_qs,
-                           u"SetOption(3, false)"_qs, u"SetOption(4, false)"_qs, u"SetMode(1)"_qs,
-                           u"GetSoilList()"_qs, u"List.SetSoil(0)"_qs, u"List.SetSoil(1)"_qs, u"Execute()"_qs}));
+                           u"SetStyle(\"/opt/taluvo/Themes/Silver\")"_qs, u"ApplyStyle()"_qs, u"SetOption(3, false)"_qs,
+                           u"SetOption(4, false)"_qs, u"SetMode(1)"_qs, u"GetSoilList()"_qs, u"List.SetSoil(0)"_qs,
+                           u"List.SetSoil(1)"_qs, u"Execute()"_qs}));
     ASSERT_EQ(FScript.Received.size(), 2u);
     const TSoilRecord& clay = FScript.Received[0];
     EXPECT_EQ(clay.ID, Soil(0)->GetID());
@@ -475,10 +938,7 @@ struct TCopyBackCase
     std::function<void(SoilReferenceBookTestBase& test, const std::vector<int32_t>& idsBefore)> Check;
 };
 
-void PrintTo(const TCopyBackCase& copyBackCase, std::ostream* os)
-{
-    *os << copyBackCase.Name;
-}
+void PrintTo(const TCopyBackCase& copyBackCase, std::ostream* os) { *os << copyBackCase.Name; }
 
 class SoilReferenceBookCopyBackTest : public SoilReferenceBookTestBase,
                                       public testing::WithParamInterface<TCopyBackCase>
@@ -518,70 +978,71 @@ TSoilRecord Record(int32_t id, const QString& ige, const QString& name, double v
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SoilReferenceBookCopyBackTest,
-    testing::Values(
-        TCopyBackCase{"UntouchedListKeepsEveryValue", false, nullptr,
-                      [](SoilReferenceBookTestBase& base, const std::vector<int32_t>& ids) {
-                          auto& test = static_cast<SoilReferenceBookCopyBackTest&>(base);
-                          EXPECT_EQ(test.Names(), (QStringList{u"Глина"_qs, u"Песок"_qs}));
-                          EXPECT_EQ(test.Soil(0)->GetID(), ids[0]);
-                          EXPECT_EQ(test.Soil(0)->GetIGE(), u"ИГЭ-1"_qs);
-                          EXPECT_DOUBLE_EQ(test.Soil(0)->GetE(), 15e6);
-                          EXPECT_DOUBLE_EQ(test.Soil(0)->GetGamma(), 19e3);
-                          EXPECT_DOUBLE_EQ(test.Soil(0)->GetGammaSat(), 20e3);
-                          EXPECT_DOUBLE_EQ(test.Soil(0)->GetSr(), 0.9);
-                          EXPECT_DOUBLE_EQ(test.Soil(1)->GetPhi(), 0.55);
-                          EXPECT_TRUE(std::isnan(test.Soil(1)->GetIL()));
-                      }},
-        TCopyBackCase{"EmptyListDeletesEverySoil", false,
-                      [](std::vector<TSoilRecord>& records) { records.clear(); },
-                      [](SoilReferenceBookTestBase& base, const std::vector<int32_t>&) {
-                          auto& test = static_cast<SoilReferenceBookCopyBackTest&>(base);
-                          EXPECT_EQ(test.Soils()->GetCount(), 0);
-                      }},
-        TCopyBackCase{"RemovedEntryDeletesItsSoil", false,
-                      [](std::vector<TSoilRecord>& records) { records.erase(records.begin()); },
-                      [](SoilReferenceBookTestBase& base, const std::vector<int32_t>& ids) {
-                          auto& test = static_cast<SoilReferenceBookCopyBackTest&>(base);
-                          EXPECT_EQ(test.Names(), QStringList{u"Песок"_qs});
-                          EXPECT_EQ(test.Soil(0)->GetID(), ids[1]);
-                      }},
-        TCopyBackCase{"UnknownIDIsInsertedAtItsPositionWithItsOwnID", false,
-                      [](std::vector<TSoilRecord>& records) {
-                          records.insert(records.begin() + 1, Record(9999, u"ИГЭ-5"_qs, u"Суглинок"_qs, 0.5));
-                      },
-                      [](SoilReferenceBookTestBase& base, const std::vector<int32_t>& ids) {
-                          auto& test = static_cast<SoilReferenceBookCopyBackTest&>(base);
-                          ASSERT_EQ(test.Names(), (QStringList{u"Глина"_qs, u"Суглинок"_qs, u"Песок"_qs}));
-                          const TRef<ISoil> inserted = test.Soil(1);
-                          EXPECT_NE(inserted->GetID(), 9999);
-                          EXPECT_NE(inserted->GetID(), ids[0]);
-                          EXPECT_NE(inserted->GetID(), ids[1]);
-                          EXPECT_EQ(inserted->GetIGE(), u"ИГЭ-5"_qs);
-                          EXPECT_DOUBLE_EQ(inserted->GetE(), 0.5);
-                          EXPECT_DOUBLE_EQ(inserted->GetIL(), 0.5);
-                      }},
-        TCopyBackCase{"NotSetAndNaNComeBackAsNaNForEveryNumber", false,
-                      [](std::vector<TSoilRecord>& records) {
-                          records[0].N.fill(-1);
-                          records[1].N.fill(NaN);
-                      },
-                      [](SoilReferenceBookTestBase& base, const std::vector<int32_t>&) {
-                          auto& test = static_cast<SoilReferenceBookCopyBackTest&>(base);
-                          ExpectUnsetAfterBook(test.Soil(0));
-                          ExpectUnsetAfterBook(test.Soil(1));
-                          EXPECT_DOUBLE_EQ(test.Soil(0)->GetIL(), -1) << "a negative liquidity index is a value";
-                          EXPECT_TRUE(std::isnan(test.Soil(1)->GetIL()));
-                      }},
-        TCopyBackCase{"DuplicateIDsUpdateOnlyTheFirstSoil", true,
-                      [](std::vector<TSoilRecord>& records) {
-                          records = {Record(records[0].ID, u"ИГЭ-9"_qs, u"Супесь"_qs, 2)};
-                      },
-                      [](SoilReferenceBookTestBase& base, const std::vector<int32_t>&) {
-                          auto& test = static_cast<SoilReferenceBookCopyBackTest&>(base);
-                          EXPECT_EQ(test.Names(), (QStringList{u"Супесь"_qs, u"Песок"_qs}));
-                          EXPECT_DOUBLE_EQ(test.Soil(0)->GetE(), 2);
-                          EXPECT_DOUBLE_EQ(test.Soil(1)->GetE(), 30e6);
-                      }}),
+    testing::Values(TCopyBackCase{"UntouchedListKeepsEveryValue", false, nullptr,
+                                  [](SoilReferenceBookTestBase& base, const std::vector<int32_t>& ids) {
+                                      auto& test = static_cast<SoilReferenceBookCopyBackTest&>(base);
+                                      EXPECT_EQ(test.Names(), (QStringList{u"Глина"_qs, u"Песок"_qs}));
+                                      EXPECT_EQ(test.Soil(0)->GetID(), ids[0]);
+                                      EXPECT_EQ(test.Soil(0)->GetIGE(), u"ИГЭ-1"_qs);
+                                      EXPECT_DOUBLE_EQ(test.Soil(0)->GetE(), 15e6);
+                                      EXPECT_DOUBLE_EQ(test.Soil(0)->GetGamma(), 19e3);
+                                      EXPECT_DOUBLE_EQ(test.Soil(0)->GetGammaSat(), 20e3);
+                                      EXPECT_DOUBLE_EQ(test.Soil(0)->GetSr(), 0.9);
+                                      EXPECT_DOUBLE_EQ(test.Soil(1)->GetPhi(), 0.55);
+                                      EXPECT_TRUE(std::isnan(test.Soil(1)->GetIL()));
+                                  }},
+                    TCopyBackCase{"EmptyListDeletesEverySoil", false,
+                                  [](std::vector<TSoilRecord>& records) { records.clear(); },
+                                  [](SoilReferenceBookTestBase& base, const std::vector<int32_t>&) {
+                                      auto& test = static_cast<SoilReferenceBookCopyBackTest&>(base);
+                                      EXPECT_EQ(test.Soils()->GetCount(), 0);
+                                  }},
+                    TCopyBackCase{"RemovedEntryDeletesItsSoil", false,
+                                  [](std::vector<TSoilRecord>& records) { records.erase(records.begin()); },
+                                  [](SoilReferenceBookTestBase& base, const std::vector<int32_t>& ids) {
+                                      auto& test = static_cast<SoilReferenceBookCopyBackTest&>(base);
+                                      EXPECT_EQ(test.Names(), QStringList{u"Песок"_qs});
+                                      EXPECT_EQ(test.Soil(0)->GetID(), ids[1]);
+                                  }},
+                    TCopyBackCase{"UnknownIDIsInsertedAtItsPositionWithItsOwnID", false,
+                                  [](std::vector<TSoilRecord>& records) {
+                                      records.insert(records.begin() + 1,
+                                                     Record(9999, u"ИГЭ-5"_qs, u"Суглинок"_qs, 0.5));
+                                  },
+                                  [](SoilReferenceBookTestBase& base, const std::vector<int32_t>& ids) {
+                                      auto& test = static_cast<SoilReferenceBookCopyBackTest&>(base);
+                                      ASSERT_EQ(test.Names(), (QStringList{u"Глина"_qs, u"Суглинок"_qs, u"Песок"_qs}));
+                                      const TRef<ISoil> inserted = test.Soil(1);
+                                      EXPECT_NE(inserted->GetID(), 9999);
+                                      EXPECT_NE(inserted->GetID(), ids[0]);
+                                      EXPECT_NE(inserted->GetID(), ids[1]);
+                                      EXPECT_EQ(inserted->GetIGE(), u"ИГЭ-5"_qs);
+                                      EXPECT_DOUBLE_EQ(inserted->GetE(), 0.5);
+                                      EXPECT_DOUBLE_EQ(inserted->GetIL(), 0.5);
+                                  }},
+                    TCopyBackCase{"NotSetAndNaNComeBackAsNaNForEveryNumber", false,
+                                  [](std::vector<TSoilRecord>& records) {
+                                      records[0].N.fill(-1);
+                                      records[1].N.fill(NaN);
+                                  },
+                                  [](SoilReferenceBookTestBase& base, const std::vector<int32_t>&) {
+                                      auto& test = static_cast<SoilReferenceBookCopyBackTest&>(base);
+                                      ExpectUnsetAfterBook(test.Soil(0));
+                                      ExpectUnsetAfterBook(test.Soil(1));
+                                      EXPECT_DOUBLE_EQ(test.Soil(0)->GetIL(), -1)
+                                          << "a negative liquidity index is a value";
+                                      EXPECT_TRUE(std::isnan(test.Soil(1)->GetIL()));
+                                  }},
+                    TCopyBackCase{"DuplicateIDsUpdateOnlyTheFirstSoil", true,
+                                  [](std::vector<TSoilRecord>& records) {
+                                      records = {Record(records[0].ID, u"ИГЭ-9"_qs, u"Супесь"_qs, 2)};
+                                  },
+                                  [](SoilReferenceBookTestBase& base, const std::vector<int32_t>&) {
+                                      auto& test = static_cast<SoilReferenceBookCopyBackTest&>(base);
+                                      EXPECT_EQ(test.Names(), (QStringList{u"Супесь"_qs, u"Песок"_qs}));
+                                      EXPECT_DOUBLE_EQ(test.Soil(0)->GetE(), 2);
+                                      EXPECT_DOUBLE_EQ(test.Soil(1)->GetE(), 30e6);
+                                  }}),
     [](const testing::TestParamInfo<TCopyBackCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(SoilReferenceBookTest, ThrowingBookLeavesTheSoilsAndReleasesTheList)

@@ -1,9 +1,12 @@
 // What the fake outside libraries of the module-controller tests share with
-// the tests: the log a fake object keeps, and the script of the fake soil
-// reference book. The libraries are built into a test program folder of
+// the tests: the log a fake object keeps, the script of the fake soil
+// reference book and the handles of the fake section viewer and soil-section
+// system. The libraries are built into a test program folder of
 // their own under the real libraries' names.
 #pragma once
 
+#include "Family/Interfaces/Painters.h"
+#include "Family/Interfaces/SectionViewer.h"
 #include "Family/Interfaces/SoilReferenceBook.h"
 
 #include "Common/Base/Interfaces.h"
@@ -53,3 +56,25 @@ struct TBookScript
 };
 
 using TSetBookScript = void (*)(TBookScript* script);
+
+// A fake soil-section system: each project has the section line the test
+// gave it; the system answers with the line of the project it was last
+// handed.
+struct IFakeSoilSecSystem : virtual IRecordedLog
+{
+    TALUVO_IID("{5E8B21C4-7A3D-4F96-B0C2-9D14E6A7F302}");
+    virtual void SetLineOf(ITaluvoProject* project, TRef<IKVPointList> line) = 0;
+    virtual TRef<ITaluvoProject> CurrentProject() = 0;
+};
+
+// A fake section viewer: the painter it was given.
+struct IFakeSectionViewer : virtual IRecordedLog
+{
+    TALUVO_IID("{B2946D0F-3C51-4E8A-A7D6-61F0C8E2B954}");
+    virtual TRef<ITaluvoPainter> Painter() = 0;
+};
+
+// The fake Quellan's own exports: how many viewers it made and how many of
+// its objects are alive, and the last viewer it made.
+using TFakeQuellanCounts = void (*)(int32_t* viewersMade, int32_t* objectsAlive);
+using TFakeLastSecViewer = void (*)(ISectionViewer** result);
