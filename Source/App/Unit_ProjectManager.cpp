@@ -459,7 +459,7 @@ bool TPlateProjectManager::OpenNativeProject(const QString& fileName, QString& f
     if (!project)
         return false;
     // By its full path: the program folder is not searched for a bare name.
-    TLoadedLibrary library(TDllLoader::ProgramFolder() + QStringLiteral("/libTaluvoSaverLoader.so"));
+    TLoadedLibrary library(TDllLoader::ProgramFolder() + QStringLiteral("libTaluvoSaverLoader.so"));
     const TLoadBracket bracket(*project, DelegateToProject().get());
     bool loaded = false;
     if (const auto create = reinterpret_cast<TCreateSaverLoader>(library.Symbol("CreateSaverLoader"))) {
