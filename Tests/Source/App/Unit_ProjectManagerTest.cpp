@@ -8,7 +8,11 @@
 #include "Tests/Source/App/ProjectManagerDoubles.h"
 #include "Tests/Source/App/ScriptedFileDialogs.h"
 
+#include "Tests/Family/TaluvoCore/CalculationTestModel.h"
+
 #include "Source/App/Unit_AppInfoProvider.h"
+#include "Source/App/Unit_AppModules.h"
+#include "Source/DLLs/Ostrel/OstrelBase/Lib.h"
 #include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/App/Unit_Messager.h"
@@ -16,12 +20,15 @@
 #include "Source/App/Unit_RecentProjectsList.h"
 
 #include "Family/Interfaces/TaluvoCore/Geology.h"
+#include "Family/Interfaces/TaluvoCore/Results.h"
+#include "Family/ProjectFile/Unit_ProjectArchive.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Undo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -437,4 +444,120 @@ TEST_F(ProjectManagerTest, TheProjectsEventsReachTheApplicationsDelegate)
     EXPECT_TRUE(FManager->SaveProjectAs());
     EXPECT_EQ(FDelegate->Saves, saves + 1);
     EXPECT_EQ(FManager->FullTitle(), File(QStringLiteral("x.xml")));
+}
+
+// ------------------------------------------------------------ previews
+
+// The previews of a save, drawn by a recording report picture library in a
+// program folder of its own (with copies of the real core and loaders).
+class ProjectManagerPreviewTest : public ProjectManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectManagerTest::SetUp();
+        FReports = std::make_unique<TReportGenController>();
+        FReports->SetProjectContainer(FContainer.get());
+        FManager->SetReportPainterSource(FReports.get());
+    }
+    void TearDown() override
+    {
+        FReports.reset();
+        ProjectManagerTest::TearDown();
+    }
+    QString ProgramFolder() const override { return QStringLiteral(PREVIEW_FAKES_DIR); }
+
+    // The calls the picture library received since the last look.
+    static QStringList PictureCalls()
+    {
+        void* address = TDllLoader::GetInstance().GetFuncAddr(QStringLiteral("Ostrel"), "RecordedPreviewCalls");
+        if (!address)
+            return {};
+        QString calls;
+        reinterpret_cast<void (*)(QString*)>(address)(&calls);
+        return calls.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    static QByteArray Entry(const QString& archive, const char* name)
+    {
+        try {
+            return UnpackArchiveEntry(Bytes(archive), name, int64_t{64} << 20);
+        } catch (...) {
+            return {};
+        }
+    }
+    QString SavedAs(const QString& name)
+    {
+        FDialogs->Choose(File(name), 1);
+        EXPECT_TRUE(FManager->SaveProjectAs());
+        return File(name + QStringLiteral(".tlux"));
+    }
+    void ExpectPreviewsIn(const QString& archive)
+    {
+        const QImage big = QImage::fromData(Entry(archive, "Preview1280x960.bmp"));
+        const QImage small = QImage::fromData(Entry(archive, "Preview320x240.png"));
+        EXPECT_EQ(big.size(), QSize(1280, 960));
+        EXPECT_EQ(small.size(), QSize(320, 240));
+        EXPECT_EQ(Entry(archive, "Preview320x240.png").left(4), QByteArray("\x89PNG"));
+    }
+
+    std::unique_ptr<TReportGenController> FReports;
+};
+
+TEST_F(ProjectManagerPreviewTest, AModelWithoutResultsGetsThePlanPicture)
+{
+    Edit();
+    const QString archive = SavedAs(QStringLiteral("plan"));
+    const QStringList calls = PictureCalls();
+    EXPECT_TRUE(calls.contains(QStringLiteral("SetImageFileName(Preview1280x960.bmp)")));
+    EXPECT_TRUE(calls.contains(QStringLiteral("Model.SetImageSize(1280, 960)")));
+    EXPECT_TRUE(calls.contains(QStringLiteral("Model.SetAutoFit(1)")));
+    EXPECT_EQ(calls.filter(QStringLiteral("CreateImage")), QStringList{QStringLiteral("CreateImage(1)")});
+    ExpectPreviewsIn(archive);
+
+    // Ctrl+S under the name draws them again.
+    Edit();
+    EXPECT_TRUE(FManager->SaveProject());
+    EXPECT_EQ(PictureCalls().filter(QStringLiteral("CreateImage")), QStringList{QStringLiteral("CreateImage(1)")});
+    ExpectPreviewsIn(archive);
+}
+
+TEST_F(ProjectManagerPreviewTest, ValidResultsGetTheSettlementField)
+{
+    TCalculationTestModel model(Project());
+    const TRef<ISoil> sand = model.AddSoil(20e6, 18e3);
+    model.AddBorehole(-20, -20, 0, {{sand, 30}});
+    model.AddPlate(0, 0, 10, 10, -2, 100e3);
+    model.Calculate();
+    ASSERT_TRUE(Project()->GetResults()->IsValid());
+
+    const QString archive = SavedAs(QStringLiteral("field"));
+    const QStringList calls = PictureCalls();
+    EXPECT_TRUE(calls.contains(QStringLiteral("Field.SetImageSize(1280, 960)")));
+    EXPECT_TRUE(calls.contains(QStringLiteral("Field.SetAutoFit(1)")));
+    EXPECT_TRUE(calls.contains(QStringLiteral("Field.SetNeedDrawModel(1)")));
+    EXPECT_TRUE(calls.contains(QStringLiteral("Field.SetFieldType(%1)").arg(int(TFieldType::gftSettlement))));
+    EXPECT_EQ(calls.filter(QStringLiteral("CreateImage")), QStringList{QStringLiteral("CreateImage(2)")});
+    ExpectPreviewsIn(archive);
+}
+
+class ProjectManagerWithoutPicturesTest : public ProjectManagerPreviewTest
+{
+protected:
+    QString ProgramFolder() const override { return QStringLiteral(PREVIEW_FAKES_DIR "/WithoutOstrel"); }
+};
+
+TEST_F(ProjectManagerWithoutPicturesTest, TheSaveSucceedsWithoutPreviews)
+{
+    Edit();
+    // Previews of an earlier save in the working folder are not kept.
+    QFile stale(Project()->GetTempDir() + TPlateProjectManager::PreviewThumbnailName());
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("stale");
+    stale.close();
+    const QString archive = SavedAs(QStringLiteral("bare"));
+    EXPECT_TRUE(MessageTexts().isEmpty());
+    EXPECT_FALSE(Project()->IsModified());
+    EXPECT_FALSE(Entry(archive, "Project.xml").isEmpty());
+    EXPECT_TRUE(Entry(archive, "Preview1280x960.bmp").isEmpty());
+    EXPECT_TRUE(Entry(archive, "Preview320x240.png").isEmpty());
 }
