@@ -12,10 +12,10 @@
 #include "Family/Interfaces/TaluvoCore/Undo.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QCursor>
 #include <QImage>
 
 namespace {
@@ -23,7 +23,8 @@ namespace {
 const QString CQuerySave = QStringLiteral("Внимание!\rПроект не сохранен. Сохранить?");
 const QString CFileMissing = QStringLiteral("Файл с указанным именем отсутствует!");
 const QString CSaveError = QStringLiteral("Ошибка сохранения проекта");
-const QString CQueryOverwrite = QStringLiteral("Внимание!\rПроект с таким именем уже существует.\rПерезаписать проект?");
+const QString CQueryOverwrite =
+    QStringLiteral("Внимание!\rПроект с таким именем уже существует.\rПерезаписать проект?");
 // Shown when a failed load gives no reason of its own.
 const QString CReadFailed = QStringLiteral("Не удалось прочитать файл «%1».");
 
@@ -107,11 +108,8 @@ bool LoadSucceeded(IInterface* loader, QString& failureText)
 TProjectManager::TProjectManager(const TAppInfoProvider* appInfoProvider, TRef<IRecentProjectsList> recentProjectsList,
                                  TPathProvider* pathProvider, TMessager* messager,
                                  std::unique_ptr<IFileDialogs> dialogs)
-    : FAppInfoProvider(appInfoProvider),
-      FDialogs(dialogs ? std::move(dialogs) : std::make_unique<TQtFileDialogs>()),
-      FRecentProjectsList(std::move(recentProjectsList)),
-      FPathProvider(pathProvider),
-      FMessager(messager)
+    : FAppInfoProvider(appInfoProvider), FDialogs(dialogs ? std::move(dialogs) : std::make_unique<TQtFileDialogs>()),
+      FRecentProjectsList(std::move(recentProjectsList)), FPathProvider(pathProvider), FMessager(messager)
 {
 }
 
@@ -157,8 +155,8 @@ bool TProjectManager::QuerySaveProject()
     if (!FProject)
         return true;
     if (FProject->IsModified()) {
-        const int32_t answer = FMessager->MessageDlg(
-            CQuerySave, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel});
+        const int32_t answer = FMessager->MessageDlg(CQuerySave, TMsgDlgType::mtConfirmation,
+                                                     {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel});
         if (answer != TModalResult::mrYes && answer != TModalResult::mrNo)
             return false;
         // The project goes only once its work is on disk: a failed or
@@ -308,9 +306,8 @@ TProjectManager::TSaveAsOutcome TProjectManager::SaveProjectAsSteps()
     const QString filterExt = GetFilterExt(FSaveParams.Filter, FSaveParams.FilterIndex);
     if (FileExt(name) != filterExt)
         name += filterExt;
-    if (QFileInfo::exists(name) &&
-        FMessager->MessageDlg(CQueryOverwrite, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) !=
-            TModalResult::mrYes)
+    if (QFileInfo::exists(name) && FMessager->MessageDlg(CQueryOverwrite, TMsgDlgType::mtConfirmation,
+                                                         {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes)
         return TSaveAsOutcome::Refused;
     BeforeSave();
     bool isProject = false;
@@ -499,8 +496,7 @@ bool TPlateProjectManager::SaveToFormat(const QString& fileName, int32_t filterI
 
 TRef<IApplicationDelegate> TPlateProjectManager::CreateProjectDelegate()
 {
-    return MakeCounted<TPlateCallBackAppDelegate>([this] { NotifyProjectChanged(); },
-                                                  [this] { NotifyProjectSaved(); },
+    return MakeCounted<TPlateCallBackAppDelegate>([this] { NotifyProjectChanged(); }, [this] { NotifyProjectSaved(); },
                                                   [this] { NotifyHistoryElementAdded(); }, nullptr, nullptr);
 }
 

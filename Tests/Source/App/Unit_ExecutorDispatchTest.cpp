@@ -141,7 +141,8 @@ TEST_F(ExecutorDispatchTest, OtherKindsAndNoProjectDoNothing)
 
 TEST_F(ExecutorDispatchTest, AWrittenReportIsOpenedAndAFailedOneExplained)
 {
-    const TRef<TTestReportJob> written = MakeCounted<TTestReportJob>(QStringLiteral("/tmp/reports/Отчет.docx"), QString());
+    const TRef<TTestReportJob> written =
+        MakeCounted<TTestReportJob>(QStringLiteral("/tmp/reports/Отчет.docx"), QString());
     FParts.WordReportGenerator = [&] { return TRef<IExecutorController>(written); };
     Run(1);
     EXPECT_TRUE(written->Returned);

@@ -12,18 +12,18 @@
 
 #include "Source/App/Unit_AppInfoProvider.h"
 #include "Source/App/Unit_AppModules.h"
-#include "Source/DLLs/Ostrel/OstrelBase/Lib.h"
 #include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/App/Unit_Messager.h"
 #include "Source/App/Unit_PathProvider.h"
 #include "Source/App/Unit_RecentProjectsList.h"
+#include "Source/DLLs/Ostrel/OstrelBase/Lib.h"
 
 #include "Family/Interfaces/TaluvoCore/Geology.h"
-#include "Family/Interfaces/TaluvoCore/Results.h"
-#include "Family/ProjectFile/Unit_ProjectArchive.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
+#include "Family/Interfaces/TaluvoCore/Results.h"
 #include "Family/Interfaces/TaluvoCore/Undo.h"
+#include "Family/ProjectFile/Unit_ProjectArchive.h"
 
 #include <QDir>
 #include <QFile>

@@ -55,7 +55,8 @@ TEST(LoaderUtilsTest, HiddenFormatsAreListedNowhereAndEqualPositionsBothAppear)
     QTemporaryDir dir;
     ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_FORMATS_LIB), dir.filePath(QStringLiteral("libFakeFormats.so"))));
     // A library without the export and a file that does not load are skipped.
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TALUVO_BIN_DIR "/libLithex.so"), dir.filePath(QStringLiteral("libLithex.so"))));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(TALUVO_BIN_DIR "/libLithex.so"), dir.filePath(QStringLiteral("libLithex.so"))));
     QFile garbage(dir.filePath(QStringLiteral("libGarbage.so")));
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write("not a library");
@@ -117,13 +118,14 @@ TEST_P(GetFilterExtTest, TakesTheExtensionOfTheEntrysPattern)
     EXPECT_EQ(GetFilterExt(QString::fromUtf8(c.Filter), c.Index), QString::fromUtf8(c.Ext));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GetFilterExtTest,
-    testing::Values(TFilterExtCase{"First", "Проект(*.tlux)|*.tlux|XML(*.xml)|*.xml", 1, ".tlux"},
-                    TFilterExtCase{"Second", "Проект(*.tlux)|*.tlux|XML(*.xml)|*.xml", 2, ".xml"},
-                    TFilterExtCase{"BeyondTheList", "Проект(*.tlux)|*.tlux", 2, ""},
-                    TFilterExtCase{"IndexZero", "Проект(*.tlux)|*.tlux", 0, ""},
-                    TFilterExtCase{"PatternWithoutDot", "Все|*", 1, ""},
-                    TFilterExtCase{"LastDotCounts", "Архив|*.tar.gz", 1, ".gz"},
-                    TFilterExtCase{"EmptyFilter", "", 1, ""}),
-    [](const testing::TestParamInfo<TFilterExtCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GetFilterExtTest,
+                         testing::Values(TFilterExtCase{"First", "Проект(*.tlux)|*.tlux|XML(*.xml)|*.xml", 1, ".tlux"},
+                                         TFilterExtCase{"Second", "Проект(*.tlux)|*.tlux|XML(*.xml)|*.xml", 2, ".xml"},
+                                         TFilterExtCase{"BeyondTheList", "Проект(*.tlux)|*.tlux", 2, ""},
+                                         TFilterExtCase{"IndexZero", "Проект(*.tlux)|*.tlux", 0, ""},
+                                         TFilterExtCase{"PatternWithoutDot", "Все|*", 1, ""},
+                                         TFilterExtCase{"LastDotCounts", "Архив|*.tar.gz", 1, ".gz"},
+                                         TFilterExtCase{"EmptyFilter", "", 1, ""}),
+                         [](const testing::TestParamInfo<TFilterExtCase>& info) {
+                             return std::string(info.param.Name);
+                         });

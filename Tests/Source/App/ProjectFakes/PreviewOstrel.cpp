@@ -31,10 +31,7 @@ public:
     void GetRealRect(double& x1, double& y1, double& x2, double& y2) override { x1 = y1 = 0, x2 = y2 = 20; }
     void SetAutoFit(bool value) override { Log(QStringLiteral("%1.SetAutoFit(%2)").arg(FKind).arg(value)); }
     bool GetAutoFit() override { return false; }
-    void SetNeedDrawModel(bool value) override
-    {
-        Log(QStringLiteral("%1.SetNeedDrawModel(%2)").arg(FKind).arg(value));
-    }
+    void SetNeedDrawModel(bool value) override { Log(QStringLiteral("%1.SetNeedDrawModel(%2)").arg(FKind).arg(value)); }
     bool GetNeedDrawModel() override { return true; }
     void SetFieldType(TFieldType value) override
     {
