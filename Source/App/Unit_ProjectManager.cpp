@@ -178,6 +178,8 @@ void TProjectManager::FreeProject()
 {
     if (!FProject)
         return;
+    // No closing steps, but no callbacks into this manager either.
+    FProject->SetApplicationDelegate(nullptr);
     FProject = nullptr;
     if (FDelegate)
         FDelegate->NewProjectCreated();

@@ -444,6 +444,17 @@ TEST_F(ProjectManagerTest, TheProjectsEventsReachTheApplicationsDelegate)
     EXPECT_TRUE(FManager->SaveProjectAs());
     EXPECT_EQ(FDelegate->Saves, saves + 1);
     EXPECT_EQ(FManager->FullTitle(), File(QStringLiteral("x.xml")));
+
+    // Freeing lets the project go without closing steps: its working folder
+    // stays, and the application hears of a new project.
+    const QString tempDir = Project()->GetTempDir();
+    const int newProjects = FDelegate->NewProjects;
+    FManager->FreeProject();
+    EXPECT_EQ(FManager->Project(), nullptr);
+    EXPECT_EQ(FManager->FullTitle(), QString());
+    EXPECT_EQ(FDelegate->NewProjects, newProjects + 1);
+    EXPECT_TRUE(QFileInfo::exists(tempDir));
+    FPaths->DelTempDir(tempDir);
 }
 
 // ------------------------------------------------------------ previews
