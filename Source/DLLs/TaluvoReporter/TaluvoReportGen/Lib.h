@@ -27,3 +27,17 @@ struct ITaluvoReportGenerator : virtual IInterface
 };
 
 using TCreateTaluvoReportGenerator = void (*)(ITaluvoReportGenerator** result);
+
+// The document a report job wrote, asked of the job after it ran: the
+// program opens the file with the desktop's default application, or shows
+// the reason the report failed. Read on the main thread after Execute
+// returned.
+struct IReportDocument : virtual IInterface
+{
+    TALUVO_IID("{7A3A2E49-C433-46A8-A1A0-0426359ECFFA}");
+    // The full path of the document written; empty when none was.
+    virtual QString GetFileName() = 0;
+    // Why no document was written, in Russian; empty when one was or the
+    // job was stopped.
+    virtual QString GetFailureText() = 0;
+};
