@@ -42,6 +42,8 @@ struct PaintCase
     int Renders;
 };
 
+void PrintTo(const PaintCase& c, std::ostream* os) { *os << c.Name; }
+
 class PaintControlRequests : public testing::TestWithParam<PaintCase>
 {
 };
