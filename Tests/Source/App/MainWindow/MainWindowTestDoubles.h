@@ -10,8 +10,17 @@
 #include "Tests/Source/App/AppTestDoubles.h"
 
 #include "Family/Interfaces/SectionViewer.h"
+#include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
+#include "Family/Interfaces/TaluvoCore/Model.h"
+#include "Family/Interfaces/TaluvoCore/ModelTools.h"
+#include "Family/Interfaces/TaluvoCore/Project.h"
 #include "Family/Interfaces/TaluvoCore/Results.h"
+#include "Family/Interfaces/TaluvoCore/Settings.h"
+#include "Family/Interfaces/TaluvoCore/Undo.h"
 
+#include <QStringList>
+
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <map>
@@ -226,4 +235,106 @@ private:
         Answers.pop_front();
         return true;
     }
+};
+
+// Developer tools that record what they were asked.
+class TRecordingDebugTools : public TInterfacedObject, public virtual IDebugTools
+{
+    TALUVO_INTERFACES(TRecordingDebugTools, IDebugTools)
+
+public:
+    QStringList Loaded;
+    std::vector<std::pair<QString, int32_t>> Saved;
+    bool LoadPointLoads(const QString& fileName) override
+    {
+        Loaded << fileName;
+        return true;
+    }
+    bool SaveMesh(const QString& fileName, int32_t options) override
+    {
+        Saved.emplace_back(fileName, options);
+        return true;
+    }
+};
+
+// A real project seen through a window that answers its results, its
+// developer tools and its merges from the test.
+class TProjectView : public TInterfacedObject, public virtual ITaluvoProject
+{
+    TALUVO_INTERFACES(TProjectView, ITaluvoProject, IKorvaneProject)
+
+public:
+    explicit TProjectView(TRef<ITaluvoProject> inner) : FInner(std::move(inner)) {}
+
+    TRef<IResults> Results;
+    TRef<TRecordingDebugTools> Tools = MakeCounted<TRecordingDebugTools>();
+    int MergeAllCount = 0;
+    std::vector<std::vector<int32_t>> MergedIDs;
+
+    TRef<IResults> GetResults() override { return Results ? Results : FInner->GetResults(); }
+    TRef<IDebugTools> GetDebugTools() override { return Tools; }
+    void MergeAllPlates() override { ++MergeAllCount; }
+    void MergePlatesByIDs(const std::vector<int32_t>& ids) override { MergedIDs.push_back(ids); }
+
+    bool IsModified() override { return FInner->IsModified(); }
+    void SetModified(bool value) override { FInner->SetModified(value); }
+    QString GetFileName() override { return FInner->GetFileName(); }
+    void SetFileName(const QString& fileName) override { FInner->SetFileName(fileName); }
+    bool HasFileName() override { return FInner->HasFileName(); }
+    QString GetShortFileName() override { return FInner->GetShortFileName(); }
+    QString GetFileDir() override { return FInner->GetFileDir(); }
+    QString GetTempDir() override { return FInner->GetTempDir(); }
+    void SetTempDir(const QString& dir) override { FInner->SetTempDir(dir); }
+    bool SaveToFile(const QString& fileName) override { return FInner->SaveToFile(fileName); }
+    bool LoadFromFile(const QString& fileName) override { return FInner->LoadFromFile(fileName); }
+    void SetApplicationDelegate(TRef<IApplicationDelegate> delegate) override
+    {
+        FInner->SetApplicationDelegate(std::move(delegate));
+    }
+    bool GetIsBusy() override { return FInner->GetIsBusy(); }
+    TRef<IModel> GetModel() override { return FInner->GetModel(); }
+    TRef<ISettings> GetSettings() override { return FInner->GetSettings(); }
+    TRef<ICalculator> GetCalculator() override { return FInner->GetCalculator(); }
+    TRef<IUndoManager> GetUndoManager() override { return FInner->GetUndoManager(); }
+    TRef<IAuxGeometry> GetAuxGeometry() override { return FInner->GetAuxGeometry(); }
+    TRef<IModelTools> GetModelTools() override { return FInner->GetModelTools(); }
+    void Subscribe(TRef<ISubscriber> subscriber) override { FInner->Subscribe(std::move(subscriber)); }
+    void Unsubscribe(ISubscriber* subscriber) override { FInner->Unsubscribe(subscriber); }
+    void BeginUpdate(bool isSilent) override { FInner->BeginUpdate(isSilent); }
+    void EndUpdate() override { FInner->EndUpdate(); }
+    void ExecProjectOperation() override { FInner->ExecProjectOperation(); }
+    void AfterLoad() override { FInner->AfterLoad(); }
+
+private:
+    TRef<ITaluvoProject> FInner;
+};
+
+// A plate summary of fixed values.
+class TScriptedPlateSummary : public TInterfacedObject, public virtual IPlateSummary
+{
+    TALUVO_INTERFACES(TScriptedPlateSummary, IPlateSummary)
+
+public:
+    double V[14] = {};
+    double GetPMin() override { return V[0]; }
+    double GetPMax() override { return V[1]; }
+    double GetPAvg() override { return V[2]; }
+    double GetSgMin() override { return V[3]; }
+    double GetSgMax() override { return V[4]; }
+    double GetSgAvg() override { return V[5]; }
+    double GetSgGrad() override { return V[6]; }
+    double GetSpMin() override { return V[7]; }
+    double GetSpMax() override { return V[8]; }
+    double GetSpAvg() override { return V[9]; }
+    double GetSpGrad() override { return V[10]; }
+    double GetHMin() override { return V[11]; }
+    double GetHMax() override { return V[12]; }
+    double GetHAvg() override { return V[13]; }
+    double GetSettlementMax() override { return NAN; }
+    double GetSettlementMin() override { return NAN; }
+    double GetRelativeSettlementDiff() override { return NAN; }
+    double GetForce() override { return NAN; }
+    double GetMx() override { return NAN; }
+    double GetMy() override { return NAN; }
+    double GetP() override { return NAN; }
 };
