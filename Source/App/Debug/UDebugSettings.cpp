@@ -248,8 +248,8 @@ void TfrmDebugSettings::BuildForm()
 
 QWidget* TfrmDebugSettings::BuildMeshPage()
 {
-    cbxMeshMethod = Combo("cbxMeshMethod",
-                          {"По размеру", "По количеству (полигон)", "По количеству (максимум в плите)"});
+    cbxMeshMethod =
+        Combo("cbxMeshMethod", {"По размеру", "По количеству (полигон)", "По количеству (максимум в плите)"});
     edtMeshSideSize = Edit("edtMeshSideSize");
     edtMeshApproxCount = Edit("edtMeshApproxCount");
     chbMeshIsLinearLoadsChangeMesh = Check("chbMeshIsLinearLoadsChangeMesh", "Линейные нагрузки меняют сетку (МКЭ)");
@@ -311,14 +311,14 @@ QWidget* TfrmDebugSettings::BuildCalcPage()
     chbCalcIsUseResultingForce->setEnabled(false);
     chbCalcIsGrowingProgress = Check("chbCalcIsGrowingProgress", "Прогресс расчёта монотонный");
     chbCalcIsDivideCalcLayersBySoil = Check("chbCalcIsDivideCalcLayersBySoil", "Разделять расчётные слои по грунту");
-    cbxCalcCondition = Combo("cbxCalcCondition",
-                             {"|Sps - Sgs| 1 side", "|Sps - Sgs|/|Sps|", "|Ku-F*|", "|Ku-F| / |F|", "|Ku-F|", "|Ku-Fz|",
-                              "None", "|Sps - Sgs| original", "|Sps - Sgs| unbalanced"});
+    cbxCalcCondition =
+        Combo("cbxCalcCondition", {"|Sps - Sgs| 1 side", "|Sps - Sgs|/|Sps|", "|Ku-F*|", "|Ku-F| / |F|", "|Ku-F|",
+                                   "|Ku-Fz|", "None", "|Sps - Sgs| original", "|Sps - Sgs| unbalanced"});
     chbIsCalcLSLower = Check("chbIsCalcLSLower", "Обрезка минимума напряжений");
     chbIsCalcLSLower->setEnabled(false);
-    cbxCalcLSUpper = Combo("cbxCalcLSUpper", {"Отключить обрезку максимума", "Включить обрезку максимума",
-                                              "Обрезка максимума по минимуму", "Обрезка максимума по максимуму",
-                                              "Обрезка по соседям"});
+    cbxCalcLSUpper = Combo("cbxCalcLSUpper",
+                           {"Отключить обрезку максимума", "Включить обрезку максимума",
+                            "Обрезка максимума по минимуму", "Обрезка максимума по максимуму", "Обрезка по соседям"});
     edtCalcNormEps = Edit("edtCalcNormEps");
     edtCalcNormEpsForAM = Edit("edtCalcNormEpsForAM");
     QPushButton* defaults = Button("btnCalcDefaultNormParams", "Default");
@@ -334,10 +334,9 @@ QWidget* TfrmDebugSettings::BuildCalcPage()
     edtSoilKCoef = Edit("edtSoilKCoef");
     chbSoilIsSetCoSRToMin = Check("chbSoilIsSetCoSRToMin", "Жесткость грунта по минимуму");
     chbSoilIsSurfaceCoefForSpSc = Check("chbSoilIsSurfaceCoefForSpSc", "Применять коэфф. пов-ти для усл. ф-та");
-    chbSoilIsUseReactionCalcPrecision =
-        Check("chbSoilIsUseReactionCalcPrecision", "Считать реакцию грунта по-новому");
-    cbxSoilReactionCalcPrecision = Combo("cbxSoilReactionCalcPrecision",
-                                         {"Давления (1)", "Реакция (2)", "Реакция (4)", "Реакция (2 или 4)"});
+    chbSoilIsUseReactionCalcPrecision = Check("chbSoilIsUseReactionCalcPrecision", "Считать реакцию грунта по-новому");
+    cbxSoilReactionCalcPrecision =
+        Combo("cbxSoilReactionCalcPrecision", {"Давления (1)", "Реакция (2)", "Реакция (4)", "Реакция (2 или 4)"});
     cbxSoilDesignRBottomType =
         Combo("cbxSoilDesignRBottomType", {"Среднее в слое", "Минимальное в слое", "Сразу под подошвой"});
     chbSoilIsFixSzgammaForCF = Check("chbSoilIsFixSzgammaForCF", "Считать глубину для szgamma правильно");
@@ -469,9 +468,9 @@ QWidget* TfrmDebugSettings::BuildFieldsPage()
     edtFieldsMinimum = Edit("edtFieldsMinimum");
     QPushButton* useExtremums = Button("btnFieldsUseExtremums", "OK");
     connect(useExtremums, &QPushButton::clicked, this, [this] { ApplyUseExtremums(); });
-    for (QWidget* disabled : std::initializer_list<QWidget*>{cbxFieldsCalculationType, edtFieldsRangeCount,
-                                                             chbFieldsIsUseExtremums, edtFieldsMaximum,
-                                                             edtFieldsMinimum, useExtremums})
+    for (QWidget* disabled :
+         std::initializer_list<QWidget*>{cbxFieldsCalculationType, edtFieldsRangeCount, chbFieldsIsUseExtremums,
+                                         edtFieldsMaximum, edtFieldsMinimum, useExtremums})
         disabled->setEnabled(false);
     edtFieldsViewZ = Edit("edtFieldsViewZ");
     tbrFieldViewZ = Named(new QSlider(Qt::Horizontal), "tbrFieldViewZ");
@@ -1002,7 +1001,8 @@ double TfrmDebugSettings::TbrViewZ_GUI2Real(int32_t position) const
 {
     const int32_t min = tbrFieldViewZ->minimum(), max = tbrFieldViewZ->maximum();
     if (min == max)
-        throw ECEInvalidValue(QStringLiteral("TfrmDebugSettings.TbrViewZ_GUI2Real: tbrFieldViewZ.Min, tbrFieldViewZ.Max"));
+        throw ECEInvalidValue(
+            QStringLiteral("TfrmDebugSettings.TbrViewZ_GUI2Real: tbrFieldViewZ.Min, tbrFieldViewZ.Max"));
     return ViewZRange * (position - min) / (max - min) + ViewZMin;
 }
 
@@ -1154,14 +1154,14 @@ void TfrmDebugSettings::ShowPlateSummary()
         results->GetInfo()->GetPlateSummary(edtDebugCurrPlateIndex->value(), cbxDebugCurrIterIndex->currentIndex());
     if (!s || !FMessager)
         return;
-    const QString text = Format(u"PMin - PMax - PAvg:\r\n%.1f кПа - %.1f кПа - %.1f кПа\r\n"
-                                u"SgMin - SgMax - SgAvg - SgGrd:\r\n%.2f см - %.2f см - %.2f см - %.3f\r\n"
-                                u"SpMin - SpMax - SpAvg - SpGrd:\r\n%.2f см - %.2f см - %.2f см - %.3f\r\n"
-                                u"HMin - HMax - HAvg:\r\n%.2f м - %.2f м - %.2f м",
-                                {s->GetPMin() / 1000, s->GetPMax() / 1000, s->GetPAvg() / 1000, s->GetSgMin() * 100,
-                                 s->GetSgMax() * 100, s->GetSgAvg() * 100, s->GetSgGrad(), s->GetSpMin() * 100,
-                                 s->GetSpMax() * 100, s->GetSpAvg() * 100, s->GetSpGrad(), s->GetHMin(), s->GetHMax(),
-                                 s->GetHAvg()});
+    const QString text =
+        Format(u"PMin - PMax - PAvg:\r\n%.1f кПа - %.1f кПа - %.1f кПа\r\n"
+               u"SgMin - SgMax - SgAvg - SgGrd:\r\n%.2f см - %.2f см - %.2f см - %.3f\r\n"
+               u"SpMin - SpMax - SpAvg - SpGrd:\r\n%.2f см - %.2f см - %.2f см - %.3f\r\n"
+               u"HMin - HMax - HAvg:\r\n%.2f м - %.2f м - %.2f м",
+               {s->GetPMin() / 1000, s->GetPMax() / 1000, s->GetPAvg() / 1000, s->GetSgMin() * 100, s->GetSgMax() * 100,
+                s->GetSgAvg() * 100, s->GetSgGrad(), s->GetSpMin() * 100, s->GetSpMax() * 100, s->GetSpAvg() * 100,
+                s->GetSpGrad(), s->GetHMin(), s->GetHMax(), s->GetHAvg()});
     FMessager->MessageDlg(text, TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK});
 }
 
@@ -1230,7 +1230,8 @@ void TfrmDebugSettings::SetCalcLSUpper(TCalcLSUpper value)
 TPileStiffnessMethod TfrmDebugSettings::GetCalcPileStiffnessMethod() const
 {
     return ComboValue<TPileStiffnessMethod>(
-        cbxCalcPileStiffnessMethod, "TfrmDebugSettings.GetCalcPileStiffnessMethod: cbxCalcPileStiffnessMethod.ItemIndex");
+        cbxCalcPileStiffnessMethod,
+        "TfrmDebugSettings.GetCalcPileStiffnessMethod: cbxCalcPileStiffnessMethod.ItemIndex");
 }
 void TfrmDebugSettings::SetCalcPileStiffnessMethod(TPileStiffnessMethod value)
 {

@@ -53,9 +53,9 @@ QComboBox* List(const char* name, std::initializer_list<const char*> items)
     return list;
 }
 
-const std::initializer_list<const char*> CalcMethodItems = {
-    "Эффективный модуль", "Условный фундамент", "Свайный фундамент (БЕЗ УЧЕТА влияния грунта)",
-    "Свайный фундамент (С УЧЕТОМ влияния грунта)"};
+const std::initializer_list<const char*> CalcMethodItems = {"Эффективный модуль", "Условный фундамент",
+                                                            "Свайный фундамент (БЕЗ УЧЕТА влияния грунта)",
+                                                            "Свайный фундамент (С УЧЕТОМ влияния грунта)"};
 
 // The item index of a list whose items follow the enumeration's ordinals.
 template <class E> int32_t IndexOf(E value, const QComboBox* list, const char* setter)
@@ -69,8 +69,8 @@ template <class E> int32_t IndexOf(E value, const QComboBox* list, const char* s
 template <class E> E ValueOf(const QComboBox* list, const char* getter)
 {
     if (list->currentIndex() < 0)
-        throw ECEInvalidValue(QStringLiteral("TfrmCalcSettings.%1: %2.ItemIndex")
-                                  .arg(QLatin1String(getter), list->objectName()));
+        throw ECEInvalidValue(
+            QStringLiteral("TfrmCalcSettings.%1: %2.ItemIndex").arg(QLatin1String(getter), list->objectName()));
     return static_cast<E>(list->currentIndex());
 }
 
@@ -208,8 +208,8 @@ QGroupBox* TfrmCalcSettings::BuildOtherGroup()
 {
     auto* group = new QGroupBox(QStringLiteral("Другое"));
     chbIsSkipSchemeCheck = CheckBox("chbIsSkipSchemeCheck", "Пропустить проверку схемы", "Пропустить проверку схемы");
-    chbIsPilesSimplified = CheckBox("chbIsPilesSimplified", "Упрощенный расчёт жесткости свай",
-                                    "Упрощенный расчёт жесткости свай");
+    chbIsPilesSimplified =
+        CheckBox("chbIsPilesSimplified", "Упрощенный расчёт жесткости свай", "Упрощенный расчёт жесткости свай");
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(chbIsSkipSchemeCheck);
     layout->addWidget(chbIsPilesSimplified);
@@ -329,8 +329,7 @@ double TfrmCalcSettings::ReadNumber(QLineEdit* edit, double coef) const
 
 void TfrmCalcSettings::ShowNumber(QLineEdit* edit, double value, double coef)
 {
-    edit->setText(std::isnan(value) ? QString()
-                                    : FloatToStrF(value * coef, TFloatFormat::ffFixed, 15, ShownDecimals));
+    edit->setText(std::isnan(value) ? QString() : FloatToStrF(value * coef, TFloatFormat::ffFixed, 15, ShownDecimals));
     FShownValues.Remember(edit, value);
 }
 

@@ -70,9 +70,9 @@ QString LayerLines(IResultsSoilNode* soilNode)
     for (int32_t i = 0; i < node->GetLayerCount(); ++i) {
         TRef<ILayerwiseSummationLayer> layer = node->GetLayer(i);
         lines += Format(u"%.2f - %.2f :: %.1f - %.1f | %.1f - %.1f | %.1f | %.1f",
-                        {layer->GetZTop(), layer->GetZBottom(), layer->GetSzpTop() / 1000,
-                         layer->GetSzpBottom() / 1000, layer->GetSzgTop() / 1000, layer->GetSzgBottom() / 1000,
-                         layer->GetSzpAvg() / 1000, layer->GetLayerSettlement() * 1000});
+                        {layer->GetZTop(), layer->GetZBottom(), layer->GetSzpTop() / 1000, layer->GetSzpBottom() / 1000,
+                         layer->GetSzgTop() / 1000, layer->GetSzgBottom() / 1000, layer->GetSzpAvg() / 1000,
+                         layer->GetLayerSettlement() * 1000});
         if (i == node->GetHcLayerIndex())
             lines += QStringLiteral(" *");
         lines += LineBreak;
@@ -161,9 +161,9 @@ QString TPlanChords::NodeText(IModel& model, IResultsInfo& info, double x, doubl
     TFoundNode found;
     if (!FindNode(info, x, y, found))
         return {};
-    QString text = Format(u"Узел № %2d - %2d (X = %.2f | Y = %.2f) - %.3f\r\n  плита %2d (площадь = %.2f):",
-                          {found.Area, found.Node, found.X, found.Y, found.Value, found.Plate,
-                           PlateArea(model, found.Plate)});
+    QString text =
+        Format(u"Узел № %2d - %2d (X = %.2f | Y = %.2f) - %.3f\r\n  плита %2d (площадь = %.2f):",
+               {found.Area, found.Node, found.X, found.Y, found.Value, found.Plate, PlateArea(model, found.Plate)});
     text += LineBreak + LineBreak;
     if (found.SoilNode)
         text += LayerLines(found.SoilNode.get());
@@ -223,10 +223,10 @@ QString TPlanChords::PlatePileTable(IModel& model, IResults& results, double x, 
             return {};
         TRef<IResultsIterations> series = results.GetInfo()->GetIterations();
         QString table = Format(u"Сваи плиты № %d:", {i}) + LineBreak;
-        table += Format(u"%4s\t%6s\t%6s\t%6s\t%6s",
-                        {QStringLiteral("#"), QStringLiteral("X, м"), QStringLiteral("Y, м"), QStringLiteral("s, см"),
-                         QStringLiteral("F, кН")}) +
-                 LineBreak;
+        table +=
+            Format(u"%4s\t%6s\t%6s\t%6s\t%6s", {QStringLiteral("#"), QStringLiteral("X, м"), QStringLiteral("Y, м"),
+                                                QStringLiteral("s, см"), QStringLiteral("F, кН")}) +
+            LineBreak;
         for (int32_t row = 0; row < plate->GetPileCount(); ++row) {
             const TLPoint pile = plate->GetPile(row);
             double settlement = NAN, force = NAN;

@@ -16,18 +16,18 @@
 #include "Common/Unit_CommonExceptions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
-#include <QTabWidget>
-#include <QTest>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimer>
-#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -381,7 +381,8 @@ TEST_F(DebugSettingsTest, PlateSummaryOfTheChosenPlateAndIteration)
     auto results = MakeCounted<TScriptedResults>();
     results->IterationCount = 2;
     auto summary = MakeCounted<TScriptedPlateSummary>();
-    const double v[14] = {100e3, 250.55e3, 180e3, 0.0123, 0.0456, 0.03, 0.0021, 0.011, 0.044, 0.029, 0.00195, 4.5, 8.25, 6};
+    const double v[14] = {100e3, 250.55e3, 180e3, 0.0123,  0.0456, 0.03, 0.0021,
+                          0.011, 0.044,    0.029, 0.00195, 4.5,    8.25, 6};
     std::copy(std::begin(v), std::end(v), summary->V);
     results->Summaries[{1, 1}] = summary;
     view->Results = results;
@@ -394,10 +395,11 @@ TEST_F(DebugSettingsTest, PlateSummaryOfTheChosenPlateAndIteration)
         view);
     ASSERT_EQ(results->SummaryRequests, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}}));
     ASSERT_EQ(Script->Requests.size(), 1u);
-    EXPECT_EQ(Script->Requests[0].Text, QStringLiteral("PMin - PMax - PAvg:\n100,0 кПа - 250,6 кПа - 180,0 кПа\n"
-                                                       "SgMin - SgMax - SgAvg - SgGrd:\n1,23 см - 4,56 см - 3,00 см - 0,002\n"
-                                                       "SpMin - SpMax - SpAvg - SpGrd:\n1,10 см - 4,40 см - 2,90 см - 0,002\n"
-                                                       "HMin - HMax - HAvg:\n4,50 м - 8,25 м - 6,00 м"));
+    EXPECT_EQ(Script->Requests[0].Text,
+              QStringLiteral("PMin - PMax - PAvg:\n100,0 кПа - 250,6 кПа - 180,0 кПа\n"
+                             "SgMin - SgMax - SgAvg - SgGrd:\n1,23 см - 4,56 см - 3,00 см - 0,002\n"
+                             "SpMin - SpMax - SpAvg - SpGrd:\n1,10 см - 4,40 см - 2,90 см - 0,002\n"
+                             "HMin - HMax - HAvg:\n4,50 м - 8,25 м - 6,00 м"));
     EXPECT_FALSE(Script->Requests[0].HasIcon) << "a plain message box";
 
     // Invalid results show nothing.
@@ -498,7 +500,8 @@ TEST_P(DebugSettingsLists, RaiseWithTheirTexts)
         GetParam().Act(*Form);
         ADD_FAILURE() << "no exception";
     } catch (const ECEInvalidValue& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Величина %1 задана некорректно").arg(QString::fromUtf8(GetParam().Message)));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Величина %1 задана некорректно").arg(QString::fromUtf8(GetParam().Message)));
     }
 }
 

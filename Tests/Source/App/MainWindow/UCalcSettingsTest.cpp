@@ -187,8 +187,7 @@ void ExpectUnchanged(ISettings& s, const TSnapshot& before) { EXPECT_TRUE(TSnaps
 INSTANTIATE_TEST_SUITE_P(
     CalcSettings, CalcSettingsDialog,
     testing::Values(
-        CalcSettingsCase{"MillimetresWithTheSeparatorInForce",
-                         [](ISettings& s) { s.GetCalc()->SetNormEps(0.0002); },
+        CalcSettingsCase{"MillimetresWithTheSeparatorInForce", [](ISettings& s) { s.GetCalc()->SetNormEps(0.0002); },
                          [](TDialogDriver& d) {
                              d.Screenshot("Opened");
                              EXPECT_EQ(d.Text("edtEpsDF"), QStringLiteral("0,20"));
@@ -197,25 +196,23 @@ INSTANTIATE_TEST_SUITE_P(
                          },
                          true,
                          [](ISettings& s, const TSnapshot&) { EXPECT_DOUBLE_EQ(s.GetCalc()->GetNormEps(), 0.0005); }},
-        CalcSettingsCase{"TypedPointBecomesTheSeparator", nullptr,
-                         [](TDialogDriver& d) {
-                             d.Type("edtDepthStep", QStringLiteral("0.25"));
-                             EXPECT_EQ(d.Text("edtDepthStep"), QStringLiteral("0,25"));
-                             d.Click("btnOk");
-                         },
-                         true,
-                         [](ISettings& s, const TSnapshot&) {
-                             EXPECT_DOUBLE_EQ(s.GetSoil()->GetLayerParams()->GetDh(), 0.25);
-                         }},
-        CalcSettingsCase{"ClearedDepthStepStoresNaN", [](ISettings& s) { s.GetSoil()->GetLayerParams()->SetDh(0.3); },
-                         [](TDialogDriver& d) {
-                             d.Type("edtDepthStep", QString());
-                             d.Click("btnOk");
-                         },
-                         true,
-                         [](ISettings& s, const TSnapshot&) {
-                             EXPECT_TRUE(std::isnan(s.GetSoil()->GetLayerParams()->GetDh()));
-                         }},
+        CalcSettingsCase{
+            "TypedPointBecomesTheSeparator", nullptr,
+            [](TDialogDriver& d) {
+                d.Type("edtDepthStep", QStringLiteral("0.25"));
+                EXPECT_EQ(d.Text("edtDepthStep"), QStringLiteral("0,25"));
+                d.Click("btnOk");
+            },
+            true,
+            [](ISettings& s, const TSnapshot&) { EXPECT_DOUBLE_EQ(s.GetSoil()->GetLayerParams()->GetDh(), 0.25); }},
+        CalcSettingsCase{
+            "ClearedDepthStepStoresNaN", [](ISettings& s) { s.GetSoil()->GetLayerParams()->SetDh(0.3); },
+            [](TDialogDriver& d) {
+                d.Type("edtDepthStep", QString());
+                d.Click("btnOk");
+            },
+            true,
+            [](ISettings& s, const TSnapshot&) { EXPECT_TRUE(std::isnan(s.GetSoil()->GetLayerParams()->GetDh())); }},
         CalcSettingsCase{"ZeroDepthStepIsRefused", nullptr,
                          [](TDialogDriver& d) {
                              d.Type("edtDepthStep", QStringLiteral("0"));
@@ -231,8 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                              EXPECT_TRUE(d.Form->isVisible());
                              d.Click("btnCancel");
                          },
-                         false, ExpectUnchanged,
-                         "Величина «Пред. отклонение по перемещениям, мм» задана некорректно"},
+                         false, ExpectUnchanged, "Величина «Пред. отклонение по перемещениям, мм» задана некорректно"},
         CalcSettingsCase{"IterationStiffnessBecomesNode",
                          [](ISettings& s) { s.GetCalc()->SetPileStiffnessMethod(TPileStiffnessMethod::psmIter); },
                          [](TDialogDriver& d) {
@@ -298,8 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                              count->interpretText();
                              d.Click("btnOk");
                          },
-                         true,
-                         [](ISettings& s, const TSnapshot&) { EXPECT_LE(s.GetMesh()->GetApproxCount(), 1000); }}),
+                         true, [](ISettings& s, const TSnapshot&) { EXPECT_LE(s.GetMesh()->GetApproxCount(), 1000); }}),
     [](const testing::TestParamInfo<CalcSettingsCase>& info) { return std::string(info.param.Name); });
 
 TEST(CalcSettings, WithoutProjectNothingShows)
@@ -374,6 +369,33 @@ TEST(CalcSettings, HiddenPlateTypeAnswersFlexibleWithoutChoice)
     form.SetPlateType(TPlateType::ptFiniteElement);
     form.SetPlateType(static_cast<TPlateType>(5));
     EXPECT_EQ(form.GetPlateType(), TPlateType::ptFiniteElement) << "a value outside the three leaves the group";
+}
+
+} // namespace
+
+namespace {
+
+// The dialog is a tool window centred on the main window.
+TEST(CalcSettings, ToolWindowCentredOnTheMainWindow)
+{
+    QWidget mainWindow;
+    mainWindow.setGeometry(40, 30, 700, 560);
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    TfrmCalcSettings form(nullptr, &mainWindow);
+    TRef<TTaluvoProject> project = MakeCounted<TTaluvoProject>();
+    TProjectContainer projects;
+    projects.SetProject(project);
+    QPoint centre;
+    QTimer::singleShot(0, [&] {
+        if (QTest::qWaitForWindowExposed(&form))
+            centre = form.frameGeometry().center();
+        form.reject();
+    });
+    EXPECT_FALSE(form.Execute(&projects));
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::Tool));
+    EXPECT_LE((centre - mainWindow.frameGeometry().center()).manhattanLength(), 4);
+    projects.SetProject(nullptr);
 }
 
 } // namespace

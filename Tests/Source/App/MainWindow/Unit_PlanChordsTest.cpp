@@ -330,29 +330,39 @@ void TwoPiles(TScriptedResults& r)
 INSTANTIATE_TEST_SUITE_P(
     Chords, ScriptedChords,
     testing::Values(
-        ScriptedCase{"AltPileText", Alt,
-                     [](TScriptedResults& r) { r.Pile = TScriptedPile{3, 4, 5.125, 4.5, 0.01234, 345678}; },
-                     {QStringLiteral("Свая №  3 -  5 (X = 5,13 | Y = 4,50)\n  осадка 12,34 мм\n  нагрузка 345,68 кН\n\n")}},
+        ScriptedCase{
+            "AltPileText",
+            Alt,
+            [](TScriptedResults& r) { r.Pile = TScriptedPile{3, 4, 5.125, 4.5, 0.01234, 345678}; },
+            {QStringLiteral("Свая №  3 -  5 (X = 5,13 | Y = 4,50)\n  осадка 12,34 мм\n  нагрузка 345,68 кН\n\n")}},
         ScriptedCase{"AltWithoutPile", Alt, [](TScriptedResults&) {}, {}},
-        ScriptedCase{"AltShiftIsThePileText", Alt | Shift,
-                     [](TScriptedResults& r) {
-                         r.Pile = TScriptedPile{0, 0, 1, 2, 0.001, 1000};
-                         r.Node = TScriptedNode{0, 0, 7, 5, 5, 0.01};
-                     },
-                     {QStringLiteral("Свая №  0 -  1 (X = 1,00 | Y = 2,00)\n  осадка 1,00 мм\n  нагрузка 1,00 кН\n\n")}},
-        ScriptedCase{"NodeOutsideEveryPlate", Ctrl | Alt,
-                     [](TScriptedResults& r) { r.Node = TScriptedNode{1, -1, 12, 30.5, 2, 0.0125}; },
-                     {QStringLiteral("\nУзел №  1 - 12 (X = 30,50 | Y = 2,00) - 0,013\n  плита -1 (площадь = NAN):\n\n")}},
-        ScriptedCase{"ShiftOverANodeOutsideEveryPlate", Shift,
+        ScriptedCase{
+            "AltShiftIsThePileText",
+            Alt | Shift,
+            [](TScriptedResults& r) {
+                r.Pile = TScriptedPile{0, 0, 1, 2, 0.001, 1000};
+                r.Node = TScriptedNode{0, 0, 7, 5, 5, 0.01};
+            },
+            {QStringLiteral("Свая №  0 -  1 (X = 1,00 | Y = 2,00)\n  осадка 1,00 мм\n  нагрузка 1,00 кН\n\n")}},
+        ScriptedCase{
+            "NodeOutsideEveryPlate",
+            Ctrl | Alt,
+            [](TScriptedResults& r) { r.Node = TScriptedNode{1, -1, 12, 30.5, 2, 0.0125}; },
+            {QStringLiteral("\nУзел №  1 - 12 (X = 30,50 | Y = 2,00) - 0,013\n  плита -1 (площадь = NAN):\n\n")}},
+        ScriptedCase{"ShiftOverANodeOutsideEveryPlate",
+                     Shift,
                      [](TScriptedResults& r) { r.Node = TScriptedNode{1, -1, 12, 30.5, 2, 0.0125}; },
                      {}},
-        ScriptedCase{"CtrlTableOfTwoPiles", Ctrl, TwoPiles,
+        ScriptedCase{"CtrlTableOfTwoPiles",
+                     Ctrl,
+                     TwoPiles,
                      {QStringLiteral("Данные о сваях плиты внесены в буфер обмена!")},
                      QStringLiteral("Сваи плиты № 0:\r\n"
                                     "   #\t  X, м\t  Y, м\t s, см\t F, кН\r\n"
                                     "   0\t  1,50\t  2,25\t  1,23\t456,79\r\n"
                                     "   1\t  8,00\t  7,13\t  2,00\t1500,00\r\n")},
-        ScriptedCase{"CtrlTableWithoutSeriesPrintsNan", Ctrl,
+        ScriptedCase{"CtrlTableWithoutSeriesPrintsNan",
+                     Ctrl,
                      [](TScriptedResults& r) {
                          TwoPiles(r);
                          r.PileSeries.erase({0, 1});
@@ -362,14 +372,17 @@ INSTANTIATE_TEST_SUITE_P(
                                     "   #\t  X, м\t  Y, м\t s, см\t F, кН\r\n"
                                     "   0\t  1,50\t  2,25\t  1,23\t456,79\r\n"
                                     "   1\t  8,00\t  7,13\t   NAN\t   NAN\r\n")},
-        ScriptedCase{"CtrlTableNeedsValidResults", Ctrl,
+        ScriptedCase{"CtrlTableNeedsValidResults",
+                     Ctrl,
                      [](TScriptedResults& r) {
                          TwoPiles(r);
                          r.Valid = false;
                      },
                      {}},
-        ScriptedCase{"CtrlPlateWithoutPiles", Ctrl,
-                     [](TScriptedResults& r) { r.Plates = {MakeCounted<TScriptedPlateResult>()}; }, {}}),
+        ScriptedCase{"CtrlPlateWithoutPiles",
+                     Ctrl,
+                     [](TScriptedResults& r) { r.Plates = {MakeCounted<TScriptedPlateResult>()}; },
+                     {}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The Excel chord needs valid results.

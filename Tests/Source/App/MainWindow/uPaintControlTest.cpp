@@ -74,13 +74,12 @@ TEST_P(PaintControlRequests, RenderUnlessTheProjectIsBusy)
         project->EndUpdate();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PaintControl, PaintControlRequests,
-    testing::Values(PaintCase{"NoProjectContainer", false, true, true, 0, 1},
-                    PaintCase{"ContainerWithoutProject", true, false, false, 0, 1},
-                    PaintCase{"IdleProject", true, true, false, 0, 1},
-                    PaintCase{"BulkUpdate", true, true, true, 1, 0}),
-    [](const testing::TestParamInfo<PaintCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(PaintControl, PaintControlRequests,
+                         testing::Values(PaintCase{"NoProjectContainer", false, true, true, 0, 1},
+                                         PaintCase{"ContainerWithoutProject", true, false, false, 0, 1},
+                                         PaintCase{"IdleProject", true, true, false, 0, 1},
+                                         PaintCase{"BulkUpdate", true, true, true, 1, 0}),
+                         [](const testing::TestParamInfo<PaintCase>& info) { return std::string(info.param.Name); });
 
 TEST(PaintControl, WithoutSceneContainerAPaintDoesNothing)
 {
