@@ -1,0 +1,537 @@
+// The developers' window over a real core project, driven by QTest on the
+// offscreen platform: what opening and closing store, the view Z box and
+// slider, the refused opacity, the exact write-back of untouched values,
+// boundary conditions, the plate summary, the field buttons and the
+// references let go on every path.
+#include "Source/App/Debug/UDebugSettings.h"
+
+#include "Source/App/Unit_Messager.h"
+#include "Tests/Family/TaluvoCore/CalculationTestModel.h"
+#include "Tests/Source/App/MainWindow/MainWindowTestDoubles.h"
+
+#include "Family/Interfaces/TaluvoCore/Model.h"
+#include "Family/Interfaces/TaluvoCore/Settings.h"
+#include "Family/TaluvoCore/Unit_Project.h"
+
+#include "Common/Unit_CommonExceptions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+class DebugSettingsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto presenter = std::make_unique<TScriptedPresenter>();
+        Script = presenter.get();
+        Messager = std::make_unique<TMessager>(nullptr, std::move(presenter));
+        Form = std::make_unique<TfrmDebugSettings>(Messager.get(), &Dialogs);
+        Form->SetFieldActionProvider(&Actions);
+    }
+
+    ISettings& Settings() { return *Project->GetSettings(); }
+
+    // Opens the window over the project; whileOpen acts as the user. The
+    // window is closed with its close box afterwards when still open.
+    void Run(const std::function<void()>& whileOpen, TRef<ITaluvoProject> project = nullptr)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            if (QTest::qWaitForWindowExposed(Form.get()))
+                whileOpen();
+            ran = true;
+            if (Form->isVisible())
+                Form->close();
+        });
+        EXPECT_TRUE(Form->Open(project ? project : TRef<ITaluvoProject>(Project), &Manager));
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(Form->isVisible());
+    }
+
+    template <class T> T* Find(const char* name)
+    {
+        T* widget = Form->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    // A page shown for the first time lays its controls out in the event loop.
+    void Page(const char* name)
+    {
+        Find<QTabWidget>("pgcMain")->setCurrentWidget(Find<QWidget>(name));
+        QApplication::processEvents();
+    }
+    void Type(const char* edit, const QString& text)
+    {
+        QLineEdit* field = Find<QLineEdit>(edit);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+    }
+    void Click(const char* name)
+    {
+        QAbstractButton* b = Find<QAbstractButton>(name);
+        QPoint at = b->rect().center();
+        // A check box answers on its box only.
+        if (qobject_cast<QCheckBox*>(b)) {
+            QStyleOptionButton option;
+            option.initFrom(b);
+            at = b->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, b).center();
+        }
+        QTest::mouseClick(b, Qt::LeftButton, {}, at);
+    }
+    void Screenshot(const char* name)
+    {
+        Form->grab().save(QStringLiteral(TALUVO_BIN_DIR "/../tests/DebugSettings%1.png").arg(QLatin1String(name)));
+    }
+
+    TScriptedPresenter* Script = nullptr;
+    std::unique_ptr<TMessager> Messager;
+    TScriptedFileDialogs Dialogs;
+    TFieldActionProvider Actions;
+    std::unique_ptr<TfrmDebugSettings> Form;
+    TCountingResultsManager Manager;
+    TRef<TTaluvoProject> Project = MakeCounted<TTaluvoProject>();
+};
+
+// ------------------------------------------------------------ iterations
+
+TEST_F(DebugSettingsTest, WithoutIterationsClosingStoresMinusOne)
+{
+    Settings().GetDebug()->SetCurrIterIndex(4);
+    Run([&] {
+        EXPECT_EQ(Find<QTabWidget>("pgcMain")->currentWidget()->objectName(), QStringLiteral("tstCalc"));
+        EXPECT_EQ(Find<QComboBox>("cbxDebugCurrIterIndex")->count(), 0);
+        EXPECT_EQ(Manager.Refreshes, 0) << "opening applies nothing at once";
+        Screenshot("Calc");
+    });
+    EXPECT_EQ(Settings().GetDebug()->GetCurrIterIndex(), -1);
+    EXPECT_EQ(Manager.Refreshes, 1) << "closing refreshes the results display";
+}
+
+TEST_F(DebugSettingsTest, AfterACalculationClosingStoresTheLastIteration)
+{
+    TCalculationTestModel model(Project);
+    TRef<ISoil> sand = model.AddSoil(20e6, 18e3);
+    model.AddBorehole(-20, -20, 100, {{sand, 30}});
+    model.AddPlate(0, 0, 10, 10, 98, 150e3);
+    model.Calculate();
+    ASSERT_TRUE(Project->GetResults()->IsValid());
+    Settings().GetDebug()->SetCurrIterIndex(-1);
+    Run([&] {});
+    EXPECT_EQ(Settings().GetDebug()->GetCurrIterIndex(), 0);
+    EXPECT_TRUE(Project->GetResults()->IsValid()) << "the debug settings never invalidate results";
+}
+
+TEST_F(DebugSettingsTest, IterationListOfScriptedResultsSelectsTheLast)
+{
+    auto view = MakeCounted<TProjectView>(Project);
+    auto results = MakeCounted<TScriptedResults>();
+    results->IterationCount = 3;
+    view->Results = results;
+    Run(
+        [&] {
+            QComboBox* list = Find<QComboBox>("cbxDebugCurrIterIndex");
+            ASSERT_EQ(list->count(), 3);
+            EXPECT_EQ(list->itemText(0), QStringLiteral("Итерация  0"));
+            EXPECT_EQ(list->currentIndex(), 2);
+            EXPECT_EQ(Manager.Refreshes, 0);
+            // The user's choice applies at once.
+            list->setCurrentIndex(1);
+            EXPECT_EQ(Settings().GetDebug()->GetCurrIterIndex(), 1);
+            EXPECT_EQ(Manager.Refreshes, 1);
+        },
+        view);
+    EXPECT_EQ(Settings().GetDebug()->GetCurrIterIndex(), 1);
+}
+
+// ------------------------------------------------------------ view Z
+
+TEST_F(DebugSettingsTest, ViewZBoxAndSliderFollowEachOther)
+{
+    Settings().GetFields()->SetViewZ(12.5);
+    Settings().GetFields()->SetIsViewZAuto(false);
+    Run([&] {
+        Page("tstFields");
+        Screenshot("Fields");
+        QSlider* slider = Find<QSlider>("tbrFieldViewZ");
+        EXPECT_EQ(Find<QLineEdit>("edtFieldsViewZ")->text(), QStringLiteral("12,50"));
+        EXPECT_EQ(slider->value(), 12) << "12.5 rounds to the even 12";
+        Type("edtFieldsViewZ", QStringLiteral("50"));
+        EXPECT_EQ(slider->value(), 50);
+        Type("edtFieldsViewZ", QStringLiteral("abc"));
+        EXPECT_EQ(slider->value(), 50) << "the slider stays while the box holds no number";
+        slider->setValue(30);
+        EXPECT_EQ(Find<QLineEdit>("edtFieldsViewZ")->text(), QStringLiteral("30,00"));
+        EXPECT_EQ(Settings().GetFields()->GetViewZ(), 12.5) << "without Авто nothing applies before closing";
+        EXPECT_EQ(Manager.Refreshes, 0);
+    });
+    EXPECT_EQ(Settings().GetFields()->GetViewZ(), 30);
+}
+
+TEST_F(DebugSettingsTest, WithAutoEachChangeOfViewZAppliesAtOnce)
+{
+    Settings().GetFields()->SetViewZ(10);
+    Settings().GetFields()->SetIsViewZAuto(false);
+    Run([&] {
+        Page("tstFields");
+        Click("chbFieldIsViewZAuto");
+        EXPECT_EQ(Manager.Refreshes, 1) << "checking Авто applies the shown value";
+        Type("edtFieldsViewZ", QStringLiteral("45"));
+        EXPECT_EQ(Settings().GetFields()->GetViewZ(), 45);
+        Find<QSlider>("tbrFieldViewZ")->setValue(70);
+        EXPECT_EQ(Settings().GetFields()->GetViewZ(), 70);
+        EXPECT_GE(Manager.Refreshes, 3);
+    });
+    EXPECT_TRUE(Settings().GetFields()->GetIsViewZAuto());
+
+    // The next opening applies the view Z at once: "Авто" is still checked.
+    Manager.Refreshes = 0;
+    Settings().GetFields()->SetViewZ(20);
+    Run([&] { EXPECT_EQ(Manager.Refreshes, 1); });
+}
+
+// ------------------------------------------------------------ write-back
+
+TEST_F(DebugSettingsTest, OpacityIsStoredAsAByte)
+{
+    Run([&] {
+        Page("tstDebug");
+        Type("edtDebugAlphaBlend", QStringLiteral("300"));
+    });
+    EXPECT_EQ(Settings().GetDebug()->GetAlphaBlend(), 44);
+}
+
+TEST_F(DebugSettingsTest, OpacityThatIsNoIntegerIsRefusedAndNothingIsWritten)
+{
+    Settings().GetMesh()->SetIsVisible(false);
+    Settings().GetDebug()->SetAlphaBlend(255);
+    Run([&] {
+        Page("tstMesh");
+        Click("chbMeshIsVisible");
+        Page("tstDebug");
+        Type("edtDebugAlphaBlend", QStringLiteral("abc"));
+        QTest::keyClick(Form.get(), Qt::Key_Escape);
+        EXPECT_TRUE(Form->isVisible()) << "the window stays open";
+        ASSERT_EQ(Script->Requests.size(), 1u);
+        EXPECT_EQ(Script->Requests[0].Text, QStringLiteral("Величина «Непрозрачность» задана некорректно"));
+        EXPECT_FALSE(Settings().GetMesh()->GetIsVisible()) << "nothing written";
+        Screenshot("Refused");
+        Type("edtDebugAlphaBlend", QStringLiteral("128"));
+        // Esc closes on its release.
+        QTest::keyPress(Form.get(), Qt::Key_Escape);
+        EXPECT_TRUE(Form->isVisible());
+        QTest::keyRelease(Form.get(), Qt::Key_Escape);
+        EXPECT_FALSE(Form->isVisible());
+    });
+    EXPECT_TRUE(Settings().GetMesh()->GetIsVisible());
+    EXPECT_EQ(Settings().GetDebug()->GetAlphaBlend(), 128);
+}
+
+TEST_F(DebugSettingsTest, UntouchedValuesAndPerFieldLimitsAreKeptExactly)
+{
+    TRef<ISettingsFields> fields = Settings().GetFields();
+    fields->SetOneFieldSettingsCount(3);
+    struct TLimits
+    {
+        bool UseMin, UseMax;
+        double Min, Max;
+    };
+    const TLimits limits[] = {{true, false, 0.123456, 9.87654}, {false, true, -2, 3}, {true, true, NAN, 7.5}};
+    for (int32_t i = 0; i < 3; ++i) {
+        TRef<IOneField2DSettings> one = fields->GetOneFieldSettings(i);
+        one->SetIsUseMinimum(limits[i].UseMin);
+        one->SetIsUseMaximum(limits[i].UseMax);
+        one->SetMinimum(limits[i].Min);
+        one->SetMaximum(limits[i].Max);
+    }
+    Settings().GetCalc()->SetCrossPolygonsEps(1e-9);
+    Settings().GetCalc()->SetNormEps(0.000123456789);
+    Settings().GetMesh()->SetSideSize(1.23456);
+    Settings().GetSoil()->GetLayerParams()->SetKCoef(0.12345);
+    Run([&] { EXPECT_EQ(Find<QLineEdit>("edtCalcCrossPolygonsEps")->text(), QStringLiteral("0")); });
+
+    EXPECT_EQ(Settings().GetCalc()->GetCrossPolygonsEps(), 1e-9);
+    EXPECT_EQ(Settings().GetCalc()->GetNormEps(), 0.000123456789);
+    EXPECT_EQ(Settings().GetMesh()->GetSideSize(), 1.23456);
+    EXPECT_EQ(Settings().GetSoil()->GetLayerParams()->GetKCoef(), 0.12345);
+    for (int32_t i = 0; i < 3; ++i) {
+        TRef<IOneField2DSettings> one = fields->GetOneFieldSettings(i);
+        EXPECT_EQ(one->GetIsUseMinimum(), limits[i].UseMin) << i;
+        EXPECT_EQ(one->GetIsUseMaximum(), limits[i].UseMax) << i;
+        EXPECT_TRUE(one->GetMinimum() == limits[i].Min || (std::isnan(one->GetMinimum()) && std::isnan(limits[i].Min)))
+            << i;
+        EXPECT_EQ(one->GetMaximum(), limits[i].Max) << i;
+    }
+}
+
+TEST_F(DebugSettingsTest, TypedNumberIsStoredAsTyped)
+{
+    Run([&] {
+        Page("tstCalc");
+        Type("edtCalcNormEps", QStringLiteral("0,0005"));
+        Type("edtSoilECoef", QStringLiteral("1 234,5"));
+    });
+    EXPECT_DOUBLE_EQ(Settings().GetCalc()->GetNormEps(), 0.0005);
+    EXPECT_DOUBLE_EQ(Settings().GetSoil()->GetLayerParams()->GetECoef(), 1234.5);
+}
+
+TEST_F(DebugSettingsTest, IndicesApplyAtOnceAndThePlateBoxReappliesTheElement)
+{
+    Run([&] {
+        Page("tstDebug");
+        Find<QSpinBox>("edtDebugCurrAreaIndex")->setValue(3);
+        EXPECT_EQ(Settings().GetDebug()->GetCurrAreaIndex(), 3);
+        Find<QSpinBox>("edtDebugCurrElemIndex")->setValue(7);
+        Settings().GetDebug()->SetCurrElemIndex(-1);
+        Find<QSpinBox>("edtDebugCurrPlateIndex")->setValue(2);
+        EXPECT_EQ(Settings().GetDebug()->GetCurrElemIndex(), 7) << "the element index, not the plate index";
+        EXPECT_EQ(Settings().GetDebug()->GetCurrPlateIndex(), -1);
+        EXPECT_EQ(Manager.Refreshes, 3);
+    });
+    EXPECT_EQ(Settings().GetDebug()->GetCurrPlateIndex(), 2) << "stored on closing";
+}
+
+TEST_F(DebugSettingsTest, DefaultConvergenceFillsTheCoreDefaults)
+{
+    Settings().GetCalc()->SetNormEps(0.5);
+    Run([&] {
+        Click("btnCalcDefaultNormParams");
+        EXPECT_NE(Settings().GetCalc()->GetNormEps(), 0.5);
+        EXPECT_EQ(Manager.Refreshes, 0);
+    });
+    TRef<TTaluvoProject> fresh = MakeCounted<TTaluvoProject>();
+    fresh->GetSettings()->GetCalc()->SetDefaultNormParams(Settings().GetCalc()->GetNormType());
+    EXPECT_EQ(Settings().GetCalc()->GetNormEps(), fresh->GetSettings()->GetCalc()->GetNormEps());
+    EXPECT_EQ(Settings().GetCalc()->GetNormEpsForAM(), fresh->GetSettings()->GetCalc()->GetNormEpsForAM());
+}
+
+// ------------------------------------------------------------ tools
+
+struct BCCase
+{
+    const char* Name;
+    const char* Lines;
+    std::vector<std::pair<int32_t, int32_t>> Edges;
+};
+void PrintTo(const BCCase& c, std::ostream* os) { *os << c.Name; }
+
+class DebugSettingsBC : public DebugSettingsTest, public testing::WithParamInterface<BCCase>
+{
+};
+
+TEST_P(DebugSettingsBC, LinesOfTheFirstPolygon)
+{
+    TRef<IKVPolygon> triangle = MakeCounted<TKVPolygon>();
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {5.0, 8.0}})
+        triangle->GetPoints()->AddNew(x, y);
+    TRef<IKVPolygonList> contours = MakeCounted<TKVPolygonList>();
+    contours->Add(triangle);
+    ASSERT_TRUE(Project->GetModel()->GetPlates()->CreatePlate(contours.get()));
+    Run([&] {
+        Page("tstBC");
+        Type("edtBCLineNums", QString::fromUtf8(GetParam().Lines));
+        Type("edtBCUZ", QStringLiteral("0,01"));
+        Type("edtBCFiX", QStringLiteral("x"));
+        Type("edtBCFiY", QStringLiteral("2"));
+        Screenshot("BC");
+        Click("btnBCSet");
+    });
+    TRef<IBoundaryConditions> bc = Project->GetModel()->GetBoundaryConditions();
+    ASSERT_EQ(bc->GetCount(), static_cast<int32_t>(GetParam().Edges.size()));
+    for (int32_t i = 0; i < bc->GetCount(); ++i) {
+        int32_t p1 = -1, p2 = -1;
+        ASSERT_TRUE(bc->GetEdge(i, p1, p2));
+        EXPECT_EQ(std::make_pair(p1, p2), GetParam().Edges[static_cast<size_t>(i)]);
+        TRef<IBoundaryCondition> c = bc->GetCondition(p1, p2);
+        EXPECT_DOUBLE_EQ(c->GetValue(0), 0.01);
+        EXPECT_TRUE(std::isnan(c->GetValue(1)));
+        EXPECT_EQ(c->GetValue(2), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DebugSettings, DebugSettingsBC,
+                         testing::Values(BCCase{"ClosingEdge", "2", {{0, 2}}},
+                                         BCCase{"BeyondThePolygonSkipped", "2;5", {{0, 2}}},
+                                         BCCase{"Range", "0-1", {{0, 1}, {1, 2}}}, BCCase{"Empty", "", {}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(DebugSettingsTest, PlateSummaryOfTheChosenPlateAndIteration)
+{
+    auto view = MakeCounted<TProjectView>(Project);
+    auto results = MakeCounted<TScriptedResults>();
+    results->IterationCount = 2;
+    auto summary = MakeCounted<TScriptedPlateSummary>();
+    const double v[14] = {100e3, 250.55e3, 180e3, 0.0123,  0.0456, 0.03, 0.0021,
+                          0.011, 0.044,    0.029, 0.00195, 4.5,    8.25, 6};
+    std::copy(std::begin(v), std::end(v), summary->V);
+    results->Summaries[{1, 1}] = summary;
+    view->Results = results;
+    Run(
+        [&] {
+            Page("tstDebug");
+            Find<QSpinBox>("edtDebugCurrPlateIndex")->setValue(1);
+            Click("btnGetIterPlateSummary");
+        },
+        view);
+    ASSERT_EQ(results->SummaryRequests, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}}));
+    ASSERT_EQ(Script->Requests.size(), 1u);
+    EXPECT_EQ(Script->Requests[0].Text,
+              QStringLiteral("PMin - PMax - PAvg:\n100,0 кПа - 250,6 кПа - 180,0 кПа\n"
+                             "SgMin - SgMax - SgAvg - SgGrd:\n1,23 см - 4,56 см - 3,00 см - 0,002\n"
+                             "SpMin - SpMax - SpAvg - SpGrd:\n1,10 см - 4,40 см - 2,90 см - 0,002\n"
+                             "HMin - HMax - HAvg:\n4,50 м - 8,25 м - 6,00 м"));
+    EXPECT_FALSE(Script->Requests[0].HasIcon) << "a plain message box";
+
+    // Invalid results show nothing.
+    Script->Requests.clear();
+    results->Valid = false;
+    Run([&] { Click("btnGetIterPlateSummary"); }, view);
+    EXPECT_TRUE(Script->Requests.empty());
+}
+
+TEST_F(DebugSettingsTest, MergesAndFilesReachTheProject)
+{
+    auto view = MakeCounted<TProjectView>(Project);
+    Dialogs.Answers = {QStringLiteral("/tmp/loads.txt")};
+    Run(
+        [&] {
+            Page("tstPlate");
+            Click("btnMergeAllPlates");
+            Type("edtMergePlateIDs", QStringLiteral("1-3, 7"));
+            Click("btnMergePlates");
+            Page("tstModel");
+            Screenshot("Model");
+            Click("btnLoadPointLoads");
+            Click("btnSaveMesh"); // cancelled: nothing saved
+            Dialogs.Answers = {QStringLiteral("/tmp/mesh.txt")};
+            Click("btnSaveMesh");
+        },
+        view);
+    EXPECT_EQ(view->MergeAllCount, 1);
+    EXPECT_EQ(view->MergedIDs, (std::vector<std::vector<int32_t>>{{1, 2, 3, 7}}));
+    EXPECT_EQ(view->Tools->Loaded, QStringList{QStringLiteral("/tmp/loads.txt")});
+    EXPECT_EQ(view->Tools->Saved, (std::vector<std::pair<QString, int32_t>>{{QStringLiteral("/tmp/mesh.txt"), 0}}));
+    ASSERT_EQ(Dialogs.Asked.size(), 3u);
+    EXPECT_FALSE(Dialogs.Asked[0].first);
+    EXPECT_TRUE(Dialogs.Asked[1].first);
+}
+
+TEST_F(DebugSettingsTest, FieldButtonRunsTheMainWindowsAction)
+{
+    QAction sef(QStringLiteral("Осадка фундамента - метод послойного суммирования"));
+    QAction force(QStringLiteral("Усилия в сваях"));
+    int sefRuns = 0, forceRuns = 0;
+    QObject::connect(&sef, &QAction::triggered, [&] { ++sefRuns; });
+    QObject::connect(&force, &QAction::triggered, [&] { ++forceRuns; });
+    Actions.SetFieldAction(TFieldDataType::dtSef, &sef);
+    Actions.SetPileFieldAction(TPileFieldDataType::pfdtForce, &force);
+    Run([&] {
+        Page("tstFields");
+        QPushButton* button = Find<QPushButton>("actFieldSef");
+        EXPECT_EQ(button->text(), sef.text());
+        EXPECT_GE(button->width(), button->sizeHint().width()) << "the caption is not cut";
+        EXPECT_FALSE(Find<QPushButton>("actFieldMx")->isEnabled()) << "no action given";
+        Screenshot("FieldButtons");
+        Click("actFieldSef");
+        Click("actFieldPileForce");
+        Click("actFieldMx");
+    });
+    EXPECT_EQ(sefRuns, 1);
+    EXPECT_EQ(forceRuns, 1);
+}
+
+// ------------------------------------------------------------ failures
+
+TEST_F(DebugSettingsTest, AfterAnExceptionWhileOpeningNothingOfTheCoreIsHeld)
+{
+    const int32_t projectRefs = Project->GetRefCount();
+    Settings().GetModel()->SetPileType(static_cast<TPileType>(7));
+    try {
+        Form->Open(Project, &Manager);
+        ADD_FAILURE() << "no exception";
+    } catch (const ECEInvalidValue& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("TfrmDebugSettings.SetModelPileType: Value"))) << e.what();
+    }
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_EQ(Project->GetRefCount(), projectRefs);
+    EXPECT_EQ(Manager.Refreshes, 0);
+
+    // The next opening works with a valid project.
+    Settings().GetModel()->SetPileType(TPileType::ptStanding);
+    Run([&] {});
+    EXPECT_EQ(Project->GetRefCount(), projectRefs);
+}
+
+struct ListCase
+{
+    const char* Name;
+    std::function<void(TfrmDebugSettings&)> Act;
+    const char* Message;
+};
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.Name; }
+
+class DebugSettingsLists : public DebugSettingsTest, public testing::WithParamInterface<ListCase>
+{
+};
+
+TEST_P(DebugSettingsLists, RaiseWithTheirTexts)
+{
+    try {
+        GetParam().Act(*Form);
+        ADD_FAILURE() << "no exception";
+    } catch (const ECEInvalidValue& e) {
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Величина %1 задана некорректно").arg(QString::fromUtf8(GetParam().Message)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DebugSettings, DebugSettingsLists,
+    testing::Values(
+        ListCase{"SetMeshMethod", [](TfrmDebugSettings& f) { f.SetMeshMethod(static_cast<TMeshMethod>(3)); },
+                 "TfrmDebugSettings.SetMeshMethod: Value"},
+        ListCase{"GetJetWithoutChoice",
+                 [](TfrmDebugSettings& f) {
+                     f.findChild<QComboBox*>(QStringLiteral("cbxModelJetCalcMethod"))->setCurrentIndex(-1);
+                     f.GetModelJetCalcMethod();
+                 },
+                 "TfrmDebugSettings.GetModelJetCalcMethod: cbxJetCalcMethod.ItemIndex"},
+        ListCase{"GetRegularJetWithoutChoice",
+                 [](TfrmDebugSettings& f) {
+                     f.findChild<QComboBox*>(QStringLiteral("cbxModelRegularJetModelType"))->setCurrentIndex(-1);
+                     f.GetModelRegularJetModelType();
+                 },
+                 "TfrmDebugSettings.GetModelRegularJetModelType: cbxModelRegularJetModelType"},
+        ListCase{"SetLSLower", [](TfrmDebugSettings& f) { f.SetCalcLSLower(static_cast<TCalcLSLower>(2)); },
+                 "TfrmDebugSettings.SetCalcLSLower: Value"},
+        ListCase{"SetNormType", [](TfrmDebugSettings& f) { f.SetCalcNormType(static_cast<TCalcNormType>(9)); },
+                 "TfrmDebugSettings.SetCalcNormType: Value"},
+        ListCase{"SliderWithoutRange",
+                 [](TfrmDebugSettings& f) {
+                     f.findChild<QSlider*>(QStringLiteral("tbrFieldViewZ"))->setRange(5, 5);
+                     f.TbrViewZ_GUI2Real(5);
+                 },
+                 "TfrmDebugSettings.TbrViewZ_GUI2Real: tbrFieldViewZ.Min, tbrFieldViewZ.Max"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+} // namespace
