@@ -6,6 +6,7 @@
 
 #include "Tests/Painters/RecordingPainters.h"
 #include "Tests/Source/Panels/ResultsDisplayTestSupport.h"
+#include "Tests/Source/Panels/ResultsDoubles.h"
 
 #include "Family/Interfaces/TaluvoCore/Fields.h"
 #include "Family/Interfaces/TaluvoCore/ModelTools.h"
@@ -830,6 +831,72 @@ TEST_F(EpuresSceneTest, DiagramsThroughTheSettlementPainter)
     const QImage fresh = render(newPainter().get(), QStringLiteral("ResEpuresNeverDrawn"));
     EXPECT_NE(centre, fresh);
     EXPECT_EQ(outside, fresh);
+}
+
+// The small model's results under a copy of its model with a jet-grouting
+// field reaching 11 m below the described soil column and a pile field, both
+// around the plate centre: every field's pieces are drawn, the one below
+// the column in the last soil, and the rest of the picture follows.
+TEST_F(EpuresSceneTest, FieldsThroughAndBelowTheColumn)
+{
+    TRef<ITaluvoProject> withFields = LoadedProject();
+    BuildSmallModel(withFields.get());
+    IModel* model = withFields->GetModel().get();
+    auto addField = [&](TRef<IJetFieldList> list, double length, double diameter0) {
+        TRef<IJetField> field = list->CreateRegularField();
+        field->GetContour()->Assign(TCalculationTestModel::Rectangle(4, 2, 8, 6).get());
+        field->SetDepth(PlateBase);
+        field->SetLength(length);
+        for (int32_t i = 0; i < field->GetJetSoilCount(); ++i)
+            field->GetJetSoil(i)->SetD(diameter0 + 0.1 * i);
+        return field;
+    };
+    addField(model->GetJetFields(), 40, 0.5);
+    addField(model->GetPileFields(), 10, 0.9);
+    TRef<TProjectDouble> project = MakeCounted<TProjectDouble>(Calculated);
+    project->ModelSource = withFields;
+    FContainer.SetProject(project);
+
+    TRef<IBorehole> borehole = withFields->GetModelTools()->GetBoreholeInterpolator()->GetBorehole(0, 6, 4);
+    TRef<ISoilLayerList> layers = borehole->GetSoilLayers();
+    ASSERT_EQ(layers->GetCount(), 3);
+    const double fill = layers->GetItem(0)->GetThickness();
+    const double loam = layers->GetItem(1)->GetThickness();
+    const double sand = layers->GetItem(2)->GetThickness();
+    const double top = borehole->GetPosition()->GetZ() - PlateBase;
+    ASSERT_GT(top, fill);
+
+    Paint();
+    const QStringList names = FPainter->Names();
+    ASSERT_EQ(FPainter->Count(QStringLiteral("DrawProfile")), 2);
+    const std::vector<TPainterCall> profiles = FPainter->CallsNamed(QStringLiteral("DrawProfile"));
+    const std::vector<double>& jet = profiles[0].Numbers;
+    ASSERT_EQ(jet.size(), 4u + 6u);
+    EXPECT_EQ(jet[0], top);
+    EXPECT_TRUE(std::isnan(jet[1]) && std::isnan(jet[2]));
+    EXPECT_EQ(jet[3], 3);
+    EXPECT_NEAR(jet[4], fill + loam - top, 1e-12);
+    EXPECT_NEAR(jet[5], sand, 1e-12);
+    EXPECT_NEAR(jet[6], top + 40 - (fill + loam + sand), 1e-12);
+    EXPECT_EQ((std::vector<double>(jet.begin() + 7, jet.end())), (std::vector<double>{0.6, 0.7, 0.7}));
+    const std::vector<double>& pile = profiles[1].Numbers;
+    ASSERT_EQ(pile.size(), 4u + 4u);
+    EXPECT_NEAR(pile[4], fill + loam - top, 1e-12);
+    EXPECT_NEAR(pile[5], top + 10 - (fill + loam), 1e-12);
+    EXPECT_EQ(pile[6], 0.9);
+    EXPECT_EQ(pile[7], 0.9);
+    EXPECT_GT(names.lastIndexOf(QStringLiteral("SetEpureOrder")), names.lastIndexOf(QStringLiteral("DrawProfile")));
+    EXPECT_EQ(FPainter->Count(QStringLiteral("DrawSoilNodeCaption")), 1);
+
+    TRef<IBasePainter> painter;
+    CallFactory<TCreateSedimarkPainter>(QStringLiteral("SedimarkGraphics"), "CreateSedimarkPainter", OutParam(painter));
+    ASSERT_TRUE(painter);
+    painter->SetBufferViewport(0, 0, 800, 600);
+    FScene->SetGraph(painter);
+    FScene->ReBuildAndRender();
+    FScene->SetGraph(nullptr);
+    EXPECT_FALSE(FScene->GetLastRenderOutcome().Failed) << FScene->GetLastRenderOutcome().Error.toStdString();
+    painter->SaveToFile(ScreenshotFile(QStringLiteral("ResEpuresWithFields")));
 }
 
 } // namespace
