@@ -337,6 +337,59 @@ TEST_F(EpuresSceneTest, PointOutsideEveryAreaClearsTheDiagramsAndDrawsNothingEls
     EXPECT_TRUE(Paint().empty());
 }
 
+// A settlement painter that fails on a caption, or in any of the calls
+// whose failure the scene swallows.
+class TFailingSedimarkPainter : public TRecordingSedimarkPainter
+{
+public:
+    void DrawSoilLayer(const QString& ige, const QString& name, double top, double thickness, int32_t soilType,
+                       int32_t shading) override
+    {
+        TRecordingSedimarkPainter::DrawSoilLayer(ige, name, top, thickness, soilType, shading);
+        throw Exception(QStringLiteral("soil layer"));
+    }
+    bool CalcDepthGrid(int32_t minStep, double& origin, double& step) override
+    {
+        TRecordingSedimarkPainter::CalcDepthGrid(minStep, origin, step);
+        throw Exception(QStringLiteral("depth grid"));
+    }
+    void DrawCaption(const QString& ige, const QString& name, double top, double thickness) override
+    {
+        TRecordingSedimarkPainter::DrawCaption(ige, name, top, thickness);
+        if (FailOnCaption)
+            throw Exception(QStringLiteral("caption"));
+    }
+    bool FailOnCaption = false;
+};
+
+// The soil layer and depth grid failures are swallowed and the picture goes
+// on; a failing caption ends the render, and the scene keeps neither the
+// painter nor the project afterwards.
+TEST_F(EpuresSceneTest, PainterFailures)
+{
+    TRef<TProjectDouble> project = MakeCounted<TProjectDouble>(Calculated);
+    FContainer.SetProject(project);
+    TRef<TFailingSedimarkPainter> painter = MakeCounted<TFailingSedimarkPainter>();
+    FScene->PaintTo(painter.get(), TSceneLayerType::sltAll);
+    EXPECT_EQ(painter->Count(QStringLiteral("DrawSoilLayer")), 3);
+    EXPECT_EQ(painter->Count(QStringLiteral("DrawCaption")), 3);
+    EXPECT_EQ(painter->Count(QStringLiteral("DrawDepthScale")), 0);
+    EXPECT_EQ(painter->Count(QStringLiteral("SetEpureOrder")), 1);
+
+    painter->FailOnCaption = true;
+    painter->ClearCalls();
+    const int32_t projectReferences = project->GetRefCount();
+    FScene->SetGraph(painter);
+    const int32_t painterReferences = painter->GetRefCount();
+    FScene->ReBuildAndRender();
+    EXPECT_TRUE(FScene->GetLastRenderOutcome().Failed);
+    EXPECT_EQ(FScene->GetLastRenderOutcome().Error, QStringLiteral("caption"));
+    EXPECT_EQ(painter->Count(QStringLiteral("SetEpureOrder")), 0);
+    EXPECT_EQ(painter->GetRefCount(), painterReferences);
+    EXPECT_EQ(project->GetRefCount(), projectReferences);
+    FScene->SetGraph(nullptr);
+}
+
 // Only the whole-picture pass draws, and only through a settlement painter.
 TEST_F(EpuresSceneTest, DrawsOnlyInTheWholePicturePassThroughTheSettlementPainter)
 {
