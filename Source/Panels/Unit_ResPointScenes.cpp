@@ -161,8 +161,10 @@ bool TResEpuresScene::GetJetData(IBorehole* borehole, IJetField* field, bool isP
     std::vector<double> bounds;
     for (const TColumnLayer& layer : layers)
         bounds.push_back(layer.Bottom);
-    bounds.push_back(top);
-    bounds.push_back(bottom);
+    // Unset levels take no part (they would break the ordering).
+    for (const double bound : {top, bottom})
+        if (!std::isnan(bound))
+            bounds.push_back(bound);
     std::sort(bounds.begin(), bounds.end());
     bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
     if (bounds.empty())
