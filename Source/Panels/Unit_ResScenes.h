@@ -1,8 +1,8 @@
 // The results display's drawing side: the holders that turn one result
 // quantity of the calculation core into a colourable field (its triangles or
-// piles, title, unit, scale and per-field settings), and the result field
-// scene that draws the holders' current fields with their legends over the
-// plan.
+// piles, title, unit, scale and per-field settings), the result field scene
+// that draws the holders' current fields with their legends over the plan,
+// the depth diagrams scene of one plan point and the borehole column scene.
 //
 // No widgets and no mutable state shared between objects: the report picture
 // library draws these scenes on a report job's worker thread, one thread per
@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Source/App/Unit_Containers.h"
+#include "Source/App/Unit_LithexContainer.h"
 #include "Source/Editor/Unit_BaseScene.h"
 
 #include "Family/Interfaces/Painters.h"
@@ -22,6 +23,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
+
+struct IBorehole;
+struct IJetField;
+struct IKVPointList;
+struct ILayerwiseSummationNode;
+struct IProjectSoilList;
+struct IResultsSoilNode;
 
 // The plate and soil result fields; ordinals are kept (the editor's field
 // kinds map to them by ordinal).
@@ -213,4 +222,157 @@ private:
     TRef<ITaluvoPainter> FCurrentGraph;
     TResFieldSceneSettings* FResFieldSceneSettings;
     TResPileFieldSceneSettings* FResPileFieldSceneSettings;
+};
+
+// ---------------------------------------------------------------- depth diagrams
+
+constexpr int32_t EpureDataIDCount = 12;
+
+// The plan point of the depth diagrams and which diagrams are shown. The
+// containers are borrowed.
+class TResPntEpuresSceneSettings
+{
+public:
+    // Shows sigma_zp, k * sigma_zg and the settlement.
+    TResPntEpuresSceneSettings(TProjectContainer* projectContainer, TLithexContainer* lithexContainer);
+    TResPntEpuresSceneSettings(const TResPntEpuresSceneSettings&) = delete;
+    TResPntEpuresSceneSettings& operator=(const TResPntEpuresSceneSettings&) = delete;
+
+    TProjectContainer* ProjectContainer() const { return FProjectContainer; }
+    TLithexContainer* LithexContainer() const { return FLithexContainer; }
+    double X() const { return FX; }
+    double Y() const { return FY; }
+    void SetPoint(double x, double y);
+    bool GetEpVis(TEpureDataID epureType) const;
+    void SetEpVis(TEpureDataID epureType, bool value);
+
+private:
+    TProjectContainer* FProjectContainer;
+    TLithexContainer* FLithexContainer;
+    double FX = 0;
+    double FY = 0;
+    std::array<bool, EpureDataIDCount> FEpuresVisability{};
+};
+
+// The pieces of a pile or jet-grouting column beside a borehole.
+struct TJetPieces
+{
+    std::vector<double> Thicknesses;
+    std::vector<double> Diameters;
+};
+
+// Steps of a step diagram: from Depths1 to Depths2, one value each.
+struct TEpureSteps
+{
+    std::vector<double> Depths1;
+    std::vector<double> Depths2;
+    std::vector<double> Values;
+};
+
+// Draws, at the settings' point, the soil column of the borehole the core
+// interpolates there, the plate base, the pile and jet-grouting fields
+// crossing the point, the ground water, a depth scale and the diagrams of
+// the layer-wise settlement summation of the results node at the point,
+// through a settlement painter, in the whole-picture layer only. Depths go
+// down from the top of the results node's column; values are the core's.
+// The settings are borrowed and must outlive the scene.
+class TResEpuresScene : public TBaseScene
+{
+    TALUVO_INTERFACES(TResEpuresScene, IPlateScene)
+
+public:
+    explicit TResEpuresScene(TResPntEpuresSceneSettings* resPntEpuresSceneSettings);
+
+    // The deepest depth to show: the bottom of the node's last summation
+    // layer or 1.6 * Hc + offset (offset: how far the plate base lies below
+    // the node's level), whichever is deeper; 15 when that is 0 or unknown.
+    static double MaxDepth(ILayerwiseSummationNode* node, double offset);
+    // The pieces of the field's columns through the borehole's soil layers,
+    // from the field top down to its end; layers of unset thickness are
+    // skipped and the last layer's soil holds below the column. A pile field
+    // takes its first per-soil record's diameter, a jet-grouting field the
+    // record of the soil at each piece. Raises ECEInvalidValue when that
+    // soil is none of the project's soils. False without any bound.
+    static bool GetJetData(IBorehole* borehole, IJetField* field, bool isPile, IProjectSoilList* soils,
+                           TJetPieces& pieces);
+    // The deformation moduli of the results node's soil column within the
+    // summation zone, one step per soil layer, the last layer ending at the
+    // zone's bottom. False without a column or summation layers.
+    static bool GetDefModEffData(IBorehole* column, ILayerwiseSummationNode* node, TEpureSteps& steps);
+
+protected:
+    void PaintSelf(TSceneLayerType layer) override;
+
+private:
+    void Paint();
+    void DrawSoilColumn();
+    void DrawPlateBase();
+    void DrawFieldProfiles();
+    void DrawGroundWater();
+    void DrawDepthScale();
+    void DrawEpures();
+    // Clears every diagram the scene manages.
+    void ClearEpures();
+    // Fills the working arrays; false when the diagram has no points.
+    bool BuildPointEpure(TEpureDataID id, ILayerwiseSummationNode* node);
+    bool BuildStepEpure(TEpureDataID id, ILayerwiseSummationNode* node);
+    TRef<IBorehole> ResultsNodeColumn() const;
+    double Hc(ILayerwiseSummationNode* node) const;
+
+    TRef<ISedimarkPainter> FCurrentGraph;
+    TResPntEpuresSceneSettings* FResPntEpuresSceneSettings;
+    TRef<ITaluvoProject> FProject;
+    TRef<IResultsSoilNode> FSoilNode;
+    int32_t FPlateIndex = -1;
+    int32_t FAreaIndex = -1;
+    int32_t FNodeIndex = -1;
+    double FZ0 = 0;
+    TRef<IBorehole> FTempBoreHole;
+    // Handed to the painter; kept between paints.
+    std::vector<double> FDepths;
+    std::vector<double> FDepths1;
+    std::vector<double> FDepths2;
+    std::vector<double> FValues;
+};
+
+// ---------------------------------------------------------------- borehole column
+
+// The borehole a borehole column scene draws; its owner shares it between
+// the scene and its other parts and switches the borehole in it.
+class TBoreHoleContainer
+{
+public:
+    TBoreHoleContainer() = default;
+    TBoreHoleContainer(const TBoreHoleContainer&) = delete;
+    TBoreHoleContainer& operator=(const TBoreHoleContainer&) = delete;
+
+    const TRef<IBorehole>& BoreHole() const { return FBoreHole; }
+    void SetBoreHole(TRef<IBorehole> value) { FBoreHole = std::move(value); }
+
+private:
+    TRef<IBorehole> FBoreHole;
+};
+
+// Draws the container's borehole as a column through a model painter: X
+// from 0 to 1 across, Y the level (m); hatched, captioned soil layers, the
+// water-bearing layers and a depth scale. Every layer pass draws the same.
+// The container is borrowed and must outlive the scene.
+class TBoreHoleScene : public TBaseScene
+{
+    TALUVO_INTERFACES(TBoreHoleScene, IPlateScene)
+
+public:
+    explicit TBoreHoleScene(TBoreHoleContainer* boreHoleContainer);
+
+protected:
+    void PaintSelf(TSceneLayerType layer) override;
+
+private:
+    // The four corners at the two levels, copied into a new list.
+    TRef<IKVPointList> Rectangle(double top, double bottom);
+
+    TBoreHoleContainer* FBoreHoleContainer;
+    // The corners (0, 0), (1, 0), (1, 0), (0, 0); their levels are
+    // rewritten for every rectangle.
+    TRef<IKVPointList> FPoints;
 };

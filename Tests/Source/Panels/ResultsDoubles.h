@@ -2,7 +2,7 @@
 // calculated project of the core library, except that its results answer a
 // pile field (which the core does not compute yet) and may give the soil
 // node of one mesh node as a pile node instead of a layer-wise summation
-// node.
+// node. Its model may come from another project.
 #pragma once
 
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
@@ -202,13 +202,16 @@ public:
     // The real project keeps its own delegate.
     void SetApplicationDelegate(TRef<IApplicationDelegate>) override {}
     bool GetIsBusy() override { return FReal->GetIsBusy(); }
-    TRef<IModel> GetModel() override { return FReal->GetModel(); }
+    TRef<IModel> GetModel() override { return ModelSource ? ModelSource->GetModel() : FReal->GetModel(); }
     TRef<IResults> GetResults() override { return MakeCounted<TResultsDouble>(FReal->GetResults(), &Piles, FPileNode); }
     TRef<ISettings> GetSettings() override { return FReal->GetSettings(); }
     TRef<ICalculator> GetCalculator() override { return FReal->GetCalculator(); }
     TRef<IUndoManager> GetUndoManager() override { return FReal->GetUndoManager(); }
     TRef<IAuxGeometry> GetAuxGeometry() override { return FReal->GetAuxGeometry(); }
-    TRef<IModelTools> GetModelTools() override { return FReal->GetModelTools(); }
+    TRef<IModelTools> GetModelTools() override
+    {
+        return ModelSource ? ModelSource->GetModelTools() : FReal->GetModelTools();
+    }
     TRef<IDebugTools> GetDebugTools() override { return FReal->GetDebugTools(); }
     void Subscribe(TRef<ISubscriber> subscriber) override { FReal->Subscribe(std::move(subscriber)); }
     void Unsubscribe(ISubscriber* subscriber) override { FReal->Unsubscribe(subscriber); }
@@ -220,6 +223,9 @@ public:
     void MergePlatesByIDs(const std::vector<int32_t>& ids) override { FReal->MergePlatesByIDs(ids); }
 
     TPileFieldDouble Piles;
+    // When set, the model and its tools come from this project (a model
+    // changed after the real project's calculation, whose results stay).
+    TRef<ITaluvoProject> ModelSource;
 
 private:
     TRef<ITaluvoProject> FReal;
