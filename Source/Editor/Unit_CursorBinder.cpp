@@ -340,6 +340,8 @@ TBindersPool::TBindersPool(TSceneContainer* modelSceneContainer, TProjectContain
 
 TBindersPool::~TBindersPool()
 {
+    // The highlightings shown belong to the binders freed here.
+    FCursorBinder->GetBindSceneData()->ForgetBindHighLighting();
     FCursorBinder->SetFrozenDirBinder(nullptr);
     FFrozenDirBinder.reset();
     const auto freeListed = [this](auto& binder) {

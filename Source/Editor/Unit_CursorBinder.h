@@ -256,8 +256,9 @@ class TBindersPool
 public:
     TBindersPool(TSceneContainer* modelSceneContainer, TProjectContainer* projectContainer,
                  TCursorBinder* cursorBinder);
-    // Frees the frozen-direction binder first, then takes each listed binder
-    // off the cursor binder before freeing it, then the unlisted ones.
+    // Makes the cursor binder forget the highlighting it shows, frees the
+    // frozen-direction binder, then takes each listed binder off the cursor
+    // binder before freeing it, then the unlisted ones.
     ~TBindersPool();
     TBindersPool(const TBindersPool&) = delete;
     TBindersPool& operator=(const TBindersPool&) = delete;

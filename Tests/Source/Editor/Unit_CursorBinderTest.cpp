@@ -160,6 +160,21 @@ TEST_F(CursorBinder, TheCrossSceneHangsLastAndPaintsTheHighlightingInTheThinLaye
     EXPECT_EQ(Plan.Painter->Count(QStringLiteral("DrawBindPoint")), 0) << "no highlighting without the cross";
 }
 
+TEST_F(CursorBinder, APoolThatGoesTakesItsHighlightingOffThePlan)
+{
+    Binder.ConnectScene();
+    {
+        TBindersPool pool(&Plan.Container, &Plan.Projects, &Binder);
+        SnapAt(2, 798);
+        ASSERT_NE(Binder.GetBindSceneData()->GetBindHighLighting(), nullptr) << "the origin's";
+    }
+    EXPECT_EQ(Binder.Count(), 0);
+    EXPECT_EQ(Binder.GetBindSceneData()->GetBindHighLighting(), nullptr);
+    Plan.Painter->ClearCalls();
+    Plan.Container.ReBuildAndRender();
+    EXPECT_EQ(Plan.Painter->Count(QStringLiteral("DrawBindPoint")), 0);
+}
+
 // A root scene that counts its repaints.
 class TCountingScene : public TBaseScene
 {
