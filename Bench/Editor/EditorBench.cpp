@@ -15,10 +15,10 @@
 #include "Family/Interfaces/Painters.h"
 #include "Family/Interfaces/Scenes.h"
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
+#include "Family/Interfaces/TaluvoCore/Geology.h"
 #include "Family/Interfaces/TaluvoCore/Loads.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Plates.h"
-#include "Family/Interfaces/TaluvoCore/Geology.h"
 #include "Family/Interfaces/TaluvoCore/Project.h"
 
 #include "Common/Geometry/Classes.h"
@@ -174,12 +174,24 @@ void BM_CoreSnappingSearch(benchmark::State& state)
     TRef<IInterface> found;
     for (auto _ : state) {
         switch (state.range(0)) {
-        case 0: benchmark::DoNotOptimize(model->FindNearestVertex(kinds, x, y)); break;
-        case 1: benchmark::DoNotOptimize(model->FindSnapPoint(kinds, x, y, a, b, found)); break;
-        case 2: benchmark::DoNotOptimize(model->FindHorVertSnap(kinds, x, y, a, b, c, d)); break;
-        case 3: benchmark::DoNotOptimize(underlay->FindNearestVertex(x, y)); break;
-        case 4: benchmark::DoNotOptimize(underlay->FindSnapPoint(x, y, a, b, found)); break;
-        default: benchmark::DoNotOptimize(underlay->FindHorVertSnap(x, y, a, b, c, d)); break;
+        case 0:
+            benchmark::DoNotOptimize(model->FindNearestVertex(kinds, x, y));
+            break;
+        case 1:
+            benchmark::DoNotOptimize(model->FindSnapPoint(kinds, x, y, a, b, found));
+            break;
+        case 2:
+            benchmark::DoNotOptimize(model->FindHorVertSnap(kinds, x, y, a, b, c, d));
+            break;
+        case 3:
+            benchmark::DoNotOptimize(underlay->FindNearestVertex(x, y));
+            break;
+        case 4:
+            benchmark::DoNotOptimize(underlay->FindSnapPoint(x, y, a, b, found));
+            break;
+        default:
+            benchmark::DoNotOptimize(underlay->FindHorVertSnap(x, y, a, b, c, d));
+            break;
         }
     }
 }

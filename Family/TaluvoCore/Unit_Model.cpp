@@ -195,9 +195,9 @@ void TModel::RefreshSnapData()
     FSnapSides.clear();
     // Kind by kind in the order Vertices and Sides visit them, so that a
     // search over any kinds meets the objects in the same order.
-    for (TModelElement kind : {TModelElement::meGeology, TModelElement::mePlates, TModelElement::mePointLoads,
-                               TModelElement::meLinearLoads, TModelElement::meAreaLoads, TModelElement::meJetFields,
-                               TModelElement::mePileFields})
+    for (TModelElement kind :
+         {TModelElement::meGeology, TModelElement::mePlates, TModelElement::mePointLoads, TModelElement::meLinearLoads,
+          TModelElement::meAreaLoads, TModelElement::meJetFields, TModelElement::mePileFields})
         for (TRef<IKVPoint>& p : Vertices(TModelElemetSet{kind}))
             FSnapVertices.push_back({p->GetX(), p->GetY(), kind, std::move(p)});
     for (TModelElement kind : {TModelElement::mePlates, TModelElement::meAreaLoads, TModelElement::meLinearLoads,

@@ -71,7 +71,9 @@ struct IChangeCounter : virtual IInterface
 // be rebuilt at every use).
 std::optional<uint64_t> ChangeCountOf(INotifier* notifier);
 
-class TProjectNotifier final : public TInterfacedObject, public INotifier, public IDisplayChangeSink,
+class TProjectNotifier final : public TInterfacedObject,
+                               public INotifier,
+                               public IDisplayChangeSink,
                                public IChangeCounter
 {
     TALUVO_INTERFACES(TProjectNotifier, INotifier, IDisplayChangeSink, IChangeCounter)

@@ -578,8 +578,7 @@ bool TPntSetHorVertBinder::GetHorVertPoints(double x, double y, double& horX, do
     return true;
 }
 
-bool THorVertBindersSet::GetHorVertBinding(double x, double y, double& horX, double& horY, double& vertX,
-                                           double& vertY)
+bool THorVertBindersSet::GetHorVertBinding(double x, double y, double& horX, double& horY, double& vertX, double& vertY)
 {
     horX = horY = vertX = vertY = KNotSet;
     bool any = false;
@@ -606,8 +605,7 @@ bool TMultiHorVertBinder::GetActive()
     return false;
 }
 
-bool TMultiHorVertBinder::GetHorVertPoints(double x, double y, double& horX, double& horY, double& vertX,
-                                           double& vertY)
+bool TMultiHorVertBinder::GetHorVertPoints(double x, double y, double& horX, double& horY, double& vertX, double& vertY)
 {
     return FHorVertBindersSet.GetHorVertBinding(x, y, horX, horY, vertX, vertY);
 }

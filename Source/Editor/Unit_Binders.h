@@ -316,8 +316,7 @@ class TLenStepAndAxisBinder : public TPointBinder
 {
 public:
     TLenStepAndAxisBinder(TSceneContainer* sceneContainer, TLenStepBinder* lenStepBinder, TAxisBinder* axisBinder)
-        : TPointBinder(8, true), FSceneContainer(sceneContainer), FLenStepBinder(lenStepBinder),
-          FAxisBinder(axisBinder)
+        : TPointBinder(8, true), FSceneContainer(sceneContainer), FLenStepBinder(lenStepBinder), FAxisBinder(axisBinder)
     {
     }
     // Its own flag and both sub-binders'.
@@ -485,8 +484,7 @@ private:
 class TAxisModelPntBinder : public TBinder
 {
 public:
-    TAxisModelPntBinder(TAxisBinder* axisBinder, THorVertBinder* auxMdlHorVertBinder,
-                        THorVertBinder* pntHorVertBinder);
+    TAxisModelPntBinder(TAxisBinder* axisBinder, THorVertBinder* auxMdlHorVertBinder, THorVertBinder* pntHorVertBinder);
     bool GetBindedCoords(double trueXr, double trueYr, double& xr, double& yr) override;
     TBindHighLighting* GetBinderHighLighting() override { return &FBindHighLightingList; }
     std::unique_ptr<TBindHighLighting> CreateFrozenDirHLighting() override;

@@ -88,10 +88,7 @@ TCursorBinder::TCursorBinder(TSceneContainer* sceneContainer)
 
 TCursorBinder::~TCursorBinder() { FCrossScene->DisConnectFromParent(); }
 
-IPlateScene* TCursorBinder::PlanScene() const
-{
-    return FSceneContainer ? FSceneContainer->GetScene().get() : nullptr;
-}
+IPlateScene* TCursorBinder::PlanScene() const { return FSceneContainer ? FSceneContainer->GetScene().get() : nullptr; }
 
 int32_t TCursorBinder::Add(TBinder* binder)
 {
@@ -317,8 +314,7 @@ TBindersPool::TBindersPool(TSceneContainer* modelSceneContainer, TProjectContain
     FLenStepAndPrevLineBinder =
         std::make_unique<TLenStepAndPrevLineBinder>(scenes, FLenStepBinder.get(), FPrevLineBinder.get());
     addActive(FLenStepAndPrevLineBinder.get());
-    FAuxMdlHorVertBinder =
-        std::make_unique<TAuxMdlHorVertBinder>(FProjectContainer, scenes, FModelDataBinder.get());
+    FAuxMdlHorVertBinder = std::make_unique<TAuxMdlHorVertBinder>(FProjectContainer, scenes, FModelDataBinder.get());
     FAuxMdlHorVertBinder->SetActive(true);
     FBldConturHorVertBinder = std::make_unique<TPntSetHorVertBinder>(scenes);
     FBldConturHorVertBinder->SetActive(true);

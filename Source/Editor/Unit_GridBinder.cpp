@@ -6,9 +6,9 @@
 namespace {
 
 // 1, 2 and 5 times the powers of ten from 1e-4 to 1e4.
-constexpr std::array<double, 27> KGridSteps = {
-    0.0001, 0.0002, 0.0005, 0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1,  0.2,   0.5,   1,    2,
-    5,      10,     20,     50,    100,   200,   500,   1000, 2000, 5000, 10000, 20000, 50000};
+constexpr std::array<double, 27> KGridSteps = {0.0001, 0.0002, 0.0005, 0.001, 0.002, 0.005, 0.01,  0.02,  0.05,
+                                               0.1,    0.2,    0.5,    1,     2,     5,     10,    20,    50,
+                                               100,    200,    500,    1000,  2000,  5000,  10000, 20000, 50000};
 
 // The minimum spacing of adaptive grid lines, pixels.
 constexpr int32_t KMinGridSpacing = 50;

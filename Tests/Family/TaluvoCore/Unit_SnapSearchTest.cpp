@@ -130,7 +130,9 @@ protected:
     {
         const double x = Uniform(0, 90), y = Uniform(0, 90);
         TRef<IKVPolygon> q = MakeCounted<TKVPolygon>();
-        for (auto [dx, dy] : {std::pair{0.0, 0.0}, {Uniform(2, 8), Uniform(-1, 1)}, {Uniform(2, 8), Uniform(2, 8)},
+        for (auto [dx, dy] : {std::pair{0.0, 0.0},
+                              {Uniform(2, 8), Uniform(-1, 1)},
+                              {Uniform(2, 8), Uniform(2, 8)},
                               {Uniform(-1, 1), Uniform(2, 8)}})
             q->GetPoints()->AddNew(x + dx, y + dy);
         return q;
@@ -173,9 +175,9 @@ protected:
         std::vector<TSeg> modelSides, dxfSides;
         ReadModel(*Model, modelVertices, modelSides);
         ReadUnderlays(*Underlays, dxfVertices, dxfSides);
-        const TModelElemetSet kinds = TModelElemetSet{TModelElement::meGeology, TModelElement::mePlates,
-                                                      TModelElement::mePointLoads, TModelElement::meLinearLoads,
-                                                      TModelElement::meAreaLoads};
+        const TModelElemetSet kinds =
+            TModelElemetSet{TModelElement::meGeology, TModelElement::mePlates, TModelElement::mePointLoads,
+                            TModelElement::meLinearLoads, TModelElement::meAreaLoads};
         for (int q = 0; q < 60; ++q) {
             const double x = Uniform(-10, 110), y = Uniform(-10, 110);
             ExpectSame(

@@ -133,15 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
                   [](TSnappingPlan& plan) { return ModelObjects(plan, 10.4, 10); }, TSnap{10, 10}},
         TRuleCase{"VertexFifteenPixelsAwayLosesToANearerSide",
                   [](TSnappingPlan& plan) { return ModelObjects(plan, 10.75, 10); }, TSnap{10.75, 10}},
-        TRuleCase{"FarVertexNearerThanTheSideInMetres",
-                  [](TSnappingPlan& plan) { return ModelObjects(plan, 8, 9); }, TSnap{10, 10}},
+        TRuleCase{"FarVertexNearerThanTheSideInMetres", [](TSnappingPlan& plan) { return ModelObjects(plan, 8, 9); },
+                  TSnap{10, 10}},
         TRuleCase{"ContourTieGoesToTheEarlierPoint",
-                  [](TSnappingPlan& plan) { return ContourAlignment(plan, {{1, 4}, {8, 6}}, 20, 5); }, TSnap{20, 4}},
+                  [](TSnappingPlan& plan) {
+                      return ContourAlignment(plan, {{1, 4}, {8, 6}}, 20, 5);
+                  },
+                  TSnap{20, 4}},
         TRuleCase{"AlignmentCornerAtTheToleranceIsNotTaken",
-                  [](TSnappingPlan& plan) { return ContourAlignment(plan, {{10, 20}, {30, 10}}, 10.3, 10.4); },
+                  [](TSnappingPlan& plan) {
+                      return ContourAlignment(plan, {{10, 20}, {30, 10}}, 10.3, 10.4);
+                  },
                   TSnap{10, 10.4}},
         TRuleCase{"AlignmentCornerBelowTheTolerance",
-                  [](TSnappingPlan& plan) { return ContourAlignment(plan, {{10, 20}, {30, 10}}, 10.3, 10.3); },
+                  [](TSnappingPlan& plan) {
+                      return ContourAlignment(plan, {{10, 20}, {30, 10}}, 10.3, 10.3);
+                  },
                   TSnap{10, 10}},
         TRuleCase{"EmptyContourFindsNothing", [](TSnappingPlan& plan) { return ContourAlignment(plan, {}, 1, 1); },
                   std::nullopt},
@@ -169,8 +176,8 @@ TEST(LenStepBinder, TheSetterKeepsTheStepForZeroOrLess)
 // decimal expansion, so 0.285 (a double just below it) gives 0.29.
 TEST(RounderBinder, RoundsAsTheStatusBarPrints)
 {
-    const std::vector<std::pair<double, double>> cases = {
-        {0.285, 0.29}, {-0.285, -0.29}, {0.125, 0.13}, {1.005, 1.01}, {2.675, 2.68}, {0.284999, 0.28}, {7, 7}};
+    const std::vector<std::pair<double, double>> cases = {{0.285, 0.29}, {-0.285, -0.29},  {0.125, 0.13}, {1.005, 1.01},
+                                                          {2.675, 2.68}, {0.284999, 0.28}, {7, 7}};
     for (auto [value, want] : cases)
         EXPECT_EQ(TRounderBinder::RoundToDigits(value, 2), want) << value;
     EXPECT_EQ(TRounderBinder::RoundToDigits(12.5, 0), 13);
@@ -218,51 +225,52 @@ template <class H> std::function<void(ITaluvoPainter*)> Painted(std::function<vo
 
 INSTANTIATE_TEST_SUITE_P(
     Binders, Mark,
-    testing::Values(
-        TMarkCase{"AxisWithBothEndsDifferentPaintsNothing",
-                  Painted<TAxisBindHLighting>([](auto& h) { h.Init(0, 0, 1, 1); }), {}},
-        TMarkCase{"VerticalAxis",
-                  Painted<TAxisBindHLighting>([](auto& h) { h.Init(2, 0, 2, 5); }),
-                  {{"DrawAxisBinding", {2, 0, 2, 0, 2, 5}}}},
-        TMarkCase{"FrozenHorizontalAxis",
-                  [](ITaluvoPainter* graph) {
-                      TAxisBindHLighting h;
-                      h.Init(0, 3, 4, 3);
-                      h.CreateFrozenClone()->Paint(graph);
-                  },
-                  {{"DrawAxisBinding", {1, 1, 0, 3, 4, 3}}}},
-        TMarkCase{"AxisWithAMissingEndIsInactive",
-                  Painted<TAxisBindHLighting>([](auto& h) { h.Init(0, 0, NAN, 0); }), {}},
-        TMarkCase{"PreviousLine",
-                  Painted<TPrevLineHLighting>([](auto& h) { h.Init(0, 0, 3, 4); }),
-                  {{"DrawAxisBinding", {3, 0, 0, 0, 3, 4}}}},
-        TMarkCase{"Vertex",
-                  Painted<TObjPntBindHLighting>([](auto& h) { h.Init(1, 2, TObjPntBindType::opbtVertex); }),
-                  {{"DrawBindPoint", {1, 1, 2}}}},
-        TMarkCase{"SidePoint",
-                  Painted<TObjPntBindHLighting>([](auto& h) { h.Init(1, 2, TObjPntBindType::opbtSide); }),
-                  {{"DrawBindPoint", {0, 1, 2}}}},
-        TMarkCase{"BothAlignments",
-                  Painted<THorVertBindHighLighting>([](auto& h) { h.Init(0, 5, 7, 0, 7, 5); }),
-                  {{"DrawHorVertBinding", {1, 0, 5, 7, 5}},
-                   {"DrawBindPoint", {3, 0, 5}},
-                   {"DrawHorVertBinding", {2, 7, 0, 7, 5}},
-                   {"DrawBindPoint", {3, 7, 0}}}},
-        TMarkCase{"VerticalAlignmentOnly",
-                  Painted<THorVertBindHighLighting>([](auto& h) { h.Init(NAN, NAN, 7, 0, 7, 5); }),
-                  {{"DrawHorVertBinding", {2, 7, 0, 7, 5}}, {"DrawBindPoint", {3, 7, 0}}}},
-        TMarkCase{"InactiveListPaintsNoItem",
-                  [](ITaluvoPainter* graph) {
-                      TGridPntBindHLighting node;
-                      node.Init(1, 1);
-                      TBindHighLightingList list;
-                      list.Add(&node);
-                      list.Add(nullptr);
-                      list.Paint(graph);
-                      list.SetActive(true);
-                      list.Paint(graph);
-                  },
-                  {{"DrawGridPointBinding", {1, 1}}}}),
+    testing::Values(TMarkCase{"AxisWithBothEndsDifferentPaintsNothing",
+                              Painted<TAxisBindHLighting>([](auto& h) { h.Init(0, 0, 1, 1); }),
+                              {}},
+                    TMarkCase{"VerticalAxis",
+                              Painted<TAxisBindHLighting>([](auto& h) { h.Init(2, 0, 2, 5); }),
+                              {{"DrawAxisBinding", {2, 0, 2, 0, 2, 5}}}},
+                    TMarkCase{"FrozenHorizontalAxis",
+                              [](ITaluvoPainter* graph) {
+                                  TAxisBindHLighting h;
+                                  h.Init(0, 3, 4, 3);
+                                  h.CreateFrozenClone()->Paint(graph);
+                              },
+                              {{"DrawAxisBinding", {1, 1, 0, 3, 4, 3}}}},
+                    TMarkCase{"AxisWithAMissingEndIsInactive",
+                              Painted<TAxisBindHLighting>([](auto& h) { h.Init(0, 0, NAN, 0); }),
+                              {}},
+                    TMarkCase{"PreviousLine",
+                              Painted<TPrevLineHLighting>([](auto& h) { h.Init(0, 0, 3, 4); }),
+                              {{"DrawAxisBinding", {3, 0, 0, 0, 3, 4}}}},
+                    TMarkCase{"Vertex",
+                              Painted<TObjPntBindHLighting>([](auto& h) { h.Init(1, 2, TObjPntBindType::opbtVertex); }),
+                              {{"DrawBindPoint", {1, 1, 2}}}},
+                    TMarkCase{"SidePoint",
+                              Painted<TObjPntBindHLighting>([](auto& h) { h.Init(1, 2, TObjPntBindType::opbtSide); }),
+                              {{"DrawBindPoint", {0, 1, 2}}}},
+                    TMarkCase{"BothAlignments",
+                              Painted<THorVertBindHighLighting>([](auto& h) { h.Init(0, 5, 7, 0, 7, 5); }),
+                              {{"DrawHorVertBinding", {1, 0, 5, 7, 5}},
+                               {"DrawBindPoint", {3, 0, 5}},
+                               {"DrawHorVertBinding", {2, 7, 0, 7, 5}},
+                               {"DrawBindPoint", {3, 7, 0}}}},
+                    TMarkCase{"VerticalAlignmentOnly",
+                              Painted<THorVertBindHighLighting>([](auto& h) { h.Init(NAN, NAN, 7, 0, 7, 5); }),
+                              {{"DrawHorVertBinding", {2, 7, 0, 7, 5}}, {"DrawBindPoint", {3, 7, 0}}}},
+                    TMarkCase{"InactiveListPaintsNoItem",
+                              [](ITaluvoPainter* graph) {
+                                  TGridPntBindHLighting node;
+                                  node.Init(1, 1);
+                                  TBindHighLightingList list;
+                                  list.Add(&node);
+                                  list.Add(nullptr);
+                                  list.Paint(graph);
+                                  list.SetActive(true);
+                                  list.Paint(graph);
+                              },
+                              {{"DrawGridPointBinding", {1, 1}}}}),
     [](const testing::TestParamInfo<TMarkCase>& info) { return info.param.Name; });
 
 // ---------------------------------------------------------------- missing data

@@ -74,8 +74,7 @@ TEST(GridBinder, TheAdaptiveGridTakesThePaintersSmallerStepForBothAxes)
     grid.GetGridParams(x0, y0, dx, dy);
     EXPECT_EQ(std::vector<double>({x0, y0, dx, dy}), std::vector<double>({1, 1, 2, 2}))
         << "the painter's grid, not the fixed 0.5";
-    ASSERT_EQ(plan.Painter->CallsNamed(QStringLiteral("CalcGridParams")).back().Numbers,
-              std::vector<double>({50, 50}));
+    ASSERT_EQ(plan.Painter->CallsNamed(QStringLiteral("CalcGridParams")).back().Numbers, std::vector<double>({50, 50}));
     double xr = 0, yr = 0;
     ASSERT_TRUE(grid.GetBindedCoords(4.2, 6.2, xr, yr));
     EXPECT_EQ(xr, 5);
@@ -147,8 +146,7 @@ TEST_P(AdaptiveStepTable, SnapsTheStepOfAHundredPixels)
 INSTANTIATE_TEST_SUITE_P(GridBinder, AdaptiveStepTable,
                          testing::Values(TStepCase{"BelowTheMidpoint", 0.7, 0.5}, TStepCase{"AtTheMidpoint", 0.75, 1},
                                          TStepCase{"BelowTheTable", 0.00001, 0.0001},
-                                         TStepCase{"AboveTheTable", 80000, 50000},
-                                         TStepCase{"OnAStep", 20, 20}),
+                                         TStepCase{"AboveTheTable", 80000, 50000}, TStepCase{"OnAStep", 20, 20}),
                          [](const testing::TestParamInfo<TStepCase>& info) { return info.param.Name; });
 
 TEST(GridBinder, TheCalculatorCountsANarrowViewportAsOneStep)
