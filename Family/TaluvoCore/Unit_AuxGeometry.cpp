@@ -216,50 +216,70 @@ std::vector<TRef<ISubstrate>> TSubstrateList::Shown()
     return shown;
 }
 
-TRef<IKVPoint> TSubstrateList::FindNearestVertex(double x, double y)
+void TSubstrateList::RefreshSnapData()
 {
-    const TLPoint* best = nullptr;
-    std::vector<TLPoint> vertices;
+    const std::optional<uint64_t> count = ChangeCountOf(GetNotifier().get());
+    int64_t primitives = 0;
+    for (int32_t i = 0; i < GetCount(); ++i)
+        if (TRef<ISubstrate> item = GetItem(i))
+            for (int32_t g = 0; g < item->GetGroupCount(); ++g) {
+                TRef<ISubstrateGroup> group = item->GetGroup(g);
+                primitives += int64_t{group->GetLineCount()} + group->GetPointCount() + group->GetCircleCount();
+            }
+    const std::optional<TSnapKey> key = count ? std::optional(TSnapKey{*count, primitives}) : std::nullopt;
+    if (key && FSnapKey == key)
+        return;
+    FSnapVertices.clear();
+    FSnapSegments.clear();
     for (const TRef<ISubstrate>& substrate : Shown())
         if (TRef<ISubstrateShapes> shapes = QueryRef<ISubstrateShapes>(substrate)) {
-            const std::vector<TLPoint> more = shapes->Vertices();
-            vertices.insert(vertices.end(), more.begin(), more.end());
+            const std::vector<TLPoint> vertices = shapes->Vertices();
+            FSnapVertices.insert(FSnapVertices.end(), vertices.begin(), vertices.end());
+            for (const auto& segment : shapes->Segments())
+                FSnapSegments.push_back({segment[0], segment[1], QueryRef<IInterface>(substrate)});
         }
-    for (const TLPoint& p : vertices)
-        if (!best || Distance2(p, x, y) < Distance2(*best, x, y))
-            best = &p;
+    FSnapKey = key;
+}
+
+TRef<IKVPoint> TSubstrateList::FindNearestVertex(double x, double y)
+{
+    RefreshSnapData();
+    const TLPoint* best = nullptr;
+    double bestDistance = INFINITY;
+    for (const TLPoint& p : FSnapVertices)
+        if (const double d = Distance2(p, x, y); d < bestDistance)
+            best = &p, bestDistance = d;
     return best ? TKVPoint::Create(best->X, best->Y) : nullptr;
 }
 
 bool TSubstrateList::FindSnapPoint(double x, double y, double& sx, double& sy, TRef<IInterface>& found)
 {
+    RefreshSnapData();
     found = nullptr;
+    const TSnapSegment* nearest = nullptr;
     double bestDistance = INFINITY;
-    for (const TRef<ISubstrate>& substrate : Shown()) {
-        TRef<ISubstrateShapes> shapes = QueryRef<ISubstrateShapes>(substrate);
-        for (const auto& segment : shapes ? shapes->Segments() : std::vector<std::array<TLPoint, 2>>{}) {
-            const TLPoint p = NearestOnSegment(segment[0], segment[1], x, y);
-            if (Distance2(p, x, y) < bestDistance) {
-                bestDistance = Distance2(p, x, y);
-                sx = p.X, sy = p.Y;
-                found = QueryRef<IInterface>(substrate);
-            }
+    for (const TSnapSegment& segment : FSnapSegments) {
+        const TLPoint p = NearestOnSegment(segment.A, segment.B, x, y);
+        if (const double d = Distance2(p, x, y); d < bestDistance) {
+            bestDistance = d;
+            sx = p.X, sy = p.Y;
+            nearest = &segment;
         }
     }
+    if (nearest)
+        found = nearest->Substrate;
     return static_cast<bool>(found);
 }
 
 bool TSubstrateList::FindHorVertSnap(double x, double y, double& horX, double& horY, double& vertX, double& vertY)
 {
+    RefreshSnapData();
     double bestHor = INFINITY, bestVert = INFINITY;
-    for (const TRef<ISubstrate>& substrate : Shown()) {
-        TRef<ISubstrateShapes> shapes = QueryRef<ISubstrateShapes>(substrate);
-        for (const TLPoint& p : shapes ? shapes->Vertices() : std::vector<TLPoint>{}) {
-            if (std::abs(p.Y - y) < bestHor)
-                bestHor = std::abs(p.Y - y), horX = p.X, horY = p.Y;
-            if (std::abs(p.X - x) < bestVert)
-                bestVert = std::abs(p.X - x), vertX = p.X, vertY = p.Y;
-        }
+    for (const TLPoint& p : FSnapVertices) {
+        if (std::abs(p.Y - y) < bestHor)
+            bestHor = std::abs(p.Y - y), horX = p.X, horY = p.Y;
+        if (std::abs(p.X - x) < bestVert)
+            bestVert = std::abs(p.X - x), vertX = p.X, vertY = p.Y;
     }
     return std::isfinite(bestHor);
 }

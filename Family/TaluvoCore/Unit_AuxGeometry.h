@@ -14,6 +14,7 @@
 #include "Common/Geometry/Math/Geometry.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // The affine map (x, y) -> (A11 x + A12 y + A13, A21 x + A22 y + A23).
@@ -118,6 +119,27 @@ public:
 private:
     // The shown underlays (list and item visible).
     std::vector<TRef<ISubstrate>> Shown();
+
+    // Flat copies of the shown underlays' vertices and segments, in the
+    // order the searches visit them. Rebuilt when the project reports a
+    // change or the number of primitives changes (a group adds primitives
+    // without a report).
+    struct TSnapSegment
+    {
+        TLPoint A;
+        TLPoint B;
+        TRef<IInterface> Substrate;
+    };
+    struct TSnapKey
+    {
+        uint64_t ChangeCount = 0;
+        int64_t Primitives = 0;
+        friend bool operator==(const TSnapKey&, const TSnapKey&) = default;
+    };
+    void RefreshSnapData();
+    std::vector<TLPoint> FSnapVertices;
+    std::vector<TSnapSegment> FSnapSegments;
+    std::optional<TSnapKey> FSnapKey;
 };
 
 class TSectionLineSource final : public TCoreObject<TModelObject>, public virtual ISectionLineSource

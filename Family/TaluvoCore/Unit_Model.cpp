@@ -5,6 +5,7 @@
 #include "Family/TaluvoCore/Unit_Geology.h"
 #include "Family/TaluvoCore/Unit_Loads.h"
 #include "Family/TaluvoCore/Unit_Plates.h"
+#include "Family/TaluvoCore/Unit_ProjectNotifier.h"
 
 #include "Common/Base/SysUtils.h"
 
@@ -185,37 +186,69 @@ std::vector<TModel::TSide> TModel::Sides(TModelElemetSet kinds)
     return sides;
 }
 
+void TModel::RefreshSnapData()
+{
+    const std::optional<uint64_t> count = ChangeCountOf(GetNotifier().get());
+    if (count && FSnapChangeCount == count)
+        return;
+    FSnapVertices.clear();
+    FSnapSides.clear();
+    // Kind by kind in the order Vertices and Sides visit them, so that a
+    // search over any kinds meets the objects in the same order.
+    for (TModelElement kind :
+         {TModelElement::meGeology, TModelElement::mePlates, TModelElement::mePointLoads, TModelElement::meLinearLoads,
+          TModelElement::meAreaLoads, TModelElement::meJetFields, TModelElement::mePileFields})
+        for (TRef<IKVPoint>& p : Vertices(TModelElemetSet{kind}))
+            FSnapVertices.push_back({p->GetX(), p->GetY(), kind, std::move(p)});
+    for (TModelElement kind : {TModelElement::mePlates, TModelElement::meAreaLoads, TModelElement::meLinearLoads,
+                               TModelElement::meJetFields, TModelElement::mePileFields})
+        for (TSide& side : Sides(TModelElemetSet{kind}))
+            FSnapSides.push_back({side.A, side.B, kind, std::move(side.Object)});
+    FSnapChangeCount = count;
+}
+
 TRef<IKVPoint> TModel::FindNearestVertex(TModelElemetSet kinds, double x, double y)
 {
-    TRef<IKVPoint> nearest;
+    RefreshSnapData();
+    const TSnapVertex* nearest = nullptr;
     double best = INFINITY;
-    for (const TRef<IKVPoint>& p : Vertices(kinds))
-        if (const double d = Distance2(p->GetX(), p->GetY(), x, y); d < best)
-            best = d, nearest = p;
-    return nearest;
+    for (const TSnapVertex& v : FSnapVertices)
+        if (kinds.Contains(v.Kind))
+            if (const double d = Distance2(v.X, v.Y, x, y); d < best)
+                best = d, nearest = &v;
+    return nearest ? nearest->Point : nullptr;
 }
 
 bool TModel::FindSnapPoint(TModelElemetSet kinds, double x, double y, double& sx, double& sy, TRef<IInterface>& found)
 {
+    RefreshSnapData();
     found = nullptr;
+    const TSnapSide* nearest = nullptr;
     double best = INFINITY;
-    for (const TSide& side : Sides(kinds)) {
+    for (const TSnapSide& side : FSnapSides) {
+        if (!kinds.Contains(side.Kind))
+            continue;
         const TLPoint p = NearestOnSegment(side.A, side.B, x, y);
         if (const double d = Distance2(p.X, p.Y, x, y); d < best)
-            best = d, sx = p.X, sy = p.Y, found = side.Object;
+            best = d, sx = p.X, sy = p.Y, nearest = &side;
     }
+    if (nearest)
+        found = nearest->Object;
     return static_cast<bool>(found);
 }
 
 bool TModel::FindHorVertSnap(TModelElemetSet kinds, double x, double y, double& horX, double& horY, double& vertX,
                              double& vertY)
 {
+    RefreshSnapData();
     double bestHor = INFINITY, bestVert = INFINITY;
-    for (const TRef<IKVPoint>& p : Vertices(kinds)) {
-        if (std::abs(p->GetY() - y) < bestHor)
-            bestHor = std::abs(p->GetY() - y), horX = p->GetX(), horY = p->GetY();
-        if (std::abs(p->GetX() - x) < bestVert)
-            bestVert = std::abs(p->GetX() - x), vertX = p->GetX(), vertY = p->GetY();
+    for (const TSnapVertex& v : FSnapVertices) {
+        if (!kinds.Contains(v.Kind))
+            continue;
+        if (std::abs(v.Y - y) < bestHor)
+            bestHor = std::abs(v.Y - y), horX = v.X, horY = v.Y;
+        if (std::abs(v.X - x) < bestVert)
+            bestVert = std::abs(v.X - x), vertX = v.X, vertY = v.Y;
     }
     return std::isfinite(bestHor);
 }

@@ -10,7 +10,9 @@
 #include "Common/Geometry/Math/Geometry.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -73,10 +75,33 @@ private:
     };
     std::vector<TSide> Sides(TModelElemetSet kinds);
 
+    // Flat copies of the shown vertices and sides of every kind, in the
+    // order the searches visit them, so that a search over some kinds costs
+    // one pass over numbers. Rebuilt when the project reports a change
+    // (every call when the notifier keeps no change count).
+    struct TSnapVertex
+    {
+        double X;
+        double Y;
+        TModelElement Kind;
+        TRef<IKVPoint> Point;
+    };
+    struct TSnapSide
+    {
+        TLPoint A;
+        TLPoint B;
+        TModelElement Kind;
+        TRef<IInterface> Object;
+    };
+    void RefreshSnapData();
+
     TRef<IGeology> FGeology;
     TRef<IPlateList> FPlates;
     TRef<ILoadCollection> FLoads;
     TRef<IJetFieldList> FJetFields;
     TRef<IJetFieldList> FPileFields;
     TRef<IBoundaryConditions> FBoundaryConditions;
+    std::vector<TSnapVertex> FSnapVertices;
+    std::vector<TSnapSide> FSnapSides;
+    std::optional<uint64_t> FSnapChangeCount;
 };

@@ -84,6 +84,7 @@ void TProjectNotifier::NotifyDisplayChange(IInterface* sender, TNotifyType notif
 void TProjectNotifier::Process(IInterface* sender, TNotifyType notifyType, int32_t elemID, int32_t elemIndex,
                                int32_t fieldID, void* param, bool affectsResults)
 {
+    ++FChangeCount;
     if (!IsOwnThread())
         return ProcessOnOtherThread(sender, notifyType, fieldID, affectsResults);
     BeginUpdate();
@@ -189,6 +190,22 @@ void TProjectNotifier::RecordListItem(IInterface* item, bool isAdd, int32_t elem
 }
 
 // ---------------------------------------------------------------- display changes
+
+std::optional<uint64_t> ChangeCountOf(INotifier* notifier)
+{
+    TRef<IChangeCounter> counter;
+    uint64_t count = 0;
+    if (!Supports<IChangeCounter>(notifier, counter) || !counter->GetChangeCount(count))
+        return std::nullopt;
+    return count;
+}
+
+bool TDisplayChangeNotifier::GetChangeCount(uint64_t& count)
+{
+    const std::optional<uint64_t> inner = ChangeCountOf(FInner.get());
+    count = inner.value_or(0);
+    return inner.has_value();
+}
 
 TRef<INotifier> TDisplayChangeNotifier::Wrap(TRef<INotifier> inner)
 {

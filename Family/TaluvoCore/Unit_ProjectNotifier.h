@@ -25,7 +25,10 @@
 
 #include "Common/Classes/NotifiableObjects.h"
 
+#include <atomic>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -54,9 +57,26 @@ struct IDisplayChangeSink : virtual IInterface
                                      int32_t fieldID, void* param) = 0;
 };
 
-class TProjectNotifier final : public TInterfacedObject, public INotifier, public IDisplayChangeSink
+// How many changes the objects of a project reported so far (on any thread,
+// whether recorded or heard by subscribers). Flat copies of the model that
+// the snapping searches keep are rebuilt when it moves.
+struct IChangeCounter : virtual IInterface
 {
-    TALUVO_INTERFACES(TProjectNotifier, INotifier, IDisplayChangeSink)
+    TALUVO_IID("{B18D6E62-C724-4DC1-B458-12D14B990EE8}");
+    // False when no count is kept (a wrapper around a notifier without one).
+    virtual bool GetChangeCount(uint64_t& count) = 0;
+};
+
+// The count of the notifier; none when it keeps no count (a copy must then
+// be rebuilt at every use).
+std::optional<uint64_t> ChangeCountOf(INotifier* notifier);
+
+class TProjectNotifier final : public TInterfacedObject,
+                               public INotifier,
+                               public IDisplayChangeSink,
+                               public IChangeCounter
+{
+    TALUVO_INTERFACES(TProjectNotifier, INotifier, IDisplayChangeSink, IChangeCounter)
 public:
     TProjectNotifier();
 
@@ -81,6 +101,11 @@ public:
     int32_t GetUpdateCount() override { return FUpdateCount; }
     void NotifyDisplayChange(IInterface* sender, TNotifyType notifyType, int32_t elemID, int32_t elemIndex,
                              int32_t fieldID, void* param) override;
+    bool GetChangeCount(uint64_t& count) override
+    {
+        count = FChangeCount.load();
+        return true;
+    }
 
 private:
     void Process(IInterface* sender, TNotifyType notifyType, int32_t elemID, int32_t elemIndex, int32_t fieldID,
@@ -92,6 +117,7 @@ private:
     void RecordListItem(IInterface* item, bool isAdd, int32_t elemIndex, void* param);
 
     std::thread::id FThread;
+    std::atomic<uint64_t> FChangeCount{0};
     TChangeHost* FHost = nullptr;
     TUndoManager* FUndoManager = nullptr;
     std::vector<TRef<ISubscriber>> FSubscribers;
@@ -107,9 +133,9 @@ private:
 
 // The notifier of objects whose state the calculation does not read: passes
 // every call on to the project's notifier, their changes as display changes.
-class TDisplayChangeNotifier final : public TInterfacedObject, public INotifier
+class TDisplayChangeNotifier final : public TInterfacedObject, public INotifier, public IChangeCounter
 {
-    TALUVO_INTERFACES(TDisplayChangeNotifier, INotifier)
+    TALUVO_INTERFACES(TDisplayChangeNotifier, INotifier, IChangeCounter)
 public:
     explicit TDisplayChangeNotifier(TRef<INotifier> inner) : FInner(std::move(inner)) {}
     // nil for nil.
@@ -127,6 +153,8 @@ public:
     int32_t BeginUpdate() override { return FInner->BeginUpdate(); }
     int32_t EndUpdate() override { return FInner->EndUpdate(); }
     int32_t GetUpdateCount() override { return FInner->GetUpdateCount(); }
+    // The inner notifier's count.
+    bool GetChangeCount(uint64_t& count) override;
 
 private:
     TRef<INotifier> FInner;

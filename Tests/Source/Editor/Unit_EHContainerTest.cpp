@@ -1,15 +1,17 @@
 // The input controller at the bottom of the command pipe: the order of one
 // event (snapping, handler, repaint), one repaint at most per event, a mode
 // switch made by a handler during its own event, the mouse leaving the plan,
-// and a plan without scene. The snapping highlight is scripted.
+// and a plan without scene. The snapping is the real cursor binder with the
+// origin as its one rule, over the model painter's recording twin on a
+// buffer viewport of 1000 x 800 px showing 0..50 x 0..40 m.
 #include "Source/Editor/Unit_EHContainer.h"
 
 #include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Editor/Unit_Binders.h"
 #include "Source/Editor/Unit_CursorBinder.h"
 #include "Source/Editor/Unit_EventHandlers.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Tests/Painters/RecordingPainters.h"
-#include "Tests/Source/Editor/CursorBinderStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -93,17 +95,18 @@ class EvHndlrController : public testing::Test
 protected:
     EvHndlrController()
     {
-        CursorBinderScript() = TCursorBinderScript{};
-        CursorBinderScript().Log = &Log;
+        Painter->SetBufferViewport(0, 0, 1000, 800);
+        Painter->SetRealRect(0, 0, 50, 40);
         Root->SetGraph(Painter);
+        Origin.SetActive(true);
+        Binder.Add(&Origin);
+        Binder.SetCrossOn(true);
         SceneContainer.SetScene(Root);
         Pack.SetMainSceneContainer(&SceneContainer);
         Pack.SetCursorBinder(&Binder);
         Container.SetEventHandler(&A);
         Controller->SetParent(TRef<ICommandHandlerBase>(Pipe.get()));
     }
-    ~EvHndlrController() override { CursorBinderScript().Log = nullptr; }
-
     TLog Event(const std::function<void(ICommandHandler&)>& send)
     {
         Log.clear();
@@ -114,15 +117,23 @@ protected:
     {
         return [](ICommandHandler& p) { p.LeftMouseDwn(10, 20, 1); };
     }
-    static std::function<void(ICommandHandler&)> Move()
+    // (11, 21) lies far from the origin, which is at pixel (0, 800).
+    static std::function<void(ICommandHandler&)> Move(int32_t xe = 11, int32_t ye = 21)
     {
-        return [](ICommandHandler& p) { p.MouseMoveTo(11, 21, 2); };
+        return [=](ICommandHandler& p) { p.MouseMoveTo(xe, ye, 2); };
     }
+    static std::function<void(ICommandHandler&)> MoveNearOrigin() { return Move(6, 795); }
+    std::string MoveEntry(int32_t xe = 11, int32_t ye = 21) const
+    {
+        return "a:MouseMoveTo " + std::to_string(xe) + " " + std::to_string(ye) + " 2";
+    }
+    TBindHighLighting* ShownHighLighting() const { return Binder.GetBindSceneData()->GetBindHighLighting(); }
 
     TLog Log;
     TRef<TRecordingTaluvoPainter> Painter = MakeCounted<TRecordingTaluvoPainter>();
     TRef<TCountingRootScene> Root = MakeCounted<TCountingRootScene>(Log);
     TSceneContainer SceneContainer;
+    TSteadyPointBinder Origin{0, 0};
     TCursorBinder Binder{&SceneContainer};
     TInfroStructPack Pack;
     TEventHandlerContainer Container;
@@ -160,21 +171,33 @@ TEST_F(EvHndlrController, EachEventReachesTheHandlerAndRepaintsAtMostOnce)
     EXPECT_TRUE(processed) << "the handler's answer reaches the main window";
 }
 
-TEST_F(EvHndlrController, AMoveSnapsFirstThenCallsTheHandler)
+TEST_F(EvHndlrController, AMoveSnapsBeforeTheHandlerSeesIt)
 {
-    EXPECT_EQ(Event(Move()), TLog({"binder:SetCursorPos 11 21", "a:MouseMoveTo 11 21 2"}));
+    double seenX = -1, seenY = -1;
+    A.OnEvent = [&] { Binder.GetCoords(seenX, seenY); };
+    EXPECT_EQ(Event(MoveNearOrigin()), TLog({MoveEntry(6, 795), "scene:Repaint"}));
+    EXPECT_EQ(seenX, 0);
+    EXPECT_EQ(seenY, 0) << "the handler reads the point already snapped to the origin";
+    Event(Move());
+    Binder.GetTrueCoords(seenX, seenY);
+    EXPECT_NEAR(seenX, 0.55, 1e-9);
+    EXPECT_NEAR(seenY, 38.95, 1e-9);
 }
 
-TEST_F(EvHndlrController, AMoveThatOnlyChangesTheHighlightRepaintsOnce)
+TEST_F(EvHndlrController, AMoveRepaintsOnceWhileAHighlightShowsBeforeOrAfterIt)
 {
-    CursorBinderScript().NextMoveChangesHighLighting = true;
-    EXPECT_EQ(Event(Move()), TLog({"binder:SetCursorPos 11 21", "a:MouseMoveTo 11 21 2", "scene:Repaint"}));
+    EXPECT_EQ(Event(MoveNearOrigin()), TLog({MoveEntry(6, 795), "scene:Repaint"})) << "the highlight appears";
+    EXPECT_EQ(ShownHighLighting(), Origin.GetBinderHighLighting());
     A.AskRepaints = 2;
-    EXPECT_EQ(Event(Move()), TLog({"binder:SetCursorPos 11 21", "a:MouseMoveTo 11 21 2", "scene:Repaint"}))
-        << "a changed highlight and the handler's request make one repaint";
-    CursorBinderScript().NextMoveChangesHighLighting = false;
+    EXPECT_EQ(Event(MoveNearOrigin()), TLog({MoveEntry(6, 795), "scene:Repaint"}))
+        << "the same highlight counts as a change; with the handler's requests still one repaint";
     A.AskRepaints = 0;
-    EXPECT_EQ(Event(Move()), TLog({"binder:SetCursorPos 11 21", "a:MouseMoveTo 11 21 2"}));
+    EXPECT_EQ(Event(Move()), TLog({MoveEntry(), "scene:Repaint"})) << "the highlight goes";
+    EXPECT_EQ(ShownHighLighting(), nullptr);
+    EXPECT_EQ(Event(Move()), TLog({MoveEntry()})) << "no highlight before or after: no repaint";
+
+    Binder.SetCrossOn(false);
+    EXPECT_EQ(Event(MoveNearOrigin()), TLog({MoveEntry(6, 795)})) << "a handler without snapping repaints nothing";
 }
 
 TEST_F(EvHndlrController, AModeSwitchDuringAnEventKeepsTheRestOfItFromTheNewHandler)
@@ -188,13 +211,16 @@ TEST_F(EvHndlrController, AModeSwitchDuringAnEventKeepsTheRestOfItFromTheNewHand
         << "the next event goes to the new mode";
 
     B.OnEvent = [&] { Container.SetEventHandler(&A); };
-    CursorBinderScript().NextMoveChangesHighLighting = true;
-    EXPECT_EQ(Event(Move()), TLog({"binder:SetCursorPos 11 21", "b:MouseMoveTo 11 21 2", "scene:Repaint"}));
+    EXPECT_EQ(Event(MoveNearOrigin()), TLog({"b:MouseMoveTo 6 795 2", "scene:Repaint"}));
 }
 
 TEST_F(EvHndlrController, MouseLeaveDropsTheHighlightWithoutTheHandler)
 {
-    EXPECT_EQ(Event([](ICommandHandler& p) { p.MouseLeave(); }), TLog({"binder:SkipHighLighting", "scene:Repaint"}));
+    Event(MoveNearOrigin());
+    ASSERT_NE(ShownHighLighting(), nullptr);
+    EXPECT_EQ(Event([](ICommandHandler& p) { p.MouseLeave(); }), TLog({"scene:Repaint"}));
+    EXPECT_EQ(ShownHighLighting(), nullptr);
+    EXPECT_FALSE(Binder.HighLightingChanged() && ShownHighLighting()) << "nothing is left to paint";
 }
 
 TEST_F(EvHndlrController, WithoutAHandlerEventsOnlyRepaintWhatWasAsked)
@@ -209,12 +235,13 @@ TEST_F(EvHndlrController, WithoutAHandlerEventsOnlyRepaintWhatWasAsked)
 
 TEST_F(EvHndlrController, WithoutSceneMouseEventsReachNoHandlerAndKeysStillDo)
 {
+    Event(MoveNearOrigin());
+    ASSERT_NE(ShownHighLighting(), nullptr);
     SceneContainer.SetScene(nullptr);
     A.AskRepaints = 1;
-    CursorBinderScript().NextMoveChangesHighLighting = true;
     const std::vector<std::function<void(ICommandHandler&)>> mouse = {
         Press(),
-        Move(),
+        MoveNearOrigin(),
         [](ICommandHandler& p) { p.RightMouseDwn(1, 2, 0); },
         [](ICommandHandler& p) { p.LeftMouseUp(1, 2, 0); },
         [](ICommandHandler& p) { p.RightMouseUp(1, 2, 0); },
@@ -223,7 +250,8 @@ TEST_F(EvHndlrController, WithoutSceneMouseEventsReachNoHandlerAndKeysStillDo)
     };
     for (const auto& send : mouse)
         EXPECT_EQ(Event(send), TLog{});
-    EXPECT_EQ(Event([](ICommandHandler& p) { p.MouseLeave(); }), TLog({"binder:SkipHighLighting"}));
+    EXPECT_EQ(Event([](ICommandHandler& p) { p.MouseLeave(); }), TLog{});
+    EXPECT_EQ(ShownHighLighting(), nullptr) << "the highlight is dropped, nothing repainted";
 
     bool processed = false;
     EXPECT_EQ(Event([&](ICommandHandler& p) { p.Escape(processed); }), TLog({"a:Escape"}));

@@ -6,14 +6,10 @@
 #include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_CursorBinder.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
-#include "Tests/Source/Editor/CursorBinderStandIn.h"
 
 #include <QWidget>
 
 #include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -39,13 +35,11 @@ public:
 
 TEST(EdtEventHandler, ActivationSetsTheArrowAndDeactivationSwitchesTheCrossOff)
 {
-    std::vector<std::string> log;
-    CursorBinderScript() = TCursorBinderScript{};
-    CursorBinderScript().Log = &log;
     QWidget plan;
     plan.setCursor(Qt::SizeAllCursor);
     TSceneContainer container;
     TCursorBinder binder(&container);
+    binder.SetCrossOn(true);
     TInfroStructPack pack;
     pack.SetModelFieldPanel(&plan);
     pack.SetCursorBinder(&binder);
@@ -62,13 +56,11 @@ TEST(EdtEventHandler, ActivationSetsTheArrowAndDeactivationSwitchesTheCrossOff)
     plan.setCursor(Qt::PointingHandCursor);
     handler.DeActivate();
     EXPECT_FALSE(handler.GetActive());
-    EXPECT_EQ(log, std::vector<std::string>({"binder:SetCrossOn 0"}));
-    EXPECT_FALSE(CursorBinderScript().CrossOn);
+    EXPECT_FALSE(binder.GetCrossOn());
     EXPECT_EQ(plan.cursor().shape(), Qt::ArrowCursor);
 
     handler.AskRepaint();
     EXPECT_TRUE(container.GetNeedsRepaint());
-    CursorBinderScript().Log = nullptr;
 }
 
 TEST(EdtEventHandler, WorksWithAnEmptyContextObject)

@@ -1,0 +1,212 @@
+// Speed of the cursor snapping on every mouse move over a large project:
+// 10 000 objects (2 000 plates of 8 vertices, 4 000 boreholes, 2 000 point
+// loads, 1 000 area loads, 1 000 line loads) and a DXF underlay of 20 000
+// lines, on the plan scene of the plan-scene library drawn by the model
+// painter (1920 x 1080 px showing 0..1000 m across), with the core library;
+// all three loaded from the program folder. One SetCursorPos is one walk of
+// every binder of the pool, all active, with a previous point set; the
+// core's three snapping searches are measured alone as well.
+#include "Source/App/Unit_Containers.h"
+#include "Source/App/Unit_DllLoader.h"
+#include "Source/Editor/Unit_Binders.h"
+#include "Source/Editor/Unit_CursorBinder.h"
+#include "Source/Editor/Unit_GridBinder.h"
+
+#include "Family/Interfaces/Painters.h"
+#include "Family/Interfaces/Scenes.h"
+#include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
+#include "Family/Interfaces/TaluvoCore/Geology.h"
+#include "Family/Interfaces/TaluvoCore/Loads.h"
+#include "Family/Interfaces/TaluvoCore/Model.h"
+#include "Family/Interfaces/TaluvoCore/Plates.h"
+#include "Family/Interfaces/TaluvoCore/Project.h"
+
+#include "Common/Geometry/Classes.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+TRef<IKVPolygon> Octagon(double cx, double cy, double radius)
+{
+    TRef<IKVPolygon> polygon = MakeCounted<TKVPolygon>();
+    for (int i = 0; i < 8; ++i)
+        polygon->GetPoints()->AddNew(cx + radius * std::cos(i * M_PI / 4), cy + radius * std::sin(i * M_PI / 4));
+    return polygon;
+}
+
+TRef<IKVPolygon> Square(double x, double y, double side)
+{
+    TRef<IKVPolygon> polygon = MakeCounted<TKVPolygon>();
+    for (auto [px, py] : {std::pair{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}})
+        polygon->GetPoints()->AddNew(px, py);
+    return polygon;
+}
+
+// The objects spread over 1000 x 500 m; the underlay's lines over the same.
+void BuildLargeProject(ITaluvoProject& project)
+{
+    project.BeginUpdate(true);
+    IModel& model = *project.GetModel();
+    for (int i = 0; i < 2000; ++i) {
+        TRef<IKVPolygonList> contours = MakeCounted<TKVPolygonList>();
+        contours->Add(Octagon(10 + (i % 50) * 20, 10 + (i / 50) * 12, 4));
+        model.GetPlates()->CreatePlate(contours.get());
+    }
+    for (int i = 0; i < 4000; ++i)
+        model.GetGeology()->GetBoreholes()->CreateBorehole(3 + (i % 100) * 10, 3 + (i / 100) * 12.3);
+    for (int i = 0; i < 2000; ++i)
+        model.GetLoads()->GetPointLoads()->CreatePointLoad(6 + (i % 50) * 20, 7 + (i / 50) * 12, 1e5, 0, 0);
+    for (int i = 0; i < 1000; ++i)
+        model.GetLoads()->GetAreaLoads()->CreateAreaLoad(Square(15 + (i % 40) * 25, 2 + (i / 40) * 20, 3).get(), 1e4,
+                                                         0);
+    for (int i = 0; i < 1000; ++i) {
+        const double x = 1 + (i % 40) * 25, y = 5 + (i / 40) * 20;
+        model.GetLoads()->GetLinearLoads()->CreateLinearLoad(x, y, 1e4, 0, 0, x + 6, y + 2, 1e4, 0, 0);
+    }
+    TRef<ISubstrate> underlay = project.GetAuxGeometry()->GetSubstrates()->AddSubstrate(QStringLiteral("survey"));
+    TRef<ISubstrateGroup> group = underlay->AddGroup();
+    for (int i = 0; i < 20000; ++i) {
+        const double x = (i % 200) * 5 + 0.7, y = (i / 200) * 5 + 0.3;
+        group->AddLine(x, y, x + 3.1, y + 1.7);
+    }
+    underlay->FitFrame();
+    project.EndUpdate();
+}
+
+struct TLargePlan
+{
+    TRef<IModelScene> Scene;
+    TRef<IBasePainter> Painter;
+    TRef<ITaluvoProject> Project;
+    TSceneContainer Container;
+    TProjectContainer Projects;
+    std::unique_ptr<TCursorBinder> Binder;
+    std::unique_ptr<TBindersPool> Pool;
+
+    TLargePlan()
+    {
+        TDllLoader::SetProgramFolder(QStringLiteral(TALUVO_BIN_DIR));
+        TRef<IPlateScene> scene;
+        CallFactory<TCreateModelScene>(QStringLiteral("Mirvane"), "CreateModelScene", OutParam(scene));
+        CallFactory<TCreatePainter>(QStringLiteral("TaluvoGraphics"), "CreatePainter", OutParam(Painter), 0);
+        CallFactory<TCreateProject>(QStringLiteral("TaluvoCore"), "CreateProject", OutParam(Project));
+        Supports<IModelScene>(scene, Scene);
+        QueryRef<ITaluvoPainter>(Painter)->SetDrawMode(0);
+        Scene->SetGraph(Painter);
+        Painter->SetBufferViewport(0, 0, 1920, 1080);
+        Painter->SetRealRect(0, 0, 1000, 562.5);
+        BuildLargeProject(*Project);
+        Scene->SetProject(Project);
+        Container.SetScene(Scene);
+        Projects.SetProject(Project);
+        Binder = std::make_unique<TCursorBinder>(&Container);
+        Pool = std::make_unique<TBindersPool>(&Container, &Projects, Binder.get());
+        for (TBinder* binder : std::initializer_list<TBinder*>{Pool->GetGridBinder(), Pool->GetDXFBinder(),
+                                                               Pool->GetModelDataBinder(), Pool->GetAngleStepBinder()})
+            binder->SetActive(true);
+        Binder->SetCrossOn(true);
+        Binder->ConnectScene();
+        Pool->InitializePrevPoint(500, 250);
+    }
+    ~TLargePlan()
+    {
+        Pool.reset();
+        Binder.reset();
+        Container.SetScene(nullptr);
+        Projects.SetProject(nullptr);
+        Scene = nullptr;
+        Painter = nullptr;
+        Project = nullptr;
+        TDllLoader::FreeInstance();
+    }
+    QPoint Pixel(double x, double y)
+    {
+        int32_t xe = 0, ye = 0;
+        Scene->RealToScreen(x, y, xe, ye);
+        return {xe, ye};
+    }
+};
+
+std::unique_ptr<TLargePlan>& PlanHolder()
+{
+    static std::unique_ptr<TLargePlan> plan;
+    return plan;
+}
+
+// Built once, at the first benchmark.
+TLargePlan& Plan()
+{
+    if (!PlanHolder())
+        PlanHolder() = std::make_unique<TLargePlan>();
+    return *PlanHolder();
+}
+
+// Argument 0: the cursor far from everything (above the objects); 1: on a
+// plate vertex.
+void BM_SetCursorPosOverALargeProject(benchmark::State& state)
+{
+    TLargePlan& plan = Plan();
+    const QPoint p = state.range(0) ? plan.Pixel(14, 10) : plan.Pixel(700, 545);
+    for (auto _ : state)
+        plan.Binder->SetCursorPos(p.x(), p.y());
+    double x, y;
+    plan.Binder->GetGriddedCoords(x, y);
+    state.counters["x"] = x;
+    state.counters["y"] = y;
+}
+BENCHMARK(BM_SetCursorPosOverALargeProject)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Argument: 0 the model's vertex search, 1 its side search, 2 its alignment
+// search; 3, 4, 5 the same over the underlay.
+void BM_CoreSnappingSearch(benchmark::State& state)
+{
+    TLargePlan& plan = Plan();
+    TRef<IModel> model = plan.Project->GetModel();
+    TRef<ISubstrateList> underlay = plan.Project->GetAuxGeometry()->GetSubstrates();
+    const TModelElemetSet kinds = DefaultModelElemetSet;
+    double x = 333.3, y = 222.2, a = 0, b = 0, c = 0, d = 0;
+    TRef<IInterface> found;
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            benchmark::DoNotOptimize(model->FindNearestVertex(kinds, x, y));
+            break;
+        case 1:
+            benchmark::DoNotOptimize(model->FindSnapPoint(kinds, x, y, a, b, found));
+            break;
+        case 2:
+            benchmark::DoNotOptimize(model->FindHorVertSnap(kinds, x, y, a, b, c, d));
+            break;
+        case 3:
+            benchmark::DoNotOptimize(underlay->FindNearestVertex(x, y));
+            break;
+        case 4:
+            benchmark::DoNotOptimize(underlay->FindSnapPoint(x, y, a, b, found));
+            break;
+        default:
+            benchmark::DoNotOptimize(underlay->FindHorVertSnap(x, y, a, b, c, d));
+            break;
+        }
+    }
+}
+BENCHMARK(BM_CoreSnappingSearch)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The plan is released before the libraries are unloaded.
+    PlanHolder().reset();
+    return 0;
+}
