@@ -4,22 +4,57 @@
 #include <cmath>
 #include <utility>
 
-TLineRaster::TLineRaster(QImage& image)
-    : FBits(image.bits()), FBytesPerLine(image.bytesPerLine()), FWidth(image.width()), FHeight(image.height())
-{
-}
+namespace {
 
-void TLineRaster::Blend(int x, int y, QRgb color, float coverage)
+// The minor coordinate in 32.32 fixed point: exact steps, no drift along a
+// line thousands of pixels long.
+constexpr double FixedOne = 4294967296.0;
+
+// Round half away from zero, as std::lround, without the library call.
+int RoundHalfAway(double v) { return static_cast<int>(v < 0 ? v - 0.5 : v + 0.5); }
+
+// The pixel mixed with color at opacity a / 256 (a = 0 .. 256): red and
+// blue, then green, in one multiply each.
+void Mix(QRgb& pixel, QRgb color, uint32_t a)
 {
-    if (x < 0 || y < 0 || x >= FWidth || y >= FHeight || coverage <= 0)
-        return;
-    QRgb& pixel = reinterpret_cast<QRgb*>(FBits + y * FBytesPerLine)[x];
-    // Red and blue, then green, mixed in one multiply each.
-    const uint32_t a = coverage >= 1 ? 256u : static_cast<uint32_t>(coverage * 256);
     const uint32_t na = 256 - a;
     const uint32_t rb = (((pixel & 0xFF00FFu) * na + (color & 0xFF00FFu) * a) >> 8) & 0xFF00FFu;
     const uint32_t g = (((pixel & 0x00FF00u) * na + (color & 0x00FF00u) * a) >> 8) & 0x00FF00u;
     pixel = 0xFF000000u | rb | g;
+}
+
+} // namespace
+
+TLineRaster::TLineRaster(QImage& image)
+    : FBits(image.bits()), FBytesPerLine(image.bytesPerLine()), FWidth(image.width()), FHeight(image.height()),
+      FRowBegin(0), FRowEnd(image.height())
+{
+}
+
+void TLineRaster::SetRows(int first, int end)
+{
+    FRowBegin = std::clamp(first, 0, FHeight);
+    FRowEnd = std::clamp(end, FRowBegin, FHeight);
+}
+
+// Pixels major = first .. last along the line, the minor coordinate y (32.32)
+// stepping by gradient: two pixels across the line share its coverage.
+template <bool Steep, bool Checked>
+void TLineRaster::Walk(int first, int last, int64_t y, int64_t gradient, QRgb color, uint32_t lengthFactor)
+{
+    auto plot = [&](int major, int minor, uint32_t a) {
+        const int x = Steep ? minor : major;
+        const int row = Steep ? major : minor;
+        if (Checked && (x < 0 || x >= FWidth || row < FRowBegin || row >= FRowEnd))
+            return;
+        Mix(reinterpret_cast<QRgb*>(FBits + row * FBytesPerLine)[x], color, a);
+    };
+    for (int major = first; major <= last; ++major, y += gradient) {
+        const int minor = static_cast<int>(y >> 32);
+        const uint32_t frac = static_cast<uint32_t>(y >> 24) & 0xFFu;
+        plot(major, minor, ((256 - frac) * lengthFactor) >> 8);
+        plot(major, minor + 1, (frac * lengthFactor) >> 8);
+    }
 }
 
 void TLineRaster::Draw(QPointF a, QPointF b, QRgb color)
@@ -39,28 +74,43 @@ void TLineRaster::Draw(QPointF a, QPointF b, QRgb color)
     }
     const double dx = x1 - x0;
     const double gradient = dx == 0 ? 0 : (y1 - y0) / dx;
-    auto plot = [&](int major, int minor, float coverage) {
-        if (steep)
-            Blend(minor, major, color, coverage);
-        else
-            Blend(major, minor, color, coverage);
-    };
-    const int first = static_cast<int>(std::lround(x0));
-    const int last = static_cast<int>(std::lround(x1));
+    int first = RoundHalfAway(x0);
+    int last = RoundHalfAway(x1);
     // A segment shorter than a pixel still marks the pixel it covers.
-    const float lengthFactor = dx < 1 ? static_cast<float>(std::max(dx, 0.35)) : 1.0f;
-    double y = y0 + gradient * (first - x0);
-    for (int x = first; x <= last; ++x, y += gradient) {
-        const double floorY = std::floor(y);
-        const float frac = static_cast<float>(y - floorY);
-        plot(x, static_cast<int>(floorY), (1 - frac) * lengthFactor);
-        plot(x, static_cast<int>(floorY) + 1, frac * lengthFactor);
+    const uint32_t lengthFactor = dx < 1 ? static_cast<uint32_t>(std::max(dx, 0.35) * 256) : 256u;
+    const int64_t step = static_cast<int64_t>(gradient * FixedOne);
+    int64_t y = static_cast<int64_t>((y0 + gradient * (first - x0)) * FixedOne);
+    // The part of the line within the picture's columns or the band's rows
+    // (steep lines step along rows), and whether every pixel it touches
+    // across the line is inside too.
+    const int majorBegin = steep ? FRowBegin : 0, majorEnd = steep ? FRowEnd : FWidth;
+    if (first < majorBegin) {
+        y += step * (majorBegin - first);
+        first = majorBegin;
+    }
+    last = std::min(last, majorEnd - 1);
+    if (first > last)
+        return;
+    const int64_t yLast = y + step * (last - first);
+    const int minorLow = static_cast<int>(std::min(y, yLast) >> 32);
+    const int minorHigh = static_cast<int>(std::max(y, yLast) >> 32) + 1;
+    const bool inside = steep ? minorLow >= 0 && minorHigh < FWidth : minorLow >= FRowBegin && minorHigh < FRowEnd;
+    if (steep) {
+        if (inside)
+            Walk<true, false>(first, last, y, step, color, lengthFactor);
+        else
+            Walk<true, true>(first, last, y, step, color, lengthFactor);
+    } else {
+        if (inside)
+            Walk<false, false>(first, last, y, step, color, lengthFactor);
+        else
+            Walk<false, true>(first, last, y, step, color, lengthFactor);
     }
 }
 
 void TLineRaster::BlendSpan(int y, double x1, double x2, QRgb color, float opacity)
 {
-    if (y < 0 || y >= FHeight || !std::isfinite(x1) || !std::isfinite(x2))
+    if (y < FRowBegin || y >= FRowEnd || !std::isfinite(x1) || !std::isfinite(x2))
         return;
     if (x1 > x2)
         std::swap(x1, x2);

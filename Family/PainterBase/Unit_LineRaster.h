@@ -4,6 +4,8 @@
 // fraction of what QPainter's stroker and filler need for them (and stay on
 // the painting thread). Segments must lie within a few thousand pixels of
 // the picture (clip them first); pixels outside the picture are skipped.
+// Like the triangle raster, a line raster may be limited to a band of rows
+// (SetRows), and bands drawn on several threads make the same picture.
 #pragma once
 
 #include <QImage>
@@ -15,16 +17,24 @@ public:
     // Draws into image (Format_RGB32 or ARGB32).
     explicit TLineRaster(QImage& image);
 
+    // Draws only rows first .. end - 1 from now on (all rows at first).
+    void SetRows(int first, int end);
+    int RowBegin() const { return FRowBegin; }
+    int RowEnd() const { return FRowEnd; }
+
     void Draw(QPointF a, QPointF b, QRgb color);
     // Blends the pixels of row y whose centres lie between x1 and x2 (either
     // order) with color at opacity 0..1.
     void BlendSpan(int y, double x1, double x2, QRgb color, float opacity);
 
 private:
-    void Blend(int x, int y, QRgb color, float coverage);
+    template <bool Steep, bool Checked>
+    void Walk(int first, int last, int64_t y, int64_t gradient, QRgb color, uint32_t lengthFactor);
 
     uchar* FBits;
     qsizetype FBytesPerLine;
     int FWidth;
     int FHeight;
+    int FRowBegin;
+    int FRowEnd;
 };
