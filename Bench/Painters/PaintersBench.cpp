@@ -89,6 +89,7 @@ void BM_FieldFrame1920x1080(benchmark::State& state)
         painter->EndPaint();
     }
 }
+
 // The CPU time of every thread the painter draws with is counted.
 BENCHMARK(BM_FieldFrame1920x1080)
     ->ArgNames({"triangles", "isolines"})

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 
 class TLineRaster
 {
@@ -23,11 +24,20 @@ public:
     int RowEnd() const { return FRowEnd; }
 
     void Draw(QPointF a, QPointF b, QRgb color);
+    // An antialiased line of the given width (pixels) with flat ends; the
+    // pixels of b's row (or column) are left to the next segment unless
+    // withEnd, so a polyline's joints are not blended twice.
+    void DrawWide(QPointF a, QPointF b, QRgb color, double width, bool withEnd);
     // Blends the pixels of row y whose centres lie between x1 and x2 (either
     // order) with color at opacity 0..1.
     void BlendSpan(int y, double x1, double x2, QRgb color, float opacity);
+    // Blends the rectangle (pixel coordinates, fractions allowed) with color
+    // at opacity 0..1, each pixel by the share of it the rectangle covers.
+    void BlendBox(QRectF box, QRgb color, float opacity);
 
 private:
+    // count pixels from pixel on mixed with color at opacity a / 256.
+    static void BlendRun(QRgb* pixel, int count, QRgb color, uint32_t a);
     template <bool Steep, bool Checked>
     void Walk(int first, int last, int64_t y, int64_t gradient, QRgb color, uint32_t lengthFactor);
 

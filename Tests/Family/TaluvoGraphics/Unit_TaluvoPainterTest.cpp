@@ -4,6 +4,7 @@
 #include "Family/TaluvoGraphics/Unit_TaluvoPainter.h"
 #include "Family/Lithex/Unit_LithexLib.h"
 #include "Family/PainterBase/Unit_HatchTable.h"
+#include "Family/PainterBase/Unit_LineRaster.h"
 #include "Family/PainterBase/Unit_RowBands.h"
 #include "Family/PainterBase/Unit_TriangleRaster.h"
 
@@ -322,6 +323,58 @@ INSTANTIATE_TEST_SUITE_P(TriangleRaster, TriangleRasterMesh,
                          testing::Values(TMeshCase{"NarrowTriangles", 8, 7.5}, TMeshCase{"WideTriangles", 5, 45.3},
                                          TMeshCase{"MixedTriangles", 6, 31.7}),
                          [](const testing::TestParamInfo<TMeshCase>& info) { return std::string(info.param.Name); });
+
+// How much black a pixel holds: 0 on white, 1 on black.
+double Ink(const QImage& image, int x, int y) { return (255 - qGray(image.pixel(x, y))) / 255.0; }
+
+// A box with fractional edges covers each pixel by its share: the ink adds
+// up to the box's area, inner pixels are fully covered, the rest untouched.
+TEST(LineRaster, BoxesCoverEachPixelByItsShare)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    for (const QRectF& box : {QRectF(10.3, 5.6, 20.5, 7.25), QRectF(40.5, 30.5, 0.4, 10), QRectF(3.2, 20.1, 0.5, 0.5),
+                              QRectF(50.7, 40.2, 30, 30)}) {
+        image.fill(Qt::white);
+        TLineRaster raster(image);
+        raster.BlendBox(box, qRgb(0, 0, 0), 1);
+        const QRectF inside = box.intersected(QRectF(0, 0, 64, 48));
+        double ink = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                ink += Ink(image, x, y);
+                const QRectF pixel(x, y, 1, 1);
+                if (inside.contains(pixel)) {
+                    EXPECT_EQ(Ink(image, x, y), 1.0) << x << ", " << y;
+                } else if (!inside.intersects(pixel)) {
+                    EXPECT_EQ(Ink(image, x, y), 0.0) << x << ", " << y;
+                }
+            }
+        EXPECT_NEAR(ink, inside.width() * inside.height(), 0.02 * inside.width() * inside.height() + 0.05);
+    }
+}
+
+// A wavy polyline of many short segments drawn two pixels wide: across
+// each row its ink is the pen's width along the row, so no joint is
+// blended twice and none left out.
+TEST(LineRaster, WidePolylinesHaveNoGapsAndNoDoubleJoints)
+{
+    QImage image(200, 320, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TLineRaster raster(image);
+    auto at = [](double y) { return QPointF(100 + 20 * std::sin(y / 30), y); };
+    std::vector<QPointF> line;
+    for (double y = 10; y < 300; y += 2.3)
+        line.push_back(at(y));
+    for (size_t k = 0; k + 1 < line.size(); ++k)
+        raster.DrawWide(line[k], line[k + 1], qRgb(0, 0, 0), 2, k + 2 == line.size());
+    for (int y = 14; y < 290; ++y) {
+        double ink = 0;
+        for (int x = 0; x < 200; ++x)
+            ink += Ink(image, x, y);
+        const double slope = 20.0 / 30 * std::cos((y + 0.5) / 30);
+        EXPECT_NEAR(ink, 2 * std::sqrt(1 + slope * slope), 0.12) << "row " << y;
+    }
+}
 
 TEST_F(ModelPainterPicture, LegendShowsTheTableColoursInOrder)
 {
