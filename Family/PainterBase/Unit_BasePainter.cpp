@@ -41,8 +41,6 @@ QByteArray ImageFormatOf(const QString& fileName)
 
 QColor PainterColor(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
-QRgb PainterRgb(uint32_t bgr) { return qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-
 QString PainterNumber(double value, int32_t digits)
 {
     return FloatToStrF(value, TFloatFormat::ffFixed, 15, std::clamp(digits, 0, 18));

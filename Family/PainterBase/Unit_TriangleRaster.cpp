@@ -45,14 +45,9 @@ int64_t Bias(int64_t ax, int64_t ay, int64_t bx, int64_t by)
     return topLeft ? 0 : -1;
 }
 
-// A channel value (with its rounding half) to 0..255; the same steps as the
-// four-wide form below, so both give the same pixels.
-uint32_t Channel(float v)
-{
-    v = v > 0 ? v : 0.0f;
-    v = v < 255 ? v : 255.0f;
-    return static_cast<uint32_t>(v);
-}
+// A channel value (with its rounding half) to 0..255; for every value a
+// plane gives (never NaN) the same as the four-wide form below.
+uint32_t Channel(float v) { return v <= 0 ? 0u : v >= 255 ? 255u : static_cast<uint32_t>(v); }
 
 #if TALUVO_RASTER_SSE2
 __m128i Channels4(__m128 v)
