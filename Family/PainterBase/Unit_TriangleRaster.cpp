@@ -187,7 +187,9 @@ void TTriangleRaster::DrawSnapped(TVertex a, TVertex b, TVertex c)
 
 // Every pixel of the box tested against the three edges, the run of
 // inside pixels of a row left at its end.
-void TTriangleRaster::FillSmall(const TEdges& edges, const TShading& shading, int minY, int maxY, int maxX)
+// Inlined into its one caller: narrow triangles are most of a field.
+[[gnu::always_inline]] inline void TTriangleRaster::FillSmall(const TEdges& edges, const TShading& shading, int minY,
+                                                              int maxY, int maxX)
 {
     const int originX = shading.OriginX;
     const int64_t dy0 = minY - shading.OriginY;
