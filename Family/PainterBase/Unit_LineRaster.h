@@ -1,8 +1,9 @@
-// One-pixel antialiased lines (Wu's algorithm) and translucent pixel-row
-// spans drawn straight into a 32-bit picture: the tens of thousands of short
-// isoline segments of a field, and the fills of the depth diagrams, cost a
-// fraction of what QPainter's stroker and filler need for them (and stay on
-// the painting thread). Segments must lie within a few thousand pixels of
+// One-pixel antialiased lines (Wu's algorithm), wider antialiased lines,
+// translucent pixel-row spans and boxes drawn straight into a 32-bit
+// picture: the tens of thousands of short isoline segments of a field, and
+// the outlines and fills of the depth diagrams, cost a fraction of what
+// QPainter's stroker and filler need for them (and stay on the painting
+// thread). Segments must lie within a few thousand pixels of
 // the picture (clip them first); pixels outside the picture are skipped.
 // Like the triangle raster, a line raster may be limited to a band of rows
 // (SetRows), and bands drawn on several threads make the same picture.
@@ -20,8 +21,6 @@ public:
 
     // Draws only rows first .. end - 1 from now on (all rows at first).
     void SetRows(int first, int end);
-    int RowBegin() const { return FRowBegin; }
-    int RowEnd() const { return FRowEnd; }
 
     void Draw(QPointF a, QPointF b, QRgb color);
     // An antialiased line of the given width (pixels) with flat ends; the
