@@ -2,6 +2,8 @@
 // program loads them: a result field frame, a hatched soil section and a
 // settlement diagram frame, each one whole paint bracket per iteration.
 #include "Family/Interfaces/Painters.h"
+#include "Family/PainterBase/Unit_RowBands.h"
+#include "Family/TaluvoGraphics/Unit_TaluvoPainter.h"
 #include "Source/App/Unit_DllLoader.h"
 
 #include "Common/Geometry/Classes.h"
@@ -87,12 +89,43 @@ void BM_FieldFrame1920x1080(benchmark::State& state)
         painter->EndPaint();
     }
 }
+
+// The CPU time of every thread the painter draws with is counted.
 BENCHMARK(BM_FieldFrame1920x1080)
     ->ArgNames({"triangles", "isolines"})
     ->Args({1, 1})
     ->Args({1, 0})
     ->Args({0, 1})
     ->Args({0, 0})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The whole field frame by the painter's logic linked in, with at most
+// the given number of bands of rows (threads).
+void BM_FieldFrameBands(benchmark::State& state)
+{
+    SetRowBandLimit(static_cast<int>(state.range(0)));
+    TRef<TTaluvoPainter> painter = MakeCounted<TTaluvoPainter>();
+    const TFieldFrame frame;
+    painter->SetBufferViewport(0, 0, 1920, 1080);
+    painter->SetRealRect(0, 0, 1920, 1080);
+    for (auto _ : state) {
+        painter->BeginPaint();
+        painter->DrawTriangles(frame.Points.data(), frame.Colors.data(), int32_t(frame.Points.size() / 3));
+        painter->DrawLines(frame.Lines.data(), frame.LineColors.data(), int32_t(frame.Lines.size() / 2));
+        painter->EndPaint();
+    }
+    SetRowBandLimit(0);
+}
+BENCHMARK(BM_FieldFrameBands)
+    ->ArgName("bands")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // 20 borehole columns of 30 hatched layers each across 1920 x 1080.

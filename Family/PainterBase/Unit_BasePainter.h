@@ -27,6 +27,7 @@ class QPainter;
 
 // 0x00BBGGRR to a colour; byte 3 is ignored.
 QColor PainterColor(uint32_t bgr);
+inline QRgb PainterRgb(uint32_t bgr) { return qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 // A number as the painters print it: fixed, digits decimals, the library's
 // decimal separator.
 QString PainterNumber(double value, int32_t digits);

@@ -319,10 +319,9 @@ void TSedimarkPainter::DrawPointEpure(QPainter& p, const TPanel& panel, TEpureDa
                 line << QPointF(panel.ValueToX(DisplayValue(id, epure.Values1[k])), DepthToRow(epure.Depths1[k]));
             const QColor c = pale ? Lighter(color) : color;
             if (lines) {
-                QPen pen(c, 2);
-                pen.setJoinStyle(Qt::BevelJoin);
-                p.setPen(pen);
-                p.drawPolyline(line);
+                TLineRaster raster(PictureForRaster());
+                for (qsizetype k = 0; k + 1 < line.size(); ++k)
+                    raster.DrawWide(line[k], line[k + 1], c.rgb(), 2, k + 2 == line.size());
             } else {
                 FillTowardsAxis(line, zeroX, c, pale ? 0.16f : 0.27f);
             }
@@ -361,9 +360,7 @@ void TSedimarkPainter::DrawStepEpure(QPainter& p, const TPanel& panel, TEpureDat
         const QRectF step(QPointF(std::min(x, zeroX), DepthToRow(epure.Depths1[k])),
                           QPointF(std::max(x, zeroX), DepthToRow(epure.Depths2[k])));
         if (lines) {
-            p.setPen(QPen(color, 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(step);
+            OutlineBox(step, color.rgb(), 1.5);
         } else {
             FillTowardsAxis(QPolygonF({step.topRight(), step.bottomRight()}), step.left(), color, 0.27f);
         }
@@ -380,6 +377,24 @@ void TSedimarkPainter::DrawStepEpure(QPainter& p, const TPanel& panel, TEpureDat
             DrawValueLabel(p, panel, id, epure.Values1[k], epure.Depths2[k], true);
             break;
         }
+}
+
+void TSedimarkPainter::OutlineBox(const QRectF& box, QRgb color, double width)
+{
+    // The outline as four bands along the sides, each pixel covered by its
+    // share: what an antialiased pen of that width draws, for a fraction of
+    // the cost (a step diagram has hundreds of steps).
+    TLineRaster raster(PictureForRaster());
+    const double h = width / 2;
+    const QRectF outer = box.normalized().adjusted(-h, -h, h, h);
+    if (outer.width() <= 2 * width || outer.height() <= 2 * width) {
+        raster.BlendBox(outer, color, 1);
+        return;
+    }
+    raster.BlendBox(QRectF(outer.left(), outer.top(), outer.width(), width), color, 1);
+    raster.BlendBox(QRectF(outer.left(), outer.bottom() - width, outer.width(), width), color, 1);
+    raster.BlendBox(QRectF(outer.left(), outer.top() + width, width, outer.height() - 2 * width), color, 1);
+    raster.BlendBox(QRectF(outer.right() - width, outer.top() + width, width, outer.height() - 2 * width), color, 1);
 }
 
 void TSedimarkPainter::FillTowardsAxis(const QPolygonF& line, double axisX, const QColor& color, float opacity)

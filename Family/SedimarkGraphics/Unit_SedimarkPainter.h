@@ -86,6 +86,7 @@ private:
     void DrawPointEpure(QPainter& p, const TPanel& panel, TEpureDataID id, const TEpure& epure, bool lines);
     void DrawStepEpure(QPainter& p, const TPanel& panel, TEpureDataID id, const TEpure& epure, bool lines);
     // Blends the area between a polyline (downward) and the vertical axis.
+    void OutlineBox(const QRectF& box, QRgb color, double width);
     void FillTowardsAxis(const QPolygonF& line, double axisX, const QColor& color, float opacity);
     void DrawValueLabel(QPainter& p, const TPanel& panel, TEpureDataID id, double value, double depth, bool below);
     void DrawAcross(QPainter& p, double depth, const QPen& pen, const QString& text);

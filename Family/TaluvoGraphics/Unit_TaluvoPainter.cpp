@@ -3,6 +3,7 @@
 
 #include "Family/PainterBase/Unit_Clipping.h"
 #include "Family/PainterBase/Unit_LineRaster.h"
+#include "Family/PainterBase/Unit_RowBands.h"
 #include "Family/TaluvoGraphics/Unit_TaluvoPainterStyle.h"
 
 #include "Common/Geometry/Geometry.h"
@@ -360,13 +361,26 @@ void TTaluvoPainter::DrawLines(const TLPoint* points, const uint32_t* colors, in
         return;
     // One-pixel antialiased lines straight into the picture: a field's
     // isolines are tens of thousands of segments. A segment takes the colour
-    // of its first point.
-    TLineRaster raster(PictureForRaster());
+    // of its first point. Many segments are drawn in bands of rows on
+    // several threads, like the field's triangles.
+    QImage& picture = PictureForRaster();
+    const TViewMapping& mapping = Mapping();
     const QRectF guard = GuardRect();
-    for (int32_t i = 0; i < count; ++i) {
-        QPointF a = ToScreen(points[2 * i].X, points[2 * i].Y);
-        QPointF b = ToScreen(points[2 * i + 1].X, points[2 * i + 1].Y);
-        if (ClipSegment(a, b, guard))
-            raster.Draw(a, b, PainterColor(colors[2 * i]).rgb());
-    }
+    auto drawBand = [&](int first, int end) {
+        TLineRaster raster(picture);
+        raster.SetRows(first, end);
+        const double top = first - 1, bottom = end + 1;
+        for (int32_t i = 0; i < count; ++i) {
+            const TLPoint& p = points[2 * i];
+            const TLPoint& q = points[2 * i + 1];
+            QPointF a(mapping.PhysToScreenX(p.X), mapping.PhysToScreenY(p.Y));
+            QPointF b(mapping.PhysToScreenX(q.X), mapping.PhysToScreenY(q.Y));
+            if ((a.y() < top && b.y() < top) || (a.y() > bottom && b.y() > bottom))
+                continue;
+            if (ClipSegment(a, b, guard))
+                raster.Draw(a, b, PainterRgb(colors[2 * i]));
+        }
+    };
+    const int rows = picture.height();
+    DrawRowBands(rows, RowBandCount(rows, int64_t{count} * 16), drawBand);
 }

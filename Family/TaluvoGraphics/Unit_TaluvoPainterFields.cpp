@@ -3,6 +3,7 @@
 #include "Family/TaluvoGraphics/Unit_TaluvoPainter.h"
 
 #include "Family/PainterBase/Unit_HatchTable.h"
+#include "Family/PainterBase/Unit_RowBands.h"
 #include "Family/PainterBase/Unit_TriangleRaster.h"
 #include "Family/TaluvoGraphics/Unit_TaluvoPainterStyle.h"
 
@@ -17,8 +18,6 @@
 using namespace TaluvoStyle;
 
 namespace {
-
-QRgb RgbOf(uint32_t bgr) { return qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 // The ground level at x along a polyline of (x, level) points; NaN when x
 // lies beyond it.
@@ -183,13 +182,28 @@ void TTaluvoPainter::DrawTriangles(const TLPoint* points, const uint32_t* colors
 {
     if (!Canvas() || !points || !colors || triangleCount <= 0)
         return;
-    TTriangleRaster raster(PictureForRaster());
-    for (int32_t t = 0; t < triangleCount; ++t) {
-        const int32_t i = 3 * t;
-        raster.Draw(ToScreen(points[i].X, points[i].Y), ToScreen(points[i + 1].X, points[i + 1].Y),
-                    ToScreen(points[i + 2].X, points[i + 2].Y), RgbOf(colors[i]), RgbOf(colors[i + 1]),
-                    RgbOf(colors[i + 2]));
-    }
+    QImage& picture = PictureForRaster();
+    const TViewMapping& mapping = Mapping();
+    // A big field is drawn in bands of rows on several threads; each band
+    // passes over the triangles lying outside it after their rows alone.
+    auto drawBand = [&](int first, int end) {
+        TTriangleRaster raster(picture);
+        raster.SetRows(first, end);
+        const double top = first - 1, bottom = end + 1;
+        for (int32_t t = 0; t < triangleCount; ++t) {
+            const TLPoint* p = points + 3 * t;
+            const double y0 = mapping.PhysToScreenY(p[0].Y), y1 = mapping.PhysToScreenY(p[1].Y),
+                         y2 = mapping.PhysToScreenY(p[2].Y);
+            if ((y0 < top && y1 < top && y2 < top) || (y0 > bottom && y1 > bottom && y2 > bottom))
+                continue;
+            const uint32_t* c = colors + 3 * t;
+            raster.Draw(QPointF(mapping.PhysToScreenX(p[0].X), y0), QPointF(mapping.PhysToScreenX(p[1].X), y1),
+                        QPointF(mapping.PhysToScreenX(p[2].X), y2), PainterRgb(c[0]), PainterRgb(c[1]),
+                        PainterRgb(c[2]));
+        }
+    };
+    const int rows = picture.height();
+    DrawRowBands(rows, RowBandCount(rows, int64_t{triangleCount} * 32), drawBand);
 }
 
 void TTaluvoPainter::DrawPileField2D(const TLPoint* points, const double* diameters, const double* quadSides,

@@ -4,6 +4,8 @@
 #include "Family/TaluvoGraphics/Unit_TaluvoPainter.h"
 #include "Family/Lithex/Unit_LithexLib.h"
 #include "Family/PainterBase/Unit_HatchTable.h"
+#include "Family/PainterBase/Unit_LineRaster.h"
+#include "Family/PainterBase/Unit_RowBands.h"
 #include "Family/PainterBase/Unit_TriangleRaster.h"
 
 #include "Common/Base/SysUtils.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <set>
@@ -214,43 +217,163 @@ TEST_F(ModelPainterPicture, AdjoiningFlatTrianglesLeaveNoSeam)
     EXPECT_EQ(At(x0 + 0.5 * step, y0 + 0.5 * step).rgb() & 0xFFFFFF, 0xC05020u);
 }
 
-// Every pixel of a mesh belongs to exactly one triangle: each triangle
-// drawn alone, the coverages add up to one inside the outline.
-TEST(TriangleRaster, SharedEdgesBelongToExactlyOneTriangle)
+// A jittered mesh of n x n cells of the given size in pixels, from (2, 2),
+// as triangles of three corners each; some nodes exactly on pixel centres
+// and edges.
+std::vector<std::array<QPointF, 3>> JitteredMesh(int n, double cell, unsigned seed)
 {
-    const int size = 64;
-    std::mt19937 random(11);
-    std::uniform_real_distribution<double> jitter(-2.5, 2.5);
-    const int n = 8;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> jitter(-cell / 3, cell / 3);
     std::vector<QPointF> nodes;
     for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i) {
             const bool inner = i > 0 && i < n && j > 0 && j < n;
-            // Some nodes exactly on pixel centres and edges.
-            nodes.emplace_back(2 + i * 7.5 + (inner && (i + j) % 3 ? jitter(random) : 0),
-                               2 + j * 7.5 + (inner && (i + j) % 3 ? jitter(random) : 0));
+            nodes.emplace_back(2 + i * cell + (inner && (i + j) % 3 ? jitter(random) : 0),
+                               2 + j * cell + (inner && (i + j) % 3 ? jitter(random) : 0));
         }
-    std::vector<int> coverage(size * size, 0);
-    QImage image(size, size, QImage::Format_RGB32);
     auto node = [&](int i, int j) { return nodes[static_cast<size_t>(j * (n + 1) + i)]; };
+    std::vector<std::array<QPointF, 3>> triangles;
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i) {
-            const QPointF tri[2][3] = {{node(i, j), node(i + 1, j), node(i + 1, j + 1)},
-                                       {node(i, j), node(i + 1, j + 1), node(i, j + 1)}};
-            for (const auto& t : tri) {
-                image.fill(Qt::black);
-                TTriangleRaster raster(image);
-                raster.Draw(t[0], t[1], t[2], qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(255, 255, 255));
-                for (int y = 0; y < size; ++y)
-                    for (int x = 0; x < size; ++x)
-                        coverage[static_cast<size_t>(y * size + x)] += image.pixel(x, y) == qRgb(255, 255, 255);
-            }
+            triangles.push_back({node(i, j), node(i + 1, j), node(i + 1, j + 1)});
+            triangles.push_back({node(i, j), node(i + 1, j + 1), node(i, j + 1)});
         }
+    return triangles;
+}
+
+struct TMeshCase
+{
+    const char* Name;
+    int Cells;
+    double Cell;
+};
+
+void PrintTo(const TMeshCase& mesh, std::ostream* out) { *out << mesh.Name; }
+
+class TriangleRasterMesh : public testing::TestWithParam<TMeshCase>
+{
+};
+
+// Every pixel of a mesh belongs to exactly one triangle: each triangle
+// drawn alone, the coverages add up to one inside the outline. Narrow
+// triangles are scanned pixel by pixel, wide ones row by row.
+TEST_P(TriangleRasterMesh, EveryPixelBelongsToExactlyOneTriangle)
+{
+    const TMeshCase& mesh = GetParam();
+    const int size = static_cast<int>(std::ceil(4 + mesh.Cells * mesh.Cell));
+    std::vector<int> coverage(static_cast<size_t>(size * size), 0);
+    QImage image(size, size, QImage::Format_RGB32);
+    const QRgb white = qRgb(255, 255, 255);
+    for (const auto& t : JitteredMesh(mesh.Cells, mesh.Cell, 11)) {
+        image.fill(Qt::black);
+        TTriangleRaster raster(image);
+        raster.Draw(t[0], t[1], t[2], white, white, white);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                coverage[static_cast<size_t>(y * size + x)] += image.pixel(x, y) == white;
+    }
     int wrong = 0;
-    for (int y = 3; y < 2 + n * 7.5 - 1; ++y)
-        for (int x = 3; x < 2 + n * 7.5 - 1; ++x)
+    for (int y = 3; y < 2 + mesh.Cells * mesh.Cell - 1; ++y)
+        for (int x = 3; x < 2 + mesh.Cells * mesh.Cell - 1; ++x)
             wrong += coverage[static_cast<size_t>(y * size + x)] != 1 ? 1 : 0;
     EXPECT_EQ(wrong, 0);
+}
+
+// Drawn in bands of rows, one raster per band, a mesh of coloured
+// triangles (some reaching far beyond the picture) makes the very picture
+// one raster makes: a pixel's colour does not depend on where its band
+// starts.
+TEST_P(TriangleRasterMesh, BandsOfRowsMakeTheSamePicture)
+{
+    const TMeshCase& mesh = GetParam();
+    const int size = static_cast<int>(std::ceil(4 + mesh.Cells * mesh.Cell));
+    auto triangles = JitteredMesh(mesh.Cells, mesh.Cell, 5);
+    triangles.push_back({QPointF(-9000, 3), QPointF(size / 2.0, size + 7000.0), QPointF(size - 3.0, size / 3.0)});
+    std::mt19937 random(3);
+    std::uniform_int_distribution<uint32_t> channel(0, 255);
+    std::vector<std::array<QRgb, 3>> colors;
+    for (size_t i = 0; i < triangles.size(); ++i)
+        colors.push_back({qRgb(channel(random), channel(random), channel(random)),
+                          qRgb(channel(random), channel(random), channel(random)),
+                          qRgb(channel(random), channel(random), channel(random))});
+    auto paint = [&](int bandRows) {
+        QImage image(size, size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        for (int first = 0; first < size; first += bandRows) {
+            TTriangleRaster raster(image);
+            raster.SetRows(first, first + bandRows);
+            for (size_t i = 0; i < triangles.size(); ++i)
+                raster.Draw(triangles[i][0], triangles[i][1], triangles[i][2], colors[i][0], colors[i][1],
+                            colors[i][2]);
+        }
+        return image;
+    };
+    const QImage whole = paint(size);
+    EXPECT_EQ(paint(1), whole);
+    EXPECT_EQ(paint(7), whole);
+    EXPECT_EQ(paint(size / 3 + 1), whole);
+    int background = 0;
+    for (int y = 3; y < 2 + mesh.Cells * mesh.Cell - 1; ++y)
+        for (int x = 3; x < 2 + mesh.Cells * mesh.Cell - 1; ++x)
+            background += whole.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+    EXPECT_EQ(background, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(TriangleRaster, TriangleRasterMesh,
+                         testing::Values(TMeshCase{"NarrowTriangles", 8, 7.5}, TMeshCase{"WideTriangles", 5, 45.3},
+                                         TMeshCase{"MixedTriangles", 6, 31.7}),
+                         [](const testing::TestParamInfo<TMeshCase>& info) { return std::string(info.param.Name); });
+
+// How much black a pixel holds: 0 on white, 1 on black.
+double Ink(const QImage& image, int x, int y) { return (255 - qGray(image.pixel(x, y))) / 255.0; }
+
+// A box with fractional edges covers each pixel by its share: the ink adds
+// up to the box's area, inner pixels are fully covered, the rest untouched.
+TEST(LineRaster, BoxesCoverEachPixelByItsShare)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    for (const QRectF& box : {QRectF(10.3, 5.6, 20.5, 7.25), QRectF(40.5, 30.5, 0.4, 10), QRectF(3.2, 20.1, 0.5, 0.5),
+                              QRectF(50.7, 40.2, 30, 30)}) {
+        image.fill(Qt::white);
+        TLineRaster raster(image);
+        raster.BlendBox(box, qRgb(0, 0, 0), 1);
+        const QRectF inside = box.intersected(QRectF(0, 0, 64, 48));
+        double ink = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                ink += Ink(image, x, y);
+                const QRectF pixel(x, y, 1, 1);
+                if (inside.contains(pixel)) {
+                    EXPECT_EQ(Ink(image, x, y), 1.0) << x << ", " << y;
+                } else if (!inside.intersects(pixel)) {
+                    EXPECT_EQ(Ink(image, x, y), 0.0) << x << ", " << y;
+                }
+            }
+        EXPECT_NEAR(ink, inside.width() * inside.height(), 0.02 * inside.width() * inside.height() + 0.05);
+    }
+}
+
+// A wavy polyline of many short segments drawn two pixels wide: across
+// each row its ink is the pen's width along the row, so no joint is
+// blended twice and none left out.
+TEST(LineRaster, WidePolylinesHaveNoGapsAndNoDoubleJoints)
+{
+    QImage image(200, 320, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TLineRaster raster(image);
+    auto at = [](double y) { return QPointF(100 + 20 * std::sin(y / 30), y); };
+    std::vector<QPointF> line;
+    for (double y = 10; y < 300; y += 2.3)
+        line.push_back(at(y));
+    for (size_t k = 0; k + 1 < line.size(); ++k)
+        raster.DrawWide(line[k], line[k + 1], qRgb(0, 0, 0), 2, k + 2 == line.size());
+    for (int y = 14; y < 290; ++y) {
+        double ink = 0;
+        for (int x = 0; x < 200; ++x)
+            ink += Ink(image, x, y);
+        const double slope = 20.0 / 30 * std::cos((y + 0.5) / 30);
+        EXPECT_NEAR(ink, 2 * std::sqrt(1 + slope * slope), 0.12) << "row " << y;
+    }
 }
 
 TEST_F(ModelPainterPicture, LegendShowsTheTableColoursInOrder)
@@ -538,6 +661,86 @@ TEST(ModelPainterThreads, AWorkerThreadPaintsTheSamePicture)
     worker.join();
     EXPECT_EQ(onMain->Picture(), onWorker->Picture());
     onWorker->Picture().save(QDir(PictureFolder()).filePath(QStringLiteral("WorkerThread.png")));
+}
+
+// A big result field (per-vertex colours, triangles narrow and wide, some
+// beyond the picture) and isolines crossing it and its edges, drawn by one
+// thread and by bands of rows on eight threads: the same picture.
+TEST(ModelPainterThreads, BandsOfRowsOnManyThreadsMakeTheSamePicture)
+{
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> jitter(-0.2, 0.2);
+    std::uniform_int_distribution<uint32_t> color(0, 0xFFFFFF);
+    std::vector<TLPoint> points;
+    std::vector<uint32_t> colors;
+    auto add = [&](double x1, double y1, double x2, double y2, double x3, double y3) {
+        for (const TLPoint& p : {TLPoint{x1, y1}, TLPoint{x2, y2}, TLPoint{x3, y3}}) {
+            points.push_back(p);
+            colors.push_back(color(random));
+        }
+    };
+    // A jittered mesh of 0.4 m (4 px) cells from x = -1 to 40 m, and one of
+    // 7 m cells from there across the right edge.
+    auto mesh = [&](double left, double bottom, double cell, int columns, int rows, double shake) {
+        std::vector<TLPoint> nodes;
+        for (int j = 0; j <= rows; ++j)
+            for (int i = 0; i <= columns; ++i) {
+                const bool inner = i > 0 && i < columns && j > 0 && j < rows;
+                nodes.push_back({left + i * cell + (inner ? shake * jitter(random) : 0),
+                                 bottom + j * cell + (inner ? shake * jitter(random) : 0)});
+            }
+        auto node = [&](int i, int j) { return nodes[static_cast<size_t>(j * (columns + 1) + i)]; };
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < columns; ++i) {
+                const TLPoint a = node(i, j), b = node(i + 1, j), c = node(i + 1, j + 1), d = node(i, j + 1);
+                add(a.X, a.Y, b.X, b.Y, c.X, c.Y);
+                add(a.X, a.Y, c.X, c.Y, d.X, d.Y);
+            }
+    };
+    mesh(-1, -1, 0.4, 102, 126, 1);
+    mesh(39.8, -1.8, 7, 5, 8, 10);
+    add(-5000, 43, 32, 46, -4000, 900);
+    std::vector<TLPoint> lines;
+    std::vector<uint32_t> lineColors;
+    std::uniform_real_distribution<double> along(-10, 74);
+    for (int i = 0; i < 40000; ++i) {
+        const double x = along(random), y = along(random) * 0.75;
+        lines.push_back({x, y});
+        lines.push_back({x + jitter(random) * 8, y + jitter(random) * 8});
+        lineColors.insert(lineColors.end(), 2, color(random));
+    }
+    const int32_t triangleCount = static_cast<int32_t>(points.size() / 3);
+    auto paint = [&](int bandLimit, bool withLines) {
+        SetRowBandLimit(bandLimit);
+        TRef<TTaluvoPainter> painter = MakeCounted<TTaluvoPainter>();
+        painter->SetBufferViewport(0, 0, 640, 480);
+        painter->SetRealRect(0, 0, 64, 48);
+        painter->BeginPaint();
+        painter->DrawTriangles(points.data(), colors.data(), triangleCount);
+        if (withLines)
+            painter->DrawLines(lines.data(), lineColors.data(), static_cast<int32_t>(lines.size() / 2));
+        painter->EndPaint();
+        return painter->Picture();
+    };
+    const QImage one = paint(1, true);
+    const QImage eight = paint(8, true);
+    const QImage three = paint(3, true);
+    const QImage field = paint(8, false);
+    // The jobs are big enough to be shared out (as the painter weighs them).
+    SetRowBandLimit(8);
+    EXPECT_EQ(RowBandCount(480, int64_t{triangleCount} * 32), 8);
+    EXPECT_GE(RowBandCount(480, static_cast<int64_t>(lines.size() / 2) * 16), 4);
+    SetRowBandLimit(0);
+    EXPECT_EQ(eight, one);
+    EXPECT_EQ(three, one);
+    EXPECT_NE(field, one);
+    int background = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            background += field.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+    EXPECT_EQ(background, 0);
+    field.save(QDir(PictureFolder()).filePath(QStringLiteral("FieldInBands.png")));
+    eight.save(QDir(PictureFolder()).filePath(QStringLiteral("FieldAndLinesInBands.png")));
 }
 
 TEST(ModelPainterClipboard, CopiesTheLastPictureOnTheMainThreadOnly)
