@@ -49,9 +49,10 @@ class TNodeSolver::TWorkspace final : public TStressSource
 public:
     explicit TWorkspace(const TNodeSolver& solver) : FSolver(solver), FPrepared(solver.FAreaFields.size()) {}
 
-    void Bind(const TCalcNode& node)
+    void Bind(const TCalcNode& node, size_t index)
     {
         FNode = &node;
+        FNodeIndex = index;
         for (size_t g = 0; g < FSolver.FAreaFields.size(); ++g)
             FSolver.FAreaFields[g].Field.Prepare(node.X, node.Y, FPrepared[g]);
         FPreparedRelief.clear();
@@ -72,6 +73,12 @@ public:
             const double shift = DepthShift(p.Level, FNode->BaseZ);
             for (size_t j = 0; j < z.size(); ++j)
                 load[j] += PointLoadStress(p.Force, p.Position.X - FNode->X, p.Position.Y - FNode->Y, z[j] + shift);
+        }
+        for (const TCellLevelLoad& cells : FSolver.FCellLoads) {
+            TCellField::TNearCache* near =
+                cells.Near && FNodeIndex < cells.Near->size() ? &(*cells.Near)[FNodeIndex] : nullptr;
+            cells.Cells->AddStress(cells.Pressure, FNode->X, FNode->Y, Shifted(z, cells.Level), load, FCellScratch,
+                                   near);
         }
         if (FNode->Foundation >= 0)
             TEdgeField::AddStress(FPreparedRelief, Shifted(z, FSolver.FFoundations[FNode->Foundation].Level), relief);
@@ -94,9 +101,11 @@ private:
 
     const TNodeSolver& FSolver;
     const TCalcNode* FNode = nullptr;
+    size_t FNodeIndex = 0;
     std::vector<std::vector<TEdgeField::TPrepared>> FPrepared; // per level field
     std::vector<TEdgeField::TPrepared> FPreparedRelief;
     std::vector<double> FShifted;
+    TCellField::TScratch FCellScratch;
 };
 
 TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundations)
@@ -113,6 +122,12 @@ TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundat
         FMeshLoadFinite.push_back(finite);
         if (finite)
             LevelField(mesh.Level).AddTriangles(mesh.Nodes, mesh.Triangles, mesh.Pressure);
+    }
+    for (const TCellLoad& cells : loads.Cells) {
+        const bool finite = cells.Cells && Finite(cells.Level) && cells.Pressure.size() == cells.Cells->CellCount() &&
+                            std::all_of(cells.Pressure.begin(), cells.Pressure.end(), [](double p) { return Finite(p); });
+        FCellLoads.push_back({cells.Cells, finite ? cells.Cells->Expand(cells.Pressure) : TCellField::TPressure{},
+                              cells.Level, finite, cells.Near});
     }
     for (const TFoundation& f : FFoundations) {
         FExcavations.emplace_back();
@@ -158,6 +173,9 @@ void TNodeSolver::ValidateLoads(std::vector<TInputError>& errors) const
     for (int32_t i = 0; i < static_cast<int32_t>(FMeshLoadFinite.size()); ++i)
         if (!FMeshLoadFinite[static_cast<size_t>(i)])
             errors.push_back({TInputIssue::iiMeshLoad, i});
+    for (int32_t i = 0; i < static_cast<int32_t>(FCellLoads.size()); ++i)
+        if (!FCellLoads[static_cast<size_t>(i)].IsFinite)
+            errors.push_back({TInputIssue::iiCellLoad, i});
 }
 
 void TNodeSolver::ValidateFoundations(std::vector<TInputError>& errors) const
@@ -213,7 +231,7 @@ void TNodeSolver::SolveNode(TWorkspace& workspace, const TNodeSolverInput& input
                             TSummationResult& result) const
 {
     const TCalcNode& node = input.Nodes[k];
-    workspace.Bind(node);
+    workspace.Bind(node, k);
     const TSummationParams* params = &FFoundations[node.Foundation].Params;
     TSummationParams held;
     if (!std::isnan(node.FixedHc)) {
@@ -286,6 +304,11 @@ double TNodeSolver::LoadStress(double x, double y, double zAbs) const
         sigma += LineLoadStress(l.A, l.B, l.QA, l.QB, x, y, DepthShift(l.Level, zAbs));
     for (const TPointLoad& p : FPoints)
         sigma += PointLoadStress(p.Force, p.Position.X - x, p.Position.Y - y, DepthShift(p.Level, zAbs));
+    TCellField::TScratch scratch;
+    for (const TCellLevelLoad& cells : FCellLoads) {
+        const double z = DepthShift(cells.Level, zAbs);
+        cells.Cells->AddStress(cells.Pressure, x, y, {&z, 1}, {&sigma, 1}, scratch);
+    }
     return sigma;
 }
 

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "Family/TaluvoCore/Calculation/Boussinesq.h"
+#include "Family/TaluvoCore/Calculation/CellField.h"
 #include "Family/TaluvoCore/Calculation/LayerwiseSummation.h"
 #include "Family/TaluvoCore/Calculation/SoilColumn.h"
 
@@ -31,6 +32,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -71,12 +73,27 @@ struct TMeshLoad
     double Level = 0;
 };
 
+// The contact pressure of a plate as the pressures of its nodes' cells,
+// whose outlines (and clusters) are built once and shared between the
+// iterations: far cells are summed by their clusters' expansion.
+struct TCellLoad
+{
+    std::shared_ptr<const TCellField> Cells;
+    std::vector<double> Pressure; // per cell
+    double Level = 0;
+    // Optional: one cache per node of the solve (same order), kept between
+    // solves of the same nodes; a node's cache is written only by the
+    // worker that solves the node.
+    std::shared_ptr<std::vector<TCellField::TNearCache>> Near;
+};
+
 struct TLoadSet
 {
     std::vector<TAreaLoad> Areas;
     std::vector<TLineLoad> Lines;
     std::vector<TPointLoad> Points;
     std::vector<TMeshLoad> Meshes;
+    std::vector<TCellLoad> Cells;
 };
 
 // A polygon: its outer ring, then its holes.
@@ -120,7 +137,8 @@ enum class TInputIssue : uint8_t
     iiPointLoad,
     iiNode,
     iiFoundation,
-    iiMeshLoad
+    iiMeshLoad,
+    iiCellLoad
 };
 
 struct TInputError
@@ -191,6 +209,15 @@ private:
     std::vector<TFoundation> FFoundations;
     std::vector<TLevelField> FAreaFields; // area loads merged per level
     std::vector<TEdgeField> FExcavations; // unit pressure, per foundation
+    struct TCellLevelLoad
+    {
+        std::shared_ptr<const TCellField> Cells;
+        TCellField::TPressure Pressure;
+        double Level;
+        bool IsFinite;
+        std::shared_ptr<std::vector<TCellField::TNearCache>> Near;
+    };
+    std::vector<TCellLevelLoad> FCellLoads;
 };
 
 } // namespace TaluvoCalc
