@@ -15,6 +15,10 @@
 // sublayers thin. A load that stands on a flexible plate is better given as
 // the pressure over the plate area it bears on.
 //
+// An area load of uniform pressure over exactly a foundation's outline (a
+// flexible plate's own pressure) at its level is the foundation's relief
+// influence times the pressure: it is evaluated once for both.
+//
 // The solver compiles the loads once (edge fields grouped by level) and is
 // read-only afterwards: Solve and LoadStress may run on any thread. Solve
 // itself runs one worker per core, each with its own scratch; a stop
@@ -201,6 +205,7 @@ private:
 
     void ValidateFoundations(std::vector<TInputError>& errors) const;
     TEdgeField& LevelField(double level);
+    std::vector<bool> FindOutlineLoads();
 
     std::vector<TAreaLoad> FAreas;
     std::vector<bool> FMeshLoadFinite;
@@ -209,6 +214,9 @@ private:
     std::vector<TFoundation> FFoundations;
     std::vector<TLevelField> FAreaFields; // area loads merged per level
     std::vector<TEdgeField> FExcavations; // unit pressure, per foundation
+    // Per foundation: the pressure of the area loads that cover exactly its
+    // outline at its level (0: none), carried by FExcavations.
+    std::vector<double> FOutlinePressure;
     struct TCellLevelLoad
     {
         std::shared_ptr<const TCellField> Cells;
