@@ -187,8 +187,8 @@ void TCellField::BuildCells(std::span<const TPoint2> nodes, std::span<const std:
         TCell& cell = FCells[c];
         edges.clear();
         TMomentArray m{};
-        const TPoint2 origin = start[c] < start[c + 1] ? nodes[static_cast<size_t>(triangles[byCell[start[c]]][0])]
-                                                       : TPoint2{};
+        const TPoint2 origin =
+            start[c] < start[c + 1] ? nodes[static_cast<size_t>(triangles[byCell[start[c]]][0])] : TPoint2{};
         const auto local = [&](int32_t node) {
             const TPoint2 p = nodes[static_cast<size_t>(node)];
             return TPoint2{p.X - origin.X, p.Y - origin.Y};
@@ -254,7 +254,8 @@ int32_t TCellField::BuildCluster(int32_t first, int32_t count)
         const auto middle = begin + count / 2;
         std::nth_element(begin, middle, end, [&](int32_t a, int32_t b) {
             const TPoint2 pa = FCells[static_cast<size_t>(a)].Centroid, pb = FCells[static_cast<size_t>(b)].Centroid;
-            return alongX ? std::pair{pa.X, pa.Y} < std::pair{pb.X, pb.Y} : std::pair{pa.Y, pa.X} < std::pair{pb.Y, pb.X};
+            return alongX ? std::pair{pa.X, pa.Y} < std::pair{pb.X, pb.Y}
+                          : std::pair{pa.Y, pa.X} < std::pair{pb.Y, pb.X};
         });
         cluster.Children[0] = BuildCluster(first, count / 2);
         cluster.Children[1] = BuildCluster(first + count / 2, count - count / 2);
@@ -442,8 +443,8 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
             const double limit = cluster.Radius / FOpening;
             const double dx = cluster.Centre.X - x, dy = cluster.Centre.Y - y;
             const double t2 = limit * limit - (dx * dx + dy * dy);
-            const auto far = t2 <= 0 ? depths.begin()
-                                     : std::lower_bound(depths.begin(), depths.begin() + open, std::sqrt(t2));
+            const auto far =
+                t2 <= 0 ? depths.begin() : std::lower_bound(depths.begin(), depths.begin() + open, std::sqrt(t2));
             const auto k = static_cast<int32_t>(far - depths.begin());
             if (k < open && m.AbsLoad != 0)
                 AddCluster(cluster, m, x, y, depths.subspan(static_cast<size_t>(k), static_cast<size_t>(open - k)),

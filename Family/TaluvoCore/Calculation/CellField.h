@@ -94,7 +94,7 @@ public:
     // It depends on the geometry only, so it serves every pressure field.
     struct TNearBatch
     {
-        std::vector<double> Z; // the depths, sorted
+        std::vector<double> Z;                          // the depths, sorted
         std::vector<std::pair<int32_t, int32_t>> Cells; // cell, Open
         std::vector<double> Unit;
     };
@@ -129,7 +129,7 @@ private:
         TPoint2 Centroid;
         double Area = 0;
         std::array<double, MomentCount> Moment{}; // of the area about the centroid, as TMoments
-        double Radius = 0;             // of the outline about the centroid
+        double Radius = 0;                        // of the outline about the centroid
         int32_t FirstEdge = 0, EdgeCount = 0;
     };
     struct TCluster
@@ -154,8 +154,8 @@ private:
 
     double FOpening;
     std::vector<TCell> FCells;
-    std::vector<TEdge> FEdges;     // the cells' outlines, counter-clockwise
-    std::vector<int32_t> FOrder;   // cells in cluster order
+    std::vector<TEdge> FEdges;       // the cells' outlines, counter-clockwise
+    std::vector<int32_t> FOrder;     // cells in cluster order
     std::vector<TCluster> FClusters; // the root first
 };
 

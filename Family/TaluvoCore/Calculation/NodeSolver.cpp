@@ -158,8 +158,9 @@ TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundat
             LevelField(mesh.Level).AddTriangles(mesh.Nodes, mesh.Triangles, mesh.Pressure);
     }
     for (const TCellLoad& cells : loads.Cells) {
-        const bool finite = cells.Cells && Finite(cells.Level) && cells.Pressure.size() == cells.Cells->CellCount() &&
-                            std::all_of(cells.Pressure.begin(), cells.Pressure.end(), [](double p) { return Finite(p); });
+        const bool finite =
+            cells.Cells && Finite(cells.Level) && cells.Pressure.size() == cells.Cells->CellCount() &&
+            std::all_of(cells.Pressure.begin(), cells.Pressure.end(), [](double p) { return Finite(p); });
         FCellLoads.push_back({cells.Cells, finite ? cells.Cells->Expand(cells.Pressure) : TCellField::TPressure{},
                               cells.Level, finite, cells.Near});
     }

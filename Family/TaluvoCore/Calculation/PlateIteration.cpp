@@ -160,8 +160,7 @@ public:
         for (const TIterationPlate& plate : FInput.Plates) {
             FCells.push_back(
                 std::make_shared<const TCellField>(TCellField::NodeCells(*plate.Mesh, FInput.FarFieldOpening)));
-            FNearCaches.push_back(
-                std::make_shared<std::vector<TCellField::TNearCache>>(FInput.Soil.Nodes.size()));
+            FNearCaches.push_back(std::make_shared<std::vector<TCellField::TNearCache>>(FInput.Soil.Nodes.size()));
         }
         FNodes.assign(FInput.Soil.Nodes.begin(), FInput.Soil.Nodes.end());
         FDeepestHc.resize(FNodes.size());

@@ -20,10 +20,7 @@ constexpr double Length = 60, Width = 40;
 
 const std::vector<double> Depths = {0, 0.1, 0.2, 0.35, 0.5, 0.8, 1.2, 2, 3, 4.5, 6, 8, 10, 13, 17, 22, 30};
 
-std::vector<TPoint2> Outline()
-{
-    return {{X0, Y0}, {X0 + Length, Y0}, {X0 + Length, Y0 + Width}, {X0, Y0 + Width}};
-}
+std::vector<TPoint2> Outline() { return {{X0, Y0}, {X0 + Length, Y0}, {X0 + Length, Y0 + Width}, {X0, Y0 + Width}}; }
 
 // A raft's mesh from the plate mesher: irregular triangles of about 2 m.
 const TMesh& Raft()
