@@ -303,27 +303,38 @@ TCellField TCellField::NodeCells(const TMesh& plate, double opening)
     return field;
 }
 
+// Bottom-up: a leaf takes its cell's moments, a cluster its children's,
+// each shifted to its centre (children follow their parent in the list).
 TCellField::TPressure TCellField::Expand(std::vector<double> pressure) const
 {
     pressure.resize(FCells.size(), 0.0);
     TPressure result;
     result.Clusters.resize(FClusters.size());
-    for (size_t c = 0; c < FClusters.size(); ++c) {
+    for (size_t c = FClusters.size(); c-- > 0;) {
         const TCluster& cluster = FClusters[c];
-        TMoments m{};
-        for (int32_t k = cluster.First; k < cluster.First + cluster.Count; ++k) {
-            const auto i = static_cast<size_t>(FOrder[static_cast<size_t>(k)]);
+        TMoments& m = result.Clusters[c];
+        m = {};
+        if (cluster.Children[0] < 0) {
+            const auto i = static_cast<size_t>(FOrder[static_cast<size_t>(cluster.First)]);
             const TCell& cell = FCells[i];
             const double p = pressure[i];
-            if (p == 0)
-                continue;
-            m.AbsLoad += std::fabs(p * cell.Area);
-            AddShiftedMoments(cell.Moment, cell.Centroid.X - cluster.Centre.X, cell.Centroid.Y - cluster.Centre.Y, p,
-                              m.Moment);
+            m.AbsLoad = std::fabs(p * cell.Area);
+            if (p != 0)
+                AddShiftedMoments(cell.Moment, cell.Centroid.X - cluster.Centre.X, cell.Centroid.Y - cluster.Centre.Y,
+                                  p, m.Moment);
+        } else {
+            for (const int32_t child : cluster.Children) {
+                const TCluster& part = FClusters[static_cast<size_t>(child)];
+                const TMoments& pm = result.Clusters[static_cast<size_t>(child)];
+                m.AbsLoad += pm.AbsLoad;
+                if (pm.AbsLoad != 0)
+                    AddShiftedMoments(pm.Moment, part.Centre.X - cluster.Centre.X, part.Centre.Y - cluster.Centre.Y,
+                                      1.0, m.Moment);
+            }
         }
-        ToHarmonic(m);
-        result.Clusters[c] = m;
     }
+    for (TMoments& m : result.Clusters)
+        ToHarmonic(m);
     result.Cell = std::move(pressure);
     return result;
 }
