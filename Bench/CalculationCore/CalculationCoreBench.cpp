@@ -181,7 +181,7 @@ void BM_CorePlateCalculation(benchmark::State& state)
     state.counters["iterations"] = at >= 0 ? text.mid(at + 3).section(QLatin1Char(' '), 0, 0).toDouble() : NAN;
 }
 BENCHMARK(BM_CorePlateCalculation)
-    ->ArgsProduct({{0, 1}, {200, 1000}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {1000, 9'700}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

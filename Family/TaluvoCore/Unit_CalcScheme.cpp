@@ -752,6 +752,7 @@ void TSchemeBuilder::Validate()
             FErrors << QStringLiteral("Плита %1: параметры расчета заданы некорректно.").arg(FScheme.Plates[i].Caption);
             break;
         case TC::TInputIssue::iiMeshLoad:
+        case TC::TInputIssue::iiCellLoad:
             break; // the scheme's loads are the model's: no contact pressures yet
         }
     }

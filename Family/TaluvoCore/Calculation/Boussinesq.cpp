@@ -232,6 +232,11 @@ void TEdgeField::Prepare(double x, double y, std::vector<TPrepared>& prepared) c
             prepared.push_back(e);
 }
 
+bool TEdgeField::PrepareEdge(TPoint2 p1, TPoint2 p2, double weight, double x, double y, TPrepared& out)
+{
+    return TaluvoCalc::PrepareEdge(p1, p2, weight, x, y, out);
+}
+
 void TEdgeField::AddStress(std::span<const TPrepared> prepared, std::span<const double> z, std::span<double> out)
 {
     for (const TPrepared& e : prepared)

@@ -91,6 +91,9 @@ public:
     // Edge data for the point (x, y); edges whose line passes through the
     // point contribute nothing at z > 0 and are left out.
     void Prepare(double x, double y, std::vector<TPrepared>& prepared) const;
+    // The same for one directed edge p1 -> p2 of the given weight; false
+    // when it is left out.
+    static bool PrepareEdge(TPoint2 p1, TPoint2 p2, double weight, double x, double y, TPrepared& out);
     // Adds sigma_z at the depths z[j] (z < 0: nothing; z = 0: the surface
     // limit) to out[j], for the point the edges were prepared for.
     static void AddStress(std::span<const TPrepared> prepared, std::span<const double> z, std::span<double> out);

@@ -255,6 +255,8 @@ double TLayerwiseSummation::SublayerSettlement(double szpMean, double szgammaMea
 void TLayerwiseSummation::Sum(double hc, TSummationResult& result, bool storeLayers)
 {
     result.Layers.clear();
+    if (storeLayers && !FSublayers.empty()) // one allocation of the final size: fresh pages are dear
+        result.Layers.reserve(std::min(FSublayers.size(), SublayerAt(hc) + 1));
     double total = 0;
     for (size_t i = 0; i < FSublayers.size() && FSublayers[i].ZTop < hc; ++i) {
         const TSublayer& s = FSublayers[i];

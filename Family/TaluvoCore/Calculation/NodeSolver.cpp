@@ -32,6 +32,14 @@ double DepthShift(double loadLevel, double baseZ)
     return std::fabs(shift) < SameLevel ? 0.0 : shift;
 }
 
+bool SameRings(const TPolygonRings& a, const TPolygonRings& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& ra, const auto& rb) {
+        return std::equal(ra.begin(), ra.end(), rb.begin(), rb.end(),
+                          [](TPoint2 p, TPoint2 q) { return p.X == q.X && p.Y == q.Y; });
+    });
+}
+
 bool UsableParams(const TSummationParams& p)
 {
     const bool sp22 = p.Method == TSummationMethod::smSP_22_13330_2011;
@@ -49,14 +57,21 @@ class TNodeSolver::TWorkspace final : public TStressSource
 public:
     explicit TWorkspace(const TNodeSolver& solver) : FSolver(solver), FPrepared(solver.FAreaFields.size()) {}
 
-    void Bind(const TCalcNode& node)
+    void Bind(const TCalcNode& node, size_t index)
     {
         FNode = &node;
+        FNodeIndex = index;
         for (size_t g = 0; g < FSolver.FAreaFields.size(); ++g)
             FSolver.FAreaFields[g].Field.Prepare(node.X, node.Y, FPrepared[g]);
         FPreparedRelief.clear();
         if (node.Foundation >= 0)
             FSolver.FExcavations[node.Foundation].Prepare(node.X, node.Y, FPreparedRelief);
+        FPreparedOutlines.resize(FSolver.FFoundations.size());
+        for (size_t f = 0; f < FSolver.FFoundations.size(); ++f) {
+            FPreparedOutlines[f].clear();
+            if (FSolver.FOutlinePressure[f] != 0 && static_cast<int32_t>(f) != node.Foundation)
+                FSolver.FExcavations[f].Prepare(node.X, node.Y, FPreparedOutlines[f]);
+        }
     }
 
     void Evaluate(std::span<const double> z, std::span<double> load, std::span<double> relief) override
@@ -73,8 +88,28 @@ public:
             for (size_t j = 0; j < z.size(); ++j)
                 load[j] += PointLoadStress(p.Force, p.Position.X - FNode->X, p.Position.Y - FNode->Y, z[j] + shift);
         }
-        if (FNode->Foundation >= 0)
-            TEdgeField::AddStress(FPreparedRelief, Shifted(z, FSolver.FFoundations[FNode->Foundation].Level), relief);
+        for (const TCellLevelLoad& cells : FSolver.FCellLoads) {
+            TCellField::TNearCache* near =
+                cells.Near && FNodeIndex < cells.Near->size() ? &(*cells.Near)[FNodeIndex] : nullptr;
+            cells.Cells->AddStress(cells.Pressure, FNode->X, FNode->Y, Shifted(z, cells.Level), load, FCellScratch,
+                                   near);
+        }
+        for (size_t f = 0; f < FSolver.FFoundations.size(); ++f) {
+            const double pressure = FSolver.FOutlinePressure[f];
+            const bool own = static_cast<int32_t>(f) == FNode->Foundation;
+            if (pressure == 0 && !own)
+                continue;
+            // The unit influence of the outline: the relief of the node's
+            // own foundation, and the load of an outline that carries one.
+            FInfluence.assign(z.size(), 0.0);
+            TEdgeField::AddStress(own ? FPreparedRelief : FPreparedOutlines[f],
+                                  Shifted(z, FSolver.FFoundations[f].Level), FInfluence);
+            for (size_t j = 0; j < z.size(); ++j) {
+                if (own)
+                    relief[j] += FInfluence[j];
+                load[j] += pressure * FInfluence[j];
+            }
+        }
     }
 
     TLayerwiseSummation Summation;
@@ -94,15 +129,23 @@ private:
 
     const TNodeSolver& FSolver;
     const TCalcNode* FNode = nullptr;
+    size_t FNodeIndex = 0;
     std::vector<std::vector<TEdgeField::TPrepared>> FPrepared; // per level field
     std::vector<TEdgeField::TPrepared> FPreparedRelief;
+    std::vector<std::vector<TEdgeField::TPrepared>> FPreparedOutlines; // per foundation carrying a load
+    std::vector<double> FInfluence;
     std::vector<double> FShifted;
+    TCellField::TScratch FCellScratch;
 };
 
 TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundations)
     : FAreas(loads.Areas), FLines(loads.Lines), FPoints(loads.Points), FFoundations(std::move(foundations))
 {
-    for (const TAreaLoad& area : FAreas) {
+    const std::vector<bool> onOutline = FindOutlineLoads();
+    for (size_t a = 0; a < FAreas.size(); ++a) {
+        if (onOutline[a])
+            continue;
+        const TAreaLoad& area = FAreas[a];
         TEdgeField& field = LevelField(area.Level);
         for (size_t r = 0; r < area.Rings.size(); ++r)
             field.AddRing(area.Rings[r], area.Pressure, r > 0);
@@ -114,12 +157,52 @@ TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundat
         if (finite)
             LevelField(mesh.Level).AddTriangles(mesh.Nodes, mesh.Triangles, mesh.Pressure);
     }
+    for (const TCellLoad& cells : loads.Cells) {
+        const bool finite =
+            cells.Cells && Finite(cells.Level) && cells.Pressure.size() == cells.Cells->CellCount() &&
+            std::all_of(cells.Pressure.begin(), cells.Pressure.end(), [](double p) { return Finite(p); });
+        FCellLoads.push_back({cells.Cells, finite ? cells.Cells->Expand(cells.Pressure) : TCellField::TPressure{},
+                              cells.Level, finite, cells.Near});
+    }
     for (const TFoundation& f : FFoundations) {
         FExcavations.emplace_back();
         for (const TPolygonRings& polygon : f.Outline)
             for (size_t r = 0; r < polygon.size(); ++r)
                 FExcavations.back().AddRing(polygon[r], 1.0, r > 0);
     }
+}
+
+// The area loads that cover a foundation's outline polygon by polygon,
+// all of one finite pressure, at the foundation's level: each foundation
+// takes their pressure, and they are left out of the level fields.
+std::vector<bool> TNodeSolver::FindOutlineLoads()
+{
+    std::vector<bool> onOutline(FAreas.size(), false);
+    FOutlinePressure.assign(FFoundations.size(), 0.0);
+    for (size_t f = 0; f < FFoundations.size(); ++f) {
+        const TFoundation& foundation = FFoundations[f];
+        std::vector<size_t> loads;
+        for (const TPolygonRings& polygon : foundation.Outline) {
+            const auto match = std::find_if(FAreas.begin(), FAreas.end(), [&](const TAreaLoad& area) {
+                const auto a = static_cast<size_t>(&area - FAreas.data());
+                return !onOutline[a] && std::find(loads.begin(), loads.end(), a) == loads.end() &&
+                       SameRings(area.Rings, polygon) && std::fabs(area.Level - foundation.Level) < SameLevel &&
+                       Finite(area.Pressure) && area.Pressure != 0 &&
+                       (loads.empty() || area.Pressure == FAreas[loads.front()].Pressure);
+            });
+            if (match == FAreas.end()) {
+                loads.clear();
+                break;
+            }
+            loads.push_back(static_cast<size_t>(match - FAreas.begin()));
+        }
+        if (loads.empty())
+            continue;
+        FOutlinePressure[f] = FAreas[loads.front()].Pressure;
+        for (const size_t a : loads)
+            onOutline[a] = true;
+    }
+    return onOutline;
 }
 
 TEdgeField& TNodeSolver::LevelField(double level)
@@ -158,6 +241,9 @@ void TNodeSolver::ValidateLoads(std::vector<TInputError>& errors) const
     for (int32_t i = 0; i < static_cast<int32_t>(FMeshLoadFinite.size()); ++i)
         if (!FMeshLoadFinite[static_cast<size_t>(i)])
             errors.push_back({TInputIssue::iiMeshLoad, i});
+    for (int32_t i = 0; i < static_cast<int32_t>(FCellLoads.size()); ++i)
+        if (!FCellLoads[static_cast<size_t>(i)].IsFinite)
+            errors.push_back({TInputIssue::iiCellLoad, i});
 }
 
 void TNodeSolver::ValidateFoundations(std::vector<TInputError>& errors) const
@@ -213,7 +299,7 @@ void TNodeSolver::SolveNode(TWorkspace& workspace, const TNodeSolverInput& input
                             TSummationResult& result) const
 {
     const TCalcNode& node = input.Nodes[k];
-    workspace.Bind(node);
+    workspace.Bind(node, k);
     const TSummationParams* params = &FFoundations[node.Foundation].Params;
     TSummationParams held;
     if (!std::isnan(node.FixedHc)) {
@@ -286,6 +372,14 @@ double TNodeSolver::LoadStress(double x, double y, double zAbs) const
         sigma += LineLoadStress(l.A, l.B, l.QA, l.QB, x, y, DepthShift(l.Level, zAbs));
     for (const TPointLoad& p : FPoints)
         sigma += PointLoadStress(p.Force, p.Position.X - x, p.Position.Y - y, DepthShift(p.Level, zAbs));
+    for (size_t f = 0; f < FFoundations.size(); ++f)
+        if (FOutlinePressure[f] != 0)
+            sigma += FOutlinePressure[f] * FExcavations[f].Stress(x, y, DepthShift(FFoundations[f].Level, zAbs));
+    TCellField::TScratch scratch;
+    for (const TCellLevelLoad& cells : FCellLoads) {
+        const double z = DepthShift(cells.Level, zAbs);
+        cells.Cells->AddStress(cells.Pressure, x, y, {&z, 1}, {&sigma, 1}, scratch);
+    }
     return sigma;
 }
 

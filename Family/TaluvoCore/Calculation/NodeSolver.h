@@ -15,6 +15,10 @@
 // sublayers thin. A load that stands on a flexible plate is better given as
 // the pressure over the plate area it bears on.
 //
+// An area load of uniform pressure over exactly a foundation's outline (a
+// flexible plate's own pressure) at its level is the foundation's relief
+// influence times the pressure: it is evaluated once for both.
+//
 // The solver compiles the loads once (edge fields grouped by level) and is
 // read-only afterwards: Solve and LoadStress may run on any thread. Solve
 // itself runs one worker per core, each with its own scratch; a stop
@@ -24,6 +28,7 @@
 #pragma once
 
 #include "Family/TaluvoCore/Calculation/Boussinesq.h"
+#include "Family/TaluvoCore/Calculation/CellField.h"
 #include "Family/TaluvoCore/Calculation/LayerwiseSummation.h"
 #include "Family/TaluvoCore/Calculation/SoilColumn.h"
 
@@ -31,6 +36,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -71,12 +77,27 @@ struct TMeshLoad
     double Level = 0;
 };
 
+// The contact pressure of a plate as the pressures of its nodes' cells,
+// whose outlines (and clusters) are built once and shared between the
+// iterations: far cells are summed by their clusters' expansion.
+struct TCellLoad
+{
+    std::shared_ptr<const TCellField> Cells;
+    std::vector<double> Pressure; // per cell
+    double Level = 0;
+    // Optional: one cache per node of the solve (same order), kept between
+    // solves of the same nodes; a node's cache is written only by the
+    // worker that solves the node.
+    std::shared_ptr<std::vector<TCellField::TNearCache>> Near;
+};
+
 struct TLoadSet
 {
     std::vector<TAreaLoad> Areas;
     std::vector<TLineLoad> Lines;
     std::vector<TPointLoad> Points;
     std::vector<TMeshLoad> Meshes;
+    std::vector<TCellLoad> Cells;
 };
 
 // A polygon: its outer ring, then its holes.
@@ -120,7 +141,8 @@ enum class TInputIssue : uint8_t
     iiPointLoad,
     iiNode,
     iiFoundation,
-    iiMeshLoad
+    iiMeshLoad,
+    iiCellLoad
 };
 
 struct TInputError
@@ -183,6 +205,7 @@ private:
 
     void ValidateFoundations(std::vector<TInputError>& errors) const;
     TEdgeField& LevelField(double level);
+    std::vector<bool> FindOutlineLoads();
 
     std::vector<TAreaLoad> FAreas;
     std::vector<bool> FMeshLoadFinite;
@@ -191,6 +214,18 @@ private:
     std::vector<TFoundation> FFoundations;
     std::vector<TLevelField> FAreaFields; // area loads merged per level
     std::vector<TEdgeField> FExcavations; // unit pressure, per foundation
+    // Per foundation: the pressure of the area loads that cover exactly its
+    // outline at its level (0: none), carried by FExcavations.
+    std::vector<double> FOutlinePressure;
+    struct TCellLevelLoad
+    {
+        std::shared_ptr<const TCellField> Cells;
+        TCellField::TPressure Pressure;
+        double Level;
+        bool IsFinite;
+        std::shared_ptr<std::vector<TCellField::TNearCache>> Near;
+    };
+    std::vector<TCellLevelLoad> FCellLoads;
 };
 
 } // namespace TaluvoCalc

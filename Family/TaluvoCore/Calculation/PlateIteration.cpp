@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 namespace TaluvoCalc {
 
@@ -152,55 +151,17 @@ std::vector<TFoundation> DeepestHcPerFoundation(std::span<const TFoundation> fou
 
 namespace {
 
-// The cells of a plate's nodes: node i's cell is the part of each triangle
-// around it nearer to it than the triangle's median lines split it (the
-// quadrilateral node, edge midpoint, centroid, edge midpoint: a third of
-// the triangle), so the pressure p_i acts on exactly the area A_i the plate
-// equilibrium gives it, and under the node itself the soil is loaded by
-// p_i alone. Each quadrilateral is two triangles of its node's pressure.
-struct TNodeCells
-{
-    TMesh Mesh;
-    std::vector<int32_t> Owner; // per triangle: the plate's node whose pressure it carries
-
-    explicit TNodeCells(const TMesh& plate)
-    {
-        Mesh.Nodes = plate.Nodes;
-        std::unordered_map<uint64_t, int32_t> midpoints;
-        const auto midpoint = [&](int32_t a, int32_t b) {
-            const auto lo = static_cast<uint32_t>(std::min(a, b)), hi = static_cast<uint32_t>(std::max(a, b));
-            const auto [it, added] = midpoints.emplace((static_cast<uint64_t>(lo) << 32) | hi,
-                                                       static_cast<int32_t>(Mesh.Nodes.size()));
-            if (added) {
-                const TPoint2 pa = plate.Nodes[static_cast<size_t>(a)], pb = plate.Nodes[static_cast<size_t>(b)];
-                Mesh.Nodes.push_back({(pa.X + pb.X) / 2, (pa.Y + pb.Y) / 2});
-            }
-            return it->second;
-        };
-        for (const TTriangle& t : plate.Triangles) {
-            const TPoint2 a = plate.Nodes[t[0]], b = plate.Nodes[t[1]], c = plate.Nodes[t[2]];
-            const auto centre = static_cast<int32_t>(Mesh.Nodes.size());
-            Mesh.Nodes.push_back({(a.X + b.X + c.X) / 3, (a.Y + b.Y + c.Y) / 3});
-            for (size_t k = 0; k < 3; ++k) {
-                const int32_t v = t[k], next = midpoint(v, t[(k + 1) % 3]), previous = midpoint(t[(k + 2) % 3], v);
-                // Counter-clockwise as the triangle is.
-                Mesh.Triangles.push_back({v, next, centre});
-                Mesh.Triangles.push_back({v, centre, previous});
-                Owner.push_back(v);
-                Owner.push_back(v);
-            }
-        }
-    }
-};
-
 class TIteration
 {
 public:
     TIteration(const TPlateIterationInput& input, const TPlateIterationControl& control, TPlateIterationResult& result)
         : FInput(input), FControl(control), FResult(result)
     {
-        for (const TIterationPlate& plate : FInput.Plates)
-            FCells.emplace_back(*plate.Mesh);
+        for (const TIterationPlate& plate : FInput.Plates) {
+            FCells.push_back(
+                std::make_shared<const TCellField>(TCellField::NodeCells(*plate.Mesh, FInput.FarFieldOpening)));
+            FNearCaches.push_back(std::make_shared<std::vector<TCellField::TNearCache>>(FInput.Soil.Nodes.size()));
+        }
         FNodes.assign(FInput.Soil.Nodes.begin(), FInput.Soil.Nodes.end());
         FDeepestHc.resize(FNodes.size());
     }
@@ -219,7 +180,9 @@ private:
     const TPlateIterationControl& FControl;
     TPlateIterationResult& FResult;
     std::vector<char> FContact;
-    std::vector<TNodeCells> FCells; // per plate
+    std::vector<std::shared_ptr<const TCellField>> FCells; // per plate: its nodes' cells
+    // Per plate: the exact near part of its cells' stress at every node.
+    std::vector<std::shared_ptr<std::vector<TCellField::TNearCache>>> FNearCaches;
     std::vector<TCalcNode> FNodes;  // the input's, their compressible depths held from HcHoldIteration on
     std::vector<std::pair<double, THcCondition>> FDeepestHc;
     // The mixing's history: the last residual and solution, and the
@@ -234,12 +197,10 @@ bool TIteration::SolveSoil(int32_t iteration)
     TLoadSet loads = FInput.FreeLoads ? *FInput.FreeLoads : TLoadSet{};
     for (size_t k = 0; k < FInput.Plates.size(); ++k) {
         const TIterationPlate& plate = FInput.Plates[k];
-        const TNodeCells& cells = FCells[k];
-        TMeshLoad mesh{cells.Mesh.Nodes, cells.Mesh.Triangles, {}, plate.Level};
-        mesh.Pressure.reserve(cells.Owner.size());
-        for (const int32_t node : cells.Owner)
-            mesh.Pressure.push_back(FResult.P[plate.FirstNode + static_cast<size_t>(node)]);
-        loads.Meshes.push_back(std::move(mesh));
+        const auto first = FResult.P.begin() + static_cast<std::ptrdiff_t>(plate.FirstNode);
+        loads.Cells.push_back(
+            {FCells[k], std::vector<double>(first, first + static_cast<std::ptrdiff_t>(plate.Mesh->Nodes.size())),
+             plate.Level, FNearCaches[k]});
     }
     std::atomic<int64_t>* done = FControl.BeginSolve ? FControl.BeginSolve(iteration) : nullptr;
     const TNodeSolverControl control{FControl.ThreadCount, FControl.Stop, done};

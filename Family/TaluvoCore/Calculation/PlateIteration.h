@@ -37,6 +37,9 @@
 //   (with the condition that gave it), and the iteration converges on that.
 // - Several plates interact through the soil: each plate's contact
 //   pressure loads every node of every plate.
+// - The contact pressure's stress is summed exactly near a node and by the
+//   expansion of clusters of cells far from it (TCellField, within 0.1 %
+//   of the node's stress); the cells and their clusters are built once.
 //
 // Runs on the calling thread, the node solves on worker threads; a stop
 // request is seen between two nodes.
@@ -126,6 +129,9 @@ struct TPlateIterationInput
     int32_t MaxIterations = 50;
     bool IsOneSided = true;
     bool IsOneHcForPlate = false;
+    // How far a cluster of contact pressure must be to be summed by its
+    // expansion (TCellField); 0: every cell exactly.
+    double FarFieldOpening = TCellField::DefaultOpening;
 };
 
 enum class TIterationStatus : uint8_t

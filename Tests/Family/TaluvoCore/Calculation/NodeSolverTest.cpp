@@ -259,6 +259,31 @@ TEST_F(PlateNodesTest, EveryLoadActsFromItsOwnLevel)
     }
 }
 
+// The plate's pressure over exactly its outline is evaluated with the
+// relief; the same load starting at another vertex is summed on its own:
+// the same settlements.
+TEST_F(PlateNodesTest, PressureOverThePlateOutlineSettlesAsAnyAreaLoad)
+{
+    TLoadSet apart = Loads;
+    std::rotate(apart.Areas[0].Rings[0].begin(), apart.Areas[0].Rings[0].begin() + 1, apart.Areas[0].Rings[0].end());
+    std::vector<TSummationResult> shared, separate;
+    ASSERT_EQ(TNodeSolver(Loads, Foundations).Solve(Input(), {}, shared), TSolveStatus::ssDone);
+    ASSERT_EQ(TNodeSolver(apart, Foundations).Solve(Input(), {}, separate), TSolveStatus::ssDone);
+    for (size_t i = 0; i < Nodes.size(); ++i) {
+        EXPECT_NEAR(shared[i].Settlement, separate[i].Settlement, 1e-12 * separate[i].Settlement) << i;
+        EXPECT_EQ(shared[i].Layers.size(), separate[i].Layers.size()) << i;
+    }
+    // A second plate beside the first feels the first one's pressure too.
+    const TCalcNode beside{40, 12, 99, 0, 1};
+    const std::vector<TCalcNode> nodes = {beside};
+    std::vector<TFoundation> two = Foundations;
+    two.push_back({Foundations[0].Params, {{{{38, 10}, {42, 10}, {42, 14}, {38, 14}}}}, 99});
+    ASSERT_EQ(TNodeSolver(Loads, two).Solve({Soils, Columns, nodes}, {}, shared), TSolveStatus::ssDone);
+    ASSERT_EQ(TNodeSolver(apart, two).Solve({Soils, Columns, nodes}, {}, separate), TSolveStatus::ssDone);
+    EXPECT_NEAR(shared[0].Settlement, separate[0].Settlement, 1e-12 * separate[0].Settlement);
+    EXPECT_NEAR(TNodeSolver(Loads, two).LoadStress(40, 12, 97), TNodeSolver(apart, two).LoadStress(40, 12, 97), 1e-9);
+}
+
 TEST_F(PlateNodesTest, StopRequestEndsTheRunEarly)
 {
     // Enough nodes that the run is still going when the stop comes.

@@ -1,0 +1,489 @@
+#include "Family/TaluvoCore/Calculation/CellField.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <unordered_map>
+#include <utility>
+
+namespace TaluvoCalc {
+
+namespace {
+
+constexpr double KernelFactor = 3 / (2 * std::numbers::pi);
+
+double Distance(TPoint2 a, TPoint2 b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
+
+using TMomentArray = std::array<double, TCellField::MomentCount>;
+
+constexpr size_t Order = TCellField::ExpansionOrder;
+constexpr size_t MomentIndex(size_t a, size_t b) { return (a + b) * (a + b + 1) / 2 + b; }
+// Where Q(a, n - a) of TMoments::Harmonic is.
+constexpr size_t HarmonicIndex(size_t n, size_t a)
+{
+    const size_t j = n / 2;
+    return (n % 2 == 0 ? j * (j + 1) : (j + 1) * (j + 1)) + a;
+}
+
+struct TTables
+{
+    double Binomial[2 * Order + 1][2 * Order + 1] = {};
+    // The factor of w^(n - k) |u|^(2i) Re(u^(n - 2k - 2i) Q(i + k, n - i - k))
+    // in the expansion (see AddCluster).
+    double Term[Order + 1][Order / 2 + 1][Order / 2 + 1] = {};
+    // Gauss-Legendre points and weights on [0, 1] for the collapsed square.
+    static constexpr size_t GaussPoints = Order / 2 + 2;
+    double GaussX[GaussPoints] = {}, GaussW[GaussPoints] = {};
+
+    TTables()
+    {
+        for (size_t n = 0; n <= 2 * Order; ++n) {
+            Binomial[n][0] = 1;
+            for (size_t k = 1; k <= n; ++k)
+                Binomial[n][k] = Binomial[n - 1][k - 1] + (k < n ? Binomial[n - 1][k] : 0);
+        }
+        double factorial[Order + 1];
+        factorial[0] = 1;
+        for (size_t k = 1; k <= Order; ++k)
+            factorial[k] = factorial[k - 1] * static_cast<double>(k);
+        for (size_t n = 0; n <= Order; ++n)
+            for (size_t k = 0; 2 * k <= n; ++k) {
+                // 2^(n - 2k) / (k! (n - 2k)!) g^(n - k) / g, g = s^(-5/2), w = 1 / s,
+                // times 2^-r C(r, i) (twice for a pair of conjugate terms), r = n - 2k.
+                double derivative = 1;
+                for (size_t i = 0; i < n - k; ++i)
+                    derivative *= -(2.5 + static_cast<double>(i));
+                const size_t r = n - 2 * k;
+                const double factor = derivative / (factorial[k] * factorial[r]);
+                for (size_t i = 0; 2 * i <= r; ++i)
+                    Term[n][k][i] = factor * Binomial[r][i] * (2 * i < r ? 2 : 1);
+            }
+        // The roots of the Legendre polynomial by Newton's method.
+        const size_t m = GaussPoints;
+        for (size_t i = 0; i < m; ++i) {
+            double x = std::cos(std::numbers::pi * (static_cast<double>(i) + 0.75) / (static_cast<double>(m) + 0.5));
+            double derivative = 1;
+            for (int step = 0; step < 100; ++step) {
+                double p0 = 1, p1 = x;
+                for (size_t k = 2; k <= m; ++k) {
+                    const double p2 = ((2 * static_cast<double>(k) - 1) * x * p1 - (static_cast<double>(k) - 1) * p0) /
+                                      static_cast<double>(k);
+                    p0 = p1, p1 = p2;
+                }
+                derivative = static_cast<double>(m) * (x * p1 - p0) / (x * x - 1);
+                const double dx = p1 / derivative;
+                x -= dx;
+                if (std::fabs(dx) < 1e-16)
+                    break;
+            }
+            GaussX[i] = (1 - x) / 2;
+            GaussW[i] = 1 / ((1 - x * x) * derivative * derivative);
+        }
+    }
+};
+
+const TTables& Tables()
+{
+    static const TTables tables;
+    return tables;
+}
+
+// Adds the integrals of x^a y^b (a + b <= Order) over the triangle abc to m,
+// signed with its orientation: Gauss points on the square collapsed onto
+// the triangle, exact for these degrees.
+void AddTriangleMoments(TPoint2 a, TPoint2 b, TPoint2 c, TMomentArray& m)
+{
+    const TTables& t = Tables();
+    const double area2 = (b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y);
+    for (size_t i = 0; i < TTables::GaussPoints; ++i)
+        for (size_t j = 0; j < TTables::GaussPoints; ++j) {
+            const double u = t.GaussX[i], v = t.GaussX[j];
+            const double x = a.X + u * (b.X - a.X) + u * v * (c.X - b.X);
+            const double y = a.Y + u * (b.Y - a.Y) + u * v * (c.Y - b.Y);
+            const double w = t.GaussW[i] * t.GaussW[j] * u * area2;
+            double xa = 1;
+            for (size_t p = 0; p <= Order; ++p, xa *= x) {
+                double yb = 1;
+                for (size_t q = 0; p + q <= Order; ++q, yb *= y)
+                    m[MomentIndex(p, q)] += w * xa * yb;
+            }
+        }
+}
+
+// The moments about a point t behind the one they are given about:
+// int (x + tx)^a (y + ty)^b = sum C(a, i) C(b, j) tx^(a - i) ty^(b - j) int x^i y^j,
+// times factor, added to out.
+void AddShiftedMoments(const TMomentArray& m, double tx, double ty, double factor, TMomentArray& out)
+{
+    const TTables& t = Tables();
+    double px[Order + 1], py[Order + 1];
+    px[0] = py[0] = 1;
+    for (size_t k = 1; k <= Order; ++k)
+        px[k] = px[k - 1] * tx, py[k] = py[k - 1] * ty;
+    for (size_t a = 0; a <= Order; ++a)
+        for (size_t b = 0; a + b <= Order; ++b) {
+            double v = 0;
+            for (size_t i = 0; i <= a; ++i)
+                for (size_t j = 0; j <= b; ++j)
+                    v += t.Binomial[a][i] * t.Binomial[b][j] * px[a - i] * py[b - j] * m[MomentIndex(i, j)];
+            out[MomentIndex(a, b)] += factor * v;
+        }
+}
+
+// Q(a, b) = int (x + i y)^a (x - i y)^b from the real moments:
+// sum C(a, s) C(b, t) i^s (-i)^t int x^(a + b - s - t) y^(s + t).
+void ToHarmonic(TCellField::TMoments& m)
+{
+    const TTables& t = Tables();
+    static constexpr std::complex<double> Power[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}}; // i^k
+    for (size_t n = 0; n <= Order; ++n)
+        for (size_t a = 0; 2 * a <= n; ++a) {
+            const size_t b = n - a;
+            std::complex<double> q = 0;
+            for (size_t s = 0; s <= a; ++s)
+                for (size_t u = 0; u <= b; ++u) {
+                    const double real = t.Binomial[a][s] * t.Binomial[b][u] * m.Moment[MomentIndex(n - s - u, s + u)];
+                    q += real * Power[(s + 3 * u) % 4];
+                }
+            m.Harmonic[HarmonicIndex(n, a)] = q;
+        }
+}
+
+} // namespace
+
+TCellField::TCellField(std::span<const TPoint2> nodes, std::span<const std::array<int32_t, 3>> triangles,
+                       std::span<const int32_t> owner, double opening)
+    : FOpening(std::max(opening, 0.0))
+{
+    BuildCells(nodes, triangles, owner);
+    // Cells without area carry no load and have no place.
+    for (size_t i = 0; i < FCells.size(); ++i)
+        if (FCells[i].Area != 0)
+            FOrder.push_back(static_cast<int32_t>(i));
+    if (!FOrder.empty()) {
+        FClusters.reserve(2 * FOrder.size());
+        BuildCluster(0, static_cast<int32_t>(FOrder.size()));
+    }
+}
+
+// Each cell's outline (the edges of its triangles less those two of its
+// triangles share) and its area moments.
+void TCellField::BuildCells(std::span<const TPoint2> nodes, std::span<const std::array<int32_t, 3>> triangles,
+                            std::span<const int32_t> owner)
+{
+    const int32_t cellCount = owner.empty() ? 0 : *std::max_element(owner.begin(), owner.end()) + 1;
+    std::vector<int32_t> start(static_cast<size_t>(cellCount) + 1, 0), byCell(triangles.size());
+    for (const int32_t c : owner)
+        ++start[static_cast<size_t>(c) + 1];
+    for (size_t c = 0; c < static_cast<size_t>(cellCount); ++c)
+        start[c + 1] += start[c];
+    std::vector<int32_t> fill(start.begin(), start.end() - 1);
+    for (size_t t = 0; t < triangles.size(); ++t)
+        byCell[static_cast<size_t>(fill[static_cast<size_t>(owner[t])]++)] = static_cast<int32_t>(t);
+
+    FCells.resize(static_cast<size_t>(cellCount));
+    std::vector<std::pair<int32_t, int32_t>> edges;
+    for (size_t c = 0; c < FCells.size(); ++c) {
+        TCell& cell = FCells[c];
+        edges.clear();
+        TMomentArray m{};
+        const TPoint2 origin =
+            start[c] < start[c + 1] ? nodes[static_cast<size_t>(triangles[byCell[start[c]]][0])] : TPoint2{};
+        const auto local = [&](int32_t node) {
+            const TPoint2 p = nodes[static_cast<size_t>(node)];
+            return TPoint2{p.X - origin.X, p.Y - origin.Y};
+        };
+        for (int32_t k = start[c]; k < start[c + 1]; ++k) {
+            const std::array<int32_t, 3>& t = triangles[static_cast<size_t>(byCell[static_cast<size_t>(k)])];
+            AddTriangleMoments(local(t[0]), local(t[1]), local(t[2]), m);
+            for (size_t e = 0; e < 3; ++e) {
+                const std::pair<int32_t, int32_t> edge{t[e], t[(e + 1) % 3]};
+                const auto back = std::find(edges.begin(), edges.end(), std::pair{edge.second, edge.first});
+                if (back != edges.end())
+                    edges.erase(back);
+                else
+                    edges.push_back(edge);
+            }
+        }
+        cell.Area = m[0];
+        if (m[0] > 0) {
+            const double cx = m[1] / m[0], cy = m[2] / m[0];
+            cell.Centroid = {origin.X + cx, origin.Y + cy};
+            AddShiftedMoments(m, -cx, -cy, 1.0, cell.Moment);
+        } else {
+            cell.Centroid = origin;
+        }
+        cell.FirstEdge = static_cast<int32_t>(FEdges.size());
+        cell.EdgeCount = static_cast<int32_t>(edges.size());
+        for (const auto& [a, b] : edges) {
+            const TPoint2 pa = nodes[static_cast<size_t>(a)], pb = nodes[static_cast<size_t>(b)];
+            FEdges.push_back({pa, pb});
+            cell.Radius = std::max(cell.Radius, Distance(pa, cell.Centroid));
+        }
+    }
+}
+
+// The cluster of the cells FOrder[first, first + count): its centre is the
+// centroid of their areas, its radius reaches the farthest outline; split
+// at the median of the cells' centroids across its longer extent.
+int32_t TCellField::BuildCluster(int32_t first, int32_t count)
+{
+    const auto index = static_cast<int32_t>(FClusters.size());
+    FClusters.emplace_back();
+    const auto begin = FOrder.begin() + first, end = begin + count;
+    const TPoint2 reference = FCells[static_cast<size_t>(*begin)].Centroid;
+    double area = 0, sx = 0, sy = 0;
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (auto it = begin; it != end; ++it) {
+        const TCell& cell = FCells[static_cast<size_t>(*it)];
+        const double dx = cell.Centroid.X - reference.X, dy = cell.Centroid.Y - reference.Y;
+        area += cell.Area, sx += cell.Area * dx, sy += cell.Area * dy;
+        minX = std::min(minX, dx), maxX = std::max(maxX, dx), minY = std::min(minY, dy), maxY = std::max(maxY, dy);
+    }
+    TCluster cluster;
+    cluster.Centre = area > 0 ? TPoint2{reference.X + sx / area, reference.Y + sy / area}
+                              : TPoint2{reference.X + (minX + maxX) / 2, reference.Y + (minY + maxY) / 2};
+    for (auto it = begin; it != end; ++it) {
+        const TCell& cell = FCells[static_cast<size_t>(*it)];
+        cluster.Radius = std::max(cluster.Radius, Distance(cell.Centroid, cluster.Centre) + cell.Radius);
+    }
+    cluster.First = first;
+    cluster.Count = count;
+    if (count > 1) {
+        const bool alongX = maxX - minX >= maxY - minY;
+        const auto middle = begin + count / 2;
+        std::nth_element(begin, middle, end, [&](int32_t a, int32_t b) {
+            const TPoint2 pa = FCells[static_cast<size_t>(a)].Centroid, pb = FCells[static_cast<size_t>(b)].Centroid;
+            return alongX ? std::pair{pa.X, pa.Y} < std::pair{pb.X, pb.Y}
+                          : std::pair{pa.Y, pa.X} < std::pair{pb.Y, pb.X};
+        });
+        cluster.Children[0] = BuildCluster(first, count / 2);
+        cluster.Children[1] = BuildCluster(first + count / 2, count - count / 2);
+    }
+    FClusters[static_cast<size_t>(index)] = cluster;
+    return index;
+}
+
+TCellField TCellField::NodeCells(const TMesh& plate, double opening)
+{
+    // Each quadrilateral is two triangles of its node.
+    std::vector<TPoint2> nodes = plate.Nodes;
+    std::vector<TTriangle> triangles;
+    std::vector<int32_t> owner;
+    triangles.reserve(6 * plate.Triangles.size());
+    owner.reserve(6 * plate.Triangles.size());
+    std::unordered_map<uint64_t, int32_t> midpoints;
+    const auto midpoint = [&](int32_t a, int32_t b) {
+        const auto lo = static_cast<uint32_t>(std::min(a, b)), hi = static_cast<uint32_t>(std::max(a, b));
+        const auto [it, added] =
+            midpoints.emplace((static_cast<uint64_t>(lo) << 32) | hi, static_cast<int32_t>(nodes.size()));
+        if (added) {
+            const TPoint2 pa = plate.Nodes[static_cast<size_t>(a)], pb = plate.Nodes[static_cast<size_t>(b)];
+            nodes.push_back({(pa.X + pb.X) / 2, (pa.Y + pb.Y) / 2});
+        }
+        return it->second;
+    };
+    for (const TTriangle& t : plate.Triangles) {
+        const TPoint2 a = plate.Nodes[static_cast<size_t>(t[0])], b = plate.Nodes[static_cast<size_t>(t[1])],
+                      c = plate.Nodes[static_cast<size_t>(t[2])];
+        const auto centre = static_cast<int32_t>(nodes.size());
+        nodes.push_back({(a.X + b.X + c.X) / 3, (a.Y + b.Y + c.Y) / 3});
+        for (size_t k = 0; k < 3; ++k) {
+            const int32_t v = t[k], next = midpoint(v, t[(k + 1) % 3]), previous = midpoint(t[(k + 2) % 3], v);
+            // Counter-clockwise as the triangle is.
+            triangles.push_back({v, next, centre});
+            triangles.push_back({v, centre, previous});
+            owner.push_back(v);
+            owner.push_back(v);
+        }
+    }
+    TCellField field(nodes, triangles, owner, opening);
+    // A node that belongs to no triangle still has its (empty) cell.
+    field.FCells.resize(std::max(field.FCells.size(), plate.Nodes.size()));
+    return field;
+}
+
+// Bottom-up: a leaf takes its cell's moments, a cluster its children's,
+// each shifted to its centre (children follow their parent in the list).
+TCellField::TPressure TCellField::Expand(std::vector<double> pressure) const
+{
+    pressure.resize(FCells.size(), 0.0);
+    TPressure result;
+    result.Clusters.resize(FClusters.size());
+    for (size_t c = FClusters.size(); c-- > 0;) {
+        const TCluster& cluster = FClusters[c];
+        TMoments& m = result.Clusters[c];
+        m = {};
+        if (cluster.Children[0] < 0) {
+            const auto i = static_cast<size_t>(FOrder[static_cast<size_t>(cluster.First)]);
+            const TCell& cell = FCells[i];
+            const double p = pressure[i];
+            m.AbsLoad = std::fabs(p * cell.Area);
+            if (p != 0)
+                AddShiftedMoments(cell.Moment, cell.Centroid.X - cluster.Centre.X, cell.Centroid.Y - cluster.Centre.Y,
+                                  p, m.Moment);
+        } else {
+            for (const int32_t child : cluster.Children) {
+                const TCluster& part = FClusters[static_cast<size_t>(child)];
+                const TMoments& pm = result.Clusters[static_cast<size_t>(child)];
+                m.AbsLoad += pm.AbsLoad;
+                if (pm.AbsLoad != 0)
+                    AddShiftedMoments(pm.Moment, part.Centre.X - cluster.Centre.X, part.Centre.Y - cluster.Centre.Y,
+                                      1.0, m.Moment);
+            }
+        }
+    }
+    for (TMoments& m : result.Clusters)
+        ToHarmonic(m);
+    result.Cell = std::move(pressure);
+    return result;
+}
+
+// The Taylor expansion of the point-load kernel K = c z^3 g(s),
+// g = s^(-5/2), s = |u|^2 + z^2, about the cluster's centre (u = centre -
+// point), contracted with the moments. For a function of |u|^2, the n-th
+// derivatives contracted with the n-th moments are
+//   sum over k <= n / 2 of n! / (k! (n - 2k)! 2^k) 2^(n - k) g^(n - k)(s) C(n, k),
+//   C(n, k) = sum p int (d . u)^(n - 2k) |d|^(2k) dA,
+// and g^(m) = (-5/2)(-7/2)... s^(-5/2 - m): the stress is c z^3 w^(5/2)
+// times a polynomial in w = 1 / s whose coefficients depend on the point
+// but not on the depth. In complex numbers (d . u = Re(zeta conj(U))),
+//   C(n, k) = 2^-r sum over i <= r of C(r, i) |U|^(2i) U^(r - 2i) Q(i + k, r - i + k),
+// r = n - 2k, whose terms i and r - i are conjugate.
+void TCellField::AddCluster(const TCluster& cluster, const TMoments& moments, double x, double y,
+                            std::span<const double> z, std::span<double> sum) const
+{
+    const TTables& t = Tables();
+    const double ux = cluster.Centre.X - x, uy = cluster.Centre.Y - y;
+    const double d2 = ux * ux + uy * uy;
+    std::complex<double> power[Order + 1];
+    double d2Power[Order / 2 + 1];
+    power[0] = 1;
+    d2Power[0] = 1;
+    for (size_t k = 1; k <= Order; ++k)
+        power[k] = power[k - 1] * std::complex<double>(ux, uy);
+    for (size_t k = 1; k <= Order / 2; ++k)
+        d2Power[k] = d2Power[k - 1] * d2;
+    double poly[Order + 1] = {};
+    for (size_t n = 0; n <= Order; ++n)
+        for (size_t k = 0; 2 * k <= n; ++k) {
+            const size_t r = n - 2 * k;
+            double c = 0;
+            for (size_t i = 0; 2 * i <= r; ++i) {
+                const std::complex<double> q = moments.Harmonic[HarmonicIndex(n, i + k)];
+                const std::complex<double> u = power[r - 2 * i];
+                c += t.Term[n][k][i] * d2Power[i] * (u.real() * q.real() - u.imag() * q.imag());
+            }
+            poly[n - k] += c;
+        }
+    for (size_t j = 0; j < z.size(); ++j) {
+        const double zj = z[j];
+        const double w = 1 / (d2 + zj * zj);
+        double value = poly[Order];
+        for (size_t p = Order; p-- > 0;)
+            value = value * w + poly[p];
+        sum[j] += KernelFactor * zj * zj * zj * w * w * std::sqrt(w) * value;
+    }
+}
+
+// The unit-pressure stress of the cell at the depths, kept in the batch.
+void TCellField::RecordCell(int32_t cell, double x, double y, std::span<const double> z, TNearBatch& batch,
+                            TScratch& scratch) const
+{
+    const TCell& c = FCells[static_cast<size_t>(cell)];
+    scratch.Edges.clear();
+    TEdgeField::TPrepared e{};
+    for (int32_t k = c.FirstEdge; k < c.FirstEdge + c.EdgeCount; ++k) {
+        const TEdge& edge = FEdges[static_cast<size_t>(k)];
+        if (TEdgeField::PrepareEdge(edge.P1, edge.P2, 1.0, x, y, e))
+            scratch.Edges.push_back(e);
+    }
+    batch.Cells.push_back({cell, static_cast<int32_t>(z.size())});
+    const size_t at = batch.Unit.size();
+    batch.Unit.resize(at + z.size(), 0.0);
+    TEdgeField::AddStress(scratch.Edges, z, std::span(batch.Unit).subspan(at));
+}
+
+// Walks the clusters from the root with the depths sorted: a cluster that
+// is far at some depth is far at every depth below it, so what stays open
+// for its children is always the shallowest part of the depths. The cells
+// still open at the leaves form the near part: recorded (unless the cache
+// has them), then summed with their pressures.
+void TCellField::AddStress(const TPressure& pressure, double x, double y, std::span<const double> z,
+                           std::span<double> out, TScratch& scratch, TNearCache* cache) const
+{
+    if (FClusters.empty())
+        return;
+    scratch.Order.clear();
+    for (size_t j = 0; j < z.size(); ++j)
+        if (z[j] >= 0)
+            scratch.Order.push_back(static_cast<int32_t>(j));
+    std::stable_sort(scratch.Order.begin(), scratch.Order.end(), [&](int32_t a, int32_t b) { return z[a] < z[b]; });
+    const size_t n = scratch.Order.size();
+    scratch.Z.resize(n);
+    scratch.Sum.assign(n, 0.0);
+    for (size_t k = 0; k < n; ++k)
+        scratch.Z[k] = z[static_cast<size_t>(scratch.Order[k])];
+    const std::span<const double> depths(scratch.Z);
+    const std::span<double> sum(scratch.Sum);
+
+    TNearBatch* near = &scratch.Near;
+    bool record = true;
+    if (cache) {
+        const auto found = std::find_if(cache->Batches.begin(), cache->Batches.end(),
+                                        [&](const TNearBatch& b) { return b.Z == scratch.Z; });
+        record = found == cache->Batches.end();
+        near = record ? &cache->Batches.emplace_back() : &*found;
+    }
+    if (record) {
+        near->Z = scratch.Z;
+        near->Cells.clear();
+        near->Unit.clear();
+    }
+
+    scratch.Stack.assign(1, {0, static_cast<int32_t>(n)});
+    while (!scratch.Stack.empty()) {
+        auto [c, open] = scratch.Stack.back();
+        scratch.Stack.pop_back();
+        const TCluster& cluster = FClusters[static_cast<size_t>(c)];
+        const TMoments& m = pressure.Clusters[static_cast<size_t>(c)];
+        if (m.AbsLoad == 0 && !record)
+            continue;
+        if (FOpening > 0) {
+            // Far where R >= radius / opening, that is z^2 >= limit^2 - d^2.
+            const double limit = cluster.Radius / FOpening;
+            const double dx = cluster.Centre.X - x, dy = cluster.Centre.Y - y;
+            const double t2 = limit * limit - (dx * dx + dy * dy);
+            const auto far =
+                t2 <= 0 ? depths.begin() : std::lower_bound(depths.begin(), depths.begin() + open, std::sqrt(t2));
+            const auto k = static_cast<int32_t>(far - depths.begin());
+            if (k < open && m.AbsLoad != 0)
+                AddCluster(cluster, m, x, y, depths.subspan(static_cast<size_t>(k), static_cast<size_t>(open - k)),
+                           sum.subspan(static_cast<size_t>(k), static_cast<size_t>(open - k)));
+            open = k;
+        }
+        if (open == 0)
+            continue;
+        if (cluster.Children[0] < 0) {
+            if (record)
+                RecordCell(FOrder[static_cast<size_t>(cluster.First)], x, y, depths.first(static_cast<size_t>(open)),
+                           *near, scratch);
+            continue;
+        }
+        scratch.Stack.push_back({cluster.Children[1], open});
+        scratch.Stack.push_back({cluster.Children[0], open});
+    }
+
+    const double* unit = near->Unit.data();
+    for (const auto& [cell, open] : near->Cells) {
+        const double p = pressure.Cell[static_cast<size_t>(cell)];
+        if (p != 0)
+            for (size_t k = 0; k < static_cast<size_t>(open); ++k)
+                sum[k] += p * unit[k];
+        unit += open;
+    }
+    for (size_t k = 0; k < n; ++k)
+        out[static_cast<size_t>(scratch.Order[k])] += scratch.Sum[k];
+}
+
+} // namespace TaluvoCalc

@@ -1,0 +1,162 @@
+// The vertical stress of a pressure field made of many small cells of
+// uniform pressure whose outlines stay while their pressures change: the
+// contact pressure of a plate, one cell per mesh node, in the iteration of
+// the subgrade coefficient.
+//
+// Summing the exact edge formula over every cell at every node and depth
+// costs N_nodes x N_edges x N_depths edge terms per iteration (about 10^10
+// for a raft of 5 000 nodes). Here the cells are grouped once into a
+// binary tree of clusters. A cluster far from the point is replaced by the
+// Taylor expansion of the point-load kernel 3 z^3 / (2 pi R^5) about its
+// centre up to the eighth moments of its pressure; a cluster near the
+// point is opened, and a cell that is near is summed exactly (the edges of
+// its outline).
+//
+// A cluster of radius a counts as far at a depth z when a <= Opening * R,
+// R the distance in space from the point at that depth to the cluster's
+// centre, so deeper points take larger clusters. The error of the
+// expansion falls as (a / R)^9 relative to the cluster's own stress; with
+// pressures of one sign the whole error is bounded by that of the worst
+// cluster, relative to the point's stress. With the default opening the
+// error stays within 0.07 % of the point's stress (checked against the
+// exact sum for fields that vary sharply from cell to cell, half of them
+// lifted, at every node and depth); an opening of 0 sums everything
+// exactly.
+//
+// The geometry is built once (single-threaded); the cluster moments are
+// computed per pressure field (Expand); evaluation is const and safe
+// from many threads, each with its own scratch. Results do not depend on
+// the thread that computes them.
+#pragma once
+
+#include "Family/TaluvoCore/Calculation/Boussinesq.h"
+#include "Family/TaluvoCore/Calculation/Mesher.h"
+
+#include <array>
+#include <complex>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace TaluvoCalc {
+
+class TCellField
+{
+public:
+    // Keeps the error within 0.1 % of the point's stress (see above). A
+    // higher order lets the clusters come nearer (fewer of them) but costs
+    // more per cluster: order 4 needs 0.25, order 6 0.33 for the same
+    // error.
+    static constexpr double DefaultOpening = 0.4;
+
+    // The cells are unions of triangles over the nodes (counter-clockwise):
+    // triangle t belongs to cell owner[t]; cells are numbered from 0 to the
+    // largest owner. opening: see above; 0 = exact.
+    TCellField(std::span<const TPoint2> nodes, std::span<const std::array<int32_t, 3>> triangles,
+               std::span<const int32_t> owner, double opening = DefaultOpening);
+
+    // The cells of a plate's nodes: node i's cell is, in every triangle
+    // around it, the quadrilateral node, edge midpoint, centroid, edge
+    // midpoint (a third of the triangle), so a pressure p_i on it acts on
+    // exactly the area the plate's equilibrium gives node i, and under the
+    // node itself the soil is loaded by p_i alone. Cell i is node i.
+    static TCellField NodeCells(const TMesh& plate, double opening = DefaultOpening);
+
+    size_t CellCount() const { return FCells.size(); }
+    double Opening() const { return FOpening; }
+
+    // The moments of a cluster's pressure about its centre up to the
+    // expansion's order: Moment[n (n + 1) / 2 + b] = sum p int dx^(n - b) dy^b dA
+    // (n = 0 the load, 1 the first moments, ...).
+    static constexpr size_t ExpansionOrder = 8;
+    static constexpr size_t MomentCount = (ExpansionOrder + 1) * (ExpansionOrder + 2) / 2;
+    // The same as complex moments Q(a, b) = sum p int zeta^a conj(zeta)^b dA,
+    // zeta = dx + i dy, a <= b, order by order (n = a + b), a rising.
+    static constexpr size_t HarmonicCount = (ExpansionOrder + 2) * (ExpansionOrder + 2) / 4;
+    static_assert(ExpansionOrder % 2 == 0);
+    struct TMoments
+    {
+        std::array<double, MomentCount> Moment;
+        std::array<std::complex<double>, HarmonicCount> Harmonic;
+        double AbsLoad; // sum |p| A: a cluster without it is skipped
+    };
+    struct TPressure
+    {
+        std::vector<double> Cell; // Pa, per cell
+        std::vector<TMoments> Clusters;
+    };
+    // pressure: per cell (Pa, positive down).
+    TPressure Expand(std::vector<double> pressure) const;
+
+    // The exact part of one point's stress for one set of depths: the cells
+    // summed exactly and the stress of each under a unit pressure at the
+    // depths it was summed at (the shallowest Open of the sorted depths).
+    // It depends on the geometry only, so it serves every pressure field.
+    struct TNearBatch
+    {
+        std::vector<double> Z;                          // the depths, sorted
+        std::vector<std::pair<int32_t, int32_t>> Cells; // cell, Open
+        std::vector<double> Unit;
+    };
+    // What one point keeps between pressure fields: its near part, per set
+    // of depths asked for. Written by the thread that evaluates the point.
+    struct TNearCache
+    {
+        std::vector<TNearBatch> Batches;
+    };
+
+    // What a thread keeps between points.
+    struct TScratch
+    {
+        std::vector<double> Z, Sum;
+        std::vector<int32_t> Order;
+        std::vector<std::pair<int32_t, int32_t>> Stack; // cluster, depths still open
+        std::vector<TEdgeField::TPrepared> Edges;
+        TNearBatch Near;
+    };
+
+    // Adds sigma_z of the field at the point (x, y) at the depths z
+    // (z < 0: nothing; z = 0: the surface limit) to out. With a cache (the
+    // point's own, kept between pressure fields of these cells), the exact
+    // part is computed once per set of depths and read back afterwards; the
+    // result is the same with or without it.
+    void AddStress(const TPressure& pressure, double x, double y, std::span<const double> z, std::span<double> out,
+                   TScratch& scratch, TNearCache* cache = nullptr) const;
+
+private:
+    struct TCell
+    {
+        TPoint2 Centroid;
+        double Area = 0;
+        std::array<double, MomentCount> Moment{}; // of the area about the centroid, as TMoments
+        double Radius = 0;                        // of the outline about the centroid
+        int32_t FirstEdge = 0, EdgeCount = 0;
+    };
+    struct TCluster
+    {
+        TPoint2 Centre;
+        double Radius = 0;
+        int32_t First = 0, Count = 0; // its cells in FOrder
+        int32_t Children[2] = {-1, -1};
+    };
+    struct TEdge
+    {
+        TPoint2 P1, P2;
+    };
+
+    void BuildCells(std::span<const TPoint2> nodes, std::span<const std::array<int32_t, 3>> triangles,
+                    std::span<const int32_t> owner);
+    int32_t BuildCluster(int32_t first, int32_t count);
+    void AddCluster(const TCluster& cluster, const TMoments& m, double x, double y, std::span<const double> z,
+                    std::span<double> sum) const;
+    void RecordCell(int32_t cell, double x, double y, std::span<const double> z, TNearBatch& batch,
+                    TScratch& scratch) const;
+
+    double FOpening;
+    std::vector<TCell> FCells;
+    std::vector<TEdge> FEdges;       // the cells' outlines, counter-clockwise
+    std::vector<int32_t> FOrder;     // cells in cluster order
+    std::vector<TCluster> FClusters; // the root first
+};
+
+} // namespace TaluvoCalc
