@@ -1,5 +1,6 @@
 #include "Source/Editor/Unit_ModelScanners.h"
 
+#include "Source/App/Unit_Containers.h"
 #include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Editor/Unit_ModelEditorBase.h"
@@ -21,6 +22,16 @@ TRef<IModelScene> PlanModelScene(TInfroStructPack* pack)
 } // namespace
 
 // ---------------------------------------------------------------- scanner
+
+bool IsRegularField(TInfroStructPack* pack, TObjectType kind, int32_t id)
+{
+    if (!pack || !pack->GetProjectContainer() || !pack->GetProjectContainer()->Model())
+        return false;
+    const TRef<IModel>& model = pack->GetProjectContainer()->Model();
+    TRef<IJetFieldList> list = kind == TObjectType::otPileField ? model->GetPileFields() : model->GetJetFields();
+    TRef<IJetFieldRegular> regular;
+    return list && Supports<IJetFieldRegular>(list->GetItemByID(id).get(), regular);
+}
 
 void TModelScaner::GetSceneObjType(TObjectType& objectType, TModelObjType& modelObjType)
 {
@@ -77,6 +88,9 @@ TModelScanerPool::TModelScanerPool(TInfroStructPack* infroStructPack, TObjSelect
     put(std::make_unique<TPntLoadsScanner>(infroStructPack));
     put(std::make_unique<TPlgnLoadsScanner>(infroStructPack));
     put(std::make_unique<TLineLoadsScanner>(infroStructPack));
+    put(std::make_unique<TJetFieldScanner>(infroStructPack));
+    put(std::make_unique<TSubStrateScanner>(infroStructPack));
+    put(std::make_unique<TPileFieldScanner>(infroStructPack));
 }
 
 TModelScaner* TModelScanerPool::GetScanner(TObjectType objectType) const

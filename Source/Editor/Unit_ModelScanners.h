@@ -93,6 +93,36 @@ public:
     using TKindScanner::TKindScanner;
 };
 
+class TSubStrateScanner : public TKindScanner<TSubStrateSelection>
+{
+public:
+    using TKindScanner::TKindScanner;
+};
+
+// The field of that kind and ID supports IJetFieldRegular.
+bool IsRegularField(TInfroStructPack* pack, TObjectType kind, int32_t id);
+
+// A field scanner: the regular or the irregular selection by the field's
+// interfaces.
+template <class TRegular, class TIrregular> class TFieldScanner : public TKindScanner<TRegular>
+{
+public:
+    using TKindScanner<TRegular>::TKindScanner;
+    std::unique_ptr<TObjectSelection> CreateSelectionObject() override
+    {
+        if (IsRegularField(this->FInfroStructPack, TRegular::Kind, this->FFoundObjectID))
+            return TKindScanner<TRegular>::CreateSelectionObject();
+        auto selection = TObjectSelectionBase::Create<TIrregular>(this->FFoundObjectID, this->FInfroStructPack,
+                                                                  TSelectionStatus::tssHighLighted);
+        if (!selection->GetValid())
+            return nullptr;
+        return selection;
+    }
+};
+
+using TJetFieldScanner = TFieldScanner<TJetFieldSelection, TIrregularJetFieldSelection>;
+using TPileFieldScanner = TFieldScanner<TPileFieldSelection, TIrregularPileFieldSelection>;
+
 class TModelScanerPool
 {
 public:

@@ -213,3 +213,25 @@ TEST(SelectionsMngrStack, PushPopAndTopOwnNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ModelSelections, AFieldScannerTellsARegularFieldFromAnIrregularOne)
+{
+    TRef<IJetFieldList> jets = S.Model().GetJetFields(), piles = S.Model().GetPileFields();
+    const int32_t regular = jets->CreateRegularField()->GetID();
+    const int32_t irregular = jets->CreateIrregularField()->GetID();
+    const int32_t irregularPiles = piles->CreateIrregularField()->GetID();
+    TModelScanerPool* pool = Mngr.GetModelScanerPool();
+    auto a = pool->GetScanner(TObjectType::otJetField)->TryCreateSelection(regular);
+    auto b = pool->GetScanner(TObjectType::otJetField)->TryCreateSelection(irregular);
+    auto c = pool->GetScanner(TObjectType::otPileField)->TryCreateSelection(irregularPiles);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a->GetSelectionType(), TObjectSelectionType::ostpUnknown);
+    EXPECT_EQ(b->GetSelectionType(), TObjectSelectionType::ostpIrregJetField);
+    EXPECT_EQ(c->GetSelectionType(), TObjectSelectionType::ostpIrregPileField);
+    EXPECT_EQ(c->GetObjectType(), TObjectType::otPileField);
+    EXPECT_EQ(pool->GetScanner(TObjectType::otJetField)->TryCreateSelection(irregularPiles + 100), nullptr);
+}
+
+} // namespace

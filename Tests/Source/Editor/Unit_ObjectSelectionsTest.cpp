@@ -6,6 +6,9 @@
 #include "Source/Editor/Unit_ObjectSelections.h"
 
 #include "Source/Editor/Unit_GridBinder.h"
+#include "Source/Editor/Unit_ModelScanners.h"
+
+#include "Common/Unit_CommonExceptions.h"
 #include "Tests/Source/Editor/SelectionsPlan.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +265,102 @@ TEST(ObjectSelectionsWithoutScene, NothingIsHitAndNothingRaises)
     plate->RefreshMarkers();
     plate->Release();
     EXPECT_EQ(s.Plate(plateID)->GetContour()->GetItem(0)->GetX(), 11) << "writing needs no scene";
+}
+
+} // namespace
+
+namespace {
+
+class FieldSelections : public ObjectSelections
+{
+protected:
+    // An irregular jet field with columns at (10, 10), (12, 10), (10, 13).
+    TRef<IJetFieldIrregular> AddIrregularField()
+    {
+        TRef<IJetFieldIrregular> field = QueryRef<IJetFieldIrregular>(S.Model().GetJetFields()->CreateIrregularField());
+        EXPECT_TRUE(field);
+        if (!field)
+            return nullptr;
+        for (auto [x, y] : {std::pair{10.0, 10.0}, {12.0, 10.0}, {10.0, 13.0}})
+            field->GetColumns()->AddNew(x, y);
+        return field;
+    }
+    static std::vector<std::pair<double, double>> Columns(IJetFieldIrregular* field)
+    {
+        std::vector<std::pair<double, double>> result;
+        TRef<IKVPointList> columns = field->GetColumns();
+        for (int32_t i = 0; i < columns->GetCount(); ++i)
+            result.emplace_back(columns->GetItem(i)->GetX(), columns->GetItem(i)->GetY());
+        return result;
+    }
+};
+
+TEST_F(FieldSelections, AnIrregularFieldMovesAndScalesEveryColumn)
+{
+    TRef<IJetFieldIrregular> field = AddIrregularField();
+    ASSERT_TRUE(field);
+    auto selection = S.Make<TIrregularJetFieldSelection>(field->GetID());
+    ASSERT_TRUE(selection->GetValid());
+    EXPECT_EQ(selection->GetSelectionType(), TObjectSelectionType::ostpIrregJetField);
+    EXPECT_EQ(selection->GetMarkersCount(), 0) << "no handles on an irregular field";
+    selection->Translate(1, 2);
+    selection->ApplyTransfToRealObj();
+    using P = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(Columns(field.get()), (P{{11, 12}, {13, 12}, {11, 15}}));
+    selection->Scale(0, 0, 2, 2);
+    selection->ApplyTransfToRealObj();
+    EXPECT_EQ(Columns(field.get()), (P{{22, 24}, {26, 24}, {22, 30}}));
+}
+
+TEST_F(FieldSelections, AColumnOfAFieldWithoutSizeIsPickedWithinHalfAMetre)
+{
+    TRef<IJetFieldIrregular> field = AddIrregularField();
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(std::isnan(field->GetColumnSize()));
+    const int32_t column = field->GetColumns()->GetItem(0)->GetID();
+    auto selection = TObjectSelectionBase::Create<TIrrJetPileSelection>(column, field->GetID(), &S.Pack,
+                                                                         TSelectionStatus::tssSelected);
+    ASSERT_TRUE(selection->GetValid());
+    EXPECT_EQ(selection->GetRad(), 0.5);
+    const QPoint in = S.Pixel(10.45, 10), out = S.Pixel(10.55, 10);
+    EXPECT_TRUE(selection->IsObjectAtPoint(in.x(), in.y()));
+    EXPECT_FALSE(selection->IsObjectAtPoint(out.x(), out.y()));
+
+    field->SetSectionShape(2);
+    ASSERT_EQ(field->GetSectionShape(), 2);
+    try
+    {
+        selection->Draw(S.Plan.Painter.get());
+        ADD_FAILURE() << "no error for shape 2";
+    }
+    catch (const ECEInvalidValue& e)
+    {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("GetGraphicsPSTByCorePST: PileShapeType"))) << e.what();
+    }
+}
+
+TEST_F(FieldSelections, AnUnderlayMovesByExactlyTheTranslationAndCollinearCornersStay)
+{
+    S.Plan.AddUnderlay({{0, 0, 10, 0}, {10, 0, 10, 5}});
+    S.Plan.AddUnderlay({{0, 20, 10, 20}});
+    TRef<ISubstrateList> list = S.Plan.Project->GetAuxGeometry()->GetSubstrates();
+    for (int32_t index : {0, 1})
+    {
+        TRef<ISubstrate> underlay = list->GetItem(index);
+        std::vector<std::pair<double, double>> before;
+        for (int32_t i = 0; i < 4; ++i)
+            before.emplace_back(underlay->GetFrame()->GetItem(i)->GetX(), underlay->GetFrame()->GetItem(i)->GetY());
+        auto selection = S.Make<TSubStrateSelection>(underlay->GetID());
+        ASSERT_TRUE(selection->GetValid());
+        selection->Translate(3, 4);
+        selection->ApplyTransfToRealObj();
+        const double dx = index == 0 ? 3 : 0, dy = index == 0 ? 4 : 0;
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(underlay->GetFrame()->GetItem(i)->GetX(), before[i].first + dx) << index << ", " << i;
+            EXPECT_EQ(underlay->GetFrame()->GetItem(i)->GetY(), before[i].second + dy) << index << ", " << i;
+        }
+    }
 }
 
 } // namespace
