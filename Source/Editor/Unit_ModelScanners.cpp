@@ -6,6 +6,7 @@
 #include "Source/Editor/Unit_ModelEditorBase.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace Unit_ObjectSelections {
 
@@ -385,6 +386,202 @@ void TModelSelectionsMngr::ProcessNotification()
             FModelScanerPool.AddObjectSelection(infos.Item(i).ObjectID, infos.Item(i).ObjectType);
         break;
     }
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- column managers
+
+TRef<IJetFieldIrregular> TIrregJetPilesSelMngr::GetIrrJetField()
+{
+    TRef<IJetFieldIrregular> field;
+    if (!FCommunicator || FCommunicator->GetIfSingleObjectType() != FieldKind() || !FInfroStructPack ||
+        !FInfroStructPack->GetProjectContainer() || !FInfroStructPack->GetProjectContainer()->Model())
+        return field;
+    const TRef<IModel>& model = FInfroStructPack->GetProjectContainer()->Model();
+    TRef<IJetFieldList> list =
+        FieldKind() == TObjectType::otPileField ? model->GetPileFields() : model->GetJetFields();
+    if (list)
+        Supports<IJetFieldIrregular>(list->GetItemByID(FCommunicator->GetIfSingleObjectID()).get(), field);
+    return field;
+}
+
+int32_t TIrregJetPilesSelMngr::GetJetFieldID()
+{
+    TRef<IJetFieldIrregular> field = GetIrrJetField();
+    return field ? field->GetID() : -1;
+}
+
+std::unique_ptr<TIrrJetPileSelection> TIrregJetPilesSelMngr::CreatePileSelection(int32_t objectID,
+                                                                                 TSelectionStatus selectionStatus)
+{
+    TRef<IJetFieldIrregular> field = GetIrrJetField();
+    if (!field)
+        return nullptr;
+    auto selection = TObjectSelectionBase::Create<TIrrJetPileSelection>(objectID, field->GetID(), FInfroStructPack,
+                                                                         selectionStatus);
+    if (!selection->GetValid())
+        return nullptr;
+    return selection;
+}
+
+std::unique_ptr<TIrrJetPileSelection> TIrregPilePilesSelMngr::CreatePileSelection(int32_t objectID,
+                                                                                  TSelectionStatus selectionStatus)
+{
+    TRef<IJetFieldIrregular> field = GetIrrJetField();
+    if (!field)
+        return nullptr;
+    std::unique_ptr<TIrrJetPileSelection> selection = TObjectSelectionBase::Create<TIrrPilesPileSelection>(
+        objectID, field->GetID(), FInfroStructPack, selectionStatus);
+    if (!selection->GetValid())
+        return nullptr;
+    return selection;
+}
+
+void TIrregJetPilesSelMngr::Activate()
+{
+    FCurrentJetFieldID = GetJetFieldID();
+    if (FCurrentJetFieldID != -1)
+        FCommunicator->Subscribe(this);
+}
+
+void TIrregJetPilesSelMngr::DeActivate()
+{
+    if (!FCommunicator)
+        return;
+    FCommunicator->DeSubscribe(this);
+    FCurrentJetFieldID = -1;
+}
+
+void TIrregJetPilesSelMngr::SelectObject(int32_t objectID)
+{
+    FObjSelectList.Add(CreatePileSelection(objectID, TSelectionStatus::tssSelected));
+}
+
+bool TIrregJetPilesSelMngr::TryHighLightSingleObject(int32_t xe, int32_t ye)
+{
+    TRef<IJetFieldIrregular> field = GetIrrJetField();
+    IPlateScene* scene = FInfroStructPack && FInfroStructPack->GetMainSceneContainer()
+                             ? FInfroStructPack->GetMainSceneContainer()->GetScene().get()
+                             : nullptr;
+    if (!field || !scene)
+        return false;
+    TSceneContainer* container = FInfroStructPack->GetMainSceneContainer();
+    const double size = field->GetColumnSize();
+    const double r = std::isnan(size) ? 0.5 : size / 2;
+    double x = 0, y = 0;
+    scene->ScreenToReal(xe, ye, x, y);
+    TRef<IKVPointList> columns = field->GetColumns();
+    TRef<IKVPoint> found;
+    for (int32_t i = columns ? columns->GetCount() : 0; i-- > 0;)
+        if (TRef<IKVPoint> c = columns->GetItem(i); std::hypot(x - c->GetX(), y - c->GetY()) < r)
+        {
+            found = c;
+            break;
+        }
+    if (!found)
+    {
+        const bool had = FObjSelectList.GetHighLightingsCount() > 0;
+        container->SetNeedsRepaint(had);
+        FObjSelectList.DeleteHighLightings();
+        return false;
+    }
+    TSelectionStatus status;
+    if (!FObjSelectList.IsSelectionPresent(TObjectType::otUnknown, found->GetID(), status))
+    {
+        container->SetNeedsRepaint(true);
+        FObjSelectList.AddSingleHighLighting(CreatePileSelection(found->GetID(), TSelectionStatus::tssHighLighted));
+        return true;
+    }
+    if (status == TSelectionStatus::tssHighLighted)
+    {
+        container->SetNeedsRepaint(false);
+        return false;
+    }
+    container->SetNeedsRepaint(true);
+    FObjSelectList.DeleteHighLightings();
+    return false;
+}
+
+void TIrregJetPilesSelMngr::SelectObjectsInGrabRect()
+{
+    TRef<IJetFieldIrregular> field = GetIrrJetField();
+    IPlateScene* scene = FInfroStructPack && FInfroStructPack->GetMainSceneContainer()
+                             ? FInfroStructPack->GetMainSceneContainer()->GetScene().get()
+                             : nullptr;
+    if (FGrabRect.GetValid() && field && scene)
+    {
+        FObjSelectList.Clear();
+        int32_t xe1, ye1, xe2, ye2;
+        FGrabRect.GetRect(xe1, ye1, xe2, ye2);
+        const int32_t cx = (xe1 + xe2) / 2, cy = (ye1 + ye2) / 2;
+        const int32_t hx = std::abs(xe1 - xe2) / 2, hy = std::abs(ye1 - ye2) / 2;
+        TRef<IKVPointList> columns = field->GetColumns();
+        for (int32_t i = 0; columns && i < columns->GetCount(); ++i)
+        {
+            TRef<IKVPoint> c = columns->GetItem(i);
+            int32_t px = 0, py = 0;
+            scene->RealToScreen(c->GetX(), c->GetY(), px, py);
+            if (std::abs(cx - px) < hx && std::abs(cy - py) < hy)
+                SelectObject(c->GetID());
+        }
+    }
+    FGrabRect.Skip();
+}
+
+void TIrregJetPilesSelMngr::Release()
+{
+    TSelectionsMngr::Release();
+    TryRunVisioGuiForSelection(true);
+}
+
+void TIrregJetPilesSelMngr::DeleteSelectedObjects()
+{
+    try
+    {
+        TSelectionsMngr::DeleteSelectedObjects();
+    }
+    catch (...)
+    {
+        Notify(TNotifType::ntGUIRefresh);
+        Notify(TNotifType::ntSelectDataRefresh);
+        throw;
+    }
+    Notify(TNotifType::ntGUIRefresh);
+    Notify(TNotifType::ntSelectDataRefresh);
+}
+
+void TIrregJetPilesSelMngr::TryRunVisioGuiForSelection(bool fixUnsavedData)
+{
+    Notify(fixUnsavedData ? TNotifType::ntGUIRefresh : TNotifType::ntGUIRefreshNoFix);
+    Notify(TNotifType::ntSelectDataRefresh);
+}
+
+void TIrregJetPilesSelMngr::RefreshSelectionsAndPresentGUI()
+{
+    TSelectionsMngr::RefreshSelectionsAndPresentGUI();
+    Notify(TNotifType::ntSelectDataRefresh);
+}
+
+void TIrregJetPilesSelMngr::ProcessNotification()
+{
+    if (!FCommunicator)
+        return;
+    switch (FCommunicator->GetNotification())
+    {
+    case TNotifType::ntSelectDataRefresh:
+        FObjSelectList.RestoreSelctDataFromRealObjects();
+        if (FInfroStructPack && FInfroStructPack->GetMainSceneContainer())
+            FInfroStructPack->GetMainSceneContainer()->RePaint();
+        break;
+    case TNotifType::ntRenewSelections:
+        if (const int32_t id = GetJetFieldID(); id != FCurrentJetFieldID)
+        {
+            FObjSelectList.Clear();
+            FCurrentJetFieldID = id;
+        }
+        break;
     default:
         break;
     }

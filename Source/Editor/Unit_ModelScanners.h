@@ -240,6 +240,63 @@ private:
     bool FAutoForceGUIStart = true;
 };
 
+// The manager of the columns of the one irregular jet field being edited
+// (the single object of the given bus). The bus is borrowed.
+class TIrregJetPilesSelMngr : public TSelectionsMngr
+{
+public:
+    TIrregJetPilesSelMngr(TInfroStructPack* infroStructPack, TObjDataCommunicator* communicator)
+        : TSelectionsMngr(infroStructPack), FCommunicator(communicator)
+    {
+    }
+    ~TIrregJetPilesSelMngr() override { DeActivate(); }
+
+    TObjDataCommunicator* GetCommunicator() const { return FCommunicator; }
+    int32_t GetCurrentJetFieldID() const { return FCurrentJetFieldID; }
+
+    // The bus's single object when it is an irregular field of this kind.
+    virtual TRef<IJetFieldIrregular> GetIrrJetField();
+    virtual std::unique_ptr<TIrrJetPileSelection> CreatePileSelection(int32_t objectID,
+                                                                      TSelectionStatus selectionStatus);
+    virtual int32_t GetJetFieldID();
+
+    void Activate();
+    void DeActivate();
+    void SelectObject(int32_t objectID);
+
+    bool TryHighLightSingleObject(int32_t xe, int32_t ye) override;
+    // Columns strictly inside the band's box, in pixels.
+    void SelectObjectsInGrabRect() override;
+    void Release() override;
+    // The panels are refreshed also when the deletion raises.
+    void DeleteSelectedObjects() override;
+    void TryRunVisioGuiForSelection(bool fixUnsavedData) override;
+    void RefreshSelectionsAndPresentGUI() override;
+    void ProcessNotification() override;
+
+protected:
+    virtual TObjectType FieldKind() const { return TObjectType::otJetField; }
+    void Notify(TNotifType notification)
+    {
+        if (FCommunicator)
+            FCommunicator->Notify(notification);
+    }
+
+    TObjDataCommunicator* FCommunicator;
+    int32_t FCurrentJetFieldID = -1;
+};
+
+class TIrregPilePilesSelMngr : public TIrregJetPilesSelMngr
+{
+public:
+    using TIrregJetPilesSelMngr::TIrregJetPilesSelMngr;
+    std::unique_ptr<TIrrJetPileSelection> CreatePileSelection(int32_t objectID,
+                                                              TSelectionStatus selectionStatus) override;
+
+protected:
+    TObjectType FieldKind() const override { return TObjectType::otPileField; }
+};
+
 // The managers of the editor's states, the active one on top. Owns nothing.
 class TSelectionsMngrStack
 {

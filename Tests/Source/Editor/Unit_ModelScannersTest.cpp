@@ -235,3 +235,73 @@ TEST_F(ModelSelections, AFieldScannerTellsARegularFieldFromAnIrregularOne)
 }
 
 } // namespace
+
+namespace {
+
+// The columns of an irregular jet field at (10, 10), (11, 10), (10, 13),
+// pixels (200, 600), (220, 600), (200, 540); the field is the bus's single
+// object.
+class ColumnSelections : public testing::Test
+{
+protected:
+    ColumnSelections()
+    {
+        Field = QueryRef<IJetFieldIrregular>(S.Model().GetJetFields()->CreateIrregularField());
+        for (auto [x, y] : {std::pair{10.0, 10.0}, {11.0, 10.0}, {10.0, 13.0}})
+            Ids.push_back(Field->GetColumns()->AddNew(x, y)->GetID());
+        Bus.GetSelectionInfoList().Add({TObjectType::otJetField, Field->GetID()});
+        Mngr.Activate();
+    }
+
+    TSelectionsPlan S;
+    TRef<IJetFieldIrregular> Field;
+    std::vector<int32_t> Ids;
+    TObjDataCommunicator Bus;
+    TIrregJetPilesSelMngr Mngr{&S.Pack, &Bus};
+    TObjSelectList& List() { return *Mngr.GetObjSelectList(); }
+};
+
+TEST_F(ColumnSelections, AColumnOnTheBoxEdgeIsNotSelected)
+{
+    EXPECT_EQ(Mngr.GetCurrentJetFieldID(), Field->GetID());
+    Mngr.GetGrabRect()->Start(180, 580);
+    Mngr.GetGrabRect()->DragTo(220, 620);
+    Mngr.SelectObjectsInGrabRect();
+    ASSERT_EQ(List().Count(), 1) << "the second column lies on the edge (|cx - px| = hx)";
+    EXPECT_EQ(List().Item(0)->GetObjectID(), Ids[0]);
+    EXPECT_FALSE(Mngr.GetGrabRect()->GetStarted());
+}
+
+TEST_F(ColumnSelections, AColumnIsHighlightedWithinItsRadiusFromTheLastOne)
+{
+    const QPoint near = S.Pixel(10.4, 10);
+    ASSERT_TRUE(Mngr.TryHighLightSingleObject(near.x(), near.y()));
+    ASSERT_EQ(List().Count(), 1);
+    EXPECT_EQ(List().Item(0)->GetObjectID(), Ids[0]);
+    EXPECT_FALSE(Mngr.TryHighLightSingleObject(near.x(), near.y()));
+    EXPECT_FALSE(S.Plan.Container.GetNeedsRepaint());
+    const QPoint between = S.Pixel(10.5, 10);
+    EXPECT_FALSE(Mngr.TryHighLightSingleObject(between.x(), between.y())) << "0.5 m is not inside (strict)";
+    EXPECT_EQ(List().Count(), 0);
+    EXPECT_TRUE(S.Plan.Container.GetNeedsRepaint());
+}
+
+TEST_F(ColumnSelections, DeletingRefreshesThePanelsAndAnotherFieldClearsTheList)
+{
+    Mngr.SelectObject(Ids[2]);
+    ASSERT_EQ(List().Count(), 1);
+    TBusLog log(&Bus);
+    Mngr.DeleteSelectedObjects();
+    EXPECT_EQ(log.Log, (std::vector{TNotifType::ntGUIRefresh, TNotifType::ntSelectDataRefresh}));
+    EXPECT_EQ(Field->GetColumns()->GetCount(), 2);
+
+    Mngr.SelectObject(Ids[0]);
+    Bus.GetSelectionInfoList().Clear();
+    Bus.Notify(TNotifType::ntRenewSelections);
+    EXPECT_EQ(List().Count(), 0);
+    EXPECT_EQ(Mngr.GetCurrentJetFieldID(), -1);
+    Mngr.SelectObject(Ids[0]);
+    EXPECT_EQ(List().Count(), 0) << "no field, no column";
+}
+
+} // namespace
