@@ -241,7 +241,8 @@ private:
 };
 
 // The manager of the columns of the one irregular jet field being edited
-// (the single object of the given bus). The bus is borrowed.
+// (the single object of the given bus). The bus is borrowed; the manager
+// leaves it when either goes.
 class TIrregJetPilesSelMngr : public TSelectionsMngr
 {
 public:
@@ -249,7 +250,6 @@ public:
         : TSelectionsMngr(infroStructPack), FCommunicator(communicator)
     {
     }
-    ~TIrregJetPilesSelMngr() override { DeActivate(); }
 
     TObjDataCommunicator* GetCommunicator() const { return FCommunicator; }
     int32_t GetCurrentJetFieldID() const { return FCurrentJetFieldID; }
