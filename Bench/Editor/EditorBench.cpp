@@ -1,4 +1,4 @@
-// Speed of the cursor snapping on every mouse move over a large project:
+// Speed of the cursor snapping and of the object selections over a large project:
 // 10 000 objects (2 000 plates of 8 vertices, 4 000 boreholes, 2 000 point
 // loads, 1 000 area loads, 1 000 line loads) and a DXF underlay of 20 000
 // lines, on the plan scene of the plan-scene library drawn by the model
@@ -11,6 +11,8 @@
 #include "Source/Editor/Unit_Binders.h"
 #include "Source/Editor/Unit_CursorBinder.h"
 #include "Source/Editor/Unit_GridBinder.h"
+#include "Source/Editor/Unit_InfroStructPack.h"
+#include "Source/Editor/Unit_ModelScanners.h"
 
 #include "Family/Interfaces/Painters.h"
 #include "Family/Interfaces/Scenes.h"
@@ -196,6 +198,98 @@ void BM_CoreSnappingSearch(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CoreSnappingSearch)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+
+// The selection manager of the model over the large plan, every kind's
+// scanner active.
+struct TSelectionBench
+{
+    TInfroStructPack Pack;
+    std::unique_ptr<Unit_ObjectSelections::TModelSelectionsMngr> Mngr;
+
+    explicit TSelectionBench(TLargePlan& plan)
+    {
+        Pack.SetProjectContainer(&plan.Projects);
+        Pack.SetMainSceneContainer(&plan.Container);
+        Pack.SetCursorBinder(plan.Binder.get());
+        Mngr = std::make_unique<Unit_ObjectSelections::TModelSelectionsMngr>(&Pack);
+        Mngr->SetActiveScanners({TObjectType::otBoreHole, TObjectType::otPlate, TObjectType::otPntLoad,
+                                 TObjectType::otPlgnLoad, TObjectType::otLineLoad, TObjectType::otJetField,
+                                 TObjectType::otSubstrate, TObjectType::otPileField});
+    }
+    // The first count objects of a model list, selected.
+    template <class TList> void SelectFirst(TList* list, TObjectType kind, int count)
+    {
+        Mngr->Clear();
+        for (int i = 0; i < count && i < list->GetCount(); ++i)
+            Mngr->GetModelScanerPool()->AddObjectSelection(list->GetItem(i)->GetID(), kind);
+    }
+};
+
+// Argument 0: the cursor alternates between a plate vertex and empty
+// ground (a highlighting made and dropped every time); 1: it stays on the
+// plate vertex (the highlighting is already there).
+void BM_HighlightUnderTheCursor(benchmark::State& state)
+{
+    TLargePlan& plan = Plan();
+    TSelectionBench bench(plan);
+    const QPoint on = plan.Pixel(14, 10), off = plan.Pixel(700, 545);
+    bool flip = false;
+    for (auto _ : state) {
+        const QPoint p = state.range(0) == 0 && flip ? off : on;
+        flip = !flip;
+        benchmark::DoNotOptimize(bench.Mngr->TryHighLightSingleObject(p.x(), p.y()));
+    }
+}
+BENCHMARK(BM_HighlightUnderTheCursor)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_BoxSelectionOverTheWholePlan(benchmark::State& state)
+{
+    TLargePlan& plan = Plan();
+    TSelectionBench bench(plan);
+    for (auto _ : state) {
+        bench.Mngr->GetGrabRect()->Start(0, 0);
+        bench.Mngr->GetGrabRect()->DragTo(1920, 1080);
+        bench.Mngr->SelectObjectsInGrabRect();
+    }
+    state.counters["selected"] = bench.Mngr->GetObjSelectList()->Count();
+}
+BENCHMARK(BM_BoxSelectionOverTheWholePlan)->Unit(benchmark::kMillisecond);
+
+// One drag step of one of 500 selected point loads; the others follow.
+void BM_DragStepWith500Selected(benchmark::State& state)
+{
+    TLargePlan& plan = Plan();
+    TSelectionBench bench(plan);
+    TRef<IPointLoadList> loads = plan.Project->GetModel()->GetLoads()->GetPointLoads();
+    bench.SelectFirst(loads.get(), TObjectType::otPntLoad, 500);
+    TRef<IKVPoint> first = loads->GetItem(0)->GetPosition();
+    const QPoint p = plan.Pixel(first->GetX(), first->GetY());
+    if (!bench.Mngr->TryGrabObject(p.x(), p.y())) {
+        state.SkipWithError("no grab");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        const int dx = (++step % 2) ? 3 : 0;
+        benchmark::DoNotOptimize(bench.Mngr->TryDragTo(p.x() + dx, p.y()));
+    }
+    bench.Mngr->SkipDragging();
+    state.counters["selected"] = bench.Mngr->GetObjSelectList()->GetSelectionsCount();
+}
+BENCHMARK(BM_DragStepWith500Selected)->Unit(benchmark::kMicrosecond);
+
+void BM_CorrectAllMarkersOf500Plates(benchmark::State& state)
+{
+    TLargePlan& plan = Plan();
+    TSelectionBench bench(plan);
+    bench.SelectFirst(plan.Project->GetModel()->GetPlates().get(), TObjectType::otPlate, 500);
+    plan.Painter->SetRealRect(0, 0, 500, 281.25);
+    for (auto _ : state)
+        bench.Mngr->GetObjSelectList()->CorrectAllMarkers();
+    plan.Painter->SetRealRect(0, 0, 1000, 562.5);
+    state.counters["selected"] = bench.Mngr->GetObjSelectList()->GetSelectionsCount();
+}
+BENCHMARK(BM_CorrectAllMarkersOf500Plates)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
