@@ -91,7 +91,10 @@ protected:
 };
 
 template <class I>
-concept QueriedInterface = requires { I::IID; };
+concept QueriedInterface = requires
+{
+    I::IID;
+};
 
 // The implementing-object query, for debugging helpers. QueryInterface with
 // this IID and *obj holding the address of the caller's GLibraryToken answers
@@ -105,8 +108,7 @@ inline const char GLibraryToken = 0;
 
 // One counted reference. Copy adds a reference, destruction releases it;
 // an empty reference is nullptr.
-template <class T>
-class TRef
+template <class T> class TRef
 {
 public:
     TRef() = default;
@@ -119,10 +121,7 @@ public:
     TRef(const TRef& other) : TRef(other.FPtr) {}
     TRef(TRef&& other) noexcept : FPtr(std::exchange(other.FPtr, nullptr)) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    TRef(const TRef<U>& other) : TRef(static_cast<T*>(other.get()))
-    {
-    }
+    requires std::is_convertible_v<U*, T*> TRef(const TRef<U>& other) : TRef(static_cast<T*>(other.get())) {}
     ~TRef() { reset(); }
 
     TRef& operator=(const TRef& other)
@@ -183,8 +182,7 @@ private:
 // QueryInterface expects T** or void**; the callee writes its reference
 // straight into ref (no other AddRef), so ref holds it as soon as the call
 // returns: `if (!CallFactory<F>(lib, name, OutParam(p)) || !p)` works.
-template <class T>
-class TOutParam
+template <class T> class TOutParam
 {
 public:
     explicit TOutParam(TRef<T>& target) : FSlot(target.StartAssignment()) {}
@@ -197,16 +195,11 @@ private:
     T** FSlot;
 };
 
-template <class T>
-TOutParam<T> OutParam(TRef<T>& target)
-{
-    return TOutParam<T>(target);
-}
+template <class T> TOutParam<T> OutParam(TRef<T>& target) { return TOutParam<T>(target); }
 
 // Queries obj for interface I. Returns false and leaves out empty when obj
 // is empty or does not support I.
-template <QueriedInterface I, class S>
-bool Supports(S* obj, TRef<I>& out)
+template <QueriedInterface I, class S> bool Supports(S* obj, TRef<I>& out)
 {
     out.reset();
     if (!obj)
@@ -218,30 +211,23 @@ bool Supports(S* obj, TRef<I>& out)
     return true;
 }
 
-template <QueriedInterface I, class S>
-bool Supports(const TRef<S>& obj, TRef<I>& out)
+template <QueriedInterface I, class S> bool Supports(const TRef<S>& obj, TRef<I>& out)
 {
     return Supports<I>(obj.get(), out);
 }
 
-template <QueriedInterface I, class S>
-bool Supports(S* obj)
+template <QueriedInterface I, class S> bool Supports(S* obj)
 {
     TRef<I> unused;
     return Supports<I>(obj, unused);
 }
 
-template <QueriedInterface I, class S>
-bool Supports(const TRef<S>& obj)
-{
-    return Supports<I>(obj.get());
-}
+template <QueriedInterface I, class S> bool Supports(const TRef<S>& obj) { return Supports<I>(obj.get()); }
 
 // Whether obj implements the interface whose GUID is known only at run time
 // (a message addressed by interface type). The reference the query added is
 // given back through obj: every interface of an object shares its count.
-template <class S>
-bool SupportsIID(S* obj, const TGUID& iid)
+template <class S> bool SupportsIID(S* obj, const TGUID& iid)
 {
     void* raw = nullptr;
     if (!obj || obj->QueryInterface(iid, &raw) != S_OK || !raw)
@@ -251,16 +237,14 @@ bool SupportsIID(S* obj, const TGUID& iid)
 }
 
 // Convenience: the queried interface, or an empty reference.
-template <QueriedInterface I, class S>
-TRef<I> QueryRef(const TRef<S>& obj)
+template <QueriedInterface I, class S> TRef<I> QueryRef(const TRef<S>& obj)
 {
     TRef<I> out;
     Supports<I>(obj.get(), out);
     return out;
 }
 
-template <QueriedInterface I, class S>
-TRef<I> QueryRef(S* obj)
+template <QueriedInterface I, class S> TRef<I> QueryRef(S* obj)
 {
     TRef<I> out;
     Supports<I>(obj, out);
@@ -330,8 +314,7 @@ protected:
     }
 
 private:
-    template <class Self>
-    static int32_t QueryImplementingObject(Self* self, void** obj)
+    template <class Self> static int32_t QueryImplementingObject(Self* self, void** obj)
     {
         if (*obj != &GLibraryToken) {
             *obj = nullptr;
@@ -340,14 +323,12 @@ private:
         *obj = static_cast<TInterfacedObject*>(self);
         return S_OK;
     }
-    template <class Self>
-    static int32_t QueryEach(Self*, const TGUID&, void** obj)
+    template <class Self> static int32_t QueryEach(Self*, const TGUID&, void** obj)
     {
         *obj = nullptr;
         return E_NOINTERFACE;
     }
-    template <class Self, class I, class... Rest>
-    static int32_t QueryEach(Self* self, const TGUID& iid, void** obj)
+    template <class Self, class I, class... Rest> static int32_t QueryEach(Self* self, const TGUID& iid, void** obj)
     {
         if constexpr (QueriedInterface<I>) {
             if (iid == I::IID) {
@@ -380,8 +361,7 @@ public:                                                                         
 public:                                                                                                                \
     int32_t QueryInterface(const TGUID& iid, void** obj) override                                                      \
     {                                                                                                                  \
-        if (iid != IInterface::IID &&                                                                                  \
-            TInterfacedObject::QueryFromList<Self, __VA_ARGS__>(this, iid, obj) == S_OK)                               \
+        if (iid != IInterface::IID && TInterfacedObject::QueryFromList<Self, __VA_ARGS__>(this, iid, obj) == S_OK)     \
             return S_OK;                                                                                               \
         return Parent::QueryInterface(iid, obj);                                                                       \
     }                                                                                                                  \
@@ -389,8 +369,7 @@ public:                                                                         
     int32_t Release() override { return DoRelease(); }
 
 // Makes a counted object and returns the first counted reference to it.
-template <class T, class... Args>
-TRef<T> MakeCounted(Args&&... args)
+template <class T, class... Args> TRef<T> MakeCounted(Args&&... args)
 {
     T* obj = new T(std::forward<Args>(args)...);
     obj->AfterConstruction();

@@ -3,6 +3,7 @@
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/ModelTools.h"
+#include "Family/ProjectFile/Unit_ProjectFile.h"
 #include "Family/TaluvoCore/Unit_AuxGeometry.h"
 #include "Family/TaluvoCore/Unit_CalcScheme.h"
 #include "Family/TaluvoCore/Unit_DebugTools.h"
@@ -11,7 +12,6 @@
 #include "Family/TaluvoCore/Unit_Plates.h"
 #include "Family/TaluvoCore/Unit_SchemeCheck.h"
 #include "Family/TaluvoCore/Unit_Settings.h"
-#include "Family/ProjectFile/Unit_ProjectFile.h"
 
 #include <QDebug>
 #include <QDir>

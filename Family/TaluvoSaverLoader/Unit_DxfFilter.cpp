@@ -1,9 +1,9 @@
 #include "Family/TaluvoSaverLoader/Unit_DxfFilter.h"
 
+#include "Family/ProjectFile/Unit_ProjectFileError.h"
 #include "Family/TaluvoSaverLoader/Unit_DxfGeometry.h"
 #include "Family/TaluvoSaverLoader/Unit_DxfGroups.h"
 #include "Family/TaluvoSaverLoader/Unit_DxfHatch.h"
-#include "Family/ProjectFile/Unit_ProjectFileError.h"
 
 #include <QString>
 

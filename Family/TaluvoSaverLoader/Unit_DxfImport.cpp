@@ -2,12 +2,12 @@
 
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/Interfaces/TaluvoCore/Undo.h"
-#include "Family/TaluvoSaverLoader/Unit_DxfFilter.h"
-#include "Family/TaluvoSaverLoader/Unit_DxfGeometry.h"
-#include "Family/TaluvoSaverLoader/Unit_DxfText.h"
 #include "Family/ProjectFile/Unit_ProjectFileError.h"
 #include "Family/ProjectFile/Unit_ProjectModel.h"
 #include "Family/ProjectFile/Unit_SafeFile.h"
+#include "Family/TaluvoSaverLoader/Unit_DxfFilter.h"
+#include "Family/TaluvoSaverLoader/Unit_DxfGeometry.h"
+#include "Family/TaluvoSaverLoader/Unit_DxfText.h"
 
 #include "Common/Classes/NotifiableObjects.h"
 

@@ -1,9 +1,9 @@
 #include "Family/TaluvoSaverLoader/Unit_SaverLoader.h"
 
-#include "Family/TaluvoSaverLoader/Unit_DxfImport.h"
 #include "Family/ProjectFile/Unit_ProjectFile.h"
 #include "Family/ProjectFile/Unit_ProjectFileError.h"
 #include "Family/ProjectFile/Unit_SafeFile.h"
+#include "Family/TaluvoSaverLoader/Unit_DxfImport.h"
 
 #include <QDebug>
 #include <QFileInfo>

@@ -193,7 +193,7 @@ private:
 
 using TCombinedVertices = std::deque<std::array<double, 3>>;
 
-void GLAPIENTRY CombineVertex(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* polygonData)
+void GLAPIENTRY CombineVertex(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* polygonData)
 {
     auto* storage = static_cast<TCombinedVertices*>(polygonData);
     storage->push_back({coords[0], coords[1], coords[2]});

@@ -51,7 +51,8 @@ class TEGLBitmapSurface final : public TGLSurface
 {
 public:
     TEGLBitmapSurface(int32_t width, int32_t height)
-        : FOwner(TEGLDisplay::Get()), FDisplay(FOwner->Handle()), FWidth(std::max(width, 1)), FHeight(std::max(height, 1))
+        : FOwner(TEGLDisplay::Get()), FDisplay(FOwner->Handle()), FWidth(std::max(width, 1)),
+          FHeight(std::max(height, 1))
     {
         if (!eglBindAPI(EGL_OPENGL_API))
             throw std::runtime_error(EglError("eglBindAPI"));
@@ -91,9 +92,21 @@ public:
 private:
     EGLConfig ChooseConfig() const
     {
-        const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                     EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                                     EGL_DEPTH_SIZE, 24, EGL_NONE};
+        const EGLint attributes[] = {EGL_SURFACE_TYPE,
+                                     EGL_PBUFFER_BIT,
+                                     EGL_RENDERABLE_TYPE,
+                                     EGL_OPENGL_BIT,
+                                     EGL_RED_SIZE,
+                                     8,
+                                     EGL_GREEN_SIZE,
+                                     8,
+                                     EGL_BLUE_SIZE,
+                                     8,
+                                     EGL_ALPHA_SIZE,
+                                     8,
+                                     EGL_DEPTH_SIZE,
+                                     24,
+                                     EGL_NONE};
         EGLConfig config = nullptr;
         EGLint count = 0;
         if (!eglChooseConfig(FDisplay, attributes, &config, 1, &count) || count < 1)

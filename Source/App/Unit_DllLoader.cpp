@@ -28,10 +28,7 @@ TDllLoader& TDllLoader::GetInstance()
     return *GInstance;
 }
 
-void TDllLoader::FreeInstance()
-{
-    GInstance.reset();
-}
+void TDllLoader::FreeInstance() { GInstance.reset(); }
 
 QString TDllLoader::ProgramFolder()
 {
@@ -41,10 +38,7 @@ QString TDllLoader::ProgramFolder()
     return folder;
 }
 
-void TDllLoader::SetProgramFolder(const QString& folder)
-{
-    GProgramFolder = folder;
-}
+void TDllLoader::SetProgramFolder(const QString& folder) { GProgramFolder = folder; }
 
 TDllLoader::~TDllLoader()
 {

@@ -53,8 +53,7 @@ private:
 // Looks up a factory export and calls it with the caller's out parameter
 // and further arguments; false when the library or export is missing.
 // Usage: CallFactory<TCreateFunc>("TaluvoCore", "CreateProject", OutParam(project)).
-template <class TFunc, class... Args>
-bool CallFactory(const QString& dllName, const char* funcName, Args&&... args)
+template <class TFunc, class... Args> bool CallFactory(const QString& dllName, const char* funcName, Args&&... args)
 {
     void* address = TDllLoader::GetInstance().GetFuncAddr(dllName, funcName);
     if (!address)

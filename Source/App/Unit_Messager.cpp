@@ -52,8 +52,8 @@ void CentreOnScreen(QWidget* widget)
 
 int32_t TMessageBoxPresenter::Present(const TMessageBoxRequest& request)
 {
-    QMessageBox box(request.HasIcon ? TControlHelper::MessageIconOf(request.DlgType) : QMessageBox::NoIcon, request.Caption, request.Text,
-                    ButtonsOf(request.Buttons), QApplication::activeWindow());
+    QMessageBox box(request.HasIcon ? TControlHelper::MessageIconOf(request.DlgType) : QMessageBox::NoIcon,
+                    request.Caption, request.Text, ButtonsOf(request.Buttons), QApplication::activeWindow());
     // The box takes its final size when shown: centre it then.
     if (request.CentredOnScreen)
         QTimer::singleShot(0, &box, [&box] { CentreOnScreen(&box); });

@@ -311,14 +311,12 @@ struct IBGFactory : virtual IInterface
                                                  double screenX1, double screenY1, double screenX2, double screenY2,
                                                  bool isEqualAxes) = 0;
     virtual TRef<IBoundScalerWithCenter> CreateBoundScalerWithCenter() = 0;
-    virtual TRef<IBoundScalerWithCenter> CreateBoundScalerWithCenter(IKVRectangle* physBound,
-                                                                     IKVRectangle* screenBound, bool isEqualAxes,
-                                                                     const TRef<IKVPoint>& centerPhys,
+    virtual TRef<IBoundScalerWithCenter> CreateBoundScalerWithCenter(IKVRectangle* physBound, IKVRectangle* screenBound,
+                                                                     bool isEqualAxes, const TRef<IKVPoint>& centerPhys,
                                                                      const TRef<IKVPoint>& centerScreen) = 0;
     virtual TRef<IBoundScalerWithCenter> CreateBoundScalerWithCenter(double physX1, double physY1, double physX2,
                                                                      double physY2, double screenX1, double screenY1,
-                                                                     double screenX2, double screenY2,
-                                                                     bool isEqualAxes,
+                                                                     double screenX2, double screenY2, bool isEqualAxes,
                                                                      const TRef<IKVPoint>& centerPhys,
                                                                      const TRef<IKVPoint>& centerScreen) = 0;
 };
@@ -407,13 +405,12 @@ struct IPainter : virtual ICustomPainter
     virtual void DrawArrow(double x1, double y1, double x2, double y2, double arrowAngle, double arrowEndLen) = 0;
     virtual void DrawArrow(IKVPoint* point1, IKVPoint* point2, double arrowAngle, double arrowEndLen) = 0;
     virtual void DrawArrowLinearEpure(double x1, double y1, double x2, double y2, double v1, double v2,
-                                      double arrowStepMin, double arrowStepMax, double arrowAngle,
-                                      double arrowEndLen, double allArrowAngle, TColor colorPos, TColor colorNeg,
-                                      IScaler* valueScaler, bool isDrawLine) = 0;
-    virtual void DrawArrowLinearEpure(double x1, double y1, double x2, double y2, double v1, double v2,
-                                      double arrowStepMin, double arrowStepMax, double arrowAngle,
-                                      double arrowEndLen, TColor colorPos, TColor colorNeg, IScaler* valueScaler,
+                                      double arrowStepMin, double arrowStepMax, double arrowAngle, double arrowEndLen,
+                                      double allArrowAngle, TColor colorPos, TColor colorNeg, IScaler* valueScaler,
                                       bool isDrawLine) = 0;
+    virtual void DrawArrowLinearEpure(double x1, double y1, double x2, double y2, double v1, double v2,
+                                      double arrowStepMin, double arrowStepMax, double arrowAngle, double arrowEndLen,
+                                      TColor colorPos, TColor colorNeg, IScaler* valueScaler, bool isDrawLine) = 0;
     virtual void DrawSizeLine(double x1, double y1, double x2, double y2, double distance, double arrowAngle,
                               double arrowEndLen, int32_t screenTextOffset, int32_t screenArrowOffset,
                               bool isHorizontal, bool isPositive, bool isDrawLines, const QString& text) = 0;
@@ -429,8 +426,8 @@ struct IPainter : virtual ICustomPainter
                                   int32_t width, int32_t height) = 0;
     virtual void DrawNonScaleBitmap(PABGRColor colors, double x1, double y1, double x2, double y2, int32_t width,
                                     int32_t height) = 0;
-    virtual void DrawNonScaleBitmapWithID(uint32_t id, PABGRColor colors, double x1, double y1, double x2,
-                                          double y2, int32_t width, int32_t height) = 0;
+    virtual void DrawNonScaleBitmapWithID(uint32_t id, PABGRColor colors, double x1, double y1, double x2, double y2,
+                                          int32_t width, int32_t height) = 0;
     virtual void DrawPicture(IInterface* pictureAccess, double x1, double y1, double x2, double y2) = 0;
 };
 

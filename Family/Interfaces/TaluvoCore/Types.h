@@ -185,4 +185,3 @@ constexpr int32_t SectionShapeSquare = 1;
 constexpr int32_t JetSchemeSquare = 0;
 constexpr int32_t JetSchemeTriangle = 1;
 constexpr int32_t JetSchemeRectangle = 2;
-

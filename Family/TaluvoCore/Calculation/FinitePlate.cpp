@@ -241,8 +241,8 @@ TPlateElementValues TFinitePlate::ElementValues() const
         const Eigen::Vector3d kappa = CurvatureMatrix(Corners(FMesh, t), {1.0 / 3, 1.0 / 3, 1.0 / 3}) * u;
         const double mx = -d * (kappa[0] + nu * kappa[1]), my = -d * (kappa[1] + nu * kappa[0]);
         const double mxy = d * (1 - nu) * kappa[2] / 2;
-        const std::array<double, 9> v{mx,           my,          mxy,           -mx / section, mx / section,
-                                      -my / section, my / section, -mxy / section, mxy / section};
+        const std::array<double, 9> v{
+            mx, my, mxy, -mx / section, mx / section, -my / section, my / section, -mxy / section, mxy / section};
         for (size_t k = 0; k < 9; ++k)
             values[k].push_back(v[k]);
     }

@@ -97,22 +97,54 @@ uint32_t TGDICanvas::Mix(uint32_t p, uint32_t d) const
 {
     uint32_t r = p;
     switch (FPen.Mode) {
-    case TPenMode::pmBlack: r = 0; break;
-    case TPenMode::pmWhite: r = 0xFFFFFF; break;
-    case TPenMode::pmNop: r = d; break;
-    case TPenMode::pmNot: r = ~d; break;
-    case TPenMode::pmCopy: r = p; break;
-    case TPenMode::pmNotCopy: r = ~p; break;
-    case TPenMode::pmMergePenNot: r = p | ~d; break;
-    case TPenMode::pmMaskPenNot: r = p & ~d; break;
-    case TPenMode::pmMergeNotPen: r = ~p | d; break;
-    case TPenMode::pmMaskNotPen: r = ~p & d; break;
-    case TPenMode::pmMerge: r = p | d; break;
-    case TPenMode::pmNotMerge: r = ~(p | d); break;
-    case TPenMode::pmMask: r = p & d; break;
-    case TPenMode::pmNotMask: r = ~(p & d); break;
-    case TPenMode::pmXor: r = p ^ d; break;
-    case TPenMode::pmNotXor: r = ~(p ^ d); break;
+    case TPenMode::pmBlack:
+        r = 0;
+        break;
+    case TPenMode::pmWhite:
+        r = 0xFFFFFF;
+        break;
+    case TPenMode::pmNop:
+        r = d;
+        break;
+    case TPenMode::pmNot:
+        r = ~d;
+        break;
+    case TPenMode::pmCopy:
+        r = p;
+        break;
+    case TPenMode::pmNotCopy:
+        r = ~p;
+        break;
+    case TPenMode::pmMergePenNot:
+        r = p | ~d;
+        break;
+    case TPenMode::pmMaskPenNot:
+        r = p & ~d;
+        break;
+    case TPenMode::pmMergeNotPen:
+        r = ~p | d;
+        break;
+    case TPenMode::pmMaskNotPen:
+        r = ~p & d;
+        break;
+    case TPenMode::pmMerge:
+        r = p | d;
+        break;
+    case TPenMode::pmNotMerge:
+        r = ~(p | d);
+        break;
+    case TPenMode::pmMask:
+        r = p & d;
+        break;
+    case TPenMode::pmNotMask:
+        r = ~(p & d);
+        break;
+    case TPenMode::pmXor:
+        r = p ^ d;
+        break;
+    case TPenMode::pmNotXor:
+        r = ~(p ^ d);
+        break;
     }
     return r & 0xFFFFFF;
 }

@@ -62,8 +62,7 @@ private:
     bool BrushCovers(int32_t x, int32_t y, uint32_t& color) const;
     bool PenCovers(int32_t along, uint32_t& color) const;
     uint32_t Mix(uint32_t source, uint32_t destination) const;
-    template <class TCombine>
-    void Compose(int32_t left, int32_t top, const TPixelBitmap& picture, TCombine combine);
+    template <class TCombine> void Compose(int32_t left, int32_t top, const TPixelBitmap& picture, TCombine combine);
 
     TPenState FPen;
     TBrushState FBrush;

@@ -545,8 +545,8 @@ TRef<IOGLEntity> Rect(TEntitySettings s, double x1, double y1, double x2, double
 {
     return MakeCounted<TOGLRect>(std::move(s), x1, y1, x2, y2);
 }
-TRef<IOGLEntity> TextRect(TEntitySettings s, double x1, double y1, double x2, double y2, QString text,
-                          uint32_t flags, TTextExtent size)
+TRef<IOGLEntity> TextRect(TEntitySettings s, double x1, double y1, double x2, double y2, QString text, uint32_t flags,
+                          TTextExtent size)
 {
     return MakeCounted<TOGLTextRect>(std::move(s), x1, y1, x2, y2, std::move(text), flags, size);
 }
@@ -574,8 +574,8 @@ TRef<IOGLEntity> Picture(TEntitySettings s, double x1, double y1, double x2, dou
 {
     return MakeCounted<TOGLPicture>(std::move(s), x1, y1, x2, y2, texture);
 }
-TRef<IOGLEntity> Pixels(TEntitySettings s, double x1, double y1, double x2, double y2, PABGRColor colors,
-                        int32_t width, int32_t height)
+TRef<IOGLEntity> Pixels(TEntitySettings s, double x1, double y1, double x2, double y2, PABGRColor colors, int32_t width,
+                        int32_t height)
 {
     return MakeCounted<TOGLPixels>(std::move(s), x1, y1, x2, y2, colors, width, height);
 }

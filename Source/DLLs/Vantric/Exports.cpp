@@ -4,12 +4,6 @@
 #include "Source/DLLs/Vantric/Factory.h"
 #include "Source/DLLs/Vantric/Painter.h"
 
-TALUVO_EXPORT void CreatePainter(IPainter** painter)
-{
-    *painter = MakeCounted<TOGLPainter>().Detach();
-}
+TALUVO_EXPORT void CreatePainter(IPainter** painter) { *painter = MakeCounted<TOGLPainter>().Detach(); }
 
-TALUVO_EXPORT void CreateFactory(IBGFactory** factory)
-{
-    *factory = MakeCounted<TOGLFactory>().Detach();
-}
+TALUVO_EXPORT void CreateFactory(IBGFactory** factory) { *factory = MakeCounted<TOGLFactory>().Detach(); }

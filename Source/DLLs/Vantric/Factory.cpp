@@ -84,21 +84,20 @@ TRef<IBGFont> TOGLFactory::CreateFont(TColor color, const QString& name, int32_t
 TRef<IBoundScaler> TOGLFactory::CreateScreenScaler(double viewPortX1, double viewPortY1, double viewPortX2,
                                                    double viewPortY2)
 {
-    return MakeCounted<TBoundScaler>(viewPortX1, viewPortY1, viewPortX2, viewPortY2, viewPortX1, viewPortY1,
-                                     viewPortX2, viewPortY2, false);
+    return MakeCounted<TBoundScaler>(viewPortX1, viewPortY1, viewPortX2, viewPortY2, viewPortX1, viewPortY1, viewPortX2,
+                                     viewPortY2, false);
 }
 
 TRef<IBoundScaler> TOGLFactory::CreateBoundScaler() { return TBoundScaler::CreateEmpty(); }
 
-TRef<IBoundScaler> TOGLFactory::CreateBoundScaler(IKVRectangle* physBound, IKVRectangle* screenBound,
-                                                  bool isEqualAxes)
+TRef<IBoundScaler> TOGLFactory::CreateBoundScaler(IKVRectangle* physBound, IKVRectangle* screenBound, bool isEqualAxes)
 {
     return MakeCounted<TBoundScaler>(physBound, screenBound, isEqualAxes);
 }
 
 TRef<IBoundScaler> TOGLFactory::CreateBoundScaler(double physX1, double physY1, double physX2, double physY2,
-                                                  double screenX1, double screenY1, double screenX2,
-                                                  double screenY2, bool isEqualAxes)
+                                                  double screenX1, double screenY1, double screenX2, double screenY2,
+                                                  bool isEqualAxes)
 {
     return MakeCounted<TBoundScaler>(physX1, physY1, physX2, physY2, screenX1, screenY1, screenX2, screenY2,
                                      isEqualAxes);
@@ -117,9 +116,10 @@ TRef<IBoundScalerWithCenter> TOGLFactory::CreateBoundScalerWithCenter(IKVRectang
     return MakeCounted<TBoundScalerWithCenter>(physBound, screenBound, isEqualAxes, centerPhys, centerScreen);
 }
 
-TRef<IBoundScalerWithCenter> TOGLFactory::CreateBoundScalerWithCenter(
-    double physX1, double physY1, double physX2, double physY2, double screenX1, double screenY1, double screenX2,
-    double screenY2, bool isEqualAxes, const TRef<IKVPoint>& centerPhys, const TRef<IKVPoint>& centerScreen)
+TRef<IBoundScalerWithCenter>
+TOGLFactory::CreateBoundScalerWithCenter(double physX1, double physY1, double physX2, double physY2, double screenX1,
+                                         double screenY1, double screenX2, double screenY2, bool isEqualAxes,
+                                         const TRef<IKVPoint>& centerPhys, const TRef<IKVPoint>& centerScreen)
 {
     return MakeCounted<TBoundScalerWithCenter>(physX1, physY1, physX2, physY2, screenX1, screenY1, screenX2, screenY2,
                                                isEqualAxes, centerPhys, centerScreen);

@@ -37,18 +37,16 @@ public:
     TRef<IBoundScaler> CreateScreenScaler(double viewPortX1, double viewPortY1, double viewPortX2,
                                           double viewPortY2) override;
     TRef<IBoundScaler> CreateBoundScaler() override;
-    TRef<IBoundScaler> CreateBoundScaler(IKVRectangle* physBound, IKVRectangle* screenBound,
-                                         bool isEqualAxes) override;
-    TRef<IBoundScaler> CreateBoundScaler(double physX1, double physY1, double physX2, double physY2,
-                                         double screenX1, double screenY1, double screenX2, double screenY2,
-                                         bool isEqualAxes) override;
+    TRef<IBoundScaler> CreateBoundScaler(IKVRectangle* physBound, IKVRectangle* screenBound, bool isEqualAxes) override;
+    TRef<IBoundScaler> CreateBoundScaler(double physX1, double physY1, double physX2, double physY2, double screenX1,
+                                         double screenY1, double screenX2, double screenY2, bool isEqualAxes) override;
     TRef<IBoundScalerWithCenter> CreateBoundScalerWithCenter() override;
     TRef<IBoundScalerWithCenter> CreateBoundScalerWithCenter(IKVRectangle* physBound, IKVRectangle* screenBound,
                                                              bool isEqualAxes, const TRef<IKVPoint>& centerPhys,
                                                              const TRef<IKVPoint>& centerScreen) override;
-    TRef<IBoundScalerWithCenter> CreateBoundScalerWithCenter(double physX1, double physY1, double physX2,
-                                                             double physY2, double screenX1, double screenY1,
-                                                             double screenX2, double screenY2, bool isEqualAxes,
+    TRef<IBoundScalerWithCenter> CreateBoundScalerWithCenter(double physX1, double physY1, double physX2, double physY2,
+                                                             double screenX1, double screenY1, double screenX2,
+                                                             double screenY2, bool isEqualAxes,
                                                              const TRef<IKVPoint>& centerPhys,
                                                              const TRef<IKVPoint>& centerScreen) override;
 

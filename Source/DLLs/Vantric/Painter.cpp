@@ -63,7 +63,10 @@ void TOGLCustomPainter::UpdateScreenBound()
 }
 
 // The canvas draws on the surface of the current context.
-void TOGLCustomPainter::UpdateDrawCanvas() { FDrawCanvas.SetHandle(FContext ? FContext->GetCanvas()->GetHandle() : nullptr); }
+void TOGLCustomPainter::UpdateDrawCanvas()
+{
+    FDrawCanvas.SetHandle(FContext ? FContext->GetCanvas()->GetHandle() : nullptr);
+}
 
 void TOGLCustomPainter::SetViewport(TNativeWindow wnd, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
@@ -177,8 +180,7 @@ int32_t TOGLCustomPainter::PixelX(double x, int32_t offset)
 
 int32_t TOGLCustomPainter::PixelY(double y, int32_t offset)
 {
-    return ToPixel(y, FScaler->PhysToScreenY(y), FactorIsPositive(FScaler.get(), false), FViewportRect.Bottom,
-                   offset);
+    return ToPixel(y, FScaler->PhysToScreenY(y), FactorIsPositive(FScaler.get(), false), FViewportRect.Bottom, offset);
 }
 
 // --------------------------------------------------------------- painter
@@ -251,8 +253,7 @@ void TOGLPainter::ObjectChanged(IInterface* sender)
         FIsFontChanged = true;
 }
 
-template <class I>
-void TOGLPainter::ReplaceSetting(TRef<I>& field, const TRef<I>& value, bool& changedFlag)
+template <class I> void TOGLPainter::ReplaceSetting(TRef<I>& field, const TRef<I>& value, bool& changedFlag)
 {
     // A missing setting would leave the entities nothing to draw with.
     if (!value || value == field)
@@ -338,7 +339,8 @@ void TOGLPainter::BeginPaint()
 void TOGLPainter::EndPaint()
 {
     if (FLockCount <= 0)
-        throw Exception(QStringLiteral("TPainter.EndPaint: it is impossible to use EndPaint if BeginPaint was not been used"));
+        throw Exception(
+            QStringLiteral("TPainter.EndPaint: it is impossible to use EndPaint if BeginPaint was not been used"));
     --FLockCount;
     if (FLockCount == 0 && FIsBuffered)
         RenderAndSwap();
@@ -492,8 +494,7 @@ double TOGLPainter::GetTextHeight(const QString& text)
 void TOGLPainter::DrawTransparentRectangle(double x1, double y1, double x2, double y2, TColor transparentColor)
 {
     ApplyChangesToCanvas();
-    FDrawCanvas.DrawTransparentRectangle(PixelX(x1, 0), PixelY(y1, 0), PixelX(x2, 1), PixelY(y2, 1),
-                                         transparentColor);
+    FDrawCanvas.DrawTransparentRectangle(PixelX(x1, 0), PixelY(y1, 0), PixelX(x2, 1), PixelY(y2, 1), transparentColor);
 }
 
 void TOGLPainter::DrawAlphaBlendRectangle(double x1, double y1, double x2, double y2, uint8_t opacity)
@@ -628,9 +629,8 @@ void TOGLPainter::DrawArrow(double x1, double y1, double x2, double y2, double a
 }
 
 void TOGLPainter::DrawArrowLinearEpure(double x1, double y1, double x2, double y2, double v1, double v2,
-                                       double arrowStepMin, double arrowStepMax, double arrowAngle,
-                                       double arrowEndLen, TColor colorPos, TColor colorNeg, IScaler* valueScaler,
-                                       bool isDrawLine)
+                                       double arrowStepMin, double arrowStepMax, double arrowAngle, double arrowEndLen,
+                                       TColor colorPos, TColor colorNeg, IScaler* valueScaler, bool isDrawLine)
 {
     DrawArrowLinearEpure(x1, y1, x2, y2, v1, v2, arrowStepMin, arrowStepMax, arrowAngle, arrowEndLen, NaN, colorPos,
                          colorNeg, valueScaler, isDrawLine);
@@ -638,8 +638,8 @@ void TOGLPainter::DrawArrowLinearEpure(double x1, double y1, double x2, double y
 
 // One arrow or line of a diagram keeps its own colour: the painter's pen
 // takes the colour, and the entities record a copy of the pen.
-void TOGLPainter::DrawEpureArrow(const TLPoint& from, const TLPoint& to, TColor color, bool isArrow,
-                                 double arrowAngle, double arrowEndLen)
+void TOGLPainter::DrawEpureArrow(const TLPoint& from, const TLPoint& to, TColor color, bool isArrow, double arrowAngle,
+                                 double arrowEndLen)
 {
     FPen->SetColor(color);
     FEntityPen = FPen->Clone();
@@ -651,9 +651,9 @@ void TOGLPainter::DrawEpureArrow(const TLPoint& from, const TLPoint& to, TColor 
 }
 
 void TOGLPainter::DrawArrowLinearEpure(double x1, double y1, double x2, double y2, double v1, double v2,
-                                       double arrowStepMin, double arrowStepMax, double arrowAngle,
-                                       double arrowEndLen, double allArrowAngle, TColor colorPos, TColor colorNeg,
-                                       IScaler* valueScaler, bool isDrawLine)
+                                       double arrowStepMin, double arrowStepMax, double arrowAngle, double arrowEndLen,
+                                       double allArrowAngle, TColor colorPos, TColor colorNeg, IScaler* valueScaler,
+                                       bool isDrawLine)
 {
     ApplyChangesToCanvas();
     const double length = std::hypot(x2 - x1, y2 - y1);
@@ -710,8 +710,8 @@ void TOGLPainter::DrawSizeLine(double x1, double y1, double x2, double y2, doubl
                                bool isPositive, bool isDrawLines, const QString& text)
 {
     constexpr double inf = std::numeric_limits<double>::infinity();
-    const double off = isHorizontal ? FScaler->ScreenToPhysDY(screenTextOffset)
-                                    : FScaler->ScreenToPhysDX(screenTextOffset);
+    const double off =
+        isHorizontal ? FScaler->ScreenToPhysDY(screenTextOffset) : FScaler->ScreenToPhysDX(screenTextOffset);
     TLPoint a, b, ext;
     if (isHorizontal) {
         const double yL = isPositive ? std::max(y1, y2) + distance : std::min(y1, y2) - distance;

@@ -183,8 +183,7 @@ private:
     void ReleaseContextResources();
     void Subscribe(IInterface* setting);
     void Unsubscribe(IInterface* setting);
-    template <class I>
-    void ReplaceSetting(TRef<I>& field, const TRef<I>& value, bool& changedFlag);
+    template <class I> void ReplaceSetting(TRef<I>& field, const TRef<I>& value, bool& changedFlag);
     void DrawEpureArrow(const TLPoint& from, const TLPoint& to, TColor color, bool isArrow, double arrowAngle,
                         double arrowEndLen);
 

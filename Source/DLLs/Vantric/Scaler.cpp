@@ -52,8 +52,8 @@ double TCustomScaler::ScreenToPhysY(double y)
     return (y - FScreenBasePoint->GetY()) * FScreenToPhysCoefs->GetY() + FPhysBasePoint->GetY();
 }
 
-TBoundScaler::TBoundScaler(double physX1, double physY1, double physX2, double physY2, double screenX1,
-                           double screenY1, double screenX2, double screenY2, bool isEqualAxes)
+TBoundScaler::TBoundScaler(double physX1, double physY1, double physX2, double physY2, double screenX1, double screenY1,
+                           double screenX2, double screenY2, bool isEqualAxes)
     : FPhysBound(GlobalFactory().CreateRectangle(physX1, physY1, physX2, physY2)),
       FScreenBound(GlobalFactory().CreateRectangle(screenX1, screenY1, screenX2, screenY2)), FIsEqualAxes(isEqualAxes)
 {
@@ -64,7 +64,10 @@ TBoundScaler::TBoundScaler(IKVRectangle* physBound, IKVRectangle* screenBound, b
 {
 }
 
-TRef<TBoundScaler> TBoundScaler::CreateEmpty() { return MakeCounted<TBoundScaler>(NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, false); }
+TRef<TBoundScaler> TBoundScaler::CreateEmpty()
+{
+    return MakeCounted<TBoundScaler>(NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, false);
+}
 
 TRef<IBoundScaler> TBoundScaler::Clone()
 {
@@ -126,7 +129,8 @@ void TBoundScaler::ApplyEqualAxes()
         FPhysBasePoint->SetX(GetPhysX1()), FScreenBasePoint->SetX(GetScreenX1());
         break;
     case THAlign::haCenter:
-        FPhysBasePoint->SetX((GetPhysX1() + GetPhysX2()) / 2), FScreenBasePoint->SetX((GetScreenX1() + GetScreenX2()) / 2);
+        FPhysBasePoint->SetX((GetPhysX1() + GetPhysX2()) / 2),
+            FScreenBasePoint->SetX((GetScreenX1() + GetScreenX2()) / 2);
         break;
     case THAlign::haRight:
         FPhysBasePoint->SetX(GetPhysX2()), FScreenBasePoint->SetX(GetScreenX2());
@@ -139,7 +143,8 @@ void TBoundScaler::ApplyEqualAxes()
         FPhysBasePoint->SetY(GetPhysY1()), FScreenBasePoint->SetY(GetScreenY1());
         break;
     case TVAlign::vaCenter:
-        FPhysBasePoint->SetY((GetPhysY1() + GetPhysY2()) / 2), FScreenBasePoint->SetY((GetScreenY1() + GetScreenY2()) / 2);
+        FPhysBasePoint->SetY((GetPhysY1() + GetPhysY2()) / 2),
+            FScreenBasePoint->SetY((GetScreenY1() + GetScreenY2()) / 2);
         break;
     case TVAlign::vaBottom:
         FPhysBasePoint->SetY(GetPhysY2()), FScreenBasePoint->SetY(GetScreenY2());
@@ -193,8 +198,7 @@ void TBoundScaler::TranslateByScreen(double dx, double dy)
 
 TBoundScalerWithCenter::TBoundScalerWithCenter(double physX1, double physY1, double physX2, double physY2,
                                                double screenX1, double screenY1, double screenX2, double screenY2,
-                                               bool isEqualAxes, TRef<IKVPoint> centerPhys,
-                                               TRef<IKVPoint> centerScreen)
+                                               bool isEqualAxes, TRef<IKVPoint> centerPhys, TRef<IKVPoint> centerScreen)
     : TBoundScaler(physX1, physY1, physX2, physY2, screenX1, screenY1, screenX2, screenY2, isEqualAxes),
       FCenterPhys(std::move(centerPhys)), FCenterScreen(std::move(centerScreen))
 {
@@ -224,7 +228,9 @@ TAxis NarrowToCenter(TAxis axis, double centerPhys, double centerScreen)
 {
     if (std::isnan(centerPhys) || std::isnan(centerScreen))
         return axis;
-    const auto clamp = [](double v, double first, double second) { return v < first ? first : (v > second ? second : v); };
+    const auto clamp = [](double v, double first, double second) {
+        return v < first ? first : (v > second ? second : v);
+    };
     const double cP = clamp(centerPhys, axis.P1, axis.P2), cS = clamp(centerScreen, axis.S1, axis.S2);
     const double kLow = Ratio(axis.P1, cP, axis.S1, cS), kHigh = Ratio(axis.P2, cP, axis.S2, cS);
     if (kLow < kHigh && std::abs(kLow) > 1e-12)
@@ -241,10 +247,10 @@ void TBoundScalerWithCenter::Refresh()
 {
     if (!BoundsAreValid())
         return;
-    const TAxis x = NarrowToCenter({GetPhysX1(), GetPhysX2(), GetScreenX1(), GetScreenX2()}, XOf(FCenterPhys),
-                                   XOf(FCenterScreen));
-    const TAxis y = NarrowToCenter({GetPhysY1(), GetPhysY2(), GetScreenY1(), GetScreenY2()}, YOf(FCenterPhys),
-                                   YOf(FCenterScreen));
+    const TAxis x =
+        NarrowToCenter({GetPhysX1(), GetPhysX2(), GetScreenX1(), GetScreenX2()}, XOf(FCenterPhys), XOf(FCenterScreen));
+    const TAxis y =
+        NarrowToCenter({GetPhysY1(), GetPhysY2(), GetScreenY1(), GetScreenY2()}, YOf(FCenterPhys), YOf(FCenterScreen));
     FPhysBound->SetData(x.P1, y.P1, x.P2, y.P2);
     FScreenBound->SetData(x.S1, y.S1, x.S2, y.S2);
     TBoundScaler::Refresh();

@@ -118,8 +118,7 @@ protected:
 private:
     static double Coordinate(const TRef<IKVRectangle>& bound, double (IKVRectangle::*getter)());
     void SetCoordinate(TRef<IKVRectangle>& bound, void (IKVRectangle::*setter)(double), double value);
-    template <class T>
-    void ChangeAndRefresh(T& field, T value)
+    template <class T> void ChangeAndRefresh(T& field, T value)
     {
         if (field == value)
             return;
@@ -139,9 +138,9 @@ class TBoundScalerWithCenter : public TBoundScaler, public virtual IBoundScalerW
     TALUVO_INTERFACES_INHERITED(TBoundScalerWithCenter, TBoundScaler, IBoundScalerWithCenter)
 
 public:
-    TBoundScalerWithCenter(double physX1, double physY1, double physX2, double physY2, double screenX1,
-                           double screenY1, double screenX2, double screenY2, bool isEqualAxes,
-                           TRef<IKVPoint> centerPhys, TRef<IKVPoint> centerScreen);
+    TBoundScalerWithCenter(double physX1, double physY1, double physX2, double physY2, double screenX1, double screenY1,
+                           double screenX2, double screenY2, bool isEqualAxes, TRef<IKVPoint> centerPhys,
+                           TRef<IKVPoint> centerScreen);
     TBoundScalerWithCenter(IKVRectangle* physBound, IKVRectangle* screenBound, bool isEqualAxes,
                            TRef<IKVPoint> centerPhys, TRef<IKVPoint> centerScreen);
     // All coordinates NaN, equal axes off, no centres.

@@ -66,8 +66,7 @@ public:
     TRef<IBGBrush> Clone() override;
 
 private:
-    template <class T>
-    void ChangeTyped(T& field, const T& value, TBrushType brushType)
+    template <class T> void ChangeTyped(T& field, const T& value, TBrushType brushType)
     {
         if (field == value)
             return;

@@ -28,8 +28,7 @@ protected:
     void NotifyObservers();
 
     // Stores value and notifies once when it differs from field.
-    template <class T>
-    void Change(T& field, const T& value)
+    template <class T> void Change(T& field, const T& value)
     {
         if (field == value)
             return;

@@ -20,7 +20,7 @@ typedef struct ssl_ctx_st SSL_CTX;
 // seeing the test thread's lock in that exchange (OpenSSL is not instrumented).
 // Those tests skip themselves there and run in every other build.
 #if defined(__SANITIZE_THREAD__)
-#define SKIP_HELD_TLS_EXCHANGE_UNDER_TSAN() \
+#define SKIP_HELD_TLS_EXCHANGE_UNDER_TSAN()                                                                            \
     GTEST_SKIP() << "held-open TLS exchange: not analysable by ThreadSanitizer with uninstrumented OpenSSL"
 #else
 #define SKIP_HELD_TLS_EXCHANGE_UNDER_TSAN() (void)0

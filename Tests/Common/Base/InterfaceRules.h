@@ -24,8 +24,7 @@ struct TInterfaceProbe
     IInterface* (*AsInterface)(void* queried) = nullptr;
 };
 
-template <QueriedInterface I>
-TInterfaceProbe Probe()
+template <QueriedInterface I> TInterfaceProbe Probe()
 {
     return {I::IID, [](void* queried) -> IInterface* { return static_cast<I*>(queried); }};
 }

@@ -115,12 +115,14 @@ TEST(Interfaces, CountsAreAtomicAcrossThreads)
     EXPECT_EQ(animal->Release(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runtime, InterfaceRules,
-    testing::Values(InterfaceRulesCase{"TAnimal", [] { return TRef<IInterface>(MakeCounted<TAnimal>()); },
-                                       {Probe<IAnimal>()}},
-                    InterfaceRulesCase{"TDog", [] { return TRef<IInterface>(TRef<IDog>(MakeCounted<TDog>())); },
-                                       {Probe<IAnimal>(), Probe<IDog>()}}),
-    [](const testing::TestParamInfo<InterfaceRulesCase>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Runtime, InterfaceRules,
+                         testing::Values(InterfaceRulesCase{"TAnimal",
+                                                            [] { return TRef<IInterface>(MakeCounted<TAnimal>()); },
+                                                            {Probe<IAnimal>()}},
+                                         InterfaceRulesCase{
+                                             "TDog",
+                                             [] { return TRef<IInterface>(TRef<IDog>(MakeCounted<TDog>())); },
+                                             {Probe<IAnimal>(), Probe<IDog>()}}),
+                         [](const testing::TestParamInfo<InterfaceRulesCase>& info) { return info.param.Name; });
 
 } // namespace

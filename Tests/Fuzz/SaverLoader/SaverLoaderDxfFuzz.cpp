@@ -3,10 +3,10 @@
 // underlay, which the core must accept. Anything else (another exception, a
 // crash, a sanitizer report) is a finding.
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
-#include "Family/TaluvoCore/Unit_Project.h"
-#include "Family/TaluvoSaverLoader/Unit_DxfImport.h"
 #include "Family/ProjectFile/Unit_ProjectFileError.h"
 #include "Family/ProjectFile/Unit_ProjectModel.h"
+#include "Family/TaluvoCore/Unit_Project.h"
+#include "Family/TaluvoSaverLoader/Unit_DxfImport.h"
 
 #include <cstdint>
 

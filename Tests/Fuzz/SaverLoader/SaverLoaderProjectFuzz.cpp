@@ -4,9 +4,9 @@
 // EProjectFileError, or loaded; a loaded project must save, and the saved
 // text must load again and save as the same text. Anything else (another
 // exception, a crash, a sanitizer report) is a finding.
-#include "Family/TaluvoCore/Unit_Project.h"
 #include "Family/ProjectFile/Unit_ProjectFile.h"
 #include "Family/ProjectFile/Unit_ProjectFileError.h"
+#include "Family/TaluvoCore/Unit_Project.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -11,10 +11,7 @@ namespace {
 
 TBookScript* GScript = nullptr;
 
-QString Quoted(const QString& text)
-{
-    return u'"' + text + u'"';
-}
+QString Quoted(const QString& text) { return u'"' + text + u'"'; }
 
 class TFakeSoilList : public TInterfacedObject, public virtual ISoilList
 {
@@ -84,10 +81,7 @@ private:
 
 } // namespace
 
-TALUVO_EXPORT void SetBookScript(TBookScript* script)
-{
-    GScript = script;
-}
+TALUVO_EXPORT void SetBookScript(TBookScript* script) { GScript = script; }
 
 TALUVO_EXPORT void CreateSoilReferenceBook(ISoilReferenceBook** result)
 {

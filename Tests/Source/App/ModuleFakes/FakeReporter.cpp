@@ -10,10 +10,7 @@
 
 namespace {
 
-QString Given(bool isSet)
-{
-    return isSet ? QStringLiteral("object") : QStringLiteral("nil");
-}
+QString Given(bool isSet) { return isSet ? QStringLiteral("object") : QStringLiteral("nil"); }
 
 class TFakeSectionSettings : public TInterfacedObject, public virtual ISoilSectionSettings
 {
@@ -27,10 +24,7 @@ public:
     {
         FLog << QStringLiteral("SetSecLineCoords(%1, %2, %3, %4)").arg(x1).arg(y1).arg(x2).arg(y2);
     }
-    void GetSecLineCoords(double& x1, double& y1, double& x2, double& y2) override
-    {
-        x1 = 0, y1 = 0, x2 = 20, y2 = 20;
-    }
+    void GetSecLineCoords(double& x1, double& y1, double& x2, double& y2) override { x1 = 0, y1 = 0, x2 = 20, y2 = 20; }
 
 private:
     QStringList& FLog;
@@ -136,10 +130,7 @@ private:
 
 } // namespace
 
-TALUVO_EXPORT void CreateOstrina(IOstrelExt** result)
-{
-    *result = MakeCounted<TFakeOstrel>().Detach();
-}
+TALUVO_EXPORT void CreateOstrina(IOstrelExt** result) { *result = MakeCounted<TFakeOstrel>().Detach(); }
 
 TALUVO_EXPORT void CreateTaluvoReportWordGenerator(ITaluvoReportGenerator** result)
 {

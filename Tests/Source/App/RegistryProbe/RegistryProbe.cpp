@@ -28,7 +28,4 @@ __attribute__((destructor)) void ReportUnload()
 }
 } // namespace
 
-TALUVO_EXPORT void CreateRegistryProbe(IRegistryProbe** result)
-{
-    *result = MakeCounted<TRegistryProbe>().Detach();
-}
+TALUVO_EXPORT void CreateRegistryProbe(IRegistryProbe** result) { *result = MakeCounted<TRegistryProbe>().Detach(); }

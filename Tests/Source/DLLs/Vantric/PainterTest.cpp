@@ -7,8 +7,8 @@
 #include "Common/Unit_CommonExceptions.h"
 
 #include <QColor>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -105,8 +105,7 @@ void DrawScene(IPainter* painter, IBGFactory* factory, TSceneData& data)
     TRef<IBoundScaler> values = factory->CreateBoundScaler(0, 479, 639, 0, 0, 0, 639, 479, false);
     painter->DrawArrowLinearEpure(220, 180, 380, 180, 30, -30, 10, 30, Pi / 6, 6, Green, Purple, values.get(), true);
     // A diagram whose steps round to 0 pixels: nothing at all.
-    painter->DrawArrowLinearEpure(420, 130, 520, 130, 30, -30, 0.2, 0.3, Pi / 6, 6, Green, Purple, values.get(),
-                                  true);
+    painter->DrawArrowLinearEpure(420, 130, 520, 130, 30, -30, 0.2, 0.3, Pi / 6, 6, Green, Purple, values.get(), true);
 
     painter->SetPen(factory->CreatePen(Black, TPenMode::pmCopy, TPenStyle::psSolid, 1));
     painter->DrawSizeLine(420, 20, 600, 20, 40, Pi / 6, 8, 5, 0, true, true, true, QStringLiteral("180"));
@@ -173,7 +172,6 @@ struct TFormatCase
 
 void PrintTo(const TFormatCase& c, std::ostream* os) { *os << c.Name; }
 
-
 class PainterPictureTest : public testing::TestWithParam<TFormatCase>
 {
 protected:
@@ -200,7 +198,8 @@ TEST_P(PainterPictureTest, DrawsEveryPrimitiveWhereExpected)
     const int tolerance = GetParam().Tolerance;
     for (const TProbe& probe : Probes())
         EXPECT_LE(Distance(image.pixel(probe.X, probe.Y), probe.Expected), tolerance + 24)
-            << probe.Name << " at " << probe.X << "," << probe.Y << ": " << QColor(image.pixel(probe.X, probe.Y)).name().toStdString();
+            << probe.Name << " at " << probe.X << "," << probe.Y << ": "
+            << QColor(image.pixel(probe.X, probe.Y)).name().toStdString();
 
     // The dashed line alternates between its colour and the background.
     const QRect dashRow(30, Row(280), 260, 1);
@@ -218,13 +217,12 @@ TEST_P(PainterPictureTest, DrawsEveryPrimitiveWhereExpected)
     EXPECT_GT(dimensionText.width() * dimensionText.height() - CountNear(image, dimensionText, White, 60), 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, PainterPictureTest,
-    testing::Values(TFormatCase{"Png", QStringLiteral("scene.png"), "PNG", 0},
-                    TFormatCase{"Jpeg", QStringLiteral("scene.jpg"), "JPEG", 24},
-                    TFormatCase{"UpperCaseJpgIsBmp", QStringLiteral("scene.JPG"), "BMP", 0},
-                    TFormatCase{"Bmp", QStringLiteral("scene.bmp"), "BMP", 0}),
-    [](const testing::TestParamInfo<TFormatCase>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Formats, PainterPictureTest,
+                         testing::Values(TFormatCase{"Png", QStringLiteral("scene.png"), "PNG", 0},
+                                         TFormatCase{"Jpeg", QStringLiteral("scene.jpg"), "JPEG", 24},
+                                         TFormatCase{"UpperCaseJpgIsBmp", QStringLiteral("scene.JPG"), "BMP", 0},
+                                         TFormatCase{"Bmp", QStringLiteral("scene.bmp"), "BMP", 0}),
+                         [](const testing::TestParamInfo<TFormatCase>& info) { return info.param.Name; });
 
 TEST(PainterTest, ReleasedPainterLeavesNoObserverBehind)
 {

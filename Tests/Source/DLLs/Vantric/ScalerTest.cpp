@@ -21,7 +21,6 @@ struct TScalerCase
 
 void PrintTo(const TScalerCase& c, std::ostream* os) { *os << c.Name; }
 
-
 class ScalerTableTest : public testing::TestWithParam<TScalerCase>
 {
 };
@@ -41,20 +40,63 @@ TEST_P(ScalerTableTest, MapsBothWays)
     EXPECT_DOUBLE_EQ(scaler->GetUPhysX2(), c.UPhysX2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scalers, ScalerTableTest,
-    testing::Values(
-        TScalerCase{"Stretched", {0, 0, 100, 50}, {0, 0, 200, 200}, false, TEqualAxesAdjustMethod::eaamMax,
-                    50, 25, 100, 100, 0, 100},
-        TScalerCase{"EqualAxesFillsScreen", {0, 0, 100, 50}, {0, 0, 200, 200}, true,
-                    TEqualAxesAdjustMethod::eaamMax, 50, 0, 100, 0, 25, 75},
-        TScalerCase{"EqualAxesShowsAll", {0, 0, 100, 50}, {0, 0, 200, 200}, true, TEqualAxesAdjustMethod::eaamMin,
-                    50, 0, 100, 0, 0, 100},
-        TScalerCase{"YUpOnYDown", {0, 0, 100, 100}, {0, 100, 200, 0}, true, TEqualAxesAdjustMethod::eaamY, 50, 100,
-                    100, 0, -50, 150},
-        TScalerCase{"DegenerateAxisMapsToBase", {5, 0, 5, 10}, {0, 0, 100, 100}, false,
-                    TEqualAxesAdjustMethod::eaamMax, 5, 10, 0, 100, 5, 5}),
-    [](const testing::TestParamInfo<TScalerCase>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Scalers, ScalerTableTest,
+                         testing::Values(TScalerCase{"Stretched",
+                                                     {0, 0, 100, 50},
+                                                     {0, 0, 200, 200},
+                                                     false,
+                                                     TEqualAxesAdjustMethod::eaamMax,
+                                                     50,
+                                                     25,
+                                                     100,
+                                                     100,
+                                                     0,
+                                                     100},
+                                         TScalerCase{"EqualAxesFillsScreen",
+                                                     {0, 0, 100, 50},
+                                                     {0, 0, 200, 200},
+                                                     true,
+                                                     TEqualAxesAdjustMethod::eaamMax,
+                                                     50,
+                                                     0,
+                                                     100,
+                                                     0,
+                                                     25,
+                                                     75},
+                                         TScalerCase{"EqualAxesShowsAll",
+                                                     {0, 0, 100, 50},
+                                                     {0, 0, 200, 200},
+                                                     true,
+                                                     TEqualAxesAdjustMethod::eaamMin,
+                                                     50,
+                                                     0,
+                                                     100,
+                                                     0,
+                                                     0,
+                                                     100},
+                                         TScalerCase{"YUpOnYDown",
+                                                     {0, 0, 100, 100},
+                                                     {0, 100, 200, 0},
+                                                     true,
+                                                     TEqualAxesAdjustMethod::eaamY,
+                                                     50,
+                                                     100,
+                                                     100,
+                                                     0,
+                                                     -50,
+                                                     150},
+                                         TScalerCase{"DegenerateAxisMapsToBase",
+                                                     {5, 0, 5, 10},
+                                                     {0, 0, 100, 100},
+                                                     false,
+                                                     TEqualAxesAdjustMethod::eaamMax,
+                                                     5,
+                                                     10,
+                                                     0,
+                                                     100,
+                                                     5,
+                                                     5}),
+                         [](const testing::TestParamInfo<TScalerCase>& info) { return info.param.Name; });
 
 TEST(ScalerTest, NegativeFactorKeepsItsSignUnderEqualAxes)
 {

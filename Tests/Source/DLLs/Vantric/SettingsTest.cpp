@@ -60,7 +60,6 @@ struct TChangeCase
 
 void PrintTo(const TChangeCase& c, std::ostream* os) { *os << c.Name; }
 
-
 class SettingChangeTest : public SettingsTest, public testing::WithParamInterface<TChangeCase>
 {
 };
@@ -92,10 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         TChangeCase{"PenWidthSame", NewPen, [](IInterface* s) { QueryRef<IBGPen>(s)->SetWidth(1); }, 0},
         TChangeCase{"PenWidthOther", NewPen, [](IInterface* s) { QueryRef<IBGPen>(s)->SetWidth(3); }, 1},
         TChangeCase{"PenColor", NewPen, [](IInterface* s) { QueryRef<IBGPen>(s)->SetColor(0xFF); }, 1},
-        TChangeCase{"PenStyleSame", NewPen,
-                    [](IInterface* s) { QueryRef<IBGPen>(s)->SetStyle(TPenStyle::psSolid); }, 0},
-        TChangeCase{"BrushColorSame", NewBrush, [](IInterface* s) { QueryRef<IBGBrush>(s)->SetColor(0xFFFFFF); },
+        TChangeCase{"PenStyleSame", NewPen, [](IInterface* s) { QueryRef<IBGPen>(s)->SetStyle(TPenStyle::psSolid); },
                     0},
+        TChangeCase{"BrushColorSame", NewBrush, [](IInterface* s) { QueryRef<IBGBrush>(s)->SetColor(0xFFFFFF); }, 0},
         TChangeCase{"BrushBitmap", NewBrush,
                     [](IInterface* s) {
                         static const TBGBitmap bitmap{1, 1, nullptr};
@@ -104,8 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1},
         TChangeCase{"FontNameCase", NewFont, [](IInterface* s) { QueryRef<IBGFont>(s)->SetName("arial"); }, 1},
         TChangeCase{"FontNameSame", NewFont, [](IInterface* s) { QueryRef<IBGFont>(s)->SetName("Arial"); }, 0},
-        TChangeCase{"WrappedFontSize", NewWrappedFont, [](IInterface* s) { QueryRef<IBGFont>(s)->SetSize(12); },
-                    1}),
+        TChangeCase{"WrappedFontSize", NewWrappedFont, [](IInterface* s) { QueryRef<IBGFont>(s)->SetSize(12); }, 1}),
     [](const testing::TestParamInfo<TChangeCase>& info) { return info.param.Name; });
 
 TEST_F(SettingsTest, BrushTypeFollowsEffectiveChangesOnly)
