@@ -44,6 +44,7 @@ struct TSoil
     double IL = NaN;  // liquidity index
     double Sr = NaN;  // degree of saturation
     TSoilGroup Group = TSoilGroup::sgUnknown;
+    double Nu = NaN; // Poisson's ratio (what the pile stiffness reads)
 };
 
 // One layer: its soil (index into the soil table) and the depth of its
