@@ -3,7 +3,7 @@
 // where a flexible plate stands on piles, whose springs are much stiffer
 // than the soil's. A node without a spring (between the piles of a plate
 // that bears on them alone) hands its load to the nearest node that has
-// one and settles with it.
+// one (shared equally among nodes as near) and settles with it.
 //
 // Not thread-safe; one per plate, used by the iteration's thread.
 #pragma once
