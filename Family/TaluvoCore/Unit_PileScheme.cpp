@@ -362,4 +362,15 @@ void ReadFieldScheme(IModel* model, ISettings* settings, TCalcScheme& scheme, TS
         reader.Read(jets->GetItem(i).get(), i, true, jetMethod);
     for (int32_t i = 0; i < piles->GetCount(); ++i)
         reader.Read(piles->GetItem(i).get(), i, false, pileMethod);
+    if (scheme.Fields.IsSoilBearing)
+        return;
+    // On piles alone, a plate without piles would stand on nothing.
+    std::vector<char> carried(scheme.Plates.size(), 0);
+    for (const TCalcPile& pile : scheme.Fields.Piles)
+        carried[pile.Plate] = 1;
+    for (size_t p = 0; p < scheme.Plates.size(); ++p)
+        if (!carried[p])
+            messages.Errors << QStringLiteral("Плита %1: под плитой нет свай, а при модели «%2» плиты опираются "
+                                              "только на сваи.")
+                                   .arg(scheme.Plates[p].Caption, FieldMethodText(MethodRigidStanding));
 }

@@ -231,6 +231,18 @@ TEST_F(PileCalculationTest, PilesAloneCarryTheWholeLoad)
     EXPECT_EQ(SoilForce(), 0);
 }
 
+// On piles alone, a plate without piles is named: it would stand on nothing.
+TEST_F(PileCalculationTest, PlateWithoutPilesOnPilesAloneIsNamed)
+{
+    Use(TPlateType::ptRigid, TPileCalcMethod::pcmRigidStanding);
+    AddPileField();
+    FModel->AddPlate(30, 0, 40, 10, Base, Pressure);
+    FProject->GetCalculator()->PrepareScheme();
+    EXPECT_EQ(Results()->GetSchemeCheck()->GetErrorCount(), 1) << Report();
+    EXPECT_TRUE(Results()->GetInfo()->GetReportText().contains(QStringLiteral("Плита «Плита 2»: под плитой нет свай")))
+        << Report();
+}
+
 // The effective modulus lowers the settlement only where the piles stand,
 // and gives no pile results.
 TEST_F(PileCalculationTest, EffectiveModulusStiffensTheSoilUnderTheField)
