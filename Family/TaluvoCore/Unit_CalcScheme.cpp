@@ -747,6 +747,7 @@ TSchemeMessages PrepareCalcScheme(IModel* model, ISettings* settings, TCalcSchem
     if (!model || !settings)
         return messages;
     CheckMethods(settings, messages.Errors);
+    CheckFieldMethods(model, settings, messages.Errors);
     scheme.SoilModel = ReadSoilModel(model->GetGeology().get());
     AddBoreholeErrors(*scheme.SoilModel, messages.Errors);
     const TC::TSummationParams params = ReadParams(settings->GetSoil().get(), messages.Errors);

@@ -324,6 +324,34 @@ QString FieldMethodText(int32_t ordinal)
     return ordinal >= 0 && ordinal < texts.size() ? texts[ordinal] : QString::number(ordinal);
 }
 
+void CheckFieldMethods(IModel* model, ISettings* settings, QStringList& errors)
+{
+    TRef<IJetFieldList> jets = model->GetJetFields(), piles = model->GetPileFields();
+    TRef<ISettingsModel> methods = settings->GetModel();
+    const auto jetMethod = static_cast<int32_t>(methods->GetJetCalcMethod());
+    const auto pileMethod = static_cast<int32_t>(methods->GetPileCalcMethod());
+    const bool hasJets = jets->GetCount() > 0, hasPiles = piles->GetCount() > 0;
+    const auto refuse = [&](bool present, int32_t method, const QString& what) {
+        if (present && method == MethodConditionalFoundation)
+            errors << QStringLiteral("%1 «%2» в этой версии расчета не поддерживается.").arg(what, FieldMethodText(method));
+        if (present && (method < MethodEffectiveModulus || method > MethodPile))
+            errors << QStringLiteral("%1 задана некорректно.").arg(what);
+    };
+    refuse(hasJets, jetMethod, QStringLiteral("Модель учета Jet"));
+    refuse(hasPiles, pileMethod, QStringLiteral("Модель учета свай"));
+    const bool jetsStand = hasJets && jetMethod == MethodRigidStanding;
+    const bool pilesStand = hasPiles && pileMethod == MethodRigidStanding;
+    if ((jetsStand && hasPiles && !pilesStand) || (pilesStand && hasJets && !jetsStand))
+        errors << QStringLiteral("Модели учета свай и Jet несовместимы: при модели «%1» плиты опираются "
+                                 "только на сваи, грунт под плитами не нагружается.")
+                      .arg(FieldMethodText(MethodRigidStanding));
+    const bool pileLike =
+        (hasJets && jetMethod >= MethodRigidStanding) || (hasPiles && pileMethod >= MethodRigidStanding);
+    if (pileLike && settings->GetCalc()->GetPileStiffnessMethod() == TPileStiffnessMethod::psmIter)
+        errors << QStringLiteral("Расчёт жесткости свай «Итерации» в этой версии расчета не поддерживается: "
+                                 "выберите «Новые узлы» или «Упрощенный».");
+}
+
 void ReadFieldScheme(IModel* model, ISettings* settings, TCalcScheme& scheme, TSchemeMessages& messages)
 {
     TRef<IJetFieldList> jets = model->GetJetFields(), piles = model->GetPileFields();
@@ -331,30 +359,11 @@ void ReadFieldScheme(IModel* model, ISettings* settings, TCalcScheme& scheme, TS
     const auto jetMethod = static_cast<int32_t>(methods->GetJetCalcMethod());
     const auto pileMethod = static_cast<int32_t>(methods->GetPileCalcMethod());
     const bool hasJets = jets->GetCount() > 0, hasPiles = piles->GetCount() > 0;
-    if (!hasJets && !hasPiles)
+    if ((!hasJets && !hasPiles) || !messages.Errors.isEmpty())
         return;
-    const auto refuse = [&](bool present, int32_t method, const QString& what) {
-        if (present && method == MethodConditionalFoundation)
-            messages.Errors << QStringLiteral("%1 «%2» в этой версии расчета не поддерживается.")
-                                   .arg(what, FieldMethodText(method));
-        if (present && (method < MethodEffectiveModulus || method > MethodPile))
-            messages.Errors << QStringLiteral("%1 задана некорректно.").arg(what);
-    };
-    refuse(hasJets, jetMethod, QStringLiteral("Модель учета Jet"));
-    refuse(hasPiles, pileMethod, QStringLiteral("Модель учета свай"));
     const bool jetsStand = hasJets && jetMethod == MethodRigidStanding;
     const bool pilesStand = hasPiles && pileMethod == MethodRigidStanding;
-    if ((jetsStand && hasPiles && !pilesStand) || (pilesStand && hasJets && !jetsStand))
-        messages.Errors << QStringLiteral("Модели учета свай и Jet несовместимы: при модели «%1» плиты опираются "
-                                          "только на сваи, грунт под плитами не нагружается.")
-                               .arg(FieldMethodText(MethodRigidStanding));
-    const bool pileLike = (hasJets && jetMethod >= MethodRigidStanding) || (hasPiles && pileMethod >= MethodRigidStanding);
     const TPileStiffnessMethod stiffness = settings->GetCalc()->GetPileStiffnessMethod();
-    if (pileLike && stiffness == TPileStiffnessMethod::psmIter)
-        messages.Errors << QStringLiteral("Расчёт жесткости свай «Итерации» в этой версии расчета не поддерживается: "
-                                          "выберите «Новые узлы» или «Упрощенный».");
-    if (!messages.Errors.isEmpty())
-        return;
     scheme.Fields.Rule = StiffnessRule(stiffness);
     scheme.Fields.IsSoilBearing = !jetsStand && !pilesStand;
     TFieldReader reader(scheme, messages);

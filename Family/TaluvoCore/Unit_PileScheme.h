@@ -80,6 +80,10 @@ struct TPileScheme
     std::vector<int32_t> ReinforcedFrom;
 };
 
+// The methods of the model's fields this calculation cannot take, named
+// (checked with the model, before anything is read).
+void CheckFieldMethods(IModel* model, ISettings* settings, QStringList& errors);
+
 // Reads the fields into the scheme (after its nodes and columns are built):
 // the piles, the reinforced soil columns and soils, the zones; names every
 // fault of a field.
