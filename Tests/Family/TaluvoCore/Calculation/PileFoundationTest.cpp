@@ -18,7 +18,7 @@ TSoil Soil(double e, double nu)
     return s;
 }
 
-// Two single piles worked by hand from the formulas above: soil to the
+// Two single piles worked by hand from the formulas of PileFoundation.h: soil to the
 // tip and below it from a column, N over the stiffness against s.
 struct TSinglePileCase
 {
