@@ -131,33 +131,14 @@ QString Number(double value) { return QString::number(value, 'f', 2); }
 
 // ---------------------------------------------------------------- methods
 
-QString FieldMethodText(int32_t ordinal)
-{
-    static const QStringList texts{QStringLiteral("Эффективный модуль"), QStringLiteral("Условный фундамент"),
-                                   QStringLiteral("Свайный фундамент (БЕЗ УЧЕТА влияния грунта)"),
-                                   QStringLiteral("Свайный фундамент (С УЧЕТОМ влияния грунта)")};
-    return ordinal >= 0 && ordinal < texts.size() ? texts[ordinal] : QString::number(ordinal);
-}
-
-// What this calculation does not handle yet is an error that names it.
-void CheckMethods(IModel* model, ISettings* settings, QStringList& errors)
+// What this calculation does not handle is an error that names it.
+void CheckMethods(ISettings* settings, QStringList& errors)
 {
     const TPlateType type = settings->GetPlate()->GetPlateType();
     if (type != TPlateType::ptRigid && type != TPlateType::ptFlexible && type != TPlateType::ptFiniteElement)
         errors << QStringLiteral("Тип плит задан некорректно.");
     if (!settings->GetPlate()->GetIsSoilEnabled())
         errors << QStringLiteral("Учет грунта отключен в настройках плит: расчет без грунта не выполняется.");
-    TRef<ISettingsModel> methods = settings->GetModel();
-    TRef<IJetFieldList> jets = model->GetJetFields();
-    for (int32_t i = 0; i < jets->GetCount(); ++i)
-        errors << QStringLiteral("Поле Jet %1: модель учета Jet «%2» в этой версии расчета не поддерживается.")
-                      .arg(QuotedCaption(jets->GetItem(i).get()),
-                           FieldMethodText(static_cast<int32_t>(methods->GetJetCalcMethod())));
-    TRef<IJetFieldList> piles = model->GetPileFields();
-    for (int32_t i = 0; i < piles->GetCount(); ++i)
-        errors << QStringLiteral("Поле свай %1: модель учета свай «%2» в этой версии расчета не поддерживается.")
-                      .arg(QuotedCaption(piles->GetItem(i).get()),
-                           FieldMethodText(static_cast<int32_t>(methods->GetPileCalcMethod())));
 }
 
 void AddBoreholeErrors(const TSoilModel& soils, QStringList& errors)
@@ -651,7 +632,7 @@ TC::TPlateNodeLoads TSchemeBuilder::NodeLoads(size_t p)
     const TC::TMesh& mesh = plate.Mesh;
     const size_t n = mesh.Nodes.size();
     TC::TPlateNodeLoads loads{std::vector<double>(n, 0.0), std::vector<double>(n, 0.0), std::vector<double>(n, 0.0)};
-    if (FScheme.PlateType != TPlateType::ptFiniteElement || n == 0)
+    if (n == 0)
         return loads;
     const std::vector<double> areas = TC::NodeAreas(mesh);
     for (size_t j = 0; j < n; ++j)
@@ -766,7 +747,8 @@ TSchemeMessages PrepareCalcScheme(IModel* model, ISettings* settings, TCalcSchem
     TSchemeMessages messages{check.Errors, check.Warnings};
     if (!model || !settings)
         return messages;
-    CheckMethods(model, settings, messages.Errors);
+    CheckMethods(settings, messages.Errors);
+    CheckFieldMethods(model, settings, messages.Errors);
     scheme.SoilModel = ReadSoilModel(model->GetGeology().get());
     AddBoreholeErrors(*scheme.SoilModel, messages.Errors);
     const TC::TSummationParams params = ReadParams(settings->GetSoil().get(), messages.Errors);
@@ -790,6 +772,9 @@ TSchemeMessages PrepareCalcScheme(IModel* model, ISettings* settings, TCalcSchem
     if (!messages.Errors.isEmpty())
         return messages;
     builder.BuildNodes();
+    ReadFieldScheme(model, settings, scheme, messages);
+    if (!messages.Errors.isEmpty())
+        return messages;
     builder.Validate();
     return messages;
 }

@@ -37,6 +37,8 @@
 //   polygons, which tile it without overlapping, so their reliefs add up to
 //   that of the outline with its holes; every node of the plate is relieved
 //   by all of them.
+// - Pile and jet-grouting fields: see Unit_PileScheme.h. A flexible plate
+//   on piles is loaded at its nodes as a finite-element plate is.
 // - Force and moments of a plate: the loads that act on it; moments about
 //   the centroid of its polygons: Mx = sum F (y - yc), My = sum F (x - xc),
 //   plus the point loads' own Mx and My.
@@ -48,6 +50,7 @@
 #include "Family/TaluvoCore/Calculation/FinitePlate.h"
 #include "Family/TaluvoCore/Calculation/Mesher.h"
 #include "Family/TaluvoCore/Calculation/NodeSolver.h"
+#include "Family/TaluvoCore/Unit_PileScheme.h"
 #include "Family/TaluvoCore/Unit_SoilModel.h"
 
 #include <QStringList>
@@ -92,6 +95,8 @@ struct TCalcScheme
     bool IsSetCoSRToMin = false;
     // Which soil under the base the design resistance takes.
     TaluvoCalc::TResistanceZone ResistanceZone = TaluvoCalc::TResistanceZone::rzAverage;
+    // The pile and jet-grouting fields (Unit_PileScheme.h).
+    TPileScheme Fields;
     // The project's change count when the scheme was read.
     uint64_t Revision = 0;
 };

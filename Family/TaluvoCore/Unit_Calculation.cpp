@@ -1,5 +1,7 @@
 #include "Family/TaluvoCore/Unit_Calculation.h"
 
+#include "Family/TaluvoCore/Calculation/FlexiblePlate.h"
+
 #include <algorithm>
 #include <functional>
 #include <cmath>
@@ -242,6 +244,125 @@ QString DepthMessages(const TCalcScheme& scheme, const TResultsData& data)
     return lines.join(QStringLiteral("\r\n"));
 }
 
+// ------------------------------------------------------------ fields
+
+// The pile forces and stiffnesses of the last solution.
+struct TPileValues
+{
+    const std::vector<double>& Force;
+    const std::vector<double>& Stiffness;
+};
+
+// Each pile's results, and the punching and compression at the nodes of
+// its field: those of the nearest pile of the field.
+void AddPiles(const TCalcScheme& scheme, const TPileValues& values, TResultsData& data)
+{
+    const TPileScheme& fields = scheme.Fields;
+    for (size_t i = 0; i < fields.Piles.size(); ++i) {
+        const TCalcPile& pile = fields.Piles[i];
+        const TCalcPlate& plate = scheme.Plates[pile.Plate];
+        const auto node = static_cast<int32_t>(pile.Node - plate.FirstNode);
+        const TAreaResult& area = data.Areas[pile.Plate];
+        TPileResult r;
+        r.IsJet = pile.IsJet;
+        r.Field = pile.Field;
+        r.Index = pile.Index;
+        r.Area = static_cast<int32_t>(pile.Plate);
+        r.Node = node;
+        r.Position = {pile.Position.X, pile.Position.Y};
+        r.D = pile.D;
+        r.Side = std::isnan(pile.Side) ? 0 : pile.Side;
+        r.Stiffness = values.Stiffness[i];
+        r.Force = values.Force[i];
+        r.Settlement = area.PlateSettlement[static_cast<size_t>(node)];
+        r.Compression = r.Force * pile.Length / pile.EA;
+        r.Punching = r.Settlement - r.Compression;
+        data.Piles.push_back(r);
+    }
+    for (size_t z = 0; z < fields.Zones.size(); ++z) {
+        const TCalcFieldZone& zone = fields.Zones[z];
+        if (zone.IsEffectiveModulus)
+            continue;
+        for (TAreaResult& area : data.Areas)
+            for (size_t j = 0; j < area.Nodes.size(); ++j) {
+                if (!zone.Contains(area.Nodes[j].X, area.Nodes[j].Y))
+                    continue;
+                const TPileResult* nearest = nullptr;
+                double best = std::numeric_limits<double>::infinity();
+                for (size_t i = 0; i < fields.Piles.size(); ++i)
+                    if (fields.Group[i].Field == static_cast<int32_t>(z) && &data.Areas[fields.Piles[i].Plate] == &area)
+                        if (const double d = std::hypot(area.Nodes[j].X - fields.Piles[i].Position.X,
+                                                        area.Nodes[j].Y - fields.Piles[i].Position.Y);
+                            d < best)
+                            best = d, nearest = &data.Piles[i];
+                if (!nearest)
+                    continue;
+                area.Punching.resize(area.Nodes.size(), NaN);
+                area.Compression.resize(area.Nodes.size(), NaN);
+                area.Punching[j] = nearest->Punching;
+                area.Compression[j] = nearest->Compression;
+                if (zone.IsJet) {
+                    area.JetStress.resize(area.Nodes.size(), NaN);
+                    area.SoilBetweenJets.resize(area.Nodes.size(), NaN);
+                    area.JetStress[j] = nearest->Force / fields.Piles[static_cast<size_t>(nearest - data.Piles.data())].SectionArea;
+                    area.SoilBetweenJets[j] = area.Pressure[j];
+                }
+            }
+    }
+}
+
+// The stresses in the columns and between them at the nodes of the jet
+// fields of the effective modulus: the stress of all loads at the top of
+// the columns (or at the base, when the columns start above it) shared in
+// the ratio of the moduli, the columns and the soil compressed alike.
+void AddJetStresses(const TCalcScheme& scheme, TResultsData& data)
+{
+    const TPileScheme& fields = scheme.Fields;
+    const size_t projectSoils = scheme.SoilModel->Soils.size() - fields.ReinforcedFrom.size();
+    for (const TCalcFieldZone& zone : fields.Zones) {
+        if (!zone.IsJet || !zone.IsEffectiveModulus)
+            continue;
+        for (TAreaResult& area : data.Areas)
+            for (size_t j = 0; j < area.Nodes.size(); ++j) {
+                if (!zone.Contains(area.Nodes[j].X, area.Nodes[j].Y))
+                    continue;
+                const double level = std::min(zone.TopLevel, area.BaseZ) - 1e-3;
+                const TC::TSoilColumn& column = area.Columns[j];
+                const int32_t layer = column.LayerAt(column.MouthZ - level);
+                int32_t soil = layer >= 0 ? column.Layers[static_cast<size_t>(layer)].Soil : -1;
+                if (soil >= static_cast<int32_t>(projectSoils))
+                    soil = fields.ReinforcedFrom[static_cast<size_t>(soil) - projectSoils];
+                else
+                    continue; // the column here is not reinforced
+                const auto s = static_cast<size_t>(soil);
+                const double stress = data.Loads->LoadStress(area.Nodes[j].X, area.Nodes[j].Y, level);
+                area.JetStress.resize(area.Nodes.size(), NaN);
+                area.SoilBetweenJets.resize(area.Nodes.size(), NaN);
+                area.JetStress[j] = stress * zone.EColumn[s] / zone.EEffective[s];
+                area.SoilBetweenJets[j] = stress * zone.ESoil[s] / zone.EEffective[s];
+            }
+    }
+}
+
+// The triangulation of the columns of every jet field.
+void AddJetTriangulations(const TCalcScheme& scheme, TResultsData& data)
+{
+    for (const TCalcFieldZone& zone : scheme.Fields.Zones) {
+        if (!zone.IsJet || zone.Columns.empty())
+            continue;
+        std::vector<TLPoint> points;
+        std::vector<TC::TPoint2> shifted;
+        for (const TC::TPoint2& p : zone.Columns) {
+            points.push_back({p.X, p.Y});
+            shifted.push_back({p.X - zone.Columns[0].X, p.Y - zone.Columns[0].Y});
+        }
+        std::vector<std::array<int32_t, 3>> triangles;
+        for (const TC::TTriangle& t : TC::DelaunayTriangles(shifted))
+            triangles.push_back(t);
+        data.JetFields.push_back(MakeCounted<TTriangulation>(std::move(points), std::move(triangles)));
+    }
+}
+
 std::shared_ptr<TResultsData> Stopped()
 {
     auto data = std::make_shared<TResultsData>();
@@ -257,7 +378,7 @@ namespace {
 // are not flexible, their contact pressures and settlements).
 TCalcOutcome Assemble(const TCalcScheme& scheme, TCalcMonitor& monitor, std::shared_ptr<const TC::TNodeSolver> solver,
                       std::vector<TC::TSummationResult>& results, const TPlateNodeValues* plateValues,
-                      int32_t status)
+                      int32_t status, const TPileValues* piles = nullptr)
 {
     std::atomic<int64_t>* done = monitor.BeginStage(QStringLiteral("Результаты"), 1 - AssemblyShare, AssemblyShare,
                                                     static_cast<int64_t>(scheme.Plates.size()));
@@ -276,6 +397,10 @@ TCalcOutcome Assemble(const TCalcScheme& scheme, TCalcMonitor& monitor, std::sha
         data->PlateResistance.push_back(PlateResistance(area));
         done->fetch_add(1);
     }
+    if (piles)
+        AddPiles(scheme, *piles, *data);
+    AddJetStresses(scheme, *data);
+    AddJetTriangulations(scheme, *data);
     QStringList report{DepthMessages(scheme, *data)};
     report.removeAll(QString());
     report << resistanceMessages;
@@ -319,7 +444,10 @@ std::vector<std::unique_ptr<TC::TPlateOnSprings>> MakePlates(const TCalcScheme& 
 {
     std::vector<std::unique_ptr<TC::TPlateOnSprings>> plates;
     for (const TCalcPlate& plate : scheme.Plates) {
-        if (scheme.PlateType == TPlateType::ptFiniteElement) {
+        if (scheme.PlateType == TPlateType::ptFlexible) {
+            finite.push_back(nullptr);
+            plates.push_back(std::make_unique<TC::TFlexiblePlate>(plate.Mesh, plate.NodeLoads.Force));
+        } else if (scheme.PlateType == TPlateType::ptFiniteElement) {
             auto fe = std::make_unique<TC::TFinitePlate>(plate.Mesh, TC::TPlateStiffness{plate.E, plate.Nu, plate.H},
                                                          plate.NodeLoads);
             finite.push_back(fe.get());
@@ -360,6 +488,12 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
     input.MaxIterations = MaxPlateIterations;
     input.IsOneSided = !scheme.IsForbiddenSgSpGap;
     input.IsOneHcForPlate = scheme.IsOneHcForPlate;
+    TC::TPileGroup group(scheme.Fields.Group, scheme.Fields.Rule);
+    TC::TIterationPiles piles{&group, {}, scheme.Fields.TipLevel, scheme.Fields.TipArea};
+    for (const TCalcPile& pile : scheme.Fields.Piles)
+        piles.Nodes.push_back(pile.Node);
+    input.Piles = &piles;
+    input.IsSoilBearing = scheme.Fields.IsSoilBearing;
     for (size_t p = 0; p < scheme.Plates.size(); ++p) {
         const TCalcPlate& plate = scheme.Plates[p];
         input.Plates.push_back({&plate.Mesh, plate.Level, plate.FirstNode, plates[p].get(),
@@ -392,9 +526,10 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
     }
     const bool converged = result.Status == TC::TIterationStatus::isConverged;
     const TPlateNodeValues values{result.P, result.W};
+    const TPileValues pileValues{result.PileForce, result.PileStiffness};
     TCalcOutcome outcome =
         Assemble(scheme, monitor, result.Loads, result.Soil, &values,
-                 converged ? ResultsStatusCalculated : ResultsStatusIterationLimit);
+                 converged ? ResultsStatusCalculated : ResultsStatusIterationLimit, &pileValues);
     AddBending(finite, *outcome.Data);
     QStringList report;
     if (!converged)
@@ -415,7 +550,7 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
 
 TCalcOutcome RunCalculation(const TCalcScheme& scheme, TCalcMonitor& monitor)
 {
-    if (scheme.PlateType == TPlateType::ptFlexible)
+    if (scheme.PlateType == TPlateType::ptFlexible && scheme.Fields.Piles.empty() && scheme.Fields.IsSoilBearing)
         return RunFlexible(scheme, monitor);
     return RunIterative(scheme, monitor);
 }

@@ -107,7 +107,7 @@ double TJetFieldBase::ColumnArea(IJetSoil* record)
 
 double TJetFieldBase::ReplacementRatio(int32_t layerIndex, TRef<IJetSoil>& record)
 {
-    record = GetJetSoil(layerIndex);
+    record = GetJetSoil(IsPileField() ? 0 : layerIndex);
     const double ratio = ColumnArea(record.get()) / CellArea();
     return std::isnan(ratio) ? NaN : std::clamp(ratio, 0.0, 1.0);
 }
@@ -116,7 +116,7 @@ double TJetFieldBase::CalcEffectiveE(int32_t, int32_t layerIndex)
 {
     TRef<IJetSoil> record;
     const double m = ReplacementRatio(layerIndex, record);
-    return record->GetSoil()->GetE() * (1 - m) + record->GetE() * m;
+    return GetJetSoil(layerIndex)->GetSoil()->GetE() * (1 - m) + record->GetE() * m;
 }
 
 double TJetFieldBase::CalcK(int32_t mode, int32_t layerIndex)

@@ -64,7 +64,8 @@ public:
     TRef<IJetSoil> GetJetSoil(int32_t index) override;
     // E_eff = E_soil (1 - m) + E_column m with m the share of the plan area
     // taken by the columns in soil layerIndex; K = E_column m / E_eff, the
-    // share of the load the columns carry.
+    // share of the load the columns carry. The column values are those of
+    // the soil's record (of record 0 in a pile field).
     double CalcEffectiveE(int32_t mode, int32_t layerIndex) override;
     double CalcK(int32_t mode, int32_t layerIndex) override;
     TRef<IInterface> GetPileGroupData() override;
@@ -75,6 +76,8 @@ public:
     virtual std::vector<TLPoint> ColumnPositions() = 0;
     // The plan area that belongs to one column (NaN when unknown).
     virtual double CellArea() = 0;
+    // A pile field's columns are the same in every soil: record 0 holds them.
+    virtual bool IsPileField() const { return false; }
 
 protected:
     enum : size_t
@@ -160,6 +163,7 @@ public:
     QString ClassName() const override { return QStringLiteral("TPileFieldRegular"); }
     TRef<IInterface> CreateVoid() const override { return TRef<IInterface>(MakeCounted<TPileFieldRegular>()); }
     QString GetTypeName() override { return QStringLiteral("Поле свай"); }
+    bool IsPileField() const override { return true; }
 };
 
 class TPileFieldIrregular final : public TJetFieldIrregular, public virtual IPileField
@@ -170,6 +174,7 @@ public:
     QString ClassName() const override { return QStringLiteral("TPileFieldIrregular"); }
     TRef<IInterface> CreateVoid() const override { return TRef<IInterface>(MakeCounted<TPileFieldIrregular>()); }
     QString GetTypeName() override { return QStringLiteral("Нерегулярное поле свай"); }
+    bool IsPileField() const override { return true; }
 };
 
 // The jet-grouting fields or the pile fields of the model.

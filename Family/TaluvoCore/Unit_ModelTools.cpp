@@ -14,28 +14,6 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-class TTriangulation final : public TInterfacedObject, public ITriangulation
-{
-    TALUVO_INTERFACES(TTriangulation, ITriangulation)
-public:
-    TTriangulation(std::vector<TLPoint> points, std::vector<std::array<int32_t, 3>> triangles)
-        : FPoints(std::move(points)), FTriangles(std::move(triangles))
-    {
-    }
-    int32_t GetPointCount() override { return static_cast<int32_t>(FPoints.size()); }
-    TLPoint GetPoint(int32_t index) override { return CheckedAt(FPoints, index); }
-    int32_t GetTriangleCount() override { return static_cast<int32_t>(FTriangles.size()); }
-    void GetTriangle(int32_t index, int32_t& point1, int32_t& point2, int32_t& point3) override
-    {
-        const auto& t = CheckedAt(FTriangles, index);
-        point1 = t[0], point2 = t[1], point3 = t[2];
-    }
-
-private:
-    std::vector<TLPoint> FPoints;
-    std::vector<std::array<int32_t, 3>> FTriangles;
-};
-
 class TCalculatedBoreholeList final : public TInterfacedObject, public ICalculatedBoreholeList
 {
     TALUVO_INTERFACES(TCalculatedBoreholeList, ICalculatedBoreholeList)

@@ -104,6 +104,47 @@ private:
     const TaluvoCalc::TSummationResult& FNode;
 };
 
+// The node of a pile: the layer-wise node with the pile's settlement split
+// into the punching of its tip and the compression of its shaft.
+class TPileNode final : public TInterfacedObject, public ILayerwiseSummationNode, public IPileSettlementNode
+{
+    TALUVO_INTERFACES(TPileNode, ILayerwiseSummationNode, IPileSettlementNode, IResultsSoilNode)
+public:
+    TPileNode(TDataRef data, const TaluvoCalc::TSummationResult& node, double punching, double compression)
+        : FNode(MakeCounted<TLayerwiseNode>(std::move(data), node)), FPunching(punching), FCompression(compression)
+    {
+    }
+    double GetSettlement() override { return FNode->GetSettlement(); }
+    double GetCondFoundationSettlement() override { return FNode->GetCondFoundationSettlement(); }
+    TRef<IHcData> GetHcData() override { return FNode->GetHcData(); }
+    int32_t GetLayerCount() override { return FNode->GetLayerCount(); }
+    TRef<ILayerwiseSummationLayer> GetLayer(int32_t index) override { return FNode->GetLayer(index); }
+    int32_t GetHcLayerIndex() override { return FNode->GetHcLayerIndex(); }
+    // The layer-wise settlement of the soil at the node.
+    double GetFoundationSettlement() override { return FNode->GetSettlement(); }
+    double GetPunchingSettlement() override { return FPunching; }
+    double GetPileCompressionSettlement() override { return FCompression; }
+
+private:
+    TRef<TLayerwiseNode> FNode;
+    double FPunching, FCompression;
+};
+
+class TJetFieldResult final : public TInterfacedObject, public IJetFieldResult
+{
+    TALUVO_INTERFACES(TJetFieldResult, IJetFieldResult)
+public:
+    TJetFieldResult(TDataRef data, TRef<ITriangulation> triangulation)
+        : FData(std::move(data)), FTriangulation(std::move(triangulation))
+    {
+    }
+    TRef<ITriangulation> GetTriangulation() override { return FTriangulation; }
+
+private:
+    TDataRef FData;
+    TRef<ITriangulation> FTriangulation;
+};
+
 // ------------------------------------------------------------ area lists
 
 class TSoilNodeList final : public TInterfacedObject, public IResultsSoilNodeList
@@ -222,15 +263,18 @@ private:
     TaluvoCalc::TDesignResistance F;
 };
 
-// No piles: the calculation of flexible plates has none. The design
+// The plate's piles, in the order of the pile series; the design
 // resistance is nil where it was not computed.
 class TPlateResult final : public TInterfacedObject, public IPlateResult
 {
     TALUVO_INTERFACES(TPlateResult, IPlateResult)
 public:
-    explicit TPlateResult(const TaluvoCalc::TDesignResistance& resistance) : FResistance(resistance) {}
-    int32_t GetPileCount() override { return 0; }
-    TLPoint GetPile(int32_t) override { throw EArgumentOutOfRangeException(); }
+    TPlateResult(TDataRef data, int32_t plateIndex, const TaluvoCalc::TDesignResistance& resistance)
+        : FData(std::move(data)), FPiles(FData->PlatePiles(plateIndex)), FResistance(resistance)
+    {
+    }
+    int32_t GetPileCount() override { return static_cast<int32_t>(FPiles.size()); }
+    TLPoint GetPile(int32_t index) override { return CheckedAt(FPiles, index)->Position; }
     TRef<IDesignResistance> GetDesignResistance() override
     {
         if (!FResistance.IsComputed())
@@ -239,6 +283,8 @@ public:
     }
 
 private:
+    TDataRef FData;
+    std::vector<const TPileResult*> FPiles;
     TaluvoCalc::TDesignResistance FResistance;
 };
 
@@ -286,12 +332,21 @@ bool TAreaResult::Contains(double x, double y) const
                        [&](const TRef<IKVPolygon>& piece) { return piece->IsContainPoint(x, y, true, 0); });
 }
 
+TLPoint TTriangulation::GetPoint(int32_t index) { return CheckedAt(FPoints, index); }
+
+void TTriangulation::GetTriangle(int32_t index, int32_t& point1, int32_t& point2, int32_t& point3)
+{
+    const auto& t = CheckedAt(FTriangles, index);
+    point1 = t[0], point2 = t[1], point3 = t[2];
+}
+
 const TFieldArrays* TResultsData::NodeField(int32_t kind) const
 {
     using namespace ResultKind;
     const bool computed = kind == Pressure || kind == SoilPressure || kind == Settlement || kind == PlateSettlement ||
                           kind == Sef || kind == CoSR || kind == DesignResistance || kind == RotationX ||
-                          kind == RotationY;
+                          kind == RotationY || kind == Sp || kind == Sc || kind == JetStress ||
+                          kind == SoilBetweenJets;
     if (!IsValid() || !computed)
         return nullptr;
     std::lock_guard lock(FMutex);
@@ -321,6 +376,14 @@ double NodeValue(const TAreaResult& area, int32_t kind, size_t j)
         return j < area.RotationX.size() ? area.RotationX[j] : NaN;
     case ResultKind::RotationY:
         return j < area.RotationY.size() ? area.RotationY[j] : NaN;
+    case ResultKind::Sp:
+        return j < area.Punching.size() ? area.Punching[j] : NaN;
+    case ResultKind::Sc:
+        return j < area.Compression.size() ? area.Compression[j] : NaN;
+    case ResultKind::JetStress:
+        return j < area.JetStress.size() ? area.JetStress[j] : NaN;
+    case ResultKind::SoilBetweenJets:
+        return j < area.SoilBetweenJets.size() ? area.SoilBetweenJets[j] : NaN;
     default:
         return area.Settlement(j);
     }
@@ -411,6 +474,50 @@ std::unique_ptr<TFieldArrays> TResultsData::BuildElementField(int32_t kind, bool
     return field;
 }
 
+namespace {
+
+double PileValue(const TPileResult& pile, int32_t kind)
+{
+    switch (kind) {
+    case PileResultKind::Stiffness:
+        return pile.Stiffness;
+    case PileResultKind::Settlement:
+        return pile.Settlement;
+    default:
+        return pile.Force;
+    }
+}
+
+} // namespace
+
+const TResultsData::TPileArrays* TResultsData::PileField(int32_t kind) const
+{
+    if (!IsValid() || Piles.empty() || kind < 0 || kind >= PileResultKind::Count)
+        return nullptr;
+    std::lock_guard lock(FMutex);
+    auto it = FPileFields.find(kind);
+    if (it == FPileFields.end()) {
+        auto field = std::make_unique<TPileArrays>();
+        for (const TPileResult& pile : Piles) {
+            field->Points.push_back(pile.Position);
+            field->Diameters.push_back(pile.D);
+            field->Sides.push_back(pile.Side);
+            field->Values.push_back(PileValue(pile, kind));
+        }
+        it = FPileFields.emplace(kind, std::move(field)).first;
+    }
+    return it->second.get();
+}
+
+std::vector<const TPileResult*> TResultsData::PlatePiles(int32_t plateIndex) const
+{
+    std::vector<const TPileResult*> piles;
+    for (const TPileResult& pile : Piles)
+        if (pile.Area >= 0 && Areas[static_cast<size_t>(pile.Area)].PlateIndex == plateIndex)
+            piles.push_back(&pile);
+    return piles;
+}
+
 // ---------------------------------------------------------------- results
 
 TResults::TResults() : FData(std::make_shared<TResultsData>()), FSchemeCheck(MakeCounted<TSchemeCheck>(0, 0)) {}
@@ -472,11 +579,24 @@ TRef<IPlateResult> TResults::GetPlateResult(int32_t index)
     const TDataRef data = Data();
     CheckedAt(data->Summaries, index);
     const auto i = static_cast<size_t>(index);
-    return MakeCounted<TPlateResult>(i < data->PlateResistance.size() ? data->PlateResistance[i]
+    return MakeCounted<TPlateResult>(data, index,
+                                     i < data->PlateResistance.size() ? data->PlateResistance[i]
                                                                       : TaluvoCalc::TDesignResistance{});
 }
 
-TRef<IJetFieldResult> TResults::GetJetFieldResult(int32_t) { throw EArgumentOutOfRangeException(); }
+int32_t TResults::GetJetFieldResultCount() { return static_cast<int32_t>(Data()->JetFields.size()); }
+
+TRef<IJetFieldResult> TResults::GetJetFieldResult(int32_t index)
+{
+    TDataRef data = Data();
+    return MakeCounted<TJetFieldResult>(data, CheckedAt(data->JetFields, index));
+}
+
+int32_t TResults::GetPileCount()
+{
+    TDataRef data = Data();
+    return data->IsValid() ? static_cast<int32_t>(data->Piles.size()) : 0;
+}
 
 QString TResults::GetReportText()
 {
@@ -518,7 +638,10 @@ bool TResults::FindNodeAtPoint(int32_t& areaIndex, int32_t& plateIndex, double x
     const TAreaResult& area = data->Areas[static_cast<size_t>(areaIndex)];
     const auto j = static_cast<size_t>(nodeIndex);
     plateIndex = area.PlateIndex;
-    soilNode = MakeCounted<TLayerwiseNode>(data, area.Summations[j]);
+    if (j < area.Punching.size() && std::isfinite(area.Punching[j]))
+        soilNode = MakeCounted<TPileNode>(data, area.Summations[j], area.Punching[j], area.Compression[j]);
+    else
+        soilNode = MakeCounted<TLayerwiseNode>(data, area.Summations[j]);
     nodeX = area.Nodes[j].X;
     nodeY = area.Nodes[j].Y;
     value = area.Settlement(j);
@@ -545,13 +668,32 @@ bool TResults::FindElementAtPoint(double x, double y, int32_t& areaIndex, int32_
     return false;
 }
 
-// The calculation has no piles.
-bool TResults::FindPileAtPoint(double, double, int32_t& index1, int32_t& index2, double& pileX, double& pileY,
+// The nearest pile whose centre lies within its size (diameter or side)
+// of the point: its field (index1) and its column in the field (index2).
+bool TResults::FindPileAtPoint(double x, double y, int32_t& index1, int32_t& index2, double& pileX, double& pileY,
                                double& settlement, double& force)
 {
     index1 = index2 = -1;
     pileX = pileY = settlement = force = NaN;
-    return false;
+    TDataRef data = Data();
+    if (!data->IsValid())
+        return false;
+    const TPileResult* found = nullptr;
+    double best = std::numeric_limits<double>::infinity();
+    for (const TPileResult& pile : data->Piles) {
+        const double d = std::hypot(pile.Position.X - x, pile.Position.Y - y);
+        if (d <= std::max(pile.D, pile.Side) && d < best)
+            best = d, found = &pile;
+    }
+    if (!found)
+        return false;
+    index1 = found->Field;
+    index2 = found->Index;
+    pileX = found->Position.X;
+    pileY = found->Position.Y;
+    settlement = found->Settlement;
+    force = found->Force;
+    return true;
 }
 
 TRef<IPlateSummary> TResults::GetPlateSummary(int32_t plateIndex, int32_t iterIndex)
@@ -592,17 +734,32 @@ bool TResults::GetElementField(int32_t iterIndex, int32_t kind, bool isFlat, con
     return HandOut(data, stored ? data->ElementField(kind, isFlat) : nullptr, points, values, triangleCount);
 }
 
-bool TResults::GetPileField(int32_t, int32_t, const TLPoint*& points, const double*& diameters,
+bool TResults::GetPileField(int32_t iterIndex, int32_t kind, const TLPoint*& points, const double*& diameters,
                             const double*& quadSides, const double*& values, int32_t& pileCount)
 {
-    points = nullptr;
-    diameters = quadSides = values = nullptr;
-    pileCount = 0;
-    return false;
+    TDataRef data = Data();
+    const TResultsData::TPileArrays* field = iterIndex == -1 || iterIndex == 0 ? data->PileField(kind) : nullptr;
+    std::lock_guard lock(FMutex);
+    FHandedOut = field ? data : nullptr;
+    points = field ? field->Points.data() : nullptr;
+    diameters = field ? field->Diameters.data() : nullptr;
+    quadSides = field ? field->Sides.data() : nullptr;
+    values = field ? field->Values.data() : nullptr;
+    pileCount = field ? static_cast<int32_t>(field->Values.size()) : 0;
+    return field != nullptr;
 }
 
-bool TResults::GetPileSeries(int32_t, int32_t, double& settlement, double& force)
+// Row r of a plate's series is its r-th pile (the order of its pile list).
+bool TResults::GetPileSeries(int32_t plateIndex, int32_t row, double& settlement, double& force)
 {
     settlement = force = NaN;
-    return false;
+    TDataRef data = Data();
+    if (!data->IsValid())
+        return false;
+    const std::vector<const TPileResult*> piles = data->PlatePiles(plateIndex);
+    if (row < 0 || row >= static_cast<int32_t>(piles.size()))
+        return false;
+    settlement = piles[static_cast<size_t>(row)]->Settlement;
+    force = piles[static_cast<size_t>(row)]->Force;
+    return true;
 }

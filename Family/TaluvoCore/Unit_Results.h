@@ -54,6 +54,14 @@ struct TAreaResult
     std::vector<double> RotationX, RotationY;
     // R under the base at each node; R NaN where it could not be computed.
     std::vector<TaluvoCalc::TDesignResistance> Resistance;
+    // Per node inside a pile field (NaN elsewhere; empty without piles):
+    // the settlement of the nearest pile from the punching of its tip and
+    // from the compression of its shaft (m).
+    std::vector<double> Punching, Compression;
+    // Per node inside a jet-grouting field (NaN elsewhere; empty without
+    // such fields): the stress in the columns and in the soil between
+    // them (Pa).
+    std::vector<double> JetStress, SoilBetweenJets;
 
     double Settlement(size_t node) const { return Summations[node].Settlement; }
     bool Contains(double x, double y) const;
@@ -68,6 +76,41 @@ struct TPlateSummaryValues
     double HMin, HMax, HAvg;
     double Force, Mx, My; // the applied loads and their moments about the plate's centroid
     double Area;
+};
+
+// A pile (or a jet-grouting column taken as a pile) and its results. Its
+// settlement is that of the plate at its node: the compression of its
+// shaft, N l / (E A), and the rest, the punching of its tip into the soil
+// (with its group's share).
+struct TPileResult
+{
+    bool IsJet = false;
+    int32_t Field = -1, Index = 0; // its field in the model's list, its column in the field
+    int32_t Area = -1, Node = -1;  // its area (plate) and node there
+    TLPoint Position;
+    double D = 0, Side = 0; // diameter (m); side of a square section, 0 for a round one
+    double Stiffness = 0, Settlement = 0, Force = 0, Compression = 0, Punching = 0;
+};
+
+// Points and triangles.
+class TTriangulation final : public TInterfacedObject, public ITriangulation
+{
+    TALUVO_INTERFACES(TTriangulation, ITriangulation)
+public:
+    TTriangulation(std::vector<TLPoint> points, std::vector<std::array<int32_t, 3>> triangles)
+        : FPoints(std::move(points)), FTriangles(std::move(triangles))
+    {
+    }
+    int32_t GetPointCount() override { return static_cast<int32_t>(FPoints.size()); }
+    TLPoint GetPoint(int32_t index) override;
+    int32_t GetTriangleCount() override { return static_cast<int32_t>(FTriangles.size()); }
+    void GetTriangle(int32_t index, int32_t& point1, int32_t& point2, int32_t& point3) override;
+    const std::vector<TLPoint>& Points() const { return FPoints; }
+    const std::vector<std::array<int32_t, 3>>& Triangles() const { return FTriangles; }
+
+private:
+    std::vector<TLPoint> FPoints;
+    std::vector<std::array<int32_t, 3>> FTriangles;
 };
 
 // Field arrays: triangle t uses points and values 3t .. 3t + 2.
@@ -90,6 +133,9 @@ public:
     std::vector<TaluvoCalc::TDesignResistance> PlateResistance;
     std::shared_ptr<const TSoilModel> SoilModel;
     std::shared_ptr<const TaluvoCalc::TNodeSolver> Loads;
+    std::vector<TPileResult> Piles;
+    // The triangulation of the columns of each jet-grouting field calculated.
+    std::vector<TRef<ITriangulation>> JetFields;
 
     // Results of a run that reached the iteration limit are kept for
     // inspection: valid, with their status telling that they did not converge.
@@ -97,6 +143,15 @@ public:
     // nil for a kind this calculation does not compute.
     const TFieldArrays* NodeField(int32_t kind) const;
     const TFieldArrays* ElementField(int32_t kind, bool isFlat) const;
+    // Per pile: its centre, diameter, square side and the value of the kind.
+    struct TPileArrays
+    {
+        std::vector<TLPoint> Points;
+        std::vector<double> Diameters, Sides, Values;
+    };
+    const TPileArrays* PileField(int32_t kind) const;
+    // The piles of a plate of the model, in their order.
+    std::vector<const TPileResult*> PlatePiles(int32_t plateIndex) const;
 
 private:
     std::unique_ptr<TFieldArrays> BuildNodeField(int32_t kind) const;
@@ -104,6 +159,7 @@ private:
 
     mutable std::mutex FMutex;
     mutable std::map<int32_t, std::unique_ptr<TFieldArrays>> FFields;
+    mutable std::map<int32_t, std::unique_ptr<TPileArrays>> FPileFields;
 };
 
 class TSchemeCheck final : public TInterfacedObject, public ISchemeCheck
@@ -143,9 +199,9 @@ public:
     TRef<IResultsArea> GetArea(int32_t index) override;
     int32_t GetPlateResultCount() override;
     TRef<IPlateResult> GetPlateResult(int32_t index) override;
-    int32_t GetJetFieldResultCount() override { return 0; }
+    int32_t GetJetFieldResultCount() override;
     TRef<IJetFieldResult> GetJetFieldResult(int32_t index) override;
-    int32_t GetPileCount() override { return 0; }
+    int32_t GetPileCount() override;
 
     QString GetReportText() override;
     QString GetWarningsText() override;

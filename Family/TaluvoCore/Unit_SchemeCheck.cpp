@@ -92,14 +92,20 @@ void CheckLoads(ILoadCollection* loads, IPlateList* plates, TSchemeCheckResult& 
     }
 }
 
-void CheckFields(IJetFieldList* fields, TSchemeCheckResult& result)
+// A field is named with its kind; a bad length with its value.
+void CheckFields(IJetFieldList* fields, bool isPiles, TSchemeCheckResult& result)
 {
     for (int32_t i = 0; i < fields->GetCount(); ++i) {
         TRef<IJetField> field = fields->GetItem(i);
+        const QString name = (isPiles ? QStringLiteral("Поле свай %1") : QStringLiteral("Поле Jet %1"))
+                                 .arg(QuotedCaption(field.get()));
         if (field->GetColumnCount() == 0)
-            result.Warnings << QStringLiteral("Поле %1 не содержит колонн.").arg(QuotedCaption(field.get()));
-        if (!IsPositive(field->GetLength()))
-            result.Errors << QStringLiteral("Поле %1: не задана длина колонн.").arg(QuotedCaption(field.get()));
+            result.Warnings << QStringLiteral("%1 не содержит колонн.").arg(name);
+        const double length = field->GetLength();
+        if (!IsPositive(length) || std::isinf(length))
+            result.Errors << QStringLiteral("%1: длина колонн задана некорректно (%2): длина должна быть больше нуля.")
+                                 .arg(name, std::isnan(length) ? QStringLiteral("не задана")
+                                                               : QStringLiteral("%1 м").arg(length, 0, 'f', 2));
     }
 }
 
@@ -117,7 +123,7 @@ TSchemeCheckResult CheckScheme(IModel* model)
     CheckPlates(model->GetPlates().get(), result);
     CheckGeology(model->GetGeology().get(), result);
     CheckLoads(model->GetLoads().get(), model->GetPlates().get(), result);
-    CheckFields(model->GetJetFields().get(), result);
-    CheckFields(model->GetPileFields().get(), result);
+    CheckFields(model->GetJetFields().get(), false, result);
+    CheckFields(model->GetPileFields().get(), true, result);
     return result;
 }

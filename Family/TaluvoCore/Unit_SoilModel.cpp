@@ -26,6 +26,7 @@ void ReadSoils(IProjectSoilList* soils, TSoilModel& model)
         s.C = soil->GetC();
         s.IL = soil->GetIL();
         s.Sr = soil->GetSr();
+        s.Nu = soil->GetNu();
         s.Group = SoilGroup(soil->GetName(), s.IL);
         model.Soils.push_back(s);
         model.SoilCaptions.push_back(QuotedCaption(soil.get()));

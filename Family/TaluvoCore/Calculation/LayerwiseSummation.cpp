@@ -234,7 +234,7 @@ double TLayerwiseSummation::ApplyStiffSoilRule(double hc, THcCondition& conditio
             break;
         if (FColumn->Layers[l].Bottom - FBaseDepth <= FStart)
             continue; // wholly above the base
-        if (FSoils[FColumn->Layers[l].Soil].E > FParams->UpperModulus) {
+        if (const TSoil& soil = FSoils[FColumn->Layers[l].Soil]; soil.E > FParams->UpperModulus && !soil.IsReinforced) {
             condition = THcCondition::hccStiffSoilTop;
             return std::max(top, FStart);
         }

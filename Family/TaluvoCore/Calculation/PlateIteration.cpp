@@ -164,6 +164,11 @@ public:
         }
         FNodes.assign(FInput.Soil.Nodes.begin(), FInput.Soil.Nodes.end());
         FDeepestHc.resize(FNodes.size());
+        FNodeAreas.assign(FNodes.size(), 0.0);
+        for (const TIterationPlate& plate : FInput.Plates) {
+            const std::vector<double> areas = NodeAreas(*plate.Mesh);
+            std::copy(areas.begin(), areas.end(), FNodeAreas.begin() + static_cast<std::ptrdiff_t>(plate.FirstNode));
+        }
     }
 
     void Run();
@@ -175,6 +180,9 @@ private:
     bool SolvePlates(std::vector<double>& solved);
     double Difference(std::span<const double> solved) const;
     void Mix(std::vector<double>& next);
+    size_t PileCount() const { return FInput.Piles ? FInput.Piles->Nodes.size() : 0; }
+    void AddPileTips(TLoadSet& loads) const;
+    double PileDifference() const;
 
     const TPlateIterationInput& FInput;
     const TPlateIterationControl& FControl;
@@ -185,6 +193,11 @@ private:
     std::vector<std::shared_ptr<std::vector<TCellField::TNearCache>>> FNearCaches;
     std::vector<TCalcNode> FNodes;  // the input's, their compressible depths held from HcHoldIteration on
     std::vector<std::pair<double, THcCondition>> FDeepestHc;
+    std::vector<double> FNodeAreas;
+    std::vector<double> FSprings; // per node: the soil's spring and the piles' (as N/m³ over the node's area)
+    // The pile forces the mixing gives: they load the tips and set the
+    // iterated stiffnesses.
+    std::vector<double> FMixedForce;
     // The mixing's history: the last residual and solution, and the
     // differences of the last few.
     Eigen::VectorXd FLastF, FLastG;
@@ -197,11 +210,14 @@ bool TIteration::SolveSoil(int32_t iteration)
     TLoadSet loads = FInput.FreeLoads ? *FInput.FreeLoads : TLoadSet{};
     for (size_t k = 0; k < FInput.Plates.size(); ++k) {
         const TIterationPlate& plate = FInput.Plates[k];
+        if (!FInput.IsSoilBearing)
+            break;
         const auto first = FResult.P.begin() + static_cast<std::ptrdiff_t>(plate.FirstNode);
         loads.Cells.push_back(
             {FCells[k], std::vector<double>(first, first + static_cast<std::ptrdiff_t>(plate.Mesh->Nodes.size())),
              plate.Level, FNearCaches[k]});
     }
+    AddPileTips(loads);
     std::atomic<int64_t>* done = FControl.BeginSolve ? FControl.BeginSolve(iteration) : nullptr;
     const TNodeSolverControl control{FControl.ThreadCount, FControl.Stop, done};
     auto solver = std::make_shared<TNodeSolver>(loads, FInput.Foundations);
@@ -229,8 +245,10 @@ bool TIteration::SolveSoil(int32_t iteration)
 // less and less and is bound to lose contact.
 double TIteration::Difference(std::span<const double> solved) const
 {
-    double change = 0;
+    double change = PileDifference();
     for (const TIterationPlate& plate : FInput.Plates) {
+        if (!FInput.IsSoilBearing)
+            break;
         const size_t first = plate.FirstNode, n = plate.Mesh->Nodes.size();
         double load = 0, settlement = 0;
         for (size_t i = first; i < first + n; ++i)
@@ -277,13 +295,19 @@ void TIteration::UpdateSprings()
         double smallest = Infinity;
         for (size_t i = first; i < first + n; ++i) {
             const double p = FResult.P[i], s = FResult.Soil[i].Settlement;
-            FResult.K[i] = p > 0 && s > 0 ? p / s : 0;
+            FResult.K[i] = p > 0 && s > 0 && FInput.IsSoilBearing ? p / s : 0;
             if (FResult.K[i] > 0)
                 smallest = std::min(smallest, FResult.K[i]);
         }
         for (size_t i = first; i < first + n; ++i)
             if (!(FResult.K[i] > 0) && std::isfinite(smallest))
                 FResult.K[i] = smallest;
+    }
+    FSprings = FResult.K;
+    for (size_t j = 0; j < PileCount(); ++j) {
+        const size_t node = FInput.Piles->Nodes[j];
+        if (FNodeAreas[node] > 0)
+            FSprings[node] += FInput.Piles->Group->Stiffness()[j] / FNodeAreas[node];
     }
 }
 
@@ -293,7 +317,7 @@ bool TIteration::SolvePlates(std::vector<double>& solved)
     for (size_t p = 0; p < FInput.Plates.size(); ++p) {
         const TIterationPlate& plate = FInput.Plates[p];
         const size_t first = plate.FirstNode, n = plate.Mesh->Nodes.size();
-        const auto k = std::span<const double>(FResult.K).subspan(first, n);
+        const auto k = std::span<const double>(FSprings).subspan(first, n);
         const auto w = std::span(FResult.W).subspan(first, n);
         const auto contact = std::span(FContact).subspan(first, n);
         const TPlateSolveStatus status = plate.Plate->Solve(k, FInput.IsOneSided, w, contact);
@@ -304,9 +328,50 @@ bool TIteration::SolvePlates(std::vector<double>& solved)
             return false;
         }
         for (size_t i = 0; i < n; ++i)
-            solved[first + i] = contact[i] ? k[i] * w[i] : 0;
+            solved[first + i] = contact[i] ? FResult.K[first + i] * w[i] : 0;
+    }
+    for (size_t j = 0; j < PileCount(); ++j) {
+        const size_t node = FInput.Piles->Nodes[j];
+        FResult.PileStiffness[j] = FInput.Piles->Group->Stiffness()[j];
+        FResult.PileForce[j] = FContact[node] ? FResult.PileStiffness[j] * FResult.W[node] : 0;
     }
     return true;
+}
+
+// The pile forces at the tips, each spread over its tip area.
+void TIteration::AddPileTips(TLoadSet& loads) const
+{
+    for (size_t j = 0; j < PileCount(); ++j) {
+        const double area = FInput.Piles->TipArea[j], force = FMixedForce[j];
+        if (!(area > 0) || force == 0)
+            continue;
+        const TPoint2 c = FInput.Piles->Group->Pile(j).Position;
+        const double h = std::sqrt(area) / 2;
+        loads.Areas.push_back({{{{c.X - h, c.Y - h}, {c.X + h, c.Y - h}, {c.X + h, c.Y + h}, {c.X - h, c.Y + h}}},
+                               force / area,
+                               FInput.Piles->TipLevel[j]});
+    }
+}
+
+// How far the piles of the iterated rule are from settling as their group
+// makes them settle under the last forces. A pile that its neighbours drag
+// down further than its head settles carries less and less: it counts with
+// the smaller of that gap and its own settlement N / K (as a node that
+// leaves the soil does).
+double TIteration::PileDifference() const
+{
+    if (PileCount() == 0 || !FInput.Piles->Group->IsIterated())
+        return 0;
+    const TPileGroup& group = *FInput.Piles->Group;
+    double change = 0;
+    for (size_t j = 0; j < PileCount(); ++j) {
+        const double force = FResult.PileForce[j];
+        if (!(force > 0))
+            continue;
+        const double gap = group.Settlement(j, FResult.PileForce) - FResult.W[FInput.Piles->Nodes[j]];
+        change = std::max(change, gap > 0 ? std::min(gap, force / group.SingleStiffness()[j]) : -gap);
+    }
+    return change;
 }
 
 // Anderson's mixing of the last iterates: the next pressures are the
@@ -316,9 +381,18 @@ bool TIteration::SolvePlates(std::vector<double>& solved)
 // always a plate solution.
 void TIteration::Mix(std::vector<double>& next)
 {
-    const auto n = static_cast<Eigen::Index>(next.size());
-    Eigen::VectorXd g = Eigen::Map<const Eigen::VectorXd>(next.data(), n);
-    Eigen::VectorXd f = g - Eigen::Map<const Eigen::VectorXd>(FResult.P.data(), n);
+    // The pile forces join the mixing as pressures over their nodes' areas.
+    const size_t nodes = next.size(), piles = PileCount();
+    const auto n = static_cast<Eigen::Index>(nodes + piles);
+    Eigen::VectorXd g(n), previous(n);
+    for (size_t i = 0; i < nodes; ++i)
+        g[static_cast<Eigen::Index>(i)] = next[i], previous[static_cast<Eigen::Index>(i)] = FResult.P[i];
+    for (size_t j = 0; j < piles; ++j) {
+        const double area = FNodeAreas[FInput.Piles->Nodes[j]];
+        g[static_cast<Eigen::Index>(nodes + j)] = FResult.PileForce[j] / area;
+        previous[static_cast<Eigen::Index>(nodes + j)] = FMixedForce[j] / area;
+    }
+    Eigen::VectorXd f = g - previous;
     if (FLastG.size() == n) {
         FDeltaF.push_back(f - FLastF);
         FDeltaG.push_back(g - FLastG);
@@ -341,8 +415,12 @@ void TIteration::Mix(std::vector<double>& next)
         if (gamma.allFinite())
             x -= dg * gamma;
     }
-    for (Eigen::Index i = 0; i < n; ++i)
-        FResult.P[static_cast<size_t>(i)] = FInput.IsOneSided ? std::max(x[i], 0.0) : x[i];
+    for (size_t i = 0; i < nodes; ++i) {
+        const double p = x[static_cast<Eigen::Index>(i)];
+        FResult.P[i] = FInput.IsOneSided ? std::max(p, 0.0) : p;
+    }
+    for (size_t j = 0; j < piles; ++j)
+        FMixedForce[j] = std::max(x[static_cast<Eigen::Index>(nodes + j)], 0.0) * FNodeAreas[FInput.Piles->Nodes[j]];
 }
 
 void TIteration::Run()
@@ -352,9 +430,12 @@ void TIteration::Run()
     FResult.W.assign(n, 0.0);
     FResult.K.assign(n, 0.0);
     FContact.assign(n, 0);
+    FResult.PileForce.assign(PileCount(), 0.0);
+    FResult.PileStiffness.assign(PileCount(), 0.0);
+    FMixedForce.assign(PileCount(), 0.0);
     for (const TIterationPlate& plate : FInput.Plates)
         std::fill_n(FResult.P.begin() + static_cast<std::ptrdiff_t>(plate.FirstNode), plate.Mesh->Nodes.size(),
-                    plate.StartPressure);
+                    FInput.IsSoilBearing ? plate.StartPressure : 0.0);
     std::vector<double> solved(n);
     const int32_t limit = std::max(FInput.MaxIterations, 1);
     for (int32_t iteration = 1; iteration <= limit; ++iteration) {
@@ -376,6 +457,8 @@ void TIteration::Run()
             return;
         }
         Mix(solved);
+        if (PileCount() > 0)
+            FInput.Piles->Group->Update(FMixedForce);
     }
 }
 

@@ -40,6 +40,12 @@
 // - The contact pressure's stress is summed exactly near a node and by the
 //   expansion of clusters of cells far from it (TCellField, within 0.1 %
 //   of the node's stress); the cells and their clusters are built once.
+// - Piles: a pile's spring adds to its node's, and the node's contact
+//   pressure is the soil's share alone (p = k w); the pile force is its
+//   stiffness times w. Piles of the iterated rule take the stiffness the
+//   forces of the last solution give, and the iteration also waits for
+//   each such pile to settle as its group makes it settle. A plate
+//   bearing on piles alone is solved on them with no soil springs.
 //
 // Runs on the calling thread, the node solves on worker threads; a stop
 // request is seen between two nodes.
@@ -47,6 +53,7 @@
 
 #include "Family/TaluvoCore/Calculation/Mesher.h"
 #include "Family/TaluvoCore/Calculation/NodeSolver.h"
+#include "Family/TaluvoCore/Calculation/PileFoundation.h"
 
 #include <atomic>
 #include <cstdint>
@@ -119,6 +126,18 @@ struct TIterationPlate
     double StartPressure = 0; // the uniform contact pressure to start with (Pa)
 };
 
+// Piles under the plates. Pile j's spring (its group stiffness) acts at
+// node Nodes[j] beside the soil's; with a TipArea its force loads the soil
+// at its tip level, spread over that plan area (a square about the pile):
+// the soil under the plate settles with the load its piles carry down.
+struct TIterationPiles
+{
+    TPileGroup* Group = nullptr; // its iterated stiffnesses are updated
+    std::vector<size_t> Nodes;
+    std::vector<double> TipLevel; // absolute
+    std::vector<double> TipArea;  // m²; 0: the tip loads no soil
+};
+
 struct TPlateIterationInput
 {
     TNodeSolverInput Soil;              // the nodes of all plates, plate after plate
@@ -132,6 +151,10 @@ struct TPlateIterationInput
     // How far a cluster of contact pressure must be to be summed by its
     // expansion (TCellField); 0: every cell exactly.
     double FarFieldOpening = TCellField::DefaultOpening;
+    const TIterationPiles* Piles = nullptr;
+    // False: the plates bear on their piles alone, the soil under them
+    // takes no contact pressure.
+    bool IsSoilBearing = true;
 };
 
 enum class TIterationStatus : uint8_t
@@ -151,6 +174,7 @@ struct TPlateIterationResult
     std::vector<TSummationResult> Soil; // per node: the soil's settlement under the contact pressures
     std::vector<double> W, P, K;        // per node: plate settlement, contact pressure, subgrade coefficient
     std::vector<double> Change;         // per iteration: the largest |w - s| that counts (m)
+    std::vector<double> PileForce, PileStiffness; // per pile (N, N/m)
     // The loads of the last iteration: the contact pressures and the free loads.
     std::shared_ptr<const TNodeSolver> Loads;
 };

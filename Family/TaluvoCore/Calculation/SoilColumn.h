@@ -44,6 +44,10 @@ struct TSoil
     double IL = NaN;  // liquidity index
     double Sr = NaN;  // degree of saturation
     TSoilGroup Group = TSoilGroup::sgUnknown;
+    double Nu = NaN; // Poisson's ratio (what the pile stiffness reads)
+    // A soil reinforced by columns (its modulus the field's effective one):
+    // not a natural stiff soil that ends the compressible depth.
+    bool IsReinforced = false;
 };
 
 // One layer: its soil (index into the soil table) and the depth of its

@@ -791,14 +791,15 @@ INSTANTIATE_TEST_SUITE_P(
                                     m.Model()->GetPlates()->GetItem(0)->SetH(0);
                                 },
                                 "Плита «Плита 1»: для плиты конечной жесткости толщина"},
-                    TSchemeCase{"JetField",
+                    TSchemeCase{"JetColumnsAsPilesByIterations",
                                 [](TTaluvoProject& p, TCalculationTestModel& m) {
                                     TRef<IJetField> field = m.Model()->GetJetFields()->CreateRegularField();
                                     field->GetContour()->Assign(TCalculationTestModel::Rectangle(1, 1, 3, 3).get());
                                     field->SetLength(5);
-                                    (void)p;
+                                    p.GetSettings()->GetModel()->SetJetCalcMethod(TJetCalcMethod::jcmPile);
+                                    p.GetSettings()->GetCalc()->SetPileStiffnessMethod(TPileStiffnessMethod::psmIter);
                                 },
-                                "модель учета Jet «Эффективный модуль»"},
+                                "Расчёт жесткости свай «Итерации»"},
                     TSchemeCase{"ModulusMissing",
                                 [](TTaluvoProject&, TCalculationTestModel& m) {
                                     m.Model()->GetGeology()->GetSoils()->GetItem(1)->SetE(NAN);

@@ -205,15 +205,17 @@ TEST_F(ModelTest, SchemeCheckFindsWhatIsMissing)
     EXPECT_GE(results->GetSchemeCheck()->GetErrorCount(), 2) << "no plate, no borehole";
     EXPECT_TRUE(results->GetInfo()->GetReportText().contains(QStringLiteral("нет ни одной плиты")));
 
-    // The fields' methods are not calculated yet, and the boreholes lay
-    // their soils in opposite orders.
+    // The fields' conditional foundation is not calculated yet, and the
+    // boreholes lay their soils in opposite orders.
     BuildModel();
     FProject->GetSettings()->GetPlate()->SetPlateType(TPlateType::ptFlexible);
+    FProject->GetSettings()->GetModel()->SetJetCalcMethod(TJetCalcMethod::jcmConditionalFoundation);
+    FProject->GetSettings()->GetModel()->SetPileCalcMethod(TPileCalcMethod::pcmConditionalFoundation);
     calculator->PrepareScheme();
     const QString errors = results->GetInfo()->GetReportText();
     EXPECT_EQ(results->GetSchemeCheck()->GetErrorCount(), 3) << errors.toStdString();
-    EXPECT_TRUE(errors.contains(QStringLiteral("Поле Jet «")));
-    EXPECT_TRUE(errors.contains(QStringLiteral("Поле свай «")));
+    EXPECT_TRUE(errors.contains(QStringLiteral("Модель учета Jet «Условный фундамент»")));
+    EXPECT_TRUE(errors.contains(QStringLiteral("Модель учета свай «Условный фундамент»")));
     EXPECT_TRUE(errors.contains(QStringLiteral("противоречащем друг другу порядке")));
     EXPECT_EQ(results->GetSchemeCheck()->GetWarningCount(), 2) << "the point and the linear load on the flexible plate";
 
