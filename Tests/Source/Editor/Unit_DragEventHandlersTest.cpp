@@ -147,6 +147,28 @@ TEST_F(Handlers, DraggingAPlateHandleMovesThatVertex)
     EXPECT_EQ(Steps(), 1);
 }
 
+TEST_F(Handlers, TheCursorAndTheRightClickFollowWhatTheSelectionOffersUnderTheMouse)
+{
+    const int32_t id = AddPlate({Polygon({{10, 10}, {14, 10}, {14, 14}, {10, 14}})});
+    Click(12, 12);
+    ASSERT_EQ(Selections().GetSelectionsCount(), 1);
+    TRef<IKVPointList> points = Plate(id)->GetContours()->GetItem(0)->GetPoints();
+
+    Move(12, 12);
+    EXPECT_EQ(Surface.cursor().shape(), Qt::SizeAllCursor) << "over the body";
+    Move(30, 30);
+    EXPECT_EQ(Surface.cursor().shape(), Qt::ArrowCursor) << "over nothing";
+    Move(12, 10);
+    Pipe->RightMouseUp(Pixel(12, 10).x(), Pixel(12, 10).y(), 0);
+    ASSERT_EQ(points->GetCount(), 5) << "a side point offered becomes a vertex";
+    Move(14, 14);
+    EXPECT_EQ(Surface.cursor().shape(), Qt::PointingHandCursor) << "over a handle";
+    Pipe->RightMouseUp(Pixel(14, 14).x(), Pixel(14, 14).y(), 0);
+    ASSERT_EQ(points->GetCount(), 4) << "a handle right-clicked is deleted";
+    for (int32_t i = 0; i < points->GetCount(); ++i)
+        EXPECT_FALSE(points->GetItem(i)->GetX() == 14 && points->GetItem(i)->GetY() == 14);
+}
+
 TEST_F(Handlers, DeleteRemovesTheSelectionInOneStepAndNothingWithoutOne)
 {
     const int32_t a = AddPointLoad(10, 10);
