@@ -156,8 +156,8 @@ void TPlateEditor::CreateCommandPipe()
     FCommandPipe = MakeCounted<TCommandPipeEx>();
     if (FEditorForm)
         FEditorForm->SetCommandPipe(FCommandPipe);
-    FCommandPipe->AddCommandHandler(MakeCounted<TEvHndlrController>(
-        FModelEditor->GetEventHandlerContainer(), FCursorBinder.get(), FModelSceneContainer.get()));
+    FCommandPipe->AddCommandHandler(MakeCounted<TEvHndlrController>(FModelEditor->GetEventHandlerContainer(),
+                                                                    FCursorBinder.get(), FModelSceneContainer.get()));
 }
 
 TPlateEditor::~TPlateEditor()

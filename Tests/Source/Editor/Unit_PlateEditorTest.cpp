@@ -45,6 +45,13 @@ protected:
         scene.ScreenToReal(799, 300, x2, y);
         return std::abs(x2 - x1);
     }
+    double ShownHeight(IPlateScene& scene) const
+    {
+        double x = 0, y1 = 0, y2 = 0;
+        scene.ScreenToReal(400, 0, x, y1);
+        scene.ScreenToReal(400, 599, x, y2);
+        return std::abs(y2 - y1);
+    }
     TModelSelectionsMngr& Selections() { return *Host.ModelEditor().GetSelectionsMngr(); }
     const TStateStack& Stack() { return Host.ModelEditor().GetStateStack(); }
 
@@ -163,8 +170,8 @@ TEST_F(PlateEditorTest, PlanSceneGetsThePickToleranceAndZoomLimits)
     EXPECT_EQ(Host.Scene->FindNearestObjID(at.x() + 7, at.y(), TModelObjType::moBoreHole), id);
     EXPECT_EQ(Host.Scene->FindNearestObjID(at.x() + 8, at.y(), TModelObjType::moBoreHole), -1);
 
-    // Zooming out stops once the plan shows more than 10 000 m, zooming in
-    // once it shows less than 1 mm; a scene the editor did not take has no
+    // Zooming out stops once the plan shows more than 10 000 m across,
+    // zooming in once its shorter side shows less than 1 mm; a scene the editor did not take has no
     // such limits.
     TRef<IPlateScene> loose = LooseScene(*Host.App);
     ASSERT_TRUE(loose);
@@ -177,8 +184,8 @@ TEST_F(PlateEditorTest, PlanSceneGetsThePickToleranceAndZoomLimits)
     EXPECT_GT(ShownWidth(*loose), 10000 * 1.1);
     for (int i = 0; i < 400; ++i)
         Host.Scene->Scale(400, 300, 1 / 1.1);
-    EXPECT_GT(ShownWidth(*Host.Scene), 0.001 / 1.1);
-    EXPECT_LT(ShownWidth(*Host.Scene), 0.001 * 1.1);
+    EXPECT_GT(ShownHeight(*Host.Scene), 0.001 / 1.1);
+    EXPECT_LT(ShownHeight(*Host.Scene), 0.001 * 1.1);
 }
 
 TEST_F(PlateEditorTest, SectionSceneShowsAndHidesTheSectionPane)
@@ -235,13 +242,13 @@ TEST_F(PlateEditorTest, PlanWithoutSceneIgnoresTheMouseUntilASceneComes)
     const QPoint at = Host.Pixel(5, 5);
     Host.Editor->SetScene(nullptr, 1);
     EXPECT_EQ(dynamic_cast<TBaseScene*>(editorScene.get())->GetParentScene(), nullptr);
-    EXPECT_EQ(dynamic_cast<TBaseScene*>(Host.Editor->CursorBinder()->GetCrossScene().get())->GetParentScene(),
-              nullptr);
+    EXPECT_EQ(dynamic_cast<TBaseScene*>(Host.Editor->CursorBinder()->GetCrossScene().get())->GetParentScene(), nullptr);
     Host.Click(at);
     EXPECT_EQ(Selections().GetObjSelectList()->GetSelectionsCount(), 0);
 
     Host.Editor->SetScene(Host.Scene, 1);
     Host.Painter->SetRealRect(0, 0, 799 / TEditorHost::KPixelsPerMetre, 599 / TEditorHost::KPixelsPerMetre);
+    Host.Move(at + QPoint(30, 30));
     Host.Click(at);
     EXPECT_EQ(Selections().GetObjSelectList()->GetSelectionsCount(), 1) << "borehole " << id;
 }

@@ -115,7 +115,8 @@ protected:
         Host.MoveInSteps(to);
         Host.Release(to, Qt::LeftButton, mods);
     }
-    template <class T> T* Bus() { return dynamic_cast<T*>(Host.Panels->Communicator); }
+    // The bus the mode's entry panel was shown with.
+    template <class T> T* Bus(TVisioSetType set) { return dynamic_cast<T*>(Host.Panels->Buses[set]); }
 
     TEditorHost Host;
 };
@@ -251,13 +252,18 @@ TEST_F(EditorEndToEndTest, TwoClicksTranslateTheSelectionByTheSnappedDifference)
 
 TEST_F(EditorEndToEndTest, TypedDisplacementIsTheTotalAfterTheLineWasDragged)
 {
-    Host.Editor->BindersPool()->GetGridBinder()->SetGridParams(0, 0, 0.1, 0.1);
+    // A grid of 0.1 m, and a snapping distance of 3 px so that 0.3 m (6 px)
+    // from the start point is not drawn back to it.
+    TRef<IBindSettings> settings = Host.Editor->GetEditorSettings()->GetBinderSettings();
+    settings->SetGridParams(0, 0, 0.1, 0.1);
+    const int32_t tolerance = settings->GetCursorScreenTolerance();
+    settings->SetCursorScreenTolerance(3);
     const int32_t id = AddBoreholeQuietly(5, 5);
     Host.Click(Host.Pixel(5, 5));
     Host.ModelEditor().ActivateChildState(TMdlEditorStateType::esObjectsTranslate);
     Host.Click(Host.Pixel(1, 1));
     Host.MoveInSteps(Host.Pixel(1.3, 1));
-    auto* bus = Bus<TPntDataCommunicator>();
+    auto* bus = Bus<TPntDataCommunicator>(TVisioSetType::vsTranslate);
     ASSERT_TRUE(bus);
     EXPECT_NEAR(bus->GetPoint().x, 0.3, 1e-9) << "the bus shows the line's displacement";
 
@@ -265,6 +271,7 @@ TEST_F(EditorEndToEndTest, TypedDisplacementIsTheTotalAfterTheLineWasDragged)
     bus->Notify(TNotifType::ntGetDataFromGUI);
     ExpectAt(BoreholeAt(id), 6, 5);
     EXPECT_EQ(Steps(), 1);
+    settings->SetCursorScreenTolerance(tolerance);
 }
 
 TEST_F(EditorEndToEndTest, ScalingByTwoDoublesTheDistancesAndZeroChangesNothing)
@@ -275,7 +282,7 @@ TEST_F(EditorEndToEndTest, ScalingByTwoDoublesTheDistancesAndZeroChangesNothing)
     Host.Click(Host.Pixel(4, 3), Qt::LeftButton, Qt::ControlModifier);
     Host.ModelEditor().ActivateChildState(TMdlEditorStateType::esObjectsScale);
     Host.Click(Host.Pixel(1.1, 0.9));
-    auto* bus = Bus<TScaleCommunicator>();
+    auto* bus = Bus<TScaleCommunicator>(TVisioSetType::vsScale);
     ASSERT_TRUE(bus);
 
     bus->SetScale(0);
@@ -303,7 +310,7 @@ TEST_F(EditorEndToEndTest, RotationFromTheReferenceLineMakesAQuarterTurnInOneSte
     Host.MoveInSteps(Host.Pixel(8, 5));
     Host.Click(Host.Pixel(8, 5));
     Host.MoveInSteps(Host.Pixel(5, 8));
-    auto* bus = Bus<TScaleCommunicator>();
+    auto* bus = Bus<TScaleCommunicator>(TVisioSetType::vsRotate);
     ASSERT_TRUE(bus);
     EXPECT_NEAR(bus->GetScale(), std::numbers::pi / 2, 1e-9);
 
@@ -349,29 +356,29 @@ TEST_P(EscTest, LeavesTheModelAndHistoryAsTheyWere)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Operations, EscTest,
-    testing::Values(TEscCase{"Drag",
-                             [](EditorEndToEndTest&, TEditorHost& host) {
-                                 host.Press(host.Pixel(5, 5));
-                                 host.MoveInSteps(host.Pixel(8, 6));
-                             },
-                             TMdlEditorStateType::esNavigator},
-                    TEscCase{"Box",
-                             [](EditorEndToEndTest&, TEditorHost& host) {
-                                 host.Move(host.Pixel(10, 10));
-                                 host.Press(host.Pixel(10, 10));
-                                 host.MoveInSteps(host.Pixel(3, 3));
-                             },
-                             TMdlEditorStateType::esNavigator},
-                    TEscCase{"TranslationStage1",
-                             [](EditorEndToEndTest&, TEditorHost& host) {
-                                 host.ModelEditor().ActivateChildState(TMdlEditorStateType::esObjectsTranslate);
-                                 host.Click(host.Pixel(1, 1));
-                                 host.MoveInSteps(host.Pixel(4, 3));
-                             },
-                             TMdlEditorStateType::esObjectsTranslate}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Operations, EscTest,
+                         testing::Values(TEscCase{"Drag",
+                                                  [](EditorEndToEndTest&, TEditorHost& host) {
+                                                      host.Press(host.Pixel(5, 5));
+                                                      host.MoveInSteps(host.Pixel(8, 6));
+                                                  },
+                                                  TMdlEditorStateType::esNavigator},
+                                         TEscCase{"Box",
+                                                  [](EditorEndToEndTest&, TEditorHost& host) {
+                                                      host.Move(host.Pixel(10, 10));
+                                                      host.Press(host.Pixel(10, 10));
+                                                      host.MoveInSteps(host.Pixel(3, 3));
+                                                  },
+                                                  TMdlEditorStateType::esNavigator},
+                                         TEscCase{"TranslationStage1",
+                                                  [](EditorEndToEndTest&, TEditorHost& host) {
+                                                      host.ModelEditor().ActivateChildState(
+                                                          TMdlEditorStateType::esObjectsTranslate);
+                                                      host.Click(host.Pixel(1, 1));
+                                                      host.MoveInSteps(host.Pixel(4, 3));
+                                                  },
+                                                  TMdlEditorStateType::esObjectsTranslate}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(EditorEndToEndTest, UnprocessedEscInTranslationLeavesTheMode)
 {
@@ -419,7 +426,7 @@ TEST_F(EditorEndToEndTest, DiagramsPointMarksAndReportsTheFoundNode)
     Host.ModelEditor().ActivateState(TMdlEditorStateType::esResDiagramsPnt);
     ASSERT_EQ(Host.ActiveState(), TMdlEditorStateType::esResDiagramsPnt);
     EXPECT_EQ(Host.Window->Hint(), QStringLiteral("Укажите положение точки"));
-    auto* bus = Bus<TPntDataCommunicator>();
+    auto* bus = Bus<TPntDataCommunicator>(TVisioSetType::vsResDiagrams);
     ASSERT_TRUE(bus);
     TBusRecorder recorder(bus);
 
@@ -429,8 +436,8 @@ TEST_F(EditorEndToEndTest, DiagramsPointMarksAndReportsTheFoundNode)
     int32_t area = 0, plate = 0, node = 0;
     TRef<IResultsSoilNode> soilNode;
     double nodeX = NAN, nodeY = NAN, value = NAN;
-    ASSERT_TRUE(Host.Project->GetResults()->GetInfo()->FindNodeAtPoint(area, plate, x, y, node, soilNode, nodeX,
-                                                                      nodeY, value));
+    ASSERT_TRUE(
+        Host.Project->GetResults()->GetInfo()->FindNodeAtPoint(area, plate, x, y, node, soilNode, nodeX, nodeY, value));
     Host.MoveInSteps(at);
     EXPECT_EQ(bus->GetPoint().x, nodeX);
     EXPECT_EQ(bus->GetPoint().y, nodeY);

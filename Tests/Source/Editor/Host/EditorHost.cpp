@@ -10,6 +10,8 @@
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Undo.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -88,6 +90,9 @@ void TEditorHost::Real(QPoint pixel, double& x, double& y) const { Scene->Screen
 
 void TEditorHost::Press(QPoint pixel, Qt::MouseButton button, Qt::KeyboardModifiers mods)
 {
+    // Every press is a press of its own, never the second half of a double
+    // click (QTest's clock runs only 1 ms per event).
+    QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
     QTest::mousePress(Window->Plan(), button, mods, pixel);
     FLastPixel = pixel;
 }
@@ -100,7 +105,14 @@ void TEditorHost::Release(QPoint pixel, Qt::MouseButton button, Qt::KeyboardModi
 
 void TEditorHost::Move(QPoint pixel)
 {
-    QTest::mouseMove(Window->Plan(), pixel);
+    // QTest moves the platform cursor for a move without buttons, and the
+    // platform reports it later or not at all when the cursor is already
+    // there; the plan is given the move itself, as QTest does with a button
+    // held.
+    QWidget* plan = Window->Plan();
+    QMouseEvent move(QEvent::MouseMove, pixel, plan->mapToGlobal(pixel), Qt::NoButton, QTestPrivate::qtestMouseButtons,
+                     QGuiApplication::keyboardModifiers());
+    QApplication::sendEvent(plan, &move);
     FLastPixel = pixel;
 }
 

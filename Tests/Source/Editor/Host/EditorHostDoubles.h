@@ -17,6 +17,7 @@
 
 #include <QStringList>
 
+#include <map>
 #include <stdexcept>
 
 class TTestPlateApplication : public TInterfacedObject, public virtual IPlateApplication
@@ -85,7 +86,7 @@ public:
     void ActivateSet(TVisioSetType set, TCommunicator* communicator) override
     {
         FLog << QStringLiteral("ActivateSet %1").arg(static_cast<int>(set));
-        Communicator = communicator;
+        Buses[set] = communicator;
     }
     void DeActivateSet(TVisioSetType set) override
     {
@@ -100,8 +101,9 @@ public:
     void RefreshCurrentVisio(bool fixData) override { FLog << QStringLiteral("RefreshCurrentVisio %1").arg(fixData); }
     void AdjustToProject() override { FLog << QStringLiteral("AdjustToProject"); }
 
-    // The bus of the last panel set shown (the entry panels send on it).
-    TCommunicator* Communicator = nullptr;
+    // The bus each panel set was last shown with (the entry panels send on
+    // it).
+    std::map<TVisioSetType, TCommunicator*> Buses;
 
 private:
     QStringList& FLog;

@@ -125,8 +125,7 @@ void TEditorTestHost::SetInitialViewPort()
 void TEditorTestHost::PlanResized()
 {
     if (IPlateScene* scene = MainScene())
-        scene->SetViewPort(FImagePaintControl, 0, FImagePaintControl->height() - 1,
-                           FImagePaintControl->width() - 1, 0);
+        scene->SetViewPort(FImagePaintControl, 0, FImagePaintControl->height() - 1, FImagePaintControl->width() - 1, 0);
 }
 
 void TEditorTestHost::AdjustGUIForMonitor(TMonitorType monitorType, bool active)
