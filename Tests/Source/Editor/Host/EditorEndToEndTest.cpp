@@ -19,7 +19,10 @@
 #include "Family/Interfaces/TaluvoCore/Undo.h"
 
 #include "Common/Geometry/Classes.h"
+#include "Common/Unit_Util.h"
 
+#include <QDir>
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -128,6 +131,26 @@ void ExpectAt(const TXY& actual, double x, double y)
 }
 
 } // namespace
+
+// The plan draws the model through the scene paint control; the picture is
+// kept in the temporary folder to be looked at.
+TEST_F(EditorEndToEndTest, PlanShowsTheModelAndTheSelection)
+{
+    AddPlate(10, 10, 14, 14);
+    AddBoreholeQuietly(5, 5);
+    Host.Click(Host.Pixel(12, 12));
+    Host.Move(Host.Pixel(20, 20));
+    const QImage picture = Host.Window->grab().toImage();
+    picture.save(QDir::temp().filePath(QStringLiteral("TaluvoEditorHost.png")));
+    // Inside grid cells, away from the grid lines.
+    EXPECT_NE(picture.pixel(Host.Pixel(12.25, 12.25)), picture.pixel(Host.Pixel(30.25, 25.25))) << "the plate's fill";
+    int dark = 0;
+    for (int dx = -3; dx <= 3; ++dx)
+        for (int dy = -3; dy <= 3; ++dy)
+            dark += qGray(picture.pixel(Host.Pixel(5, 5) + QPoint(dx, dy))) < 100;
+    EXPECT_GT(dark, 0) << "the borehole's symbol";
+    EXPECT_EQ(Host.Window->StatusText(0), QStringLiteral(" X = ") + TDoubleStrConverter::DoubleToStr(20, 2));
+}
 
 // ---------------------------------------------------------------- select, drag, box, delete
 
