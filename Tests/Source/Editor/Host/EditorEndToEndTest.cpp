@@ -208,6 +208,7 @@ TEST_F(EditorEndToEndTest, BandDrawnRightToLeftCatchesAPlatePartlyInside)
     AddPlate(10, 10, 14, 14);
     const QPoint outside = Host.Pixel(14.3, 12);
     const QPoint inside = outside - QPoint(11, 0);
+    const bool crossBefore = Host.Editor->CursorBinder()->GetCrossOn();
     Host.Move(outside);
     Host.Press(outside);
     Host.MoveInSteps(inside);
@@ -215,6 +216,7 @@ TEST_F(EditorEndToEndTest, BandDrawnRightToLeftCatchesAPlatePartlyInside)
     Host.Release(inside);
     EXPECT_EQ(Host.ActiveState(), TMdlEditorStateType::esNavigator);
     EXPECT_EQ(Selected(), 1);
+    EXPECT_EQ(Host.Editor->CursorBinder()->GetCrossOn(), crossBefore);
 
     Host.Click(Host.Pixel(30, 25));
     Drag(inside, outside);
@@ -501,4 +503,21 @@ TEST_F(EditorEndToEndTest, SelectMoveRotateAndUndoSequence)
     ExpectAt(BoreholeAt(id), 5, 5);
     EXPECT_TRUE(MarkerAt(Host.Pixel(5, 5)));
     EXPECT_FALSE(Host.Undo().CanUndo());
+}
+
+// Keys typed over the plan reach the mode's entry panel as the editor's key
+// codes, Shift+4 as the ";" key.
+TEST_F(EditorEndToEndTest, TypedKeysReachTheTranslationBus)
+{
+    AddBoreholeQuietly(5, 5);
+    Host.Click(Host.Pixel(5, 5));
+    Host.ModelEditor().ActivateChildState(TMdlEditorStateType::esObjectsTranslate);
+    auto* bus = Bus<TPntDataCommunicator>(TVisioSetType::vsTranslate);
+    ASSERT_TRUE(bus);
+    TBusRecorder recorder(bus);
+    Host.Key(Qt::Key_5);
+    EXPECT_EQ(bus->GetAKey(), 53);
+    EXPECT_EQ(recorder.Heard.back().Kind, TNotifType::ntProcessKey);
+    Host.Key(Qt::Key_4, Qt::ShiftModifier);
+    EXPECT_EQ(bus->GetAKey(), 186);
 }
