@@ -15,7 +15,9 @@
 
 #include "Family/Interfaces/Scenes.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -306,6 +308,12 @@ public:
     {
         if (!FItems.empty())
             FItems.pop_back();
+    }
+    // Takes the topmost entry of the manager off the stack, wherever it is.
+    void Remove(TSelectionsMngr* manager)
+    {
+        if (auto it = std::find(FItems.rbegin(), FItems.rend(), manager); it != FItems.rend())
+            FItems.erase(std::next(it).base());
     }
     TSelectionsMngr* GetTopElement() const { return FItems.empty() ? nullptr : FItems.back(); }
     int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
