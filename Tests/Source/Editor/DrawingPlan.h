@@ -1,11 +1,12 @@
 // The plan the drawing handlers are tested on: the selections plan (core
 // project, plan scene of the plan-scene library, recording model painter,
 // 20 px per metre) with the rest of what a handler reaches through the
-// context object: the binders pool with a fixed 0.5 m grid, the overlay
-// list, the status-bar hint, an application that records its messages and
-// holds a recording soil-section monitor, and a model editor that records
-// the child modes it is asked for. Events go through the command pipe to
-// the handler made active with Start, as the window sends them.
+// context object: the binders pool with a fixed 0.5 m grid and a 0.5 m
+// length step, the overlay list and its scene, the status-bar hint, an
+// application that records its messages and holds a recording soil-section
+// monitor, and a model editor that records the child modes it is asked for.
+// Events go through the command pipe to the handler made active with Start,
+// as the window sends them.
 #pragma once
 
 #include "Source/App/Unit_AppInterfaces.h"
@@ -131,6 +132,7 @@ public:
         Pool.GetGridBinder()->SetIsAdaptiveGrid(false);
         Pool.GetGridBinder()->SetGridParams(0, 0, 0.5, 0.5);
         Pool.GetGridBinder()->SetActive(true);
+        Pool.GetLenStepBinder()->SetdL(0.5);
         S.Binder.ConnectScene();
         S.Plan.Scene->AddScene(OverlayScene);
         Pipe->AddCommandHandler(Controller);

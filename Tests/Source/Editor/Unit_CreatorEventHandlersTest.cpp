@@ -246,7 +246,8 @@ TEST_F(PlateDrawing, TheOrthoSwitchMakesEdgesHorizontalAndTakesTheFirstVertexX)
     P.MoveTo(5.5, 12.5);
     EXPECT_EQ(Drawn().back(), std::make_pair(5.0, 12.0)) << "0.5 m = 10 px from the first vertex's x";
     P.MoveTo(6, 12.5);
-    EXPECT_EQ(Drawn().back(), std::make_pair(6.0, 12.0)) << "20 px away: its own x";
+    EXPECT_NEAR(Drawn().back().first, 6, 1e-9) << "20 px away: its own x";
+    EXPECT_EQ(Drawn().back().second, 12);
 }
 
 TEST_F(PlateDrawing, EscTakesBackTheLastVertexAndTheNextLengthIsMeasuredFromTheOneBefore)
