@@ -84,8 +84,7 @@ bool MakeRegularField(const TInfroStructPack* pack, const TRef<IJetFieldList>& f
                       const QString& refusal, int32_t& objectID)
 {
     TRef<IJetField> field = fields ? fields->CreateRegularField() : nullptr;
-    if (!field)
-    {
+    if (!field) {
         if (TRef<IPlateApplication> application = Application(pack))
             application->ShowMessage(refusal);
         return false;
@@ -159,13 +158,11 @@ void TPointObjectCreatorEventHandler::LeftMouseUp(int32_t xe, int32_t ye, int32_
         TAutoGuiSuspension suspension(FSelectionsMngr);
         TObjNavigatorEventHandler::LeftMouseUp(xe, ye, shiftState);
         // Ctrl+click only toggles the selection, as in every mode.
-        if (!TShiftConverter::IsCntrl(shiftState) && FSelectionsMngr->GetObjSelectList()->GetSelectionsCount() != 1)
-        {
+        if (!TShiftConverter::IsCntrl(shiftState) && FSelectionsMngr->GetObjSelectList()->GetSelectionsCount() != 1) {
             const int32_t existing = ObjectUnderCross();
             if (existing != -1)
                 FSelectionsMngr->SelectObject(existing, GetObjectType());
-            else
-            {
+            else {
                 double x = 0, y = 0;
                 SnappedCursor(InfroStructPack(), x, y);
                 CreateAndSelect(x, y);
@@ -322,14 +319,11 @@ void TPolygonObjCreatorEventHandler::ApplyOrthoRule(double& x, double& y) const
     TSceneContainer* container = InfroStructPack() ? InfroStructPack()->GetMainSceneContainer() : nullptr;
     TRef<IBasePainter> painter = container && container->GetScene() ? container->GetScene()->GetGraph() : nullptr;
     const double tolerance = TScreenTolerancer::MarkerTolerance();
-    if (std::fabs(y - last->GetY()) > std::fabs(x - last->GetX()))
-    {
+    if (std::fabs(y - last->GetY()) > std::fabs(x - last->GetX())) {
         x = last->GetX();
         if (vertices >= 3 && painter && std::fabs(y - first->GetY()) <= std::fabs(painter->ScreenToPhysDY(tolerance)))
             y = first->GetY();
-    }
-    else
-    {
+    } else {
         y = last->GetY();
         if (vertices >= 3 && painter && std::fabs(x - first->GetX()) <= std::fabs(painter->ScreenToPhysDX(tolerance)))
             x = first->GetX();
@@ -340,18 +334,15 @@ void TPolygonObjCreatorEventHandler::MouseMoveTo(int32_t xe, int32_t ye, int32_t
 {
     double x = 0, y = 0;
     SnappedCursor(InfroStructPack(), x, y);
-    if (!FContour)
-    {
+    if (!FContour) {
         TObjNavigatorEventHandler::MouseMoveTo(xe, ye, shiftState);
         PublishPoint(x, y);
         return;
     }
-    if (WithinClosingDistance(xe, ye))
-    {
+    if (WithinClosingDistance(xe, ye)) {
         x = Fx0;
         y = Fy0;
-    }
-    else if (OrthoWanted(shiftState))
+    } else if (OrthoWanted(shiftState))
         ApplyOrthoRule(x, y);
     if (TRef<IKVPoint> moving = MovingPoint())
         moving->SetData(x, y);
@@ -363,16 +354,13 @@ void TPolygonObjCreatorEventHandler::MouseMoveTo(int32_t xe, int32_t ye, int32_t
 
 void TPolygonObjCreatorEventHandler::LeftMouseUp(int32_t xe, int32_t ye, int32_t shiftState)
 {
-    if (TShiftConverter::IsCntrl(shiftState))
-    {
+    if (TShiftConverter::IsCntrl(shiftState)) {
         TObjNavigatorEventHandler::LeftMouseUp(xe, ye, shiftState);
         return;
     }
-    if (FSelectionsMngr)
-    {
+    if (FSelectionsMngr) {
         FSelectionsMngr->GetGrabRect()->Skip();
-        if (!FContour && FSelectionsMngr->TrySetSingleSelection())
-        {
+        if (!FContour && FSelectionsMngr->TrySetSingleSelection()) {
             RequestRepaint();
             return;
         }
@@ -381,8 +369,7 @@ void TPolygonObjCreatorEventHandler::LeftMouseUp(int32_t xe, int32_t ye, int32_t
     TRef<IKVPoint> moving = MovingPoint();
     if (!moving || WithinClosingDistance(xe, ye))
         SnappedCursor(InfroStructPack(), x, y);
-    else
-    {
+    else {
         x = moving->GetX();
         y = moving->GetY();
     }
@@ -397,42 +384,35 @@ void TPolygonObjCreatorEventHandler::AddVertex(double x, double y, int32_t xe, i
     if (std::isnan(x) || std::isnan(y))
         return;
     TBindersPool* pool = BindersPool(InfroStructPack());
-    if (!FContour)
-    {
+    if (!FContour) {
         if (FSelectionsMngr)
             FSelectionsMngr->Clear();
         FContour = MakeCounted<TKVPolygon>();
-        if (InfroStructPack() && InfroStructPack()->GetDrawnObjectsList())
-        {
+        if (InfroStructPack() && InfroStructPack()->GetDrawnObjectsList()) {
             auto overlay = std::make_unique<TContourSelection>(FContour);
             FCrtContourSelection = overlay.get();
             InfroStructPack()->GetDrawnObjectsList()->Add(std::move(overlay));
         }
         Fx0 = x;
         Fy0 = y;
-        if (pool)
-        {
+        if (pool) {
             pool->Initialize();
             pool->InitializeStartPoint(x, y);
         }
-        if (FCommunicator)
-        {
+        if (FCommunicator) {
             FCommunicator->SetPoint(TdPoint::Create(x, y, 0));
             FCommunicator->SetStage(1);
             FCommunicator->Notify(TNotifType::ntGUIRefresh);
         }
         ShowPrompt();
-    }
-    else if (WithinClosingDistance(xe, ye) && VertexCount() >= 3)
-    {
+    } else if (WithinClosingDistance(xe, ye) && VertexCount() >= 3) {
         Finish();
         return;
     }
     TRef<IKVPointList> points = FContour->GetPoints();
     if (points->GetCount() == 0)
         points->AddNew(x, y);
-    else
-    {
+    else {
         TRef<IKVPoint> lastFixed = points->GetItem(VertexCount() - 1);
         if (std::hypot(x - lastFixed->GetX(), y - lastFixed->GetY()) <= KDuplicateVertexDistance)
             return;
@@ -457,17 +437,12 @@ bool TPolygonObjCreatorEventHandler::MakeObject()
 {
     int32_t objectID = -1;
     bool made = false;
-    try
-    {
+    try {
         InUndoGroup(UndoCaption(), [&] { made = CreateObject(objectID); });
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
         qWarning("The new object was not made: %s", e.what());
         made = false;
-    }
-    catch (...)
-    {
+    } catch (...) {
         qWarning("The new object was not made");
         made = false;
     }
@@ -483,8 +458,7 @@ void TPolygonObjCreatorEventHandler::Finish()
 {
     if (VertexCount() < 3)
         return;
-    if (MakeObject())
-    {
+    if (MakeObject()) {
         if (TBindersPool* pool = BindersPool(InfroStructPack()))
             pool->Initialize();
         if (FCommunicator)
@@ -501,8 +475,7 @@ void TPolygonObjCreatorEventHandler::Cancel()
     Fx0 = Fy0 = NaN;
     if (TBindersPool* pool = BindersPool(InfroStructPack()))
         pool->Initialize();
-    if (FCommunicator)
-    {
+    if (FCommunicator) {
         FCommunicator->SetStage(0);
         FCommunicator->Notify(TNotifType::ntGUIRefresh);
     }
@@ -531,29 +504,23 @@ void TPolygonObjCreatorEventHandler::RefeedBinders() const
 
 void TPolygonObjCreatorEventHandler::Escape(bool& processed)
 {
-    if (!FContour)
-    {
-        if (!FSelectionsMngr || FSelectionsMngr->GetObjSelectList()->GetSelectionsCount() == 0)
-        {
+    if (!FContour) {
+        if (!FSelectionsMngr || FSelectionsMngr->GetObjSelectList()->GetSelectionsCount() == 0) {
             processed = false;
             return;
         }
         FSelectionsMngr->Clear();
-    }
-    else if (VertexCount() >= 3)
-    {
+    } else if (VertexCount() >= 3) {
         TRef<IKVPointList> points = FContour->GetPoints();
         points->Delete(VertexCount() - 1);
         RefeedBinders();
         if (InfroStructPack() && InfroStructPack()->GetCursorBinder())
             InfroStructPack()->GetCursorBinder()->SkipHighLighting();
-        if (FCommunicator)
-        {
+        if (FCommunicator) {
             TRef<IKVPoint> last = points->GetItem(VertexCount() - 1);
             FCommunicator->SetRelPoint(TdPoint::Create(last->GetX(), last->GetY(), 0));
         }
-    }
-    else
+    } else
         Cancel();
     RequestRepaint();
     processed = true;
@@ -571,8 +538,7 @@ void TPolygonObjCreatorEventHandler::ProcessNotification()
 {
     if (!FCommunicator)
         return;
-    if (FCommunicator->GetNotification() == TNotifType::ntFixObject)
-    {
+    if (FCommunicator->GetNotification() == TNotifType::ntFixObject) {
         Finish();
         return;
     }
@@ -686,8 +652,7 @@ void TLineLoadCreatorEventHandler::ProcessNotification()
     const TdPoint point = FCommunicator->GetPoint();
     if (std::isnan(point.x) || std::isnan(point.y))
         return;
-    if (!FContour)
-    {
+    if (!FContour) {
         TPolygonObjCreatorEventHandler::ProcessNotification();
         return;
     }

@@ -154,8 +154,7 @@ int32_t TIrrJetFieldPileCreatorEventHandler::NearestColumn(int32_t xe, int32_t y
     TRef<IKVPointList> columns = field->GetColumns();
     int32_t found = -1;
     double nearest = 0;
-    for (int32_t i = 0; i < columns->GetCount(); ++i)
-    {
+    for (int32_t i = 0; i < columns->GetCount(); ++i) {
         TRef<IKVPoint> column = columns->GetItem(i);
         int32_t px = 0, py = 0;
         scene->RealToScreen(column->GetX(), column->GetY(), px, py);
@@ -178,8 +177,7 @@ void TIrrJetFieldPileCreatorEventHandler::AddColumnAtCursor()
     if (std::isnan(x) || std::isnan(y))
         return;
     TRef<IKVPoint> column = field->GetColumns()->AddNew(x, y);
-    if (TObjDataCommunicator* bus = FIrregJetPilesSelMngr->GetCommunicator())
-    {
+    if (TObjDataCommunicator* bus = FIrregJetPilesSelMngr->GetCommunicator()) {
         bus->Notify(TNotifType::ntGUIRefresh);
         bus->Notify(TNotifType::ntSelectDataRefresh);
     }
@@ -196,11 +194,9 @@ void TIrrJetFieldPileCreatorEventHandler::LeftMouseUp(int32_t xe, int32_t ye, in
         return;
     int32_t crossX = 0, crossY = 0;
     TCursorBinder* binder = InfroStructPack() ? InfroStructPack()->GetCursorBinder() : nullptr;
-    if (binder && binder->GetCrossScreenCoords(crossX, crossY))
-    {
+    if (binder && binder->GetCrossScreenCoords(crossX, crossY)) {
         const int32_t columnID = NearestColumn(crossX, crossY);
-        if (columnID != -1)
-        {
+        if (columnID != -1) {
             FIrregJetPilesSelMngr->SelectObject(columnID);
             RequestRepaint();
             return;

@@ -80,8 +80,7 @@ void TMeasureLineCreatorEventHandler::LeftMouseUp(int32_t /*xe*/, int32_t /*ye*/
 {
     if (FLineCreationStarted)
         FLineCreationStarted = false;
-    else
-    {
+    else {
         double x = 0, y = 0;
         SnappedCursor(InfroStructPack(), x, y);
         Reset();
@@ -176,16 +175,14 @@ void TMeasureAreaCreatorEventHandler::LeftMouseUp(int32_t xe, int32_t ye, int32_
     double x = 0, y = 0;
     SnappedCursor(InfroStructPack(), x, y);
     TRef<IKVPointList> points = FPoints->GetPoints();
-    if (!FCreationStarted)
-    {
+    if (!FCreationStarted) {
         Reset();
         points->AddNew(x, y);
         points->AddNew(x, y);
         FAreaContour = AddOverlay(InfroStructPack(), std::make_unique<TMeasureArea>(points));
         FCreationStarted = true;
         RequestRepaint();
-    }
-    else if (points->GetCount() > 3 && NearFirstPoint(xe, ye))
+    } else if (points->GetCount() > 3 && NearFirstPoint(xe, ye))
         Close();
     else
         points->AddNew(x, y);
@@ -205,12 +202,10 @@ void TMeasureAreaCreatorEventHandler::MouseMoveTo(int32_t xe, int32_t ye, int32_
     if (!FCreationStarted || points->GetCount() == 0)
         return;
     double x = 0, y = 0;
-    if (NearFirstPoint(xe, ye))
-    {
+    if (NearFirstPoint(xe, ye)) {
         x = points->First()->GetX();
         y = points->First()->GetY();
-    }
-    else
+    } else
         SnappedCursor(InfroStructPack(), x, y);
     points->Last()->SetData(x, y);
     RequestRepaint();
@@ -315,10 +310,8 @@ void TSoilSectionCreatorEventHandler::BeginDrawing(double x, double y)
 void TSoilSectionCreatorEventHandler::EndDrawing(const TCoords& finalLine)
 {
     FLineCreationStarted = false;
-    if (finalLine == FLineBeforeDrawing)
-    {
-        if (ProjectLine() != FLineBeforeDrawing)
-        {
+    if (finalLine == FLineBeforeDrawing) {
+        if (ProjectLine() != FLineBeforeDrawing) {
             TUndoSuspension unrecorded(InfroStructPack());
             WriteProjectLine(FLineBeforeDrawing);
         }
@@ -357,19 +350,16 @@ void TSoilSectionCreatorEventHandler::LeftMouseUp(int32_t /*xe*/, int32_t /*ye*/
     SnappedCursor(InfroStructPack(), x, y);
     if (!FLineCreationStarted)
         BeginDrawing(x, y);
-    else
-    {
+    else {
         const int32_t count = FPointList->GetCount();
         TRef<IKVPoint> last = FPointList->GetItem(count - 1);
         TRef<IKVPoint> beforeLast = FPointList->GetItem(count - 2);
         if (std::hypot(last->GetX() - beforeLast->GetX(), last->GetY() - beforeLast->GetY()) < KMinSectionLength)
             return;
-        if (count >= FMaxPointsCount)
-        {
+        if (count >= FMaxPointsCount) {
             EndDrawing(OwnLine());
             RecalcSoilSection();
-        }
-        else
+        } else
             FPointList->AddNew(x, y);
     }
     RequestRepaint();

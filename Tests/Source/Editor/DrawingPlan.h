@@ -65,6 +65,8 @@ class TDrawingApplication : public TInterfacedObject, public virtual IPlateAppli
 public:
     QStringList Messages;
     TRef<TRecordingSoilSecMonitor> Monitor;
+    // +n for each start of subsystem n, -n for each stop.
+    std::vector<int> Subsystems;
 
     void ShowMessage(const QString& message) override { Messages << message; }
     TRef<ISoilSecMonitorSystem> GetSoilSecMonitorSystem() override { return Monitor; }
@@ -83,8 +85,8 @@ public:
     void ExecAppCommand(uint8_t) override {}
     void ActivateModule(TModuleType) override {}
     void DeActivateModule(TModuleType) override {}
-    void ActivateSubsystem(uint8_t) override {}
-    void DeActivateSubsystem(uint8_t) override {}
+    void ActivateSubsystem(uint8_t subsystem) override { Subsystems.push_back(subsystem); }
+    void DeActivateSubsystem(uint8_t subsystem) override { Subsystems.push_back(-int(subsystem)); }
     void RunExecutor(uint8_t) override {}
     TRef<IBasePainter> CreatePainter(TPainterType) override { return nullptr; }
     TRef<IPlateScene> CreateScene(uint8_t) override { return nullptr; }
@@ -147,6 +149,13 @@ public:
     TDrawingPlan(const TDrawingPlan&) = delete;
     TDrawingPlan& operator=(const TDrawingPlan&) = delete;
 
+    // The events go to the handler of that container from now on.
+    void Route(TEventHandlerContainer* container)
+    {
+        Pipe->RemoveCommandHandler(Controller.get());
+        Controller = MakeCounted<TEvHndlrController>(container, &S.Binder, &S.Plan.Container);
+        Pipe->AddCommandHandler(Controller);
+    }
     // Makes the handler the input target, as the state machine does.
     void Start(TEdtEventHandler* handler)
     {
@@ -212,7 +221,6 @@ public:
     TRef<TDrawingApplication> App = MakeCounted<TDrawingApplication>();
     QLabel Hint;
     TEventHandlerContainer Handlers;
-    TRef<TEvHndlrController> Controller =
-        MakeCounted<TEvHndlrController>(&Handlers, &S.Binder, &S.Plan.Container);
+    TRef<TEvHndlrController> Controller = MakeCounted<TEvHndlrController>(&Handlers, &S.Binder, &S.Plan.Container);
     TRef<TCommandPipeEx> Pipe = MakeCounted<TCommandPipeEx>();
 };

@@ -24,8 +24,10 @@
 
 namespace {
 
-const QString KFirstVertexPrompt = QStringLiteral("Укажите положение первой вершины контура мышью или введите ее координаты");
-const QString KNextVertexPrompt = QStringLiteral("Укажите положение следующей вершины контура мышью или введите значение");
+const QString KFirstVertexPrompt =
+    QStringLiteral("Укажите положение первой вершины контура мышью или введите ее координаты");
+const QString KNextVertexPrompt =
+    QStringLiteral("Укажите положение следующей вершины контура мышью или введите значение");
 
 TLine Coords(IKVPointList* points)
 {
@@ -144,20 +146,18 @@ TLine PileFieldContour(IModel& model, int32_t id)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ContourKinds,
     testing::Values(
-        TContourKind{"Plate", TObjectType::otPlate, QStringLiteral("Создание плиты"),
-                     [](Drawing& d) { return ContourKinds::StartAs<TPlateCreatorEventHandler>(d, TObjectType::otPlate); },
-                     PlateContour, false},
-        TContourKind{"AreaLoadByRightClick", TObjectType::otPlgnLoad,
-                     QStringLiteral("Создание распределенной нагрузки"),
-                     [](Drawing& d) {
-                         return ContourKinds::StartAs<TPlgnLoadCreatorEventHandler>(d, TObjectType::otPlgnLoad);
-                     },
-                     AreaLoadContour, true},
-        TContourKind{"JetField", TObjectType::otJetField, QStringLiteral("Создание поля Jet"),
-                     [](Drawing& d) {
-                         return ContourKinds::StartAs<TJetFieldCreatorEventHandler>(d, TObjectType::otJetField);
-                     },
-                     JetFieldContour, false},
+        TContourKind{
+            "Plate", TObjectType::otPlate, QStringLiteral("Создание плиты"),
+            [](Drawing& d) { return ContourKinds::StartAs<TPlateCreatorEventHandler>(d, TObjectType::otPlate); },
+            PlateContour, false},
+        TContourKind{
+            "AreaLoadByRightClick", TObjectType::otPlgnLoad, QStringLiteral("Создание распределенной нагрузки"),
+            [](Drawing& d) { return ContourKinds::StartAs<TPlgnLoadCreatorEventHandler>(d, TObjectType::otPlgnLoad); },
+            AreaLoadContour, true},
+        TContourKind{
+            "JetField", TObjectType::otJetField, QStringLiteral("Создание поля Jet"),
+            [](Drawing& d) { return ContourKinds::StartAs<TJetFieldCreatorEventHandler>(d, TObjectType::otJetField); },
+            JetFieldContour, false},
         TContourKind{"PileField", TObjectType::otPileField, QStringLiteral("Создание поля свай"),
                      [](Drawing& d) {
                          return ContourKinds::StartAs<TPileFieldCreatorEventHandler>(d, TObjectType::otPileField);
@@ -207,9 +207,8 @@ TEST_P(TwoVertices, MakeNoPlate)
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, TwoVertices,
-    testing::Values(TTwoVertexEnd{"RightClick", [](PlateDrawing&, TDrawingPlan& p, TObjDataCommunicator&) {
-                                      p.RightClick(15, 13);
-                                  }},
+    testing::Values(TTwoVertexEnd{"RightClick",
+                                  [](PlateDrawing&, TDrawingPlan& p, TObjDataCommunicator&) { p.RightClick(15, 13); }},
                     TTwoVertexEnd{"ClickOnTheFirstVertex",
                                   [](PlateDrawing&, TDrawingPlan& p, TObjDataCommunicator&) { p.Click(5, 5, 3, 0); }},
                     TTwoVertexEnd{"FinishCommand",
@@ -296,8 +295,7 @@ TEST_F(PlateDrawing, TypedPointsAreVerticesAndTheFinishCommandCloses)
     EXPECT_EQ(Drawn(), TLine({{10, 20}, {20, 20}, {20, 30}, {20, 30}}));
     Bus.Notify(TNotifType::ntFixObject);
     ASSERT_EQ(Plates(), 1);
-    EXPECT_EQ(Coords(P.S.Model().GetPlates()->GetItem(0)->GetContour().get()),
-              TLine({{10, 20}, {20, 20}, {20, 30}}));
+    EXPECT_EQ(Coords(P.S.Model().GetPlates()->GetItem(0)->GetContour().get()), TLine({{10, 20}, {20, 20}, {20, 30}}));
     EXPECT_EQ(SelectedID(), P.S.Model().GetPlates()->GetItem(0)->GetID());
 }
 
@@ -462,25 +460,24 @@ TEST_P(PointKinds, EscWithNothingSelectedIsLeftToTheWindow)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PointKinds,
-    testing::Values(
-        TPointKind{"Borehole", TObjectType::otBoreHole,
-                   [](Drawing& d) {
-                       return PointKinds::StartAs<TBoreHoleCreatorEventHandler>(d, TObjectType::otBoreHole);
-                   },
-                   [](IModel& m) { return m.GetGeology()->GetBoreholes()->GetCount(); },
-                   [](IModel& m, int32_t id) {
-                       TRef<IKVPoint3d> p = m.GetGeology()->GetBoreholes()->GetItemByID(id)->GetPosition();
-                       return TLine{{p->GetX(), p->GetY()}};
-                   }},
-        TPointKind{"PointLoad", TObjectType::otPntLoad,
-                   [](Drawing& d) {
-                       return PointKinds::StartAs<TPntLoadCreatorEventHandler>(d, TObjectType::otPntLoad);
-                   },
-                   [](IModel& m) { return m.GetLoads()->GetPointLoads()->GetCount(); },
-                   [](IModel& m, int32_t id) {
-                       TRef<IKVPoint> p = m.GetLoads()->GetPointLoads()->GetItemByID(id)->GetPosition();
-                       return TLine{{p->GetX(), p->GetY()}};
-                   }}),
+    testing::Values(TPointKind{"Borehole", TObjectType::otBoreHole,
+                               [](Drawing& d) {
+                                   return PointKinds::StartAs<TBoreHoleCreatorEventHandler>(d, TObjectType::otBoreHole);
+                               },
+                               [](IModel& m) { return m.GetGeology()->GetBoreholes()->GetCount(); },
+                               [](IModel& m, int32_t id) {
+                                   TRef<IKVPoint3d> p = m.GetGeology()->GetBoreholes()->GetItemByID(id)->GetPosition();
+                                   return TLine{{p->GetX(), p->GetY()}};
+                               }},
+                    TPointKind{"PointLoad", TObjectType::otPntLoad,
+                               [](Drawing& d) {
+                                   return PointKinds::StartAs<TPntLoadCreatorEventHandler>(d, TObjectType::otPntLoad);
+                               },
+                               [](IModel& m) { return m.GetLoads()->GetPointLoads()->GetCount(); },
+                               [](IModel& m, int32_t id) {
+                                   TRef<IKVPoint> p = m.GetLoads()->GetPointLoads()->GetItemByID(id)->GetPosition();
+                                   return TLine{{p->GetX(), p->GetY()}};
+                               }}),
     [](const testing::TestParamInfo<TPointKind>& info) { return info.param.Name; });
 
 } // namespace

@@ -160,29 +160,29 @@ TEST_P(IrregularFields, EscWithAColumnSelectedEmptiesTheSelectionThenIsLeftToThe
     EXPECT_FALSE(P.Esc());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, IrregularFields,
-    testing::Values(
-        TFieldKind{"Jet", TObjectType::otJetField, QStringLiteral("Создание поля Jet"),
-                   TMdlEditorStateType::esIrregJetFieldPileEdit,
-                   [](TInfroStructPack* pack, TModelSelectionsMngr* mngr) {
-                       return std::unique_ptr<TIrregFieldEventHandler>(
-                           std::make_unique<TIrregJetFieldEventHandler>(pack, mngr));
-                   },
-                   [](TInfroStructPack* pack, TObjDataCommunicator* bus) {
-                       return std::make_unique<TIrregJetPilesSelMngr>(pack, bus);
-                   },
-                   [](IModel& m) { return m.GetJetFields(); }},
-        TFieldKind{"Pile", TObjectType::otPileField, QStringLiteral("Создание поля свай"),
-                   TMdlEditorStateType::esIrregPileFieldPileEdit,
-                   [](TInfroStructPack* pack, TModelSelectionsMngr* mngr) {
-                       return std::unique_ptr<TIrregFieldEventHandler>(
-                           std::make_unique<TIrregPileFieldEventHandler>(pack, mngr));
-                   },
-                   [](TInfroStructPack* pack, TObjDataCommunicator* bus) {
-                       return std::unique_ptr<TIrregJetPilesSelMngr>(std::make_unique<TIrregPilePilesSelMngr>(pack, bus));
-                   },
-                   [](IModel& m) { return m.GetPileFields(); }}),
-    [](const testing::TestParamInfo<TFieldKind>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Kinds, IrregularFields,
+                         testing::Values(TFieldKind{"Jet", TObjectType::otJetField, QStringLiteral("Создание поля Jet"),
+                                                    TMdlEditorStateType::esIrregJetFieldPileEdit,
+                                                    [](TInfroStructPack* pack, TModelSelectionsMngr* mngr) {
+                                                        return std::unique_ptr<TIrregFieldEventHandler>(
+                                                            std::make_unique<TIrregJetFieldEventHandler>(pack, mngr));
+                                                    },
+                                                    [](TInfroStructPack* pack, TObjDataCommunicator* bus) {
+                                                        return std::make_unique<TIrregJetPilesSelMngr>(pack, bus);
+                                                    },
+                                                    [](IModel& m) { return m.GetJetFields(); }},
+                                         TFieldKind{"Pile", TObjectType::otPileField,
+                                                    QStringLiteral("Создание поля свай"),
+                                                    TMdlEditorStateType::esIrregPileFieldPileEdit,
+                                                    [](TInfroStructPack* pack, TModelSelectionsMngr* mngr) {
+                                                        return std::unique_ptr<TIrregFieldEventHandler>(
+                                                            std::make_unique<TIrregPileFieldEventHandler>(pack, mngr));
+                                                    },
+                                                    [](TInfroStructPack* pack, TObjDataCommunicator* bus) {
+                                                        return std::unique_ptr<TIrregJetPilesSelMngr>(
+                                                            std::make_unique<TIrregPilePilesSelMngr>(pack, bus));
+                                                    },
+                                                    [](IModel& m) { return m.GetPileFields(); }}),
+                         [](const testing::TestParamInfo<TFieldKind>& info) { return info.param.Name; });
 
 } // namespace

@@ -82,7 +82,8 @@ TEST_P(MeasuredArea, NeedsThreePointsBeforeItCloses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, MeasuredArea,
-                         testing::Values(TAreaEnd{"ClickNearTheFirstPoint", [](TDrawingPlan& p) { p.Click(5, 5, 3, 2); }},
+                         testing::Values(TAreaEnd{"ClickNearTheFirstPoint",
+                                                  [](TDrawingPlan& p) { p.Click(5, 5, 3, 2); }},
                                          TAreaEnd{"RightClick", [](TDrawingPlan& p) { p.RightClick(25, 25); }}),
                          [](const testing::TestParamInfo<TAreaEnd>& info) { return info.param.Name; });
 
@@ -183,14 +184,14 @@ TEST_P(SectionLineEnds, LeaveTheLastLineAsOneStepWhoseUndoBringsBackTheFormerLin
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, SectionLineEnds,
-    testing::Values(TSectionEnd{"SecondClick", [](TDrawingPlan& p, TSoilSectionCreatorEventHandler&) { p.Click(20, 10); }},
-                    TSectionEnd{"Esc",
-                                [](TDrawingPlan& p, TSoilSectionCreatorEventHandler&) {
-                                    EXPECT_TRUE(p.Esc());
-                                    EXPECT_FALSE(p.Esc()) << "nothing in progress any more";
-                                }},
-                    TSectionEnd{"LeavingTheMode",
-                                [](TDrawingPlan&, TSoilSectionCreatorEventHandler& h) { h.DeActivate(); }}),
+    testing::Values(
+        TSectionEnd{"SecondClick", [](TDrawingPlan& p, TSoilSectionCreatorEventHandler&) { p.Click(20, 10); }},
+        TSectionEnd{"Esc",
+                    [](TDrawingPlan& p, TSoilSectionCreatorEventHandler&) {
+                        EXPECT_TRUE(p.Esc());
+                        EXPECT_FALSE(p.Esc()) << "nothing in progress any more";
+                    }},
+        TSectionEnd{"LeavingTheMode", [](TDrawingPlan&, TSoilSectionCreatorEventHandler& h) { h.DeActivate(); }}),
     [](const testing::TestParamInfo<TSectionEnd>& info) { return info.param.Name; });
 
 TEST_F(SectionLine, ADrawingThatChangedNothingLeavesNoStep)
