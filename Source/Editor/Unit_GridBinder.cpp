@@ -61,6 +61,11 @@ void TGridSceneData::SetGridData(double x0, double y0, double dx, double dy)
     FDy = dy;
 }
 
+void TGridSceneData::GetFixedGridData(double& x0, double& y0, double& dx, double& dy) const
+{
+    x0 = Fx0, y0 = Fy0, dx = FDx, dy = FDy;
+}
+
 void TGridSceneData::GetGridData(double& x0, double& y0, double& dx, double& dy) const
 {
     if (!FAdaptiveGrid) {
@@ -125,6 +130,11 @@ void TGridBinder::SetGridParams(double x0, double y0, double dx, double dy)
 void TGridBinder::GetGridParams(double& x0, double& y0, double& dx, double& dy) const
 {
     FGridSceneData->GetGridData(x0, y0, dx, dy);
+}
+
+void TGridBinder::GetFixedGridParams(double& x0, double& y0, double& dx, double& dy) const
+{
+    FGridSceneData->GetFixedGridData(x0, y0, dx, dy);
 }
 
 void TGridBinder::SetGridOn(bool value)

@@ -37,6 +37,8 @@ public:
     void SetAdaptiveGrid(bool value) { FAdaptiveGrid = value; }
     // The fixed grid.
     void SetGridData(double x0, double y0, double dx, double dy);
+    // The fixed grid as stored, adaptive or not.
+    void GetFixedGridData(double& x0, double& y0, double& dx, double& dy) const;
     // While adaptive: the plan painter's grid for lines at least 50 pixels
     // apart, both steps the smaller of the two; zeros without a plan scene
     // or model painter. Otherwise the fixed grid.
@@ -87,6 +89,9 @@ public:
     void SetGridParams(double x0, double y0, double dx, double dy);
     // The grid in effect (the adaptive one while adaptive).
     void GetGridParams(double& x0, double& y0, double& dx, double& dy) const;
+    // The fixed grid the user set, also while the adaptive one is in effect:
+    // what the settings keep.
+    void GetFixedGridParams(double& x0, double& y0, double& dx, double& dy) const;
     bool GetIsAdaptiveGrid() const { return FGridSceneData->GetAdaptiveGrid(); }
     void SetIsAdaptiveGrid(bool value) { FGridSceneData->SetAdaptiveGrid(value); }
     bool GetGridOn() const { return FGidOn; }

@@ -6,6 +6,8 @@
 
 #include "Source/Editor/Unit_Communicator.h"
 
+#include "Family/Interfaces/CommandHandlers.h"
+
 #include "Common/Base/Interfaces.h"
 
 #include <array>
@@ -187,6 +189,9 @@ public:
     virtual void SetFieldResultsTypeButtonState(TFieldDataType fieldDataType, bool active) = 0;
     virtual void SetPileFieldResultsTypeButtonState(TPileFieldDataType fieldDataType, bool active) = 0;
     virtual void RefreshCurrentVisio(bool fixData) = 0;
+    // Fits the panels to a new project; a supplier without project-bound
+    // panels has nothing to do.
+    virtual void AdjustToProject() {}
 };
 
 class TResultsManagerBase;
@@ -263,4 +268,9 @@ public:
     virtual QLabel* GetHintLabel() = 0;
     // The plan image panel, over which the entry panels are placed.
     virtual QWidget* GetPnlImage() = 0;
+    // The pipe the window feeds with the plan's mouse and keys; nil takes
+    // it away.
+    virtual void SetCommandPipe(TRef<ICommandHandler> pipe) = 0;
+    // The window itself: shown when the editor opens, closed when it closes.
+    virtual QWidget* GetFormWidget() = 0;
 };

@@ -1,0 +1,330 @@
+#include "Tests/Source/Editor/Host/EditorTestHost.h"
+
+#include "Source/App/MainWindow/uPaintControl.h"
+#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Editor/Unit_CursorBinder.h"
+#include "Source/Editor/Unit_InfroStructPack.h"
+
+#include "Family/Interfaces/Scenes.h"
+
+#include "Common/Controls/VirtualKeys.h"
+#include "Common/Unit_Util.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+// The plan's wheel factors: plain, with Ctrl (the fifth root of 1.1) and
+// with Alt (1.1 cubed).
+constexpr double KWheelFactor = 1.1;
+constexpr double KWheelFactorCtrl = 1.0192448765;
+constexpr double KWheelFactorAlt = 1.331;
+
+int32_t Mask(const QInputEvent* event) { return TVirtualKeyConverter::ShiftMaskFromQt(event->modifiers()); }
+
+} // namespace
+
+TEditorTestHost::TEditorTestHost() : FSceneDragger(std::make_unique<TSceneDragger>())
+{
+    BuildLayout();
+    BindPlanEvents();
+}
+
+TEditorTestHost::~TEditorTestHost()
+{
+    // The pipe may be the last reference to the editor's input controller.
+    FCommandPipe = nullptr;
+}
+
+void TEditorTestHost::BuildLayout()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    FInfoPanel = new QWidget(this);
+    FModelTreePanel = new QWidget(this);
+    FInfoPanel->hide();
+    FModelTreePanel->hide();
+    FPnlImage = new QWidget(this);
+    FPnlImage->setFixedSize(KPlanWidth, KPlanHeight);
+    FImagePaintControl = new TPaintControl(FPnlImage);
+    FImagePaintControl->setGeometry(0, 0, KPlanWidth, KPlanHeight);
+    FImagePaintControl->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(FPnlImage);
+    FSectionPaintControl = new TPaintControl(this);
+    FSectionPaintControl->setFixedHeight(190);
+    FSectionPaintControl->hide();
+    layout->addWidget(FSectionPaintControl);
+    // Kept behind the plan: it holds the focus while the plan is used.
+    FKeyInput = new QLineEdit(this);
+    FKeyInput->setReadOnly(true);
+    FKeyInput->setFixedSize(1, 1);
+    FKeyInput->lower();
+    FStatusBar = new QStatusBar(this);
+    const int widths[3] = {105, 105, 300};
+    const QString texts[3] = {QStringLiteral("x = "), QStringLiteral("y = "), QString()};
+    for (int i = 0; i < 3; ++i) {
+        FStatusPanels[i] = new QLabel(texts[i], FStatusBar);
+        FStatusPanels[i]->setFixedWidth(widths[i]);
+        FStatusBar->addWidget(FStatusPanels[i]);
+    }
+    FHintLabel = new QLabel(FStatusBar);
+    FHintLabel->setMinimumWidth(50);
+    FStatusBar->addWidget(FHintLabel, 1);
+    layout->addWidget(FStatusBar);
+    FImagePaintControl->installEventFilter(this);
+    FKeyInput->installEventFilter(this);
+}
+
+void TEditorTestHost::BindPlanEvents()
+{
+    TPaintControl& plan = *FImagePaintControl;
+    plan.OnMouseDown = [this](TPaintControl*, QMouseEvent* event) { PlanMouseDown(event); };
+    plan.OnMouseUp = [this](TPaintControl*, QMouseEvent* event) { PlanMouseUp(event); };
+    plan.OnMouseMove = [this](TPaintControl*, QMouseEvent* event) { PlanMouseMove(event); };
+    plan.OnDblClick = [this](TPaintControl*) { PlanDoubleClick(); };
+    plan.OnResize = [this](TPaintControl*) { PlanResized(); };
+    plan.OnMouseLeave = [this](TPaintControl*) {
+        if (FCommandPipe)
+            FCommandPipe->MouseLeave();
+    };
+}
+
+// ---------------------------------------------------------------- editor calls
+
+void TEditorTestHost::SetResControlsEnableStatus(bool enabled)
+{
+    FResControlsEnabled = enabled ? 1 : 0;
+    Calls << QStringLiteral("SetResControlsEnableStatus %1").arg(enabled);
+}
+
+void TEditorTestHost::Initialize()
+{
+    FInitialized = true;
+    Calls << QStringLiteral("Initialize");
+}
+
+void TEditorTestHost::DeInitialize()
+{
+    FInitialized = false;
+    Calls << QStringLiteral("DeInitialize");
+}
+
+void TEditorTestHost::SetInitialViewPort()
+{
+    Calls << QStringLiteral("SetInitialViewPort");
+    PlanResized();
+}
+
+void TEditorTestHost::PlanResized()
+{
+    if (IPlateScene* scene = MainScene())
+        scene->SetViewPort(FImagePaintControl, 0, FImagePaintControl->height() - 1, FImagePaintControl->width() - 1, 0);
+}
+
+void TEditorTestHost::AdjustGUIForMonitor(TMonitorType monitorType, bool active)
+{
+    if (monitorType != TMonitorType::mtSoilSection)
+        return;
+    FSectionPaneVisible = active;
+    FSectionPaintControl->setVisible(active);
+    TSceneContainer* section = FInfroStructPack ? FInfroStructPack->GetSoilSectionSceneContainer() : nullptr;
+    if (section && section->GetScene())
+        section->GetScene()->SetViewPort(FSectionPaintControl, 0, FSectionPaintControl->height(),
+                                         FSectionPaintControl->width(), 0);
+}
+
+QWidget* TEditorTestHost::GetImagePaintControl() { return FImagePaintControl; }
+
+void TEditorTestHost::ActivateKeyInputChannel() { FKeyInput->setFocus(); }
+
+void TEditorTestHost::SetInfroStructPack(TInfroStructPack* pack)
+{
+    FInfroStructPack = pack;
+    TSceneContainer* main = pack ? pack->GetMainSceneContainer() : nullptr;
+    TProjectContainer* projects = pack ? pack->GetProjectContainer() : nullptr;
+    FImagePaintControl->SetSceneContainer(main);
+    FImagePaintControl->SetProjectContainer(projects);
+    FSectionPaintControl->SetSceneContainer(pack ? pack->GetSoilSectionSceneContainer() : nullptr);
+    FSectionPaintControl->SetProjectContainer(projects);
+    FSceneDragger->SetSceneContainer(main);
+}
+
+QString TEditorTestHost::Hint() const { return FHintLabel->text(); }
+
+QString TEditorTestHost::StatusText(int panel) const
+{
+    return panel == 3 ? FHintLabel->text() : FStatusPanels[panel]->text();
+}
+
+IPlateScene* TEditorTestHost::MainScene() const
+{
+    TSceneContainer* main = FInfroStructPack ? FInfroStructPack->GetMainSceneContainer() : nullptr;
+    return main ? main->GetScene().get() : nullptr;
+}
+
+TModelEditorBase* TEditorTestHost::ModelEditor() const
+{
+    return FInfroStructPack ? FInfroStructPack->GetModelEditor() : nullptr;
+}
+
+// ---------------------------------------------------------------- mouse
+
+void TEditorTestHost::PlanMouseDown(QMouseEvent* event)
+{
+    if (FDblClickLockCount > 0) {
+        --FDblClickLockCount;
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    if (FCommandPipe && event->button() == Qt::LeftButton)
+        FCommandPipe->LeftMouseDwn(p.x(), p.y(), Mask(event));
+    else if (FCommandPipe && event->button() == Qt::RightButton)
+        FCommandPipe->RightMouseDwn(p.x(), p.y(), Mask(event));
+    else if (event->button() == Qt::MiddleButton)
+        FSceneDragger->Capture(p.x(), p.y());
+    FKeyInput->setFocus();
+}
+
+void TEditorTestHost::PlanMouseUp(QMouseEvent* event)
+{
+    if (FDblClickLockCount > 0) {
+        --FDblClickLockCount;
+        return;
+    }
+    if (!FCommandPipe)
+        return;
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        FCommandPipe->LeftMouseUp(p.x(), p.y(), Mask(event));
+    else if (event->button() == Qt::RightButton)
+        FCommandPipe->RightMouseUp(p.x(), p.y(), Mask(event));
+    else if (event->button() == Qt::MiddleButton) {
+        FSceneDragger->Release();
+        if (TModelEditorBase* editor = ModelEditor())
+            editor->CorrectSelections();
+    }
+}
+
+void TEditorTestHost::PlanDoubleClick()
+{
+    // Qt follows a double click with one release only (no second press).
+    FDblClickLockCount = 1;
+    if (FCommandPipe)
+        FCommandPipe->DoubleClick();
+}
+
+void TEditorTestHost::PlanMouseMove(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (p == FImagePanelMousePos)
+        return;
+    FImagePanelMousePos = p;
+    if (!(event->buttons() & Qt::MiddleButton))
+        FSceneDragger->Release();
+    if (FSceneDragger->GetActive())
+        FSceneDragger->DragTo(p.x(), p.y());
+    else if (FCommandPipe)
+        FCommandPipe->MouseMoveTo(p.x(), p.y(), 0);
+    ShowCursorCoords();
+}
+
+void TEditorTestHost::ShowCursorCoords()
+{
+    TCursorBinder* binder = FInfroStructPack ? FInfroStructPack->GetCursorBinder() : nullptr;
+    if (!MainScene() || !binder)
+        return;
+    double x = 0, y = 0;
+    if (binder->GetCrossOn())
+        binder->GetGriddedCoords(x, y);
+    else
+        binder->GetTrueCoords(x, y);
+    FStatusPanels[0]->setText(QStringLiteral(" X = ") + TDoubleStrConverter::DoubleToStr(x, 2));
+    FStatusPanels[1]->setText(QStringLiteral(" Y = ") + TDoubleStrConverter::DoubleToStr(y, 2));
+}
+
+void TEditorTestHost::wheelEvent(QWheelEvent* event)
+{
+    IPlateScene* scene = MainScene();
+    const QPoint p = FImagePaintControl->mapFrom(this, event->position().toPoint());
+    if (!scene || !FImagePaintControl->rect().contains(p))
+        return QWidget::wheelEvent(event);
+    double factor = KWheelFactor;
+    if (event->modifiers() & Qt::ControlModifier)
+        factor = KWheelFactorCtrl;
+    else if (event->modifiers() & Qt::AltModifier)
+        factor = KWheelFactorAlt;
+    // Towards the user (negative delta) zooms by the factor, away by its
+    // inverse.
+    scene->Scale(p.x(), p.y(), event->angleDelta().y() < 0 ? factor : 1 / factor);
+    if (TModelEditorBase* editor = ModelEditor())
+        editor->CorrectSelections();
+    event->accept();
+}
+
+// ---------------------------------------------------------------- keys
+
+bool TEditorTestHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != FImagePaintControl && watched != FKeyInput)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress)
+        return KeyDown(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::KeyRelease)
+        return KeyUp(static_cast<QKeyEvent*>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TEditorTestHost::KeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        Escape();
+        return true;
+    }
+    if (event->key() == Qt::Key_Shift && !event->isAutoRepeat()) {
+        if (TCursorBinder* binder = FInfroStructPack ? FInfroStructPack->GetCursorBinder() : nullptr)
+            binder->FreezeDirection();
+        return true;
+    }
+    // The focus stays on the plan.
+    return event->key() == Qt::Key_Tab;
+}
+
+bool TEditorTestHost::KeyUp(QKeyEvent* event)
+{
+    if (event->isAutoRepeat() || event->key() == Qt::Key_Escape)
+        return event->key() == Qt::Key_Escape;
+    if (event->key() == Qt::Key_Shift) {
+        if (TCursorBinder* binder = FInfroStructPack ? FInfroStructPack->GetCursorBinder() : nullptr)
+            binder->UnFreezeDirection();
+        return true;
+    }
+    if (!FCommandPipe)
+        return false;
+    if (event->key() == Qt::Key_Delete) {
+        FCommandPipe->Delete();
+        return true;
+    }
+    uint16_t key = TVirtualKeyConverter::FromKeyEvent(*event);
+    if ((event->modifiers() & Qt::ShiftModifier) && key == VK_0 + 4)
+        key = VK_OEM_1;
+    FCommandPipe->KeyPress(key);
+    return true;
+}
+
+void TEditorTestHost::Escape()
+{
+    bool processed = false;
+    if (FCommandPipe)
+        FCommandPipe->Escape(processed);
+    if (processed)
+        return;
+    if (TModelEditorBase* editor = ModelEditor())
+        editor->DeActivateCurrentState();
+}
