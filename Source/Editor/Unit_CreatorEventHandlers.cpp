@@ -639,9 +639,15 @@ void TLineLoadCreatorEventHandler::FinishLine()
 
 void TLineLoadCreatorEventHandler::LeftMouseUp(int32_t xe, int32_t ye, int32_t shiftState)
 {
-    if (!FContour)
+    if (!FContour) {
         TPolygonObjCreatorEventHandler::LeftMouseUp(xe, ye, shiftState);
-    else if (EndDiffersFromStart())
+        return;
+    }
+    // The press of this click started the navigator's band; left standing,
+    // the next move would start a box selection.
+    if (FSelectionsMngr)
+        FSelectionsMngr->GetGrabRect()->Skip();
+    if (EndDiffersFromStart())
         FinishLine();
 }
 

@@ -391,6 +391,17 @@ TEST_F(LineDrawing, TwoPointsMakeTheLoadInOneStep)
     EXPECT_EQ(SelectedID(), load->GetID());
 }
 
+TEST_F(LineDrawing, TheNextLineFollowsWithoutABoxSelection)
+{
+    P.Click(5, 5);
+    P.Click(15, 5);
+    P.MoveTo(5, 25);
+    EXPECT_TRUE(P.Editor.ChildStates.empty()) << "the finishing click's press leaves no band";
+    P.Click(5, 25);
+    P.Click(25, 25);
+    EXPECT_EQ(Lines(), 2);
+}
+
 TEST_F(LineDrawing, AnEndOnTheStartClickedOrTypedIsIgnoredAndTheLineStaysInProgress)
 {
     P.Click(5, 5);
