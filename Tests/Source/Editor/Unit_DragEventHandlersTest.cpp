@@ -150,12 +150,14 @@ TEST_F(Handlers, DraggingAPlateHandleMovesThatVertex)
 TEST_F(Handlers, TheCursorAndTheRightClickFollowWhatTheSelectionOffersUnderTheMouse)
 {
     const int32_t id = AddPlate({Polygon({{10, 10}, {14, 10}, {14, 14}, {10, 14}})});
+    AddPointLoad(20, 20);
     Click(12, 12);
-    ASSERT_EQ(Selections().GetSelectionsCount(), 1);
+    Click(20, 20, Ctrl);
+    ASSERT_EQ(Selections().GetSelectionsCount(), 2);
     TRef<IKVPointList> points = Plate(id)->GetContours()->GetItem(0)->GetPoints();
 
-    Move(12, 12);
-    EXPECT_EQ(Surface.cursor().shape(), Qt::SizeAllCursor) << "over the body";
+    Move(20, 20);
+    EXPECT_EQ(Surface.cursor().shape(), Qt::SizeAllCursor) << "over a body that can be dragged";
     Move(30, 30);
     EXPECT_EQ(Surface.cursor().shape(), Qt::ArrowCursor) << "over nothing";
     Move(12, 10);
