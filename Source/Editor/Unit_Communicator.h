@@ -234,6 +234,9 @@ public:
     TRelPntDataCommunicator();
     void Initialize() override;
     const TdPoint& GetRelPoint() const { return FRelPoint; }
+    // The reference point moves on while the stage stays (the next vertex
+    // of a contour is measured from the last one).
+    void SetRelPoint(const TdPoint& value) { FRelPoint = value; }
     // At stage 1 both Point and RelPoint must be set; at other stages Point.
     bool DataValid() const override;
     // Distance and angle (radians, counter-clockwise from +x) of Point from

@@ -3,6 +3,7 @@
 #include "Source/App/Unit_Containers.h"
 #include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_CursorBinder.h"
+#include "Source/Editor/Unit_DrawingStates.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Editor/Unit_ModelEditorScene.h"
 #include "Source/Editor/Unit_ModelScanners.h"
@@ -159,8 +160,8 @@ std::unique_ptr<TEditorState> TModelEditor::CreateState(TMdlEditorStateType valu
     case TMdlEditorStateType::esMeasurePolyLine:
         return std::make_unique<TMeasurePolyLineState>(pack);
     default:
-        // The drawing modes are not built yet; starting them does nothing.
-        return nullptr;
+        // The drawing modes; nil (starting does nothing) for esUnknown.
+        return CreateDrawingState(value, pack, FSelectionsMngr.get(), stack);
     }
 }
 

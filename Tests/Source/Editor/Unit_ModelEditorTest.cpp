@@ -146,7 +146,6 @@ INSTANTIATE_TEST_SUITE_P(
                         p.Editor->ActivateState(esResDiagramsPnt);
                     },
                     {esResDiagramsPnt}},
-        TSwitchCase{"DrawingModeNotBuilt", [](TEditorPlan& p) { p.Editor->ActivateState(esPlate); }, {esNavigator}},
         TSwitchCase{"UnknownMode", [](TEditorPlan& p) { p.Editor->ActivateState(esUnknown); }, {esNavigator}},
         TSwitchCase{
             "MeasurePolyLine", [](TEditorPlan& p) { p.Editor->ActivateState(esMeasurePolyLine); }, {esMeasurePolyLine}},

@@ -1,0 +1,197 @@
+// Speed of drawing a plate as the window feeds the editor: the real plate
+// editor over the large project (see LargeProject.h) on the plan scene of
+// the plan-scene library, drawn by the model painter into a 1920 x 1080
+// buffer showing 0..1000 m across, with the grid, model and DXF snapping on
+// and 50 vertices of the plate already placed. Input goes through the
+// editor's command pipe; the plan has no window, so a repaint request
+// renders nothing and only the input work is measured.
+#include "Bench/Editor/LargeProject.h"
+#include "Source/App/Unit_DllLoader.h"
+#include "Source/Editor/Unit_Binders.h"
+#include "Source/Editor/Unit_CreatorEventHandlers.h"
+#include "Source/Editor/Unit_CursorBinder.h"
+#include "Source/Editor/Unit_GridBinder.h"
+#include "Source/Editor/Unit_ModelEditor.h"
+#include "Source/Editor/Unit_ModelScanners.h"
+#include "Source/Editor/Unit_ObjSelectList.h"
+#include "Source/Editor/Unit_PlateEditor.h"
+
+#include "Family/Interfaces/Painters.h"
+#include "Family/Interfaces/Scenes.h"
+#include "Family/Interfaces/TaluvoCore/Undo.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The side panels reduced to nothing: the editor asks, nothing shows.
+class TSilentPanels : public TVisioSupplierBase
+{
+public:
+    void DeActivateCurrentSet() override {}
+    void ActivateSet(TVisioSetType, TCommunicator*) override {}
+    void DeActivateSet(TVisioSetType) override {}
+    void SetEditorButtonState(TMdlEditorStateType, bool) override {}
+    void SetFieldResultsTypeButtonState(TFieldDataType, bool) override {}
+    void SetPileFieldResultsTypeButtonState(TPileFieldDataType, bool) override {}
+    void RefreshCurrentVisio(bool) override {}
+};
+
+constexpr int KVertices = 50;
+// The contour: a circle of 40 m about the middle of the project.
+constexpr double KCx = 500, KCy = 250, KRadius = 40;
+
+struct TDrawingPlan
+{
+    TRef<IModelScene> Scene;
+    TRef<IBasePainter> Painter;
+    TRef<ITaluvoProject> Project;
+    TRef<TPlateEditor> Editor;
+    TRef<ICommandHandler> Pipe;
+
+    TDrawingPlan()
+    {
+        TDllLoader::SetProgramFolder(QStringLiteral(TALUVO_BIN_DIR));
+        TRef<IPlateScene> scene;
+        CallFactory<TCreateModelScene>(QStringLiteral("Mirvane"), "CreateModelScene", OutParam(scene));
+        CallFactory<TCreatePainter>(QStringLiteral("TaluvoGraphics"), "CreatePainter", OutParam(Painter), 0);
+        CallFactory<TCreateProject>(QStringLiteral("TaluvoCore"), "CreateProject", OutParam(Project));
+        Supports<IModelScene>(scene, Scene);
+        QueryRef<ITaluvoPainter>(Painter)->SetDrawMode(0);
+        Scene->SetGraph(Painter);
+        Painter->SetBufferViewport(0, 0, 1920, 1080);
+        Painter->SetRealRect(0, 0, 1000, 562.5);
+        EditorBench::BuildLargeProject(*Project);
+        Project->GetUndoManager()->Clear();
+        Scene->SetProject(Project);
+        Editor = MakeCounted<TPlateEditor>(
+            nullptr, [](TInfroStructPack*, TEditorFormBase*) { return std::make_unique<TSilentPanels>(); },
+            TPlateEditor::TResultsManagerFactory());
+        Editor->SetScene(Scene, 1);
+        Editor->SetProject(Project);
+        TBindersPool& pool = *Editor->BindersPool();
+        for (TBinder* binder :
+             std::initializer_list<TBinder*>{pool.GetGridBinder(), pool.GetDXFBinder(), pool.GetModelDataBinder()})
+            binder->SetActive(true);
+        Pipe = Editor->GetCommandPipe();
+        Editor->ModelEditor()->ActivateState(TMdlEditorStateType::esPlate);
+    }
+    ~TDrawingPlan()
+    {
+        Pipe = nullptr;
+        Editor->SetScene(nullptr, 1);
+        Editor->SetProject(nullptr);
+        Editor = nullptr;
+        Scene = nullptr;
+        Painter = nullptr;
+        Project = nullptr;
+        TDllLoader::FreeInstance();
+    }
+    QPoint Pixel(double x, double y)
+    {
+        int32_t xe = 0, ye = 0;
+        Scene->RealToScreen(x, y, xe, ye);
+        return {xe, ye};
+    }
+    TPolygonObjCreatorEventHandler& Creator()
+    {
+        TEditorState* state = Editor->ModelEditor()->GetState(TMdlEditorStateType::esPlate);
+        return static_cast<TPolygonObjCreatorEventHandler&>(*state->GetStateHandler());
+    }
+    // The 50 vertices of the circle, typed as the coordinate panel sends
+    // them (a click there could pick an object of the project instead).
+    void PlaceVertices()
+    {
+        auto* bus = static_cast<TObjDataCommunicator*>(
+            Editor->ModelEditor()->GetState(TMdlEditorStateType::esPlate)->GetCommunicator());
+        for (int i = 0; i < KVertices; ++i) {
+            const double a = 2 * M_PI * i / KVertices;
+            bus->SetPoint(TdPoint::Create(KCx + KRadius * std::cos(a), KCy + KRadius * std::sin(a), 0));
+            bus->Notify(TNotifType::ntGetPointData);
+        }
+    }
+    int32_t Plates() { return Project->GetModel()->GetPlates()->GetCount(); }
+};
+
+std::unique_ptr<TDrawingPlan>& PlanHolder()
+{
+    static std::unique_ptr<TDrawingPlan> plan;
+    return plan;
+}
+
+TDrawingPlan& Plan()
+{
+    if (!PlanHolder())
+        PlanHolder() = std::make_unique<TDrawingPlan>();
+    return *PlanHolder();
+}
+
+// One move of the mouse while drawing, alternating between two pixels
+// inside the contour (snapping, the moving point, the bus).
+void BM_PlateDrawingMouseMoveThroughThePipe(benchmark::State& state)
+{
+    TDrawingPlan& plan = Plan();
+    plan.PlaceVertices();
+    if (plan.Creator().VertexCount() < KVertices / 2) {
+        state.SkipWithError("the vertices were not placed");
+        return;
+    }
+    const QPoint p = plan.Pixel(KCx + 10, KCy + 5);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        plan.Pipe->MouseMoveTo(p.x() + (flip ? 3 : 0), p.y(), 0);
+    }
+    state.counters["vertices"] = plan.Creator().VertexCount();
+    bool processed = false;
+    while (plan.Creator().GetContour())
+        plan.Pipe->Escape(processed);
+}
+BENCHMARK(BM_PlateDrawingMouseMoveThroughThePipe)->Unit(benchmark::kMicrosecond);
+
+// The closing click on the first vertex of the 50, until the new plate is
+// the selection; each iteration draws the contour anew and undoes the plate.
+void BM_ClosingClickUntilThePlateIsSelected(benchmark::State& state)
+{
+    TDrawingPlan& plan = Plan();
+    const QPoint first = plan.Pixel(KCx + KRadius, KCy);
+    auto* selections = plan.Editor->ModelEditor()->GetSelectionsMngr()->GetObjSelectList();
+    for (auto _ : state) {
+        state.PauseTiming();
+        plan.PlaceVertices();
+        const int32_t plates = plan.Plates();
+        plan.Pipe->MouseMoveTo(first.x() + 2, first.y(), 0);
+        plan.Pipe->LeftMouseDwn(first.x() + 2, first.y(), 0);
+        state.ResumeTiming();
+        plan.Pipe->LeftMouseUp(first.x() + 2, first.y(), 0);
+        state.PauseTiming();
+        if (plan.Plates() != plates + 1 || selections->GetSelectionsCount() != 1 || plan.Creator().GetContour()) {
+            state.SkipWithError("no plate was made");
+            return;
+        }
+        plan.Editor->ModelEditor()->Undo();
+        state.ResumeTiming();
+    }
+    plan.Project->GetUndoManager()->Clear();
+}
+BENCHMARK(BM_ClosingClickUntilThePlateIsSelected)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The editor's handlers set the plan's mouse cursor: widgets are about.
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The plan is released before the libraries are unloaded.
+    PlanHolder().reset();
+    return 0;
+}
