@@ -134,6 +134,9 @@ public:
     void SetNotifier(TRef<INotifier> value) override
     {
         FNotifier = std::move(value);
+        // The index is made again for the new sink: the old one may be freed
+        // and its address taken by another.
+        FIDIndex.Notifier = nullptr;
         for (const TRef<T>& item : this->ToArray())
             if (TRef<INotifiableObject> object = AsNotifiable(item))
                 object->SetNotifier(FNotifier);
