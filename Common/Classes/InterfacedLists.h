@@ -144,6 +144,12 @@ public:
     // The item array itself, including the spare slots beyond Count.
     std::span<const TRef<T>> List() const { return {FItems.get(), static_cast<size_t>(FCapacity)}; }
 
+    // Moves whenever an item may have changed its slot or a slot its item
+    // (insertion, removal, replacement, exchange, move, reversal, a change of
+    // Count or Capacity), before any event is sent: an index kept beside the
+    // list is stale when it differs from the value the index was built at.
+    uint64_t GetLayoutVersion() const { return FLayoutVersion; }
+
     TCollectionNotifyEvent<T> GetOnNotify() override { return FOnNotify; }
     void SetOnNotify(TCollectionNotifyEvent<T> value) override { FOnNotify = std::move(value); }
     TCollectionCheckFunc<T> GetCheckFunc() override { return FCheckFunc; }
@@ -171,6 +177,7 @@ public:
         if (value < FCount)
             DeleteRange(value, FCount - value);
         FCount = value;
+        ++FLayoutVersion;
     }
 
     TRef<T> GetItem(int32_t index) override
@@ -187,6 +194,7 @@ public:
             !CanChange(value, index, TCollectionNotification::cnAdded))
             return;
         FItems[index] = value;
+        ++FLayoutVersion;
         DoNotify(old, index, TCollectionNotification::cnRemoved);
         DoNotify(value, index, TCollectionNotification::cnAdded);
     }
@@ -233,6 +241,7 @@ public:
         std::move_backward(FItems.get() + index, FItems.get() + FCount, FItems.get() + FCount + n);
         std::copy(values.begin(), values.end(), FItems.get() + index);
         FCount += n;
+        ++FLayoutVersion;
         for (int32_t i = 0; i < n; ++i)
             DoNotify(values[i], index + i, TCollectionNotification::cnAdded);
     }
@@ -286,6 +295,7 @@ public:
         CheckIndex(index1);
         CheckIndex(index2);
         FItems[index1].swap(FItems[index2]);
+        ++FLayoutVersion;
     }
 
     // Takes the item out and closes the gap; no check, no event.
@@ -300,6 +310,7 @@ public:
             std::rotate(items + curIndex, items + curIndex + 1, items + newIndex + 1);
         else
             std::rotate(items + newIndex, items + curIndex, items + curIndex + 1);
+        ++FLayoutVersion;
     }
 
     TRef<T> First() override { return GetItem(0); }
@@ -313,6 +324,7 @@ public:
         std::vector<TRef<T>> snapshot = ToArray();
         const bool reported = DoDeleteRange(0, FCount);
         FCount = 0;
+        ++FLayoutVersion;
         SetCapacity(0);
         if (reported)
             return;
@@ -343,7 +355,11 @@ public:
         return -1;
     }
 
-    void Reverse() override { std::reverse(FItems.get(), FItems.get() + FCount); }
+    void Reverse() override
+    {
+        std::reverse(FItems.get(), FItems.get() + FCount);
+        ++FLayoutVersion;
+    }
 
     void TrimExcess() override { SetCapacity(FCount); }
 
@@ -392,6 +408,7 @@ protected:
         FItems[index] = nullptr;
         --FCount;
         std::move(FItems.get() + index + 1, FItems.get() + FCount + 1, FItems.get() + index);
+        ++FLayoutVersion;
         DoNotify(item, index, action);
     }
 
@@ -409,6 +426,7 @@ protected:
         std::fill(FItems.get() + index, FItems.get() + index + count, nullptr);
         std::move(FItems.get() + index + count, FItems.get() + FCount, FItems.get() + index);
         FCount -= count;
+        ++FLayoutVersion;
         for (int32_t i = 0; i < count; ++i)
             DoNotify(removed[i], index + i, TCollectionNotification::cnRemoved);
         return true;
@@ -423,6 +441,7 @@ protected:
         std::move_backward(FItems.get() + index, FItems.get() + FCount, FItems.get() + FCount + 1);
         FItems[index] = value;
         ++FCount;
+        ++FLayoutVersion;
         DoNotify(value, index, TCollectionNotification::cnAdded);
         return true;
     }
@@ -478,6 +497,7 @@ private:
         std::move(FItems.get(), FItems.get() + std::min(newCapacity, FCapacity), items.get());
         FItems.swap(items);
         FCapacity = newCapacity;
+        ++FLayoutVersion;
     }
 
     bool Overlaps(std::span<const TRef<T>> values) const
@@ -490,6 +510,7 @@ private:
     std::unique_ptr<TRef<T>[]> FItems;
     int32_t FCapacity = 0;
     int32_t FCount = 0;
+    uint64_t FLayoutVersion = 0;
     TRef<IComparer<T>> FComparer;
     TCollectionNotifyEvent<T> FOnNotify;
     TCollectionCheckFunc<T> FCheckFunc;

@@ -25,6 +25,14 @@
 // IParentLink, without notification, so undo (which keeps removed items and
 // their own reported changes) sees nothing it did not record.
 //
+// Lookup by ID: a list whose notifier keeps a change count (the project's)
+// answers from an index of first positions by ID. The index is rebuilt at the
+// first lookup after the list's layout or the count moved (an insertion,
+// removal, move or exchange of items, and any reported change, an item's new
+// ID or an undo step among them), and only when every item reports to the
+// list's notifier; otherwise, and for a list without such a notifier, the
+// items are scanned.
+//
 // Threading: main thread only, no locking.
 #pragma once
 
@@ -36,6 +44,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 // The Parent, ID and Notifier accessors are those of INotifiableObject.
@@ -124,6 +134,9 @@ public:
     void SetNotifier(TRef<INotifier> value) override
     {
         FNotifier = std::move(value);
+        // The index is made again for the new sink: the old one may be freed
+        // and its address taken by another.
+        FIDIndex.Notifier = nullptr;
         for (const TRef<T>& item : this->ToArray())
             if (TRef<INotifiableObject> object = AsNotifiable(item))
                 object->SetNotifier(FNotifier);
@@ -137,13 +150,10 @@ public:
 
     int32_t GetIndexByID(int32_t id) override
     {
-        const auto items = this->List();
-        for (int32_t i = 0; i < this->GetCount(); ++i) {
-            TRef<INotifiableObject> object = AsNotifiable(items[i]);
-            if (object && object->GetID() == id)
-                return i;
-        }
-        return -1;
+        if (!RefreshIDIndex())
+            return ScanForID(id);
+        const auto found = FIDIndex.Positions.find(id);
+        return found == FIDIndex.Positions.end() ? -1 : found->second;
     }
 
     QString IntfsAsText() override
@@ -282,6 +292,48 @@ private:
             [&] { EndUpdate(); });
     }
 
+    int32_t ScanForID(int32_t id)
+    {
+        const auto items = this->List();
+        for (int32_t i = 0; i < this->GetCount(); ++i) {
+            TRef<INotifiableObject> object = AsNotifiable(items[i]);
+            if (object && object->GetID() == id)
+                return i;
+        }
+        return -1;
+    }
+
+    // Brings the index by ID in step with the list; false when it cannot be
+    // kept (no change count, or an item that reports elsewhere).
+    bool RefreshIDIndex()
+    {
+        const std::optional<uint64_t> changes = ChangeCountOf(FNotifier.get());
+        if (!changes)
+            return false;
+        if (FIDIndex.Notifier == FNotifier.get() && FIDIndex.Layout == this->GetLayoutVersion() &&
+            FIDIndex.Changes == *changes)
+            return FIDIndex.Usable;
+        FIDIndex.Positions.clear();
+        FIDIndex.Usable = true;
+        const auto items = this->List();
+        for (int32_t i = 0; i < this->GetCount() && FIDIndex.Usable; ++i) {
+            if (!items[i])
+                continue;
+            // An item that is not a notifiable object is left to the scan,
+            // which raises when it meets it.
+            TRef<INotifiableObject> object;
+            FIDIndex.Usable = Supports(items[i], object) && object->GetNotifier().get() == FNotifier.get();
+            if (FIDIndex.Usable)
+                FIDIndex.Positions.try_emplace(object->GetID(), i);
+        }
+        if (!FIDIndex.Usable)
+            FIDIndex.Positions.clear();
+        FIDIndex.Notifier = FNotifier.get();
+        FIDIndex.Layout = this->GetLayoutVersion();
+        FIDIndex.Changes = *changes;
+        return FIDIndex.Usable;
+    }
+
     // The largest item ID, starting from 0.
     int32_t MaxItemID()
     {
@@ -302,6 +354,18 @@ private:
             if (TRef<INotifiableObject> object = AsNotifiable(item))
                 object->SetParent(parent);
     }
+
+    // The first position of each item ID, valid for the notifier, layout
+    // version and change count it was built at.
+    struct TIDIndex
+    {
+        std::unordered_map<int32_t, int32_t> Positions;
+        INotifier* Notifier = nullptr;
+        uint64_t Layout = 0;
+        uint64_t Changes = 0;
+        bool Usable = false;
+    };
+    TIDIndex FIDIndex;
 
     // Drops the links the list gave an item that left it; an item the list
     // still holds (it sat there twice, or SetItem stored it again) keeps

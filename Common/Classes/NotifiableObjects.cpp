@@ -64,6 +64,15 @@ QString FullCaption(const QString& name, const QString& typeText, int32_t id)
 
 using namespace NotifiableDetail;
 
+std::optional<uint64_t> ChangeCountOf(INotifier* notifier)
+{
+    TRef<IChangeCounter> counter;
+    uint64_t count = 0;
+    if (!Supports<IChangeCounter>(notifier, counter) || !counter->GetChangeCount(count))
+        return std::nullopt;
+    return count;
+}
+
 // ---------------------------------------------------------------------------
 // TNotifiableObject
 

@@ -39,6 +39,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 enum class TNotifyType : uint8_t
 {
@@ -80,6 +81,21 @@ struct ISubscriber : virtual IInterface
                         void* param) = 0;
     virtual int32_t GetRefCount() = 0;
 };
+
+// How many changes the objects of a project reported to its notifier so far
+// (on any thread, whether recorded or heard by subscribers). Flat copies and
+// indices of the model (the snapping searches, the plan's picking, the lists'
+// lookup by ID) are rebuilt when it moves.
+struct IChangeCounter : virtual IInterface
+{
+    TALUVO_IID("{B18D6E62-C724-4DC1-B458-12D14B990EE8}");
+    // False when no count is kept (a wrapper around a notifier without one).
+    virtual bool GetChangeCount(uint64_t& count) = 0;
+};
+
+// The count of the notifier; none when it keeps no count (a copy must then
+// be rebuilt at every use).
+std::optional<uint64_t> ChangeCountOf(INotifier* notifier);
 
 struct INotifiableObject : virtual IInterface
 {

@@ -191,15 +191,6 @@ void TProjectNotifier::RecordListItem(IInterface* item, bool isAdd, int32_t elem
 
 // ---------------------------------------------------------------- display changes
 
-std::optional<uint64_t> ChangeCountOf(INotifier* notifier)
-{
-    TRef<IChangeCounter> counter;
-    uint64_t count = 0;
-    if (!Supports<IChangeCounter>(notifier, counter) || !counter->GetChangeCount(count))
-        return std::nullopt;
-    return count;
-}
-
 bool TDisplayChangeNotifier::GetChangeCount(uint64_t& count)
 {
     const std::optional<uint64_t> inner = ChangeCountOf(FInner.get());

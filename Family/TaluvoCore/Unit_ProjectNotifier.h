@@ -57,20 +57,6 @@ struct IDisplayChangeSink : virtual IInterface
                                      int32_t fieldID, void* param) = 0;
 };
 
-// How many changes the objects of a project reported so far (on any thread,
-// whether recorded or heard by subscribers). Flat copies of the model that
-// the snapping searches keep are rebuilt when it moves.
-struct IChangeCounter : virtual IInterface
-{
-    TALUVO_IID("{B18D6E62-C724-4DC1-B458-12D14B990EE8}");
-    // False when no count is kept (a wrapper around a notifier without one).
-    virtual bool GetChangeCount(uint64_t& count) = 0;
-};
-
-// The count of the notifier; none when it keeps no count (a copy must then
-// be rebuilt at every use).
-std::optional<uint64_t> ChangeCountOf(INotifier* notifier);
-
 class TProjectNotifier final : public TInterfacedObject,
                                public INotifier,
                                public IDisplayChangeSink,

@@ -45,8 +45,7 @@ void RefillContour(TRef<IKVPolygon>& contour, IKVPointList* source)
     contour->SetIsAllowSelfCrossing(true);
     TRef<IKVPointList> points = contour->GetPoints();
     points->Clear();
-    for (int32_t i = 0; source && i < source->GetCount(); ++i)
-    {
+    for (int32_t i = 0; source && i < source->GetCount(); ++i) {
         TRef<IKVPoint> p = source->GetItem(i);
         points->AddNew(p->GetX(), p->GetY());
     }
@@ -61,8 +60,7 @@ void WriteContour(IKVPolygon* contour, IKVPointList* target)
     TRef<IKVPointList> points = contour->GetPoints();
     if (points->GetCount() != target->GetCount())
         return;
-    for (int32_t i = 0; i < points->GetCount(); ++i)
-    {
+    for (int32_t i = 0; i < points->GetCount(); ++i) {
         TRef<IKVPoint> p = points->GetItem(i);
         WritePoint(target->GetItem(i).get(), p->GetX(), p->GetY());
     }
@@ -188,8 +186,7 @@ void TPlgnLoadSelection::Draw(ITaluvoPainter* painter)
 void TPlgnLoadSelection::RestoreDataFromRealObject()
 {
     TRef<IKVPolygon> polygon = GetRealPolygon();
-    if (!polygon)
-    {
+    if (!polygon) {
         FContour = nullptr;
         FMarkers.clear();
         return;
@@ -243,15 +240,12 @@ void TLineLoadSelection::RestoreDataFromRealObject()
     TRef<IKVPoint> p2 = end ? end->GetPoint() : nullptr;
     if (!p1 || !p2)
         return;
-    if (!FContour || FContour->GetPoints()->GetCount() != 2)
-    {
+    if (!FContour || FContour->GetPoints()->GetCount() != 2) {
         FContour = MakeCounted<TKVPolygon>();
         FContour->SetIsAllowSelfCrossing(true);
         FContour->GetPoints()->AddNew(p1->GetX(), p1->GetY());
         FContour->GetPoints()->AddNew(p2->GetX(), p2->GetY());
-    }
-    else
-    {
+    } else {
         FContour->GetPoints()->GetItem(0)->SetData(p1->GetX(), p1->GetY());
         FContour->GetPoints()->GetItem(1)->SetData(p2->GetX(), p2->GetY());
     }
@@ -306,8 +300,7 @@ void TPlateSelection::RestoreDataFromRealObject()
 {
     TRef<IPlate> plate = GetRealObject();
     TRef<IPlate> copy = plate ? plate->CreateCopy() : nullptr;
-    if (!copy)
-    {
+    if (!copy) {
         FContour = nullptr;
         FContours = nullptr;
         FUniquePoints = nullptr;
@@ -317,18 +310,15 @@ void TPlateSelection::RestoreDataFromRealObject()
     // The copy keeps no notifier: its changes must not reach the project.
     FUniquePoints = copy->GetUniquePoints();
     FContours = copy->GetContours();
-    FContour = MakeCounted<TKVPolygon>();
-    FContour->SetIsAllowSelfCrossing(true);
-    if (TRef<IKVPointList> outer = copy->GetContour())
-        for (int32_t i = 0; i < outer->GetCount(); ++i)
-            FContour->GetPoints()->Add(outer->GetItem(i));
+    // The outline with the markers is the copy's outer contour itself (no
+    // point is ever added to it here, so its self-crossing check never runs).
+    FContour = FContours && FContours->GetCount() > 0 ? FContours->GetItem(0) : nullptr;
     ResetMarkers();
 }
 
 void TPlateSelection::TransformUniquePoints(const std::function<void(double&, double&)>& transform)
 {
-    for (int32_t i = 0; FUniquePoints && i < FUniquePoints->GetCount(); ++i)
-    {
+    for (int32_t i = 0; FUniquePoints && i < FUniquePoints->GetCount(); ++i) {
         TRef<IKVPoint> p = FUniquePoints->GetItem(i);
         double x = p->GetX(), y = p->GetY();
         transform(x, y);
@@ -390,8 +380,7 @@ void TPlateSelection::ApplyTransfToRealObj()
     TRef<IKVPointList> target = plate ? plate->GetUniquePoints() : nullptr;
     if (!target || target->GetCount() != FUniquePoints->GetCount())
         return;
-    for (int32_t i = 0; i < target->GetCount(); ++i)
-    {
+    for (int32_t i = 0; i < target->GetCount(); ++i) {
         TRef<IKVPoint> model = target->GetItem(i), work = FUniquePoints->GetItem(i);
         if (!model->Equal(work.get(), 0))
             WritePoint(model.get(), work->GetX(), work->GetY());
@@ -439,8 +428,7 @@ void TJetFieldSelection::Draw(ITaluvoPainter* painter)
 void TJetFieldSelection::RestoreDataFromRealObject()
 {
     TRef<IKVPolygon> polygon = GetRealPolygon();
-    if (!polygon)
-    {
+    if (!polygon) {
         FContour = nullptr;
         FMarkers.clear();
         return;
@@ -484,8 +472,7 @@ void TIrregularJetFieldSelection::RestoreDataFromRealObject()
 
 void TIrregularJetFieldSelection::TransformReper(const std::function<void(double&, double&)>& transform)
 {
-    for (int32_t i = 0; i < FReper->GetCount(); ++i)
-    {
+    for (int32_t i = 0; i < FReper->GetCount(); ++i) {
         TRef<IKVPoint> p = FReper->GetItem(i);
         double x = p->GetX(), y = p->GetY();
         transform(x, y);
@@ -520,11 +507,9 @@ void TIrregularJetFieldSelection::ApplyTransfToRealObj()
     TRef<IKVPoint> q1 = FReper->GetItem(0), q2 = FReper->GetItem(1), q3 = FReper->GetItem(2);
     double m11 = 0, m12 = 0, m13 = 0, m21 = 0, m22 = 0, m23 = 0;
     if (TGeomTransforms::CalcTransMatrCoeffs(0, 0, 1, 0, 0, 1, q1->GetX(), q1->GetY(), q2->GetX(), q2->GetY(),
-                                             q3->GetX(), q3->GetY(), m11, m12, m13, m21, m22, m23))
-    {
+                                             q3->GetX(), q3->GetY(), m11, m12, m13, m21, m22, m23)) {
         TRef<IKVPointList> columns = field->GetColumns();
-        for (int32_t i = 0; columns && i < columns->GetCount(); ++i)
-        {
+        for (int32_t i = 0; columns && i < columns->GetCount(); ++i) {
             TRef<IKVPoint> p = columns->GetItem(i);
             const double x = p->GetX(), y = p->GetY();
             WritePoint(p.get(), m11 * x + m12 * y + m13, m21 * x + m22 * y + m23);
@@ -537,8 +522,7 @@ void TIrregularJetFieldSelection::Draw(ITaluvoPainter* painter)
 {
     TJetFieldSelection::Draw(painter);
     TRef<IJetFieldIrregular> field;
-    if (FSelectionStatus != TSelectionStatus::tssSelected ||
-        !Supports<IJetFieldIrregular>(GetRealField().get(), field))
+    if (FSelectionStatus != TSelectionStatus::tssSelected || !Supports<IJetFieldIrregular>(GetRealField().get(), field))
         return;
     TRef<IKVPointList> columns = field->GetColumns();
     for (int32_t i = 0; columns && i < columns->GetCount(); ++i)
@@ -662,8 +646,7 @@ void TSubStrateSelection::ApplyTransfToRealObj()
     if (!frame || frame->GetCount() < 3)
         return;
     double px[3], py[3], qx[3], qy[3];
-    for (int32_t i = 0; i < 3; ++i)
-    {
+    for (int32_t i = 0; i < 3; ++i) {
         px[i] = frame->GetItem(i)->GetX();
         py[i] = frame->GetItem(i)->GetY();
         qx[i] = FContour->GetPoints()->GetItem(i)->GetX();

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -220,8 +221,8 @@ void TBoxSelectnSearcher::SearchInBox(int32_t xe1, int32_t ye1, int32_t xe2, int
 // -------------------------------------------------------------- TModelScene
 
 TModelScene::TModelScene()
-    : FDivider(MakeCounted<TPrimitiveDivider>()), FBoxSelectnSearcher(MakeCounted<TBoxSelectnSearcher>(this)),
-      FSettings(MakeCounted<TModelSceneSettings>())
+    : FPickCopies(std::make_unique<TPickCopies>()), FDivider(MakeCounted<TPrimitiveDivider>()),
+      FBoxSelectnSearcher(MakeCounted<TBoxSelectnSearcher>(this)), FSettings(MakeCounted<TModelSceneSettings>())
 {
 }
 
@@ -231,6 +232,7 @@ void TModelScene::SetProject(TRef<ITaluvoProject> project)
 {
     FProject = std::move(project);
     FModel = FProject ? FProject->GetModel() : nullptr;
+    FPickCopies = std::make_unique<TPickCopies>();
 }
 
 bool TModelScene::IsKindShown(TModelObjType objType, IModelObject* list)
@@ -594,40 +596,174 @@ int32_t TModelScene::FindNearestObjID(int32_t xe, int32_t ye, TModelObjType objT
 
 namespace {
 
-// The nearest position of a list of point objects, first to last: the first
-// item shown is taken whatever its distance, a later one only when strictly
-// nearer; positions with a NaN coordinate are skipped.
-template <class TList, class TPosition>
-int32_t NearestPosition(const TRef<TList>& list, double x, double y, TPosition&& positionOf, double& dx, double& dy)
+// One item of a flat copy for picking: its ID, whether it is shown, and two
+// points: a point object's position (A), a line load's ends (A, B), or the
+// lower (A) and upper (B) corners of an outline's extent.
+struct TPickItem
+{
+    int32_t ID = -1;
+    bool Shown = false;
+    // False when the outline's extent is not known (no point, or a point
+    // with a coordinate that is not finite): the exact test is then asked.
+    bool Bounded = false;
+    double AX = std::nan("");
+    double AY = std::nan("");
+    double BX = std::nan("");
+    double BY = std::nan("");
+};
+
+// The extent of an outline's points, stored widened by a hair so that a
+// point on the outline, which the exact tests count as inside, lies in it.
+class TExtent
+{
+public:
+    void Account(IKVPointList* points)
+    {
+        if (!points)
+            return;
+        for (const TRef<IKVPoint>& p : points->ToArray())
+            Account(p ? p->GetX() : std::nan(""), p ? p->GetY() : std::nan(""));
+    }
+    void StoreIn(TPickItem& item) const
+    {
+        item.Bounded = FFinite && FCount > 0;
+        if (!item.Bounded)
+            return;
+        const double margin =
+            1e-9 * (1 + std::max({std::abs(FMinX), std::abs(FMinY), std::abs(FMaxX), std::abs(FMaxY)}));
+        item.AX = FMinX - margin;
+        item.AY = FMinY - margin;
+        item.BX = FMaxX + margin;
+        item.BY = FMaxY + margin;
+    }
+
+private:
+    void Account(double x, double y)
+    {
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            FFinite = false;
+            return;
+        }
+        FMinX = FCount ? std::min(FMinX, x) : x;
+        FMinY = FCount ? std::min(FMinY, y) : y;
+        FMaxX = FCount ? std::max(FMaxX, x) : x;
+        FMaxY = FCount ? std::max(FMaxY, y) : y;
+        ++FCount;
+    }
+
+    double FMinX = 0, FMinY = 0, FMaxX = 0, FMaxY = 0;
+    int32_t FCount = 0;
+    bool FFinite = true;
+};
+
+bool MayContain(const TPickItem& item, double x, double y)
+{
+    return !item.Bounded || (x >= item.AX && x <= item.BX && y >= item.AY && y <= item.BY);
+}
+
+void StorePoint(IKVPoint* p, double& x, double& y)
+{
+    if (p) {
+        x = p->GetX();
+        y = p->GetY();
+    }
+}
+
+// A flat copy of one picked list, in list order, with the objects it was
+// made from (for the exact tests).
+template <class TList, class T> class TPickCopy
+{
+public:
+    // Copies the list again when it is another list, its length or the
+    // change count of its notifier moved, or its notifier keeps no count.
+    // Fill stores an object's points into its item.
+    template <class TFill> void Refresh(const TRef<TList>& list, TFill&& fill)
+    {
+        const std::optional<uint64_t> changes = ChangeCountOf(list->GetNotifier().get());
+        if (changes && changes == FChanges && list.get() == FList.get() &&
+            static_cast<int32_t>(Items.size()) == list->GetCount())
+            return;
+        FList = nullptr;
+        Items.clear();
+        Objects = list->ToArray();
+        Items.resize(Objects.size());
+        for (size_t i = 0; i < Objects.size(); ++i) {
+            if (!Objects[i])
+                continue;
+            Items[i].ID = Objects[i]->GetID();
+            Items[i].Shown = IsShown(Objects[i].get());
+            fill(*Objects[i], Items[i]);
+        }
+        FList = list;
+        FChanges = changes;
+    }
+
+    std::vector<TPickItem> Items;
+    std::vector<TRef<T>> Objects;
+
+private:
+    TRef<TList> FList;
+    std::optional<uint64_t> FChanges;
+};
+
+void FillPosition(TPickItem& item, const TRef<IKVPoint>& position) { StorePoint(position.get(), item.AX, item.AY); }
+
+void FillOutline(TPickItem& item, IKVPolygon* polygon)
+{
+    TExtent extent;
+    if (polygon)
+        extent.Account(polygon->GetPoints().get());
+    extent.StoreIn(item);
+}
+
+// The nearest position of a copied list of point objects, first to last:
+// the first item is taken whatever its distance when it is shown, a later
+// one only when strictly nearer; positions with a NaN coordinate are
+// skipped. An item farther along one axis than the best distance cannot be
+// nearer, since the distance is never below either offset.
+int32_t NearestPosition(const std::vector<TPickItem>& items, double x, double y, double& dx, double& dy)
 {
     int32_t found = -1;
     double best = FarAway;
-    const auto items = list->ToArray();
     for (size_t i = 0; i < items.size(); ++i) {
-        if (!IsShown(items[i].get()))
+        const TPickItem& item = items[i];
+        if (!item.Shown || std::isnan(item.AX) || std::isnan(item.AY))
             continue;
-        const auto p = positionOf(items[i]);
-        const double px = p->GetX(), py = p->GetY();
-        if (std::isnan(px) || std::isnan(py))
+        if (i != 0 && (std::abs(item.AX - x) >= best || std::abs(item.AY - y) >= best))
             continue;
-        const double distance = std::hypot(px - x, py - y);
+        const double distance = std::hypot(item.AX - x, item.AY - y);
         if (i == 0 || distance < best) {
-            found = items[i]->GetID();
+            found = item.ID;
             best = distance;
-            dx = px - x;
-            dy = py - y;
+            dx = item.AX - x;
+            dy = item.AY - y;
         }
     }
     return found;
 }
 
-// The last shown item of a list that contains the point.
-template <class TList, class TContains> int32_t LastContaining(const TRef<TList>& list, TContains&& contains)
+// The last shown object of a copied list that contains the point; the exact
+// test is asked only where the extent holds the point.
+template <class TCopy, class TContains>
+int32_t LastContaining(const TCopy& copy, double x, double y, TContains&& contains)
 {
-    const auto items = list->ToArray();
-    for (auto it = items.rbegin(); it != items.rend(); ++it)
-        if (IsShown(it->get()) && contains(*it))
-            return (*it)->GetID();
+    for (size_t i = copy.Items.size(); i-- > 0;) {
+        const TPickItem& item = copy.Items[i];
+        if (item.Shown && MayContain(item, x, y) && contains(copy.Objects[i]))
+            return copy.Objects[i]->GetID();
+    }
+    return -1;
+}
+
+// The first shown object of a copied list that contains the point.
+template <class TCopy, class TContains>
+int32_t FirstContaining(const TCopy& copy, double x, double y, TContains&& contains)
+{
+    for (size_t i = 0; i < copy.Items.size(); ++i) {
+        const TPickItem& item = copy.Items[i];
+        if (item.Shown && MayContain(item, x, y) && contains(copy.Objects[i]))
+            return copy.Objects[i]->GetID();
+    }
     return -1;
 }
 
@@ -645,75 +781,116 @@ bool IsInField(IJetField* field, double x, double y)
 
 } // namespace
 
+struct TModelScene::TPickCopies
+{
+    TPickCopy<IBoreholeList, IBorehole> Boreholes;
+    TPickCopy<IPointLoadList, IPointLoad> PointLoads;
+    TPickCopy<IPlateList, IPlate> Plates;
+    TPickCopy<IAreaLoadList, IAreaLoad> AreaLoads;
+    TPickCopy<ILinearLoadList, ILinearLoad> LineLoads;
+    TPickCopy<IJetFieldList, IJetField> JetFields;
+    TPickCopy<IJetFieldList, IJetField> PileFields;
+    TPickCopy<ISubstrateList, ISubstrate> Substrates;
+};
+
 int32_t TModelScene::FindNearest(TModelObjType objType, double x, double y, double& dx, double& dy)
 {
     dx = dy = 0;
     const TRef<ILoadCollection> loads = FModel->GetLoads();
+    TPickCopies& copies = *FPickCopies;
     switch (objType) {
     case TModelObjType::moBoreHole: {
         const TRef<IBoreholeList> list = FModel->GetGeology()->GetBoreholes();
         if (!IsKindShown(objType, list.get()))
             return -1;
-        return NearestPosition(
-            list, x, y, [](const TRef<IBorehole>& b) { return b->GetPosition(); }, dx, dy);
+        copies.Boreholes.Refresh(list, [](IBorehole& b, TPickItem& item) { FillPosition(item, b.GetPosition()); });
+        return NearestPosition(copies.Boreholes.Items, x, y, dx, dy);
     }
     case TModelObjType::moPntLoad: {
         const TRef<IPointLoadList> list = loads->GetPointLoads();
         if (!IsShown(loads.get()) || !IsKindShown(objType, list.get()))
             return -1;
-        return NearestPosition(
-            list, x, y, [](const TRef<IPointLoad>& l) { return l->GetPosition(); }, dx, dy);
+        copies.PointLoads.Refresh(list, [](IPointLoad& l, TPickItem& item) { FillPosition(item, l.GetPosition()); });
+        return NearestPosition(copies.PointLoads.Items, x, y, dx, dy);
     }
     case TModelObjType::moPlate: {
         const TRef<IPlateList> list = FModel->GetPlates();
         if (!IsKindShown(objType, list.get()))
             return -1;
-        return LastContaining(list, [x, y](const TRef<IPlate>& p) { return p->IsPointInside(x, y); });
+        copies.Plates.Refresh(list, [](IPlate& p, TPickItem& item) {
+            TExtent extent;
+            if (const TRef<IKVPolygonList> polygons = p.GetPolygons())
+                for (const TRef<IKVPolygon>& polygon : polygons->ToArray())
+                    if (polygon)
+                        extent.Account(polygon->GetPoints().get());
+            extent.StoreIn(item);
+        });
+        return LastContaining(copies.Plates, x, y, [x, y](const TRef<IPlate>& p) { return p->IsPointInside(x, y); });
     }
     case TModelObjType::moPlgnLoad: {
         const TRef<IAreaLoadList> list = loads->GetAreaLoads();
         if (!IsShown(loads.get()) || !IsKindShown(objType, list.get()))
             return -1;
-        return LastContaining(list,
+        copies.AreaLoads.Refresh(list, [](IAreaLoad& l, TPickItem& item) { FillOutline(item, l.GetPolygon().get()); });
+        return LastContaining(copies.AreaLoads, x, y,
                               [x, y](const TRef<IAreaLoad>& l) { return IsInPolygon(l->GetPolygon().get(), x, y); });
     }
     case TModelObjType::moLineLoad: {
         const TRef<ILinearLoadList> list = loads->GetLinearLoads();
         if (!IsShown(loads.get()) || !IsKindShown(objType, list.get()))
             return -1;
-        int32_t found = -1;
-        double best = std::numeric_limits<double>::infinity();
-        for (const TRef<ILinearLoad>& load : list->ToArray()) {
-            const double distance = IsShown(load.get()) ? LineLoadDistance(load.get(), x, y) : std::nan("");
-            if (!std::isnan(distance) && distance < best) {
-                best = distance;
-                found = load->GetID();
-            }
-        }
-        dx = dy = best / std::sqrt(2.0);
-        return found;
+        copies.LineLoads.Refresh(list, [](ILinearLoad& l, TPickItem& item) {
+            StorePoint(l.GetStartPoint()->GetPoint().get(), item.AX, item.AY);
+            StorePoint(l.GetEndPoint()->GetPoint().get(), item.BX, item.BY);
+        });
+        return FindNearestLineLoad(x, y, dx, dy);
     }
     case TModelObjType::moJetField:
     case TModelObjType::moPileField: {
-        const TRef<IJetFieldList> list =
-            objType == TModelObjType::moJetField ? FModel->GetJetFields() : FModel->GetPileFields();
+        const bool jet = objType == TModelObjType::moJetField;
+        const TRef<IJetFieldList> list = jet ? FModel->GetJetFields() : FModel->GetPileFields();
         if (!IsKindShown(objType, list.get()))
             return -1;
-        return LastContaining(list, [x, y](const TRef<IJetField>& f) { return IsInField(f.get(), x, y); });
+        auto& copy = jet ? copies.JetFields : copies.PileFields;
+        copy.Refresh(list, [](IJetField& f, TPickItem& item) { FillOutline(item, f.GetContour().get()); });
+        return LastContaining(copy, x, y, [x, y](const TRef<IJetField>& f) { return IsInField(f.get(), x, y); });
     }
     case TModelObjType::moSubstrate: {
         const TRef<ISubstrateList> list = FProject->GetAuxGeometry()->GetSubstrates();
         if (!IsKindShown(objType, list.get()))
             return -1;
-        for (const TRef<ISubstrate>& substrate : list->ToArray())
-            if (IsShown(substrate.get()) && IsInSubstrate(substrate.get(), x, y))
-                return substrate->GetID();
-        return -1;
+        copies.Substrates.Refresh(list, [](ISubstrate& substrate, TPickItem& item) {
+            TExtent extent;
+            extent.Account(substrate.GetFrame().get());
+            extent.StoreIn(item);
+        });
+        return FirstContaining(copies.Substrates, x, y, [x, y](const TRef<ISubstrate>& substrate) {
+            return IsInSubstrate(substrate.get(), x, y);
+        });
     }
     case TModelObjType::moUnknown:
         break;
     }
     return -1;
+}
+
+// The line load nearest to the point among those whose foot of the
+// perpendicular falls on the load; the offset is the distance split evenly
+// between the axes (infinite when none is found).
+int32_t TModelScene::FindNearestLineLoad(double x, double y, double& dx, double& dy)
+{
+    int32_t found = -1;
+    double best = std::numeric_limits<double>::infinity();
+    for (const TPickItem& load : FPickCopies->LineLoads.Items) {
+        const double distance =
+            load.Shown ? TGeomHelper::DistFromLine(load.AX, load.AY, load.BX, load.BY, x, y) : std::nan("");
+        if (!std::isnan(distance) && distance < best) {
+            best = distance;
+            found = load.ID;
+        }
+    }
+    dx = dy = best / std::sqrt(2.0);
+    return found;
 }
 
 bool TModelScene::IsNearPixel(int32_t xe, int32_t ye, double x, double y, int32_t pixels)

@@ -9,6 +9,12 @@
 // settings are neither drawn nor picked. Main thread, or the one worker
 // thread of a report picture with an off-screen painter.
 //
+// Picking runs over flat copies of the picked lists (IDs, visibility, points
+// and extents), made again when the project's change count, the list or its
+// length moved; the exact test of the model object then decides among the
+// objects whose extent holds the point. A list whose notifier keeps no
+// count is copied at every pick.
+//
 // Ownership: the scene holds the project, its settings and its box searcher;
 // the searcher's link back to the scene is weak and cleared when the scene
 // goes, so a searcher kept by the editor then finds nothing.
@@ -23,6 +29,7 @@
 #include "Common/Graphics/Primitive/Divider.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct ITriangulation;
@@ -140,6 +147,11 @@ private:
     // The model point under a pixel.
     void PointUnder(int32_t xe, int32_t ye, double& x, double& y) { ScreenToReal(xe, ye, x, y); }
     bool IsNearPixel(int32_t xe, int32_t ye, double x, double y, int32_t pixels);
+    int32_t FindNearestLineLoad(double x, double y, double& dx, double& dy);
+
+    // The flat copies of the picked lists, one per kind.
+    struct TPickCopies;
+    std::unique_ptr<TPickCopies> FPickCopies;
 
     TRef<TPrimitiveDivider> FDivider;
     uint32_t FPointLoadColor = 0x800080;

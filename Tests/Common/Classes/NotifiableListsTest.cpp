@@ -157,6 +157,100 @@ TEST_F(NotifyingListTest, FindsItemsByID)
     EXPECT_FALSE(FList->GetItemByID(5));
 }
 
+// A notifier that counts the changes reported to it, as the project's does:
+// a list whose notifier counts answers lookups by ID from an index.
+class TCountingNotifier : public TRecordingNotifier, public virtual IChangeCounter
+{
+    TALUVO_INTERFACES_INHERITED(TCountingNotifier, TRecordingNotifier, IChangeCounter)
+public:
+    void Notify(IInterface* sender, TNotifyType notifyType, int32_t elemID, int32_t elemIndex, int32_t fieldID,
+                void* param) override
+    {
+        ++FCount;
+        TRecordingNotifier::Notify(sender, notifyType, elemID, elemIndex, fieldID, param);
+    }
+    bool GetChangeCount(uint64_t& count) override
+    {
+        count = FCount;
+        return true;
+    }
+
+private:
+    uint64_t FCount = 0;
+};
+
+// The first position of an ID, found by walking the list.
+int32_t WalkForID(TObjectList& list, int32_t id)
+{
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        if (list.GetItem(i) && list.GetItem(i)->GetID() == id)
+            return i;
+    return -1;
+}
+
+struct TLookupCase
+{
+    std::string Name;
+    // Changes the list of six items (IDs 1 to 6) after lookups were made.
+    std::function<void(TObjectList&, const TObjects&, const TRef<INotifier>&)> Change;
+};
+
+class LookupByID : public testing::TestWithParam<TLookupCase>
+{
+};
+
+TEST_P(LookupByID, AnswersAsAWalkOfTheListAfterTheChange)
+{
+    TRef<INotifier> notifier = MakeCounted<TCountingNotifier>();
+    TRef<TObjectList> list = MakeCounted<TObjectList>(notifier, 20);
+    TObjects items;
+    for (int i = 0; i < 6; ++i)
+        list->Add(items.emplace_back(NewObject(-1, notifier)));
+    for (int32_t id = 0; id <= 7; ++id)
+        ASSERT_EQ(list->GetIndexByID(id), WalkForID(*list, id));
+    GetParam().Change(*list, items, notifier);
+    for (int32_t id = -1; id <= 100; ++id) {
+        const int32_t index = WalkForID(*list, id);
+        EXPECT_EQ(list->GetIndexByID(id), index) << "ID " << id;
+        EXPECT_EQ(list->GetItemByID(id), index >= 0 ? list->GetItem(index) : nullptr) << "ID " << id;
+    }
+}
+
+using TNotifierRef = const TRef<INotifier>&;
+
+INSTANTIATE_TEST_SUITE_P(
+    NotifyingList, LookupByID,
+    testing::Values(
+        TLookupCase{"Delete", [](TObjectList& l, const TObjects&, TNotifierRef) { l.Delete(1); }},
+        TLookupCase{"Extract", [](TObjectList& l, const TObjects& items, TNotifierRef) { l.Extract(items[2]); }},
+        TLookupCase{"Move", [](TObjectList& l, const TObjects&, TNotifierRef) { l.Move(0, 4); }},
+        TLookupCase{"Exchange", [](TObjectList& l, const TObjects&, TNotifierRef) { l.Exchange(0, 5); }},
+        TLookupCase{"Reverse", [](TObjectList& l, const TObjects&, TNotifierRef) { l.Reverse(); }},
+        TLookupCase{"InsertInFront",
+                    [](TObjectList& l, const TObjects&, TNotifierRef n) { l.Insert(0, NewObject(-1, n)); }},
+        TLookupCase{"InsertATakenIDInFront",
+                    [](TObjectList& l, const TObjects&, TNotifierRef n) { l.Insert(0, NewObject(4, n)); }},
+        TLookupCase{"Replace", [](TObjectList& l, const TObjects&, TNotifierRef n) { l.SetItem(2, NewObject(99, n)); }},
+        TLookupCase{"CutCount", [](TObjectList& l, const TObjects&, TNotifierRef) { l.SetCount(3); }},
+        TLookupCase{"ClearAndRefill",
+                    [](TObjectList& l, const TObjects&, TNotifierRef n) {
+                        l.Clear();
+                        l.Add(NewObject(5, n));
+                        l.Add(NewObject(2, n));
+                    }},
+        TLookupCase{"AnItemTakesANewID",
+                    [](TObjectList&, const TObjects& items, TNotifierRef) { items[3]->SetID(42); }},
+        TLookupCase{"AnEarlierItemTakesALaterOnesID",
+                    [](TObjectList&, const TObjects& items, TNotifierRef) { items[0]->SetID(5); }},
+        TLookupCase{"AnItemReportingElsewhereTakesATakenID",
+                    [](TObjectList& l, const TObjects&, TNotifierRef) {
+                        TRef<IModelObject> stray = NewObject(50);
+                        l.Insert(0, stray);
+                        EXPECT_EQ(l.GetIndexByID(50), 0);
+                        stray->SetID(3);
+                    }}),
+    [](const testing::TestParamInfo<TLookupCase>& info) { return info.param.Name; });
+
 TEST_F(NotifyingListTest, IntfsAsTextListsTheItemAddresses)
 {
     EXPECT_EQ(FList->IntfsAsText(), QStringLiteral("()"));

@@ -4,11 +4,13 @@
 // and the order of the bus notifications.
 #include "Source/Editor/Unit_ModelScanners.h"
 
+#include "Source/Editor/Unit_ModelEditorBase.h"
 #include "Tests/Source/Editor/SelectionsPlan.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,11 +92,9 @@ TEST_F(ModelSelections, TheActiveOrderIsThePickPriorityBetweenKinds)
     const int32_t plate = S.AddPlate({TSelectionsPlan::Polygon({{10, 10}, {20, 10}, {20, 20}, {10, 20}})});
     const int32_t hole = S.Model().GetGeology()->GetBoreholes()->CreateBorehole(15, 15)->GetID();
     const QPoint p = S.Pixel(15, 15);
-    for (auto [order, kind, id] : {std::tuple{std::vector{TObjectType::otBoreHole, TObjectType::otPlate},
-                                              TObjectType::otBoreHole, hole},
-                                   {std::vector{TObjectType::otPlate, TObjectType::otBoreHole}, TObjectType::otPlate,
-                                    plate}})
-    {
+    for (auto [order, kind, id] :
+         {std::tuple{std::vector{TObjectType::otBoreHole, TObjectType::otPlate}, TObjectType::otBoreHole, hole},
+          {std::vector{TObjectType::otPlate, TObjectType::otBoreHole}, TObjectType::otPlate, plate}}) {
         Mngr.SetActiveScanners(order);
         ASSERT_TRUE(Mngr.TryHighLightSingleObject(p.x(), p.y()));
         ASSERT_EQ(List().Count(), 1);
@@ -182,6 +182,121 @@ TEST_F(ModelSelections, TheModelTreeBracketIsClosedWhenTheDeletionRaises)
     TBusLog bus(Mngr.GetCommunicator());
     EXPECT_THROW(Mngr.DeleteSelectedObjects(), std::runtime_error);
     EXPECT_EQ(bus.Log, (std::vector{TNotifType::ntModelTreeBeginUpdate, TNotifType::ntModelTreeEndUpdate}));
+}
+
+// The side panels: logs which set is shown or left, and keeps the bus the
+// shown set is bound to.
+class TPanelsLog : public TVisioSupplierBase
+{
+public:
+    void DeActivateCurrentSet() override { Log.push_back("leave current"); }
+    void ActivateSet(TVisioSetType set, TCommunicator* communicator) override
+    {
+        Log.push_back("show " + std::to_string(static_cast<int>(set)));
+        Bus = communicator;
+    }
+    void DeActivateSet(TVisioSetType set) override { Log.push_back("leave " + std::to_string(static_cast<int>(set))); }
+    void SetEditorButtonState(TMdlEditorStateType, bool) override {}
+    void SetFieldResultsTypeButtonState(TFieldDataType, bool) override {}
+    void SetPileFieldResultsTypeButtonState(TPileFieldDataType, bool) override {}
+    void RefreshCurrentVisio(bool) override {}
+
+    std::vector<std::string> Log;
+    TCommunicator* Bus = nullptr;
+};
+
+const std::string ShowNavigator = "show " + std::to_string(static_cast<int>(TVisioSetType::vsNavigator));
+const std::string LeaveNavigator = "leave " + std::to_string(static_cast<int>(TVisioSetType::vsNavigator));
+
+// The manager with one point load selected, so that its bus holds a
+// selection when the manager is switched on or off.
+class ModelSelectionsActivation : public ModelSelections
+{
+protected:
+    ModelSelectionsActivation()
+    {
+        S.Pack.SetVisioSupplier(&Panels);
+        Load = S.AddPointLoad(10, 10);
+        Mngr.SelectObject(Load, TObjectType::otPntLoad);
+    }
+
+    TObjDataCommunicator& Bus() { return *Mngr.GetCommunicator(); }
+    // The bus still reaches the manager: a renewal from it rebuilds the list.
+    void ExpectTheBusReachesTheManager()
+    {
+        List().Clear();
+        Bus().GetSelectionInfoList().Add({TObjectType::otPntLoad, Load});
+        Bus().Notify(TNotifType::ntRenewSelections);
+        ASSERT_EQ(List().Count(), 1);
+        EXPECT_EQ(List().Item(0)->GetObjectID(), Load);
+        EXPECT_EQ(List().Item(0)->GetSelectionStatus(), TSelectionStatus::tssSelected);
+    }
+
+    TPanelsLog Panels;
+    int32_t Load = -1;
+};
+
+TEST_F(ModelSelectionsActivation, ActivatingShowsTheNavigatorPanelsOnAClearedBus)
+{
+    ASSERT_EQ(Bus().GetIfSingleObjectID(), Load);
+    TBusLog heard(&Bus());
+    Mngr.Activate();
+    EXPECT_EQ(Panels.Log, std::vector{ShowNavigator});
+    EXPECT_EQ(Panels.Bus, &Bus()) << "the panels are bound to the manager's own bus";
+    EXPECT_TRUE(Bus().GetSelectionInfoList().Count() == 0 && Bus().GetIfSingleObjectID() == -1)
+        << "the panels start with no object";
+    EXPECT_EQ(Bus().GetObjID(), -1);
+    EXPECT_EQ(Bus().GetNotification(), TNotifType::ntUnknown);
+    EXPECT_TRUE(Bus().GetActiveObjectTypes().Contains(TObjectType::otPntLoad)) << "the active kinds stay";
+    EXPECT_TRUE(heard.Log.empty()) << "nothing is sent on the bus";
+    EXPECT_EQ(List().GetSelectionsCount(), 1) << "the plan keeps its selection";
+    ExpectTheBusReachesTheManager();
+}
+
+TEST_F(ModelSelectionsActivation, DeactivatingLeavesTheNavigatorPanelsClearsTheBusAndStaysSubscribed)
+{
+    Mngr.Activate();
+    Mngr.SelectObject(Load, TObjectType::otPntLoad);
+    ASSERT_EQ(Bus().GetIfSingleObjectID(), Load);
+    Panels.Log.clear();
+    TBusLog heard(&Bus());
+    Mngr.DeActivate();
+    EXPECT_EQ(Panels.Log, std::vector{LeaveNavigator});
+    EXPECT_EQ(Bus().GetSelectionInfoList().Count(), 0);
+    EXPECT_EQ(Bus().GetIfSingleObjectType(), TObjectType::otUnknown);
+    EXPECT_TRUE(heard.Log.empty());
+    ExpectTheBusReachesTheManager();
+}
+
+TEST_F(ModelSelectionsActivation, SwitchingOnAndOffRepeatsTheSameStepsWithoutStackingSubscriptions)
+{
+    const int32_t subscribers = Bus().GetSubscribersCount();
+    for (int round = 0; round < 2; ++round) {
+        Mngr.Activate();
+        Mngr.Activate();
+        Mngr.SelectObject(Load, TObjectType::otPntLoad);
+        Mngr.DeActivate();
+    }
+    EXPECT_EQ(Panels.Log, (std::vector{ShowNavigator, ShowNavigator, LeaveNavigator, ShowNavigator, ShowNavigator,
+                                       LeaveNavigator}));
+    EXPECT_EQ(Bus().GetSubscribersCount(), subscribers);
+    EXPECT_EQ(Bus().GetSelectionInfoList().Count(), 0);
+    Mngr.Clear();
+    ExpectTheBusReachesTheManager();
+}
+
+TEST(ModelSelectionsWithoutPanels, SwitchingOnAndOffStillClearsTheBus)
+{
+    TSelectionsPlan s;
+    TModelSelectionsMngr mngr(&s.Pack);
+    mngr.SetActiveScanners({TObjectType::otPntLoad});
+    mngr.SelectObject(s.AddPointLoad(10, 10), TObjectType::otPntLoad);
+    ASSERT_EQ(mngr.GetCommunicator()->GetSelectionInfoList().Count(), 1);
+    mngr.Activate();
+    EXPECT_EQ(mngr.GetCommunicator()->GetSelectionInfoList().Count(), 0);
+    mngr.SelectObject(s.Model().GetLoads()->GetPointLoads()->GetItem(0)->GetID(), TObjectType::otPntLoad);
+    mngr.DeActivate();
+    EXPECT_EQ(mngr.GetCommunicator()->GetSelectionInfoList().Count(), 0);
 }
 
 TEST(ModelSelectionsWithoutScene, NothingIsHighlightedOrBoxSelected)

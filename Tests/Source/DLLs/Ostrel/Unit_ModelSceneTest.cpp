@@ -426,6 +426,61 @@ const PickCase PickCases[] = {
          EXPECT_FALSE(s.IsObjectAtPoint(250, 380, TModelObjType::moPileField, piles->GetID()));
          EXPECT_TRUE(s.IsObjectAtPoint(50, 50, TModelObjType::moSubstrate, underlay->GetID()));
      }},
+    // Picking runs over copies of the lists made at the first pick: each
+    // case picks once, changes the model, and picks again.
+    {"AMovedBoreholeIsPickedWhereItIsAndAfterUndoWhereItWas",
+     [](P& t, TModelScene& s) {
+         TRef<IBorehole> hole = t.AddBorehole(10, 10);
+         ASSERT_EQ(s.FindNearestObjID(100, 300, TModelObjType::moBoreHole), hole->GetID());
+         hole->GetPosition()->SetX(20);
+         EXPECT_EQ(s.FindNearestObjID(100, 300, TModelObjType::moBoreHole), -1);
+         EXPECT_EQ(s.FindNearestObjID(200, 300, TModelObjType::moBoreHole), hole->GetID());
+         t.Project()->GetUndoManager()->Undo();
+         EXPECT_EQ(s.FindNearestObjID(100, 300, TModelObjType::moBoreHole), hole->GetID());
+         EXPECT_EQ(s.FindNearestObjID(200, 300, TModelObjType::moBoreHole), -1);
+     }},
+    {"ADeletedPlateIsNotPickedAndUndoBringsItBack",
+     [](P& t, TModelScene& s) {
+         const int32_t id = t.AddPlate(0, 0, 10)->GetID();
+         const int32_t other = t.AddPlate(20, 0, 10)->GetID();
+         ASSERT_EQ(s.FindNearestObjID(50, 350, TModelObjType::moPlate), id);
+         t.Model().GetPlates()->Delete(0);
+         EXPECT_EQ(s.FindNearestObjID(50, 350, TModelObjType::moPlate), -1);
+         EXPECT_FALSE(s.IsObjectAtPoint(50, 350, TModelObjType::moPlate, id));
+         EXPECT_TRUE(s.IsObjectAtPoint(250, 350, TModelObjType::moPlate, other));
+         t.Project()->GetUndoManager()->Undo();
+         EXPECT_EQ(s.FindNearestObjID(50, 350, TModelObjType::moPlate), id);
+         EXPECT_TRUE(s.IsObjectAtPoint(50, 350, TModelObjType::moPlate, id));
+         EXPECT_EQ(s.FindNearestObjID(250, 350, TModelObjType::moPlate), other);
+     }},
+    {"APlateIsPickedInThePartItGrewBy",
+     [](P& t, TModelScene& s) {
+         TRef<IPlate> plate = t.AddPlate(0, 0, 10);
+         ASSERT_EQ(s.FindNearestObjID(150, 350, TModelObjType::moPlate), -1);
+         for (const TRef<IKVPoint>& p : plate->GetContour()->ToArray())
+             if (p->GetX() == 10)
+                 p->SetX(20);
+         EXPECT_EQ(s.FindNearestObjID(150, 350, TModelObjType::moPlate), plate->GetID());
+     }},
+    {"ALineLoadIsPickedAlongItsMovedEnd",
+     [](P& t, TModelScene& s) {
+         TRef<ILinearLoad> load = t.AddLineLoad(0, 5, 10, 5);
+         ASSERT_EQ(s.FindNearestObjID(150, 350, TModelObjType::moLineLoad), -1);
+         load->GetEndPoint()->GetPoint()->SetX(20);
+         EXPECT_EQ(s.FindNearestObjID(150, 350, TModelObjType::moLineLoad), load->GetID());
+     }},
+    {"AnotherProjectIsPickedOnceItIsSet",
+     [](P& t, TModelScene& s) {
+         const int32_t id = t.AddPlate(0, 0, 10)->GetID();
+         ASSERT_EQ(s.FindNearestObjID(50, 350, TModelObjType::moPlate), id);
+         TRef<TTaluvoProject> other = MakeCounted<TTaluvoProject>();
+         other->GetModel()->GetPlates()->CreatePlate(Polygons(Square(20, 0, 10)).get());
+         s.SetProject(other);
+         EXPECT_EQ(s.FindNearestObjID(50, 350, TModelObjType::moPlate), -1);
+         EXPECT_EQ(s.FindNearestObjID(250, 350, TModelObjType::moPlate),
+                   other->GetModel()->GetPlates()->GetItem(0)->GetID());
+         s.SetProject(t.Project());
+     }},
     {"APointInACircle",
      [](P&, TModelScene& s) {
          EXPECT_TRUE(s.IsPointInCircle(100, 300, 10.5, 10, 0.51));
