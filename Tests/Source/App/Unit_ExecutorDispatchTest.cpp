@@ -117,7 +117,17 @@ TEST_F(ExecutorDispatchTest, StopOnALargeModelShowsTheResultsText)
 {
     BuildRaft();
     FProject->GetSettings()->GetMesh()->SetApproxCount(20000);
-    QTimer::singleShot(300, [this] { QTest::mouseClick(FWindow.btnStop(), Qt::LeftButton); });
+    // Stop is pressed as soon as the progress window runs the job, however
+    // fast the machine calculates.
+    QTimer stopper;
+    stopper.setInterval(5);
+    QObject::connect(&stopper, &QTimer::timeout, [this, &stopper] {
+        if (!FWindow.isVisible())
+            return;
+        stopper.stop();
+        QTest::mouseClick(FWindow.btnStop(), Qt::LeftButton);
+    });
+    stopper.start();
     Run(3);
     EXPECT_EQ(Results()->GetStatus(), ResultsStatusStopped);
     EXPECT_FALSE(Results()->IsValid());
