@@ -18,9 +18,9 @@
 #include "Source/Editor/Unit_ModelEditorBase.h"
 #include "Source/Editor/Unit_ModelEditorScene.h"
 #include "Source/Editor/Unit_ModelScanners.h"
+#include "Tests/Source/Editor/RecordingSoilSecMonitor.h"
 #include "Tests/Source/Editor/SelectionsPlan.h"
 
-#include "Family/Interfaces/SectionViewer.h"
 #include "Family/Interfaces/TaluvoCore/Undo.h"
 
 #include <QLabel>
@@ -28,34 +28,6 @@
 
 #include <utility>
 #include <vector>
-
-using TLine = std::vector<std::pair<double, double>>;
-
-// The soil-section monitor: each recomputation with the section line the
-// project held at that moment.
-class TRecordingSoilSecMonitor : public TInterfacedObject, public virtual ISoilSecMonitorSystem
-{
-    TALUVO_INTERFACES(TRecordingSoilSecMonitor, ISoilSecMonitorSystem)
-
-public:
-    explicit TRecordingSoilSecMonitor(ITaluvoProject* project) : FProject(project) {}
-    void ReCalcAndRefreshSoilSectn() override { Calls.push_back(ProjectLine(FProject)); }
-    TRef<IKVPointList> GetSectionLineSource() override { return nullptr; }
-
-    static TLine ProjectLine(ITaluvoProject* project)
-    {
-        TLine line;
-        TRef<IKVPointList> points = project->GetAuxGeometry()->GetSectionLineSource()->GetLinePoints();
-        for (int32_t i = 0; points && i < points->GetCount(); ++i)
-            line.emplace_back(points->GetItem(i)->GetX(), points->GetItem(i)->GetY());
-        return line;
-    }
-
-    std::vector<TLine> Calls;
-
-private:
-    ITaluvoProject* FProject;
-};
 
 // The application as the drawing handlers reach it.
 class TDrawingApplication : public TInterfacedObject, public virtual IPlateApplication

@@ -42,7 +42,10 @@ TEditorHost::TEditorHost()
     CallFactory<TCreateModelScene>(QStringLiteral("Mirvane"), "CreateModelScene", OutParam(scene));
     CallFactory<TCreateProject>(QStringLiteral("TaluvoCore"), "CreateProject", OutParam(Project));
     Scene = QueryRef<IModelScene>(scene);
-    Painter = App->CreatePainter(TPainterType::ptPlatePainter);
+    if (TRef<ITaluvoPainter> painter = QueryRef<ITaluvoPainter>(App->CreatePainter(TPainterType::ptPlatePainter))) {
+        Recorder = MakeCounted<TMeasureRecordingPainter>(painter);
+        Painter = Recorder;
+    }
     if (!Scene || !Project || !Painter)
         return;
     Scene->SetGraph(Painter);
@@ -74,6 +77,7 @@ TEditorHost::~TEditorHost()
     Window.reset();
     Scene = nullptr;
     Painter = nullptr;
+    Recorder = nullptr;
     Project = nullptr;
     App = nullptr;
     TDllLoader::FreeInstance();

@@ -1,9 +1,10 @@
 // The whole editor on the test host: the real plate editor in the host
 // window with the recording supplier and results manager from its
 // factories, the test application, a project of the core library, the
-// plan-scene library's root scene drawn by the model painter at 20 px per
-// metre (model (0, 0) at the plan's bottom-left pixel), and the snapping
-// grid on, fixed at 0.5 m. The libraries are loaded from the program folder.
+// plan-scene library's root scene drawn by the model painter (through a
+// recorder of the measurements it shows) at 20 px per metre (model (0, 0)
+// at the plan's bottom-left pixel), and the snapping grid on, fixed at
+// 0.5 m. The libraries are loaded from the program folder.
 //
 // Input goes in as QTest presses, moves, releases and key clicks on the
 // plan surface; the window is shown (offscreen in the tests).
@@ -11,6 +12,7 @@
 
 #include "Tests/Source/Editor/Host/EditorHostDoubles.h"
 #include "Tests/Source/Editor/Host/EditorTestHost.h"
+#include "Tests/Source/Editor/Host/MeasureRecordingPainter.h"
 
 #include "Source/Editor/Unit_PlateEditor.h"
 
@@ -64,6 +66,8 @@ public:
     TRef<ITaluvoProject> Project;
     TRef<IModelScene> Scene;
     TRef<IBasePainter> Painter;
+    // The same painter, with the measurements it was asked to show.
+    TRef<TMeasureRecordingPainter> Recorder;
     TRecordingPanelSupplier* Panels = nullptr;
     TRecordingResultsManager* Results = nullptr;
 

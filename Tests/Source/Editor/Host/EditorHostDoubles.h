@@ -1,7 +1,8 @@
 // What the editor's end-to-end tests give the plate editor besides the
 // window: an application object that makes real painters from the painter
-// libraries, records the messages and module calls it gets and can be told
-// to raise from a module call; and a panel supplier and a results manager
+// libraries, records the messages, module calls and subsystem switches it
+// gets, answers a soil-section monitor the test may set, and can be told to
+// raise from a module call; and a panel supplier and a results manager
 // that record what the editor asks of them, made by the plate editor's
 // factories. Main thread only.
 #pragma once
@@ -13,12 +14,14 @@
 #include "Source/Editor/Unit_ModelEditorBase.h"
 
 #include "Family/Interfaces/Painters.h"
+#include "Family/Interfaces/SectionViewer.h"
 #include "Family/Interfaces/TaluvoCore/Results.h"
 
 #include <QStringList>
 
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 class TTestPlateApplication : public TInterfacedObject, public virtual IPlateApplication
 {
@@ -32,6 +35,10 @@ public:
     QStringList Calls;
     // ActivateModule and DeActivateModule raise after recording.
     bool RaiseInModuleCalls = false;
+    // What GetSoilSecMonitorSystem answers (nil: no soil-section system).
+    TRef<ISoilSecMonitorSystem> Monitor;
+    // +n for each ActivateSubsystem(n), -n for each DeActivateSubsystem(n).
+    std::vector<int> Subsystems;
 
     TRef<IBasePainter> CreatePainter(TPainterType painterType) override
     {
@@ -60,9 +67,9 @@ public:
     QString GetProductNameShort() override { return QStringLiteral("Taluvo"); }
     void RunHelp() override {}
     QString GetFullPathThemesDir() override { return {}; }
-    void ActivateSubsystem(uint8_t) override {}
-    void DeActivateSubsystem(uint8_t) override {}
-    TRef<ISoilSecMonitorSystem> GetSoilSecMonitorSystem() override { return nullptr; }
+    void ActivateSubsystem(uint8_t subsystem) override { Subsystems.push_back(subsystem); }
+    void DeActivateSubsystem(uint8_t subsystem) override { Subsystems.push_back(-int(subsystem)); }
+    TRef<ISoilSecMonitorSystem> GetSoilSecMonitorSystem() override { return Monitor; }
     TRef<IPlateScene> CreateScene(uint8_t) override { return nullptr; }
     TRef<IDataViewSettings> GetDataViewSettings() override { return nullptr; }
     void TestProject() override {}
