@@ -310,24 +310,39 @@ private:
         const std::optional<uint64_t> changes = ChangeCountOf(FNotifier.get());
         if (!changes)
             return false;
-        if (FIDIndex.Notifier == FNotifier.get() && FIDIndex.Layout == this->GetLayoutVersion() &&
-            FIDIndex.Changes == *changes)
+        const bool sameLayout = FIDIndex.Notifier == FNotifier.get() && FIDIndex.Layout == this->GetLayoutVersion();
+        if (sameLayout && FIDIndex.Changes == *changes)
             return FIDIndex.Usable;
+        if (sameLayout && FIDIndex.Usable && SameIDsAsIndexed()) {
+            // Other changes than of IDs (a group of objects written one by
+            // one) cost one walk, not a new index each.
+            FIDIndex.Changes = *changes;
+            return true;
+        }
         FIDIndex.Positions.clear();
+        FIDIndex.Objects.clear();
+        FIDIndex.IDs.clear();
         FIDIndex.Usable = true;
         const auto items = this->List();
         for (int32_t i = 0; i < this->GetCount() && FIDIndex.Usable; ++i) {
-            if (!items[i])
-                continue;
             // An item that is not a notifiable object is left to the scan,
             // which raises when it meets it.
             TRef<INotifiableObject> object;
-            FIDIndex.Usable = Supports(items[i], object) && object->GetNotifier().get() == FNotifier.get();
-            if (FIDIndex.Usable)
-                FIDIndex.Positions.try_emplace(object->GetID(), i);
+            FIDIndex.Usable =
+                !items[i] || (Supports(items[i], object) && object->GetNotifier().get() == FNotifier.get());
+            if (!FIDIndex.Usable || !object)
+                continue;
+            FIDIndex.Positions.try_emplace(object->GetID(), i);
+            // The list holds the item while the layout stays, so the bare
+            // pointer lives as long as the index does.
+            FIDIndex.Objects.push_back(object.get());
+            FIDIndex.IDs.push_back(object->GetID());
         }
-        if (!FIDIndex.Usable)
+        if (!FIDIndex.Usable) {
             FIDIndex.Positions.clear();
+            FIDIndex.Objects.clear();
+            FIDIndex.IDs.clear();
+        }
         FIDIndex.Notifier = FNotifier.get();
         FIDIndex.Layout = this->GetLayoutVersion();
         FIDIndex.Changes = *changes;
@@ -355,11 +370,24 @@ private:
                 object->SetParent(parent);
     }
 
+    // True when every item indexed still has the ID it was indexed with.
+    bool SameIDsAsIndexed() const
+    {
+        for (size_t i = 0; i < FIDIndex.Objects.size(); ++i)
+            if (FIDIndex.Objects[i]->GetID() != FIDIndex.IDs[i])
+                return false;
+        return true;
+    }
+
     // The first position of each item ID, valid for the notifier, layout
-    // version and change count it was built at.
+    // version and change count it was built at; with the items it was built
+    // from and their IDs then, so that after changes that left the layout
+    // alone one walk tells whether any ID moved.
     struct TIDIndex
     {
         std::unordered_map<int32_t, int32_t> Positions;
+        std::vector<INotifiableObject*> Objects;
+        std::vector<int32_t> IDs;
         INotifier* Notifier = nullptr;
         uint64_t Layout = 0;
         uint64_t Changes = 0;

@@ -242,6 +242,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](TObjectList&, const TObjects& items, TNotifierRef) { items[3]->SetID(42); }},
         TLookupCase{"AnEarlierItemTakesALaterOnesID",
                     [](TObjectList&, const TObjects& items, TNotifierRef) { items[0]->SetID(5); }},
+        TLookupCase{"ANameChangesThenAnEarlierItemTakesALaterOnesID",
+                    [](TObjectList& l, const TObjects& items, TNotifierRef) {
+                        items[1]->SetName(QStringLiteral("Стена"));
+                        EXPECT_EQ(l.GetIndexByID(5), 4);
+                        items[0]->SetID(5);
+                    }},
         TLookupCase{"AnItemReportingElsewhereTakesATakenID",
                     [](TObjectList& l, const TObjects&, TNotifierRef) {
                         TRef<IModelObject> stray = NewObject(50);
