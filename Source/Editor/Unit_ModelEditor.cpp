@@ -2,6 +2,7 @@
 
 #include "Source/App/Unit_Containers.h"
 #include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Editor/Unit_CreatorEventHandlers.h"
 #include "Source/Editor/Unit_CursorBinder.h"
 #include "Source/Editor/Unit_DrawingStates.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
@@ -89,9 +90,7 @@ int32_t TModelObjectCreator::CreateNewObject(TObjectType objectType, TObjectSubT
     if (TRef<IJetField> field = fields ? fields->CreateIrregularField() : nullptr)
         return field->GetID();
     if (FInfroStructPack->GetAppContainer() && FInfroStructPack->GetAppContainer()->Application())
-        FInfroStructPack->GetAppContainer()->Application()->ShowMessage(
-            jet ? QStringLiteral("Невозможно создание объекта \"Поле Jet\"")
-                : QStringLiteral("Невозможно создание объекта \"Поле свай\""));
+        FInfroStructPack->GetAppContainer()->Application()->ShowMessage(jet ? KJetFieldRefused : KPileFieldRefused);
     return -1;
 }
 
