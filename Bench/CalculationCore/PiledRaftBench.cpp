@@ -4,6 +4,7 @@
 // (0.6 m, 14 m long, 3 x 2 m apart) with the soil (piles and raft sharing
 // the load, the pile tips loading the soil), on a rigid, a flexible and a
 // finite-element raft. Goal: the whole calculation under 1.5 s on 8 cores.
+#include "Bench/Common/BenchRaft.h"
 #include "Family/Interfaces/TaluvoCore/Results.h"
 #include "Family/TaluvoCore/Unit_Project.h"
 
@@ -18,22 +19,16 @@
 
 namespace {
 
-constexpr double X0 = 7'300'100, Y0 = 5'400'200; // survey coordinates
-constexpr double Base = 147.5;                   // raft base level; mouths near 150
-
-TRef<IKVPolygon> Rect(double x0, double y0, double x1, double y1)
-{
-    TRef<IKVPolygon> polygon = MakeCounted<TKVPolygon>();
-    for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}})
-        polygon->GetPoints()->AddNew(X0 + x, Y0 + y);
-    return polygon;
-}
+using BenchRaft::Base;
+using BenchRaft::Rect;
+using BenchRaft::X0;
+using BenchRaft::Y0;
 
 void AddGeology(IModel* model)
 {
     // Fill, sand, loam, clay (aquitard), sandy loam, limestone: E, gamma,
     // gamma_sat, Poisson's ratio.
-    const double soils[6][4] = {{8e6, 17e3, 19e3, 0.3},     {28e6, 18e3, 20e3, 0.3},  {14e6, 19e3, 20e3, 0.35},
+    const double soils[6][4] = {{8e6, 17e3, 19e3, 0.3},       {28e6, 18e3, 20e3, 0.3}, {14e6, 19e3, 20e3, 0.35},
                                 {18e6, 19.5e3, 20.5e3, 0.42}, {22e6, 20e3, 21e3, 0.3}, {120e6, 23e3, 24e3, 0.25}};
     std::vector<TRef<ISoil>> list;
     for (const auto& s : soils) {
