@@ -1,4 +1,5 @@
 #include "Family/TaluvoCore/Calculation/FinitePlate.h"
+#include "Family/TaluvoCore/Calculation/NearSoil.h"
 
 #include <Eigen/Dense>
 #include <Eigen/Sparse>
@@ -190,6 +191,114 @@ bool TFinitePlate::SolveOnce(std::span<const double> springs)
     return true;
 }
 
+bool TFinitePlate::SolveAgain(std::span<const double> nodeForces)
+{
+    Eigen::VectorXd load = FSystem->Load;
+    for (size_t i = 0; i < nodeForces.size(); ++i)
+        load[3 * static_cast<Eigen::Index>(i)] += nodeForces[i];
+    const Eigen::VectorXd u = FSystem->Solver.solve(load);
+    if (FSystem->Solver.info() != Eigen::Success || !u.allFinite())
+        return false;
+    FDisplacement.assign(u.data(), u.data() + u.size());
+    return true;
+}
+
+void TFinitePlate::KeepSlopes()
+{
+    const size_t n = FMesh.Nodes.size();
+    FSlopeX.resize(n);
+    FSlopeY.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        FSlopeX[i] = FDisplacement[3 * i + 1], FSlopeY[i] = FDisplacement[3 * i + 2];
+}
+
+// The soil under node i, about the last solve, is
+//   s_i(p') = o_i + M_ii p'_i,  o_i = S_i - M_ii P_i + sum_j R_ij (p'_j - P_j),
+// M_ii = Near_ii + Far_i, R the near coupling between nodes. Node i in
+// contact thus bears on a spring A_i / M_ii whose rest position is o_i:
+// p'_i = (w_i - o_i) / M_ii. With o fixed the plate is solved on these
+// springs (one factorisation); o is then updated from the new p' and the
+// plate solved again with the same factorisation, until p' settles (the
+// coupling is a small part of the diagonal: a few rounds). Pressures that
+// pull leave the contact, nodes the plate presses into the soil come back
+// (once each), and the springs are factorised anew.
+TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w,
+                                            std::span<char> contact, std::span<double> p)
+{
+    if (!FStiffness.IsUsable())
+        return TPlateSolveStatus::psInvalidPlate;
+    const size_t n = FMesh.Nodes.size();
+    std::vector<double> diagonal(n), springs(n), forces(n), rest(n);
+    std::vector<char> restoredOnce(n, 0);
+    // The contact starts as the last solve left it (each change costs a
+    // factorisation), or everywhere.
+    const bool fresh = std::none_of(contact.begin(), contact.end(), [](char c) { return c != 0; });
+    for (size_t i = 0; i < n; ++i) {
+        diagonal[i] = soil.Far[i] + soil.Near.coeff(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(i));
+        contact[i] = FAreas[i] > 0 && diagonal[i] > 0 && (fresh || contact[i]);
+    }
+    constexpr int32_t CouplingRounds = 30;
+    for (size_t round = 0; round <= n; ++round) {
+        for (size_t i = 0; i < n; ++i)
+            springs[i] = contact[i] ? FAreas[i] / diagonal[i] + soil.Piles[i] : 0;
+        std::copy(soil.Pressure.begin(), soil.Pressure.end(), p.begin());
+        for (size_t i = 0; i < n; ++i)
+            if (!contact[i])
+                p[i] = 0;
+        for (int32_t c = 0; c < CouplingRounds; ++c) {
+            // The rest positions from the pressures found so far.
+            for (size_t i = 0; i < n; ++i) {
+                if (!contact[i])
+                    continue;
+                double o = soil.Settlement[i] - diagonal[i] * soil.Pressure[i];
+                for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator e(soil.Near,
+                                                                                   static_cast<Eigen::Index>(i));
+                     e; ++e)
+                    if (static_cast<size_t>(e.col()) != i)
+                        o += e.value() * (p[static_cast<size_t>(e.col())] - soil.Pressure[static_cast<size_t>(e.col())]);
+                rest[i] = o;
+                forces[i] = FAreas[i] / diagonal[i] * o;
+            }
+            if (c == 0 ? !SolveOnce(springs) : !SolveAgain(forces))
+                return TPlateSolveStatus::psNoContact;
+            if (c == 0 && !SolveAgain(forces))
+                return TPlateSolveStatus::psNoContact;
+            double change = 0, scale = 0;
+            for (size_t i = 0; i < n; ++i) {
+                w[i] = FDisplacement[3 * i];
+                const double next = contact[i] ? (w[i] - rest[i]) / diagonal[i] : 0;
+                change = std::max(change, std::fabs(next - p[i]) * diagonal[i]);
+                scale = std::max(scale, std::fabs(w[i]));
+                p[i] = next;
+            }
+            if (change <= 1e-6 * scale)
+                break;
+        }
+        if (!oneSided) {
+            KeepSlopes();
+            return TPlateSolveStatus::psOk;
+        }
+        bool dropped = false;
+        for (size_t i = 0; i < n; ++i)
+            if (contact[i] && p[i] < 0)
+                contact[i] = false, p[i] = 0, dropped = true;
+        if (dropped)
+            continue;
+        bool restored = false;
+        for (size_t i = 0; i < n; ++i) {
+            if (contact[i] || !(FAreas[i] > 0) || !(diagonal[i] > 0) || restoredOnce[i])
+                continue;
+            if (w[i] > soil.SettlementAt(i, p))
+                contact[i] = true, restored = true, restoredOnce[i] = 1;
+        }
+        if (!restored) {
+            KeepSlopes();
+            return TPlateSolveStatus::psOk;
+        }
+    }
+    return TPlateSolveStatus::psNoContact;
+}
+
 TPlateSolveStatus TFinitePlate::Solve(std::span<const double> k, bool oneSided, std::span<double> w,
                                       std::span<char> contact)
 {
@@ -218,10 +327,7 @@ TPlateSolveStatus TFinitePlate::Solve(std::span<const double> k, bool oneSided, 
             }
         }
         if (!changed) {
-            FSlopeX.resize(n);
-            FSlopeY.resize(n);
-            for (size_t i = 0; i < n; ++i)
-                FSlopeX[i] = FDisplacement[3 * i + 1], FSlopeY[i] = FDisplacement[3 * i + 2];
+            KeepSlopes();
             return TPlateSolveStatus::psOk;
         }
     }

@@ -59,6 +59,13 @@ public:
 
     TPlateSolveStatus Solve(std::span<const double> k, bool oneSided, std::span<double> w,
                             std::span<char> contact) override;
+    // On the soil itself: each node in contact bears on a spring of the
+    // soil's own compliance under it (its near diagonal and its far part)
+    // whose rest position carries the rest of the soil's settlement; the
+    // near coupling between nodes is iterated on one factorisation.
+    bool CanSolveOnSoil() const override { return true; }
+    TPlateSolveStatus SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w, std::span<char> contact,
+                                  std::span<double> p) override;
 
     // Of the last solve: the slopes at the nodes and the element values.
     const std::vector<double>& SlopeX() const { return FSlopeX; }
@@ -69,6 +76,10 @@ private:
     class TSystem;
 
     bool SolveOnce(std::span<const double> springs);
+    // With the factorisation of the last SolveOnce: the displacement under
+    // the plate's loads plus the forces at the nodes' deflections.
+    bool SolveAgain(std::span<const double> nodeForces);
+    void KeepSlopes();
 
     const TMesh& FMesh;
     TPlateStiffness FStiffness;

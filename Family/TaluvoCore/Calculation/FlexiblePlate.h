@@ -21,6 +21,12 @@ public:
     TFlexiblePlate(const TMesh& mesh, std::vector<double> forces);
     TPlateSolveStatus Solve(std::span<const double> k, bool oneSided, std::span<double> w,
                             std::span<char> contact) override;
+    // On the soil itself, its piles beside it: each node's load is shared
+    // by the soil under it and its piles, the soil's settlement coupled to
+    // its neighbours' pressures.
+    bool CanSolveOnSoil() const override { return true; }
+    TPlateSolveStatus SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w, std::span<char> contact,
+                                  std::span<double> p) override;
 
 private:
     const TMesh& FMesh;

@@ -1,6 +1,10 @@
 #include "Family/TaluvoCore/Calculation/PlateIteration.h"
+#include "Family/TaluvoCore/Calculation/NearSoil.h"
 
 #include <Eigen/Dense>
+#include <Eigen/SparseCore>
+#include <Eigen/SparseLU>
+#include <Eigen/IterativeLinearSolvers>
 
 #include <algorithm>
 #include <cmath>
@@ -132,6 +136,128 @@ TPlateSolveStatus TRigidPlate::Solve(std::span<const double> k, bool oneSided, s
     return TPlateSolveStatus::psNoContact;
 }
 
+// ------------------------------------------------------------ the soil itself
+
+
+// The contact pressures over the nodes still in contact whose settlement is
+// the plane, the plane in equilibrium with the loads: with X = M^-1 [1 x y]
+// over the contact, [1 x y]^T A X (+ the piles) [W0 Ax Ay] = [F My Mx].
+// Nodes whose pressure pulls leave the contact, nodes the plane presses
+// into the soil under them come back, until nothing changes.
+TPlateSolveStatus TRigidPlate::SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w,
+                                           std::span<char> contact, std::span<double> p)
+{
+    const size_t n = FMesh.Nodes.size();
+    FPlane = {0, 0, 0};
+    std::fill(p.begin(), p.end(), 0.0);
+    if (FLoad.Force == 0 && FLoad.Mx == 0 && FLoad.My == 0) {
+        std::fill(w.begin(), w.end(), 0.0);
+        for (size_t i = 0; i < n; ++i)
+            contact[i] = FAreas[i] > 0;
+        return TPlateSolveStatus::psOk;
+    }
+    if (oneSided && !(FLoad.Force > 0))
+        return TPlateSolveStatus::psNoContact;
+    // The contact starts as the last solve left it, or everywhere.
+    const bool fresh = std::none_of(contact.begin(), contact.end(), [](char c) { return c != 0; });
+    for (size_t i = 0; i < n; ++i)
+        contact[i] = FAreas[i] > 0 && (fresh || contact[i]);
+    std::vector<int32_t> at(n);
+    std::vector<char> restoredOnce(n, 0); // a node comes back once: no round can cycle
+    std::vector<Eigen::Triplet<double>> entries;
+    Eigen::SparseLU<Eigen::SparseMatrix<double>> lu;
+    Eigen::BiCGSTAB<Eigen::SparseMatrix<double>, Eigen::DiagonalPreconditioner<double>> iterative;
+    iterative.setTolerance(1e-12);
+    for (size_t round = 0; round <= n; ++round) {
+        int32_t m = 0;
+        for (size_t i = 0; i < n; ++i)
+            at[i] = contact[i] ? m++ : -1;
+        if (m == 0)
+            return TPlateSolveStatus::psNoContact;
+        entries.clear();
+        for (size_t i = 0; i < n; ++i) {
+            if (at[i] < 0)
+                continue;
+            entries.emplace_back(at[i], at[i], soil.Far[i]);
+            for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator e(soil.Near, static_cast<Eigen::Index>(i));
+                 e; ++e)
+                if (at[static_cast<size_t>(e.col())] >= 0)
+                    entries.emplace_back(at[i], at[static_cast<size_t>(e.col())], e.value());
+        }
+        Eigen::SparseMatrix<double> matrix(m, m);
+        matrix.setFromTriplets(entries.begin(), entries.end());
+        // The lumped far part makes the matrix strongly diagonal: an
+        // iterative solve converges in a few steps; the factorisation is the
+        // fallback.
+        iterative.compute(matrix);
+        // p = X [W0 Ax Ay] + y0, y0 = M^-1 (M p_last - s_last) over the contact.
+        Eigen::MatrixXd basis(m, 4);
+        for (size_t i = 0; i < n; ++i)
+            if (at[i] >= 0)
+                basis.row(at[i]) << 1, FMesh.Nodes[i].X - FLoad.Centre.X, FMesh.Nodes[i].Y - FLoad.Centre.Y,
+                    soil.Far[i] * soil.Pressure[i] - soil.Settlement[i];
+        for (size_t i = 0; i < n; ++i) {
+            if (at[i] < 0)
+                continue;
+            for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator e(soil.Near, static_cast<Eigen::Index>(i));
+                 e; ++e)
+                basis(at[i], 3) += e.value() * soil.Pressure[static_cast<size_t>(e.col())];
+        }
+        Eigen::MatrixXd x(m, 4);
+        bool solved = iterative.info() == Eigen::Success;
+        for (Eigen::Index c = 0; c < 4 && solved; ++c) {
+            x.col(c) = iterative.solve(basis.col(c));
+            solved = iterative.info() == Eigen::Success;
+        }
+        if (!solved) {
+            lu.compute(matrix);
+            if (lu.info() != Eigen::Success)
+                return TPlateSolveStatus::psNoContact;
+            x = lu.solve(basis);
+        }
+        std::array<std::array<double, 3>, 3> g{};
+        std::array<double, 3> rhs{FLoad.Force, FLoad.My, FLoad.Mx};
+        for (size_t i = 0; i < n; ++i) {
+            if (at[i] < 0)
+                continue;
+            const auto row = static_cast<Eigen::Index>(at[i]);
+            for (size_t r = 0; r < 3; ++r)
+                for (size_t c = 0; c < 3; ++c)
+                    g[r][c] += basis(row, static_cast<Eigen::Index>(r)) *
+                               (FAreas[i] * x(row, static_cast<Eigen::Index>(c)) +
+                                soil.Piles[i] * basis(row, static_cast<Eigen::Index>(c)));
+            for (size_t r = 0; r < 3; ++r)
+                rhs[r] -= basis(row, static_cast<Eigen::Index>(r)) * FAreas[i] * x(row, 3);
+        }
+        if (!Solve3(g, rhs, FPlane) || !std::isfinite(FPlane[0] + FPlane[1] + FPlane[2]))
+            return TPlateSolveStatus::psNoContact;
+        for (size_t i = 0; i < n; ++i) {
+            w[i] = FPlane[0] + FPlane[1] * (FMesh.Nodes[i].X - FLoad.Centre.X) +
+                   FPlane[2] * (FMesh.Nodes[i].Y - FLoad.Centre.Y);
+            p[i] = at[i] >= 0 ? x.row(at[i]).head<3>().dot(Eigen::Vector3d(FPlane[0], FPlane[1], FPlane[2])) + x(at[i], 3)
+                               : 0;
+        }
+        if (!oneSided)
+            return TPlateSolveStatus::psOk;
+        bool dropped = false;
+        for (size_t i = 0; i < n; ++i)
+            if (contact[i] && p[i] < 0)
+                contact[i] = false, dropped = true;
+        if (dropped)
+            continue;
+        bool restored = false;
+        for (size_t i = 0; i < n; ++i) {
+            if (contact[i] || !(FAreas[i] > 0) || restoredOnce[i])
+                continue;
+            if (w[i] > soil.SettlementAt(i, p))
+                contact[i] = true, restored = true, restoredOnce[i] = 1;
+        }
+        if (!restored)
+            return TPlateSolveStatus::psOk;
+    }
+    return TPlateSolveStatus::psNoContact;
+}
+
 // ------------------------------------------------------------ iteration
 
 std::vector<TFoundation> DeepestHcPerFoundation(std::span<const TFoundation> foundations,
@@ -176,6 +302,7 @@ public:
 private:
     bool SolveSoil(int32_t iteration);
     void UpdateSprings();
+    void UpdateNearSoils();
     void HoldCompressibleDepths(int32_t iteration);
     bool SolvePlates(std::vector<double>& solved);
     double Difference(std::span<const double> solved) const;
@@ -195,6 +322,9 @@ private:
     std::vector<std::pair<double, THcCondition>> FDeepestHc;
     std::vector<double> FNodeAreas;
     std::vector<double> FSprings; // per node: the soil's spring and the piles' (as N/m³ over the node's area)
+    // Per plate: the soil under it as the last solve found it, for the
+    // plates solved on the soil itself (nil: solved on springs).
+    std::vector<std::unique_ptr<TNearSoil>> FNearSoils;
     // The pile forces the mixing gives: they load the tips and set the
     // iterated stiffnesses.
     std::vector<double> FMixedForce;
@@ -311,6 +441,117 @@ void TIteration::UpdateSprings()
     }
 }
 
+// The settlement of a node per unit of stress at each depth its summation
+// asked for: each sublayer's beta h / E' (E' the modulus the summation
+// took for it: the reloading modulus where the stress stays within the
+// relief) shared by its top and its bottom. Depths below the base.
+void DepthWeights(const TSummationResult& r, const TSummationParams& params, double baseDepth,
+                  std::vector<std::pair<double, double>>& out)
+{
+    out.clear();
+    for (const TSummationLayer& l : r.Layers) {
+        const double top = l.ZTop - baseDepth, bottom = l.ZBottom - baseDepth, h = bottom - top;
+        if (!(h > 0) || !(l.E > 0))
+            continue;
+        double c = params.Beta / l.E;
+        if (params.Method == TSummationMethod::smSNiP_2_02_01_83)
+            c = l.SzpMean() > 0 ? c : 0;
+        else if (!(l.SzpMean() > (l.SzgammaTop + l.SzgammaBottom) / 2))
+            c /= params.EeToE;
+        if (!out.empty() && std::fabs(out.back().first - top) < 1e-9)
+            out.back().second += c * h / 2;
+        else
+            out.push_back({top, c * h / 2});
+        out.push_back({bottom, c * h / 2});
+    }
+}
+
+// The soil under each rigid plate as the last solve found it: the near
+// part from the cells its nodes summed exactly (their unit stresses kept in
+// the near caches) weighed by the depths' weights, the rest lumped at each
+// node over its own pressure. Hc held as it is, this is the soil's response
+// to a change of pressure near a node; far changes act as the springs do.
+void TIteration::UpdateNearSoils()
+{
+    FNearSoils.resize(FInput.Plates.size());
+    std::vector<std::pair<double, double>> weights;
+    std::vector<char> taken;
+    std::vector<double> depthWeight;
+    std::vector<Eigen::Triplet<double>> entries;
+    for (size_t k = 0; k < FInput.Plates.size(); ++k) {
+        const TIterationPlate& plate = FInput.Plates[k];
+        FNearSoils[k].reset();
+        if (!FInput.IsSoilBearing || !plate.Plate->CanSolveOnSoil())
+            continue;
+        const size_t first = plate.FirstNode, n = plate.Mesh->Nodes.size();
+        auto soil = std::make_unique<TNearSoil>();
+        entries.clear();
+        for (size_t i = 0; i < n; ++i) {
+            const size_t g = first + i;
+            const TCalcNode& node = FNodes[g];
+            const TSummationParams& params = FInput.Foundations[static_cast<size_t>(node.Foundation)].Params;
+            DepthWeights(FResult.Soil[g], params,
+                         FInput.Soil.Columns[static_cast<size_t>(node.Column)].MouthZ - node.BaseZ, weights);
+            taken.assign(weights.size(), 0);
+            for (const TCellField::TNearBatch& batch : (*FNearCaches[k])[g].Batches) {
+                depthWeight.assign(batch.Z.size(), 0.0);
+                bool any = false;
+                for (size_t d = 0; d < batch.Z.size(); ++d) {
+                    const auto found =
+                        std::lower_bound(weights.begin(), weights.end(), batch.Z[d] - 1e-9,
+                                         [](const std::pair<double, double>& a, double z) { return a.first < z; });
+                    const auto at = static_cast<size_t>(found - weights.begin());
+                    if (found != weights.end() && std::fabs(found->first - batch.Z[d]) < 1e-9 && !taken[at]) {
+                        depthWeight[d] = found->second, taken[at] = 1, any = true;
+                    }
+                }
+                if (!any)
+                    continue;
+                const double* unit = batch.Unit.data();
+                for (const auto& [cell, open] : batch.Cells) {
+                    double c = 0;
+                    for (size_t d = 0; d < static_cast<size_t>(open); ++d)
+                        c += depthWeight[d] * unit[d];
+                    if (c != 0)
+                        entries.emplace_back(static_cast<int32_t>(i), cell, c);
+                    unit += open;
+                }
+            }
+        }
+        soil->Near.resize(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(n));
+        soil->Near.setFromTriplets(entries.begin(), entries.end());
+        soil->Pressure.assign(FResult.P.begin() + static_cast<std::ptrdiff_t>(first),
+                              FResult.P.begin() + static_cast<std::ptrdiff_t>(first + n));
+        soil->Settlement.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            soil->Settlement[i] = FResult.Soil[first + i].Settlement;
+        // The far part, lumped: its share of the plate's settlement over the
+        // plate's pressure (the response to a change of pressure smooth over
+        // the plate); a node whose own share is less (a corner, whose far
+        // soil carries the plate's mean pressure, not its own) takes its own.
+        const Eigen::Map<const Eigen::VectorXd> pressure(soil->Pressure.data(), static_cast<Eigen::Index>(n));
+        const Eigen::VectorXd near = soil->Near * pressure;
+        double far = 0, load = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (soil->Pressure[i] > 0) {
+                far += std::max(soil->Settlement[i] - near[static_cast<Eigen::Index>(i)], 0.0) * FNodeAreas[first + i];
+                load += soil->Pressure[i] * FNodeAreas[first + i];
+            }
+        soil->Far.assign(n, load > 0 ? far / load : 0.0);
+        for (size_t i = 0; i < n; ++i)
+            if (soil->Pressure[i] > 0)
+                soil->Far[i] = std::min(soil->Far[i], std::max(soil->Settlement[i] - near[static_cast<Eigen::Index>(i)], 0.0) /
+                                                          soil->Pressure[i]);
+        soil->Piles.assign(n, 0.0);
+        for (size_t j = 0; j < PileCount(); ++j) {
+            const size_t node = FInput.Piles->Nodes[j];
+            if (node >= first && node < first + n)
+                soil->Piles[node - first] += FInput.Piles->Group->Stiffness()[j];
+        }
+        FNearSoils[k] = std::move(soil);
+    }
+}
+
 // Every plate on its springs; the contact pressures p = k w go to solved.
 bool TIteration::SolvePlates(std::vector<double>& solved)
 {
@@ -320,15 +561,20 @@ bool TIteration::SolvePlates(std::vector<double>& solved)
         const auto k = std::span<const double>(FSprings).subspan(first, n);
         const auto w = std::span(FResult.W).subspan(first, n);
         const auto contact = std::span(FContact).subspan(first, n);
-        const TPlateSolveStatus status = plate.Plate->Solve(k, FInput.IsOneSided, w, contact);
+        const bool onSoil = p < FNearSoils.size() && FNearSoils[p];
+        const TPlateSolveStatus status =
+            onSoil ? plate.Plate->SolveOnSoil(*FNearSoils[p], FInput.IsOneSided, w, contact,
+                                              std::span(solved).subspan(first, n))
+                   : plate.Plate->Solve(k, FInput.IsOneSided, w, contact);
         if (status != TPlateSolveStatus::psOk) {
             FResult.Status = status == TPlateSolveStatus::psNoContact ? TIterationStatus::isNoContact
                                                                       : TIterationStatus::isInvalidPlate;
             FResult.FailedPlate = static_cast<int32_t>(p);
             return false;
         }
-        for (size_t i = 0; i < n; ++i)
-            solved[first + i] = contact[i] ? FResult.K[first + i] * w[i] : 0;
+        if (!onSoil)
+            for (size_t i = 0; i < n; ++i)
+                solved[first + i] = contact[i] ? FResult.K[first + i] * w[i] : 0;
     }
     for (size_t j = 0; j < PileCount(); ++j) {
         const size_t node = FInput.Piles->Nodes[j];
@@ -446,6 +692,7 @@ void TIteration::Run()
         }
         HoldCompressibleDepths(iteration);
         UpdateSprings();
+        UpdateNearSoils();
         if (!SolvePlates(solved))
             return;
         const double change = Difference(solved);

@@ -68,6 +68,9 @@ namespace TaluvoCalc {
 // of every triangle around it.
 std::vector<double> NodeAreas(const TMesh& mesh);
 
+// The soil under one plate as the iteration last found it (NearSoil.h).
+struct TNearSoil;
+
 enum class TPlateSolveStatus : uint8_t
 {
     psOk,
@@ -85,6 +88,15 @@ public:
     // plate). oneSided: a spring that would pull is dropped.
     virtual TPlateSolveStatus Solve(std::span<const double> k, bool oneSided, std::span<double> w,
                                     std::span<char> contact) = 0;
+    // Whether the plate can be solved on the soil itself: the contact
+    // pressures p (Pa) whose settlement by the soil (TNearSoil) is the
+    // plate's, in equilibrium with its loads and its piles' springs.
+    virtual bool CanSolveOnSoil() const { return false; }
+    virtual TPlateSolveStatus SolveOnSoil(const TNearSoil& /*soil*/, bool /*oneSided*/, std::span<double> /*w*/,
+                                          std::span<char> /*contact*/, std::span<double> /*p*/)
+    {
+        return TPlateSolveStatus::psInvalidPlate;
+    }
 };
 
 // The loads on a plate reduced to a point: the force (N, down) and its
@@ -103,6 +115,9 @@ public:
     TRigidPlate(const TMesh& mesh, const TPlateResultant& load);
     TPlateSolveStatus Solve(std::span<const double> k, bool oneSided, std::span<double> w,
                             std::span<char> contact) override;
+    bool CanSolveOnSoil() const override { return true; }
+    TPlateSolveStatus SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w, std::span<char> contact,
+                                  std::span<double> p) override;
     // The settlement at the centre and the tilts dw/dx, dw/dy of the last solve.
     double W0() const { return FPlane[0]; }
     double Ax() const { return FPlane[1]; }

@@ -337,8 +337,10 @@ TEST_F(RigidPlateCalculationTest, ResultantOutsideAndIterationLimitAreReported)
         QStringLiteral("Плита «Плита 1»: равнодействующая нагрузок вне контура опирания")))
         << Results()->GetInfo()->GetReportText().toStdString();
 
+    // The plate converges to 1e-12 m on this small raft within the limit;
+    // no sum of floating-point settlements of about 0.05 m agrees to 1e-30 m.
     load->SetMy(0);
-    FProject->GetSettings()->GetCalc()->SetNormEps(1e-12);
+    FProject->GetSettings()->GetCalc()->SetNormEps(1e-30);
     FModel->Calculate();
     EXPECT_EQ(Results()->GetStatus(), ResultsStatusIterationLimit);
     EXPECT_TRUE(Results()->IsValid()) << "kept for inspection";

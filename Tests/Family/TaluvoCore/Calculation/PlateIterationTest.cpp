@@ -260,7 +260,8 @@ TEST_F(FinitePlateIterationTest, StiffnessLeadsFromTheFlexibleToTheRigidPlate)
 }
 
 // The plate of a concrete raft ends where it ends whatever the subgrade
-// coefficient it starts from.
+// coefficient it starts from: each run stops with its plate within the
+// tolerance (1e-5 m) of its soil, so the two agree to a few tolerances.
 TEST_F(FinitePlateIterationTest, ResultDoesNotDependOnTheStart)
 {
     AddFinitePlate(0, 30e9);
@@ -271,7 +272,7 @@ TEST_F(FinitePlateIterationTest, ResultDoesNotDependOnTheStart)
     ASSERT_EQ(low.Status, TIterationStatus::isConverged);
     ASSERT_EQ(high.Status, TIterationStatus::isConverged);
     for (size_t j = 0; j < FNodes.size(); ++j)
-        EXPECT_NEAR(low.W[j], high.W[j], 2e-5) << j;
+        EXPECT_NEAR(low.W[j], high.W[j], 3e-5) << j;
     EXPECT_NEAR(Reactions(low, 0)[0], Force, 1e-6 * Force);
     EXPECT_GT(low.W[NearestNode(5, 5)], low.W[NearestNode(0, 0)]) << "a plate of finite stiffness bends";
 }
