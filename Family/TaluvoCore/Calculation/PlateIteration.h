@@ -6,15 +6,29 @@
 // it) and the loads that
 // stand on no plate, finds the settlement s_i of every node by the
 // layer-wise summation (in parallel over the nodes), takes the subgrade
-// coefficient k_i = p_i / s_i, and solves every plate on the springs
-// k_i A_i (A_i: a third of the area of the triangles around node i) for
-// its settlement w_i and new contact pressures p_i = k_i w_i. It stops when
-// every plate settles with the soil under it: |w_i - s_i| within the
-// tolerance at every node in contact (converged), or after the iteration
-// limit (the last iteration's values are kept, marked not converged).
+// coefficient k_i = p_i / s_i, and solves every plate for its settlement
+// w_i and new contact pressures. It stops when every plate settles with
+// the soil under it: |w_i - s_i| within the tolerance at every node in
+// contact (converged), or after the iteration limit (the last iteration's
+// values are kept, marked not converged).
 // The next iteration's pressures mix the last few plate solutions
-// (Anderson's mixing), which turns the slow creep of the pressure towards
-// the edges of a stiff plate into a few iterations.
+// (Anderson's mixing).
+//
+// How a plate is solved: on springs k_i A_i alone (p_i = k_i w_i) the
+// pressure moves only as far as each node's own spring says, and a change
+// of pressure from node to node (the rise towards a stiff plate's edges, a
+// node leaving the soil) creeps over dozens of iterations, the more the
+// finer the mesh. So a plate that can is solved on the soil itself
+// (NearSoil.h): each node's settlement about the last solve, linear in the
+// pressures, with the near part of the soil's response exact (the cells
+// summed exactly at the node, weighed by the depths of its summation, its
+// compressible depth held) and the far part lumped at the node (the
+// plate's share of far settlement per pressure, or the node's own where
+// that is less). The rigid plate solves it with its plane directly, the
+// plate of finite stiffness and the flexible plate on piles node by node
+// with the coupling between neighbours iterated. The iteration's fixed
+// point is the same, s = w; only the way to it is shorter (the benchmark
+// raft of 5 000 nodes: 21 iterations where springs took over 50).
 //
 // Choices:
 // - Start: the plate's load spread uniformly, p = F / A.

@@ -67,8 +67,9 @@ protected:
         input.FreeLoads = &FFreeLoads;
         input.Foundations = FFoundations;
         input.Plates = FIterationPlates;
-        input.Tolerance = 1e-5;
+        input.Tolerance = FTolerance;
         input.IsOneSided = oneSided;
+        input.FarFieldOpening = FOpening;
         TPlateIterationControl control;
         control.ThreadCount = threads;
         return RunPlateIteration(input, control);
@@ -111,6 +112,8 @@ protected:
     std::vector<std::unique_ptr<TFinitePlate>> FFinite;
     std::vector<TIterationPlate> FIterationPlates;
     TLoadSet FFreeLoads;
+    double FTolerance = 1e-5;
+    double FOpening = TCellField::DefaultOpening;
 };
 
 // A central load: the plate settles evenly without tilt, its springs carry
@@ -199,6 +202,29 @@ TEST_F(RigidPlateTest, NeighboursInteractThroughTheSoilAndThreadsDoNotMatter)
     EXPECT_EQ(one.W, many.W);
     EXPECT_EQ(one.P, many.P);
     EXPECT_EQ(one.Iterations, many.Iterations);
+}
+
+// The plates are solved on the soil's own response near each node: with
+// every cell summed exactly that response is the soil's (its compressible
+// depths held), and a stiff plate, rigid or of finite stiffness, settles
+// with its soil to a micrometre within a few iterations of the hold, where
+// springs alone creep towards it for dozens.
+TEST_F(RigidPlateTest, OnTheSoilsOwnResponseAStiffPlateConvergesInAFewIterations)
+{
+    FOpening = 0;
+    FTolerance = 1e-6;
+    AddPlate(0, Force, 0.1 * Force, 0);
+    AddFinitePlate(Side + 2, 30e9);
+    const TPlateIterationResult r = Run();
+    ASSERT_EQ(r.Status, TIterationStatus::isConverged);
+    EXPECT_LE(r.Iterations, 12);
+    for (size_t j = 0; j < FNodes.size(); ++j)
+        if (r.P[j] > 0)
+            EXPECT_NEAR(r.Soil[j].Settlement, r.W[j], 1e-6) << j;
+    const auto [f, my, mx] = Reactions(r, 0);
+    EXPECT_NEAR(f, Force, 1e-6 * Force);
+    EXPECT_NEAR(mx, 0.1 * Force, 1e-6 * Force * Side);
+    EXPECT_NEAR(Reactions(r, 1)[0], Force, 1e-6 * Force);
 }
 
 // ------------------------------------------------------------ finite plates
