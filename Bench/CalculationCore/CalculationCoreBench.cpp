@@ -124,8 +124,7 @@ BENCHMARK(BM_CorePlateCalculation)
     ->UseRealTime()
     ->Iterations(1);
 
-template <typename T>
-double Bytes(const std::vector<T>& values)
+template <typename T> double Bytes(const std::vector<T>& values)
 {
     return static_cast<double>(values.capacity() * sizeof(T));
 }

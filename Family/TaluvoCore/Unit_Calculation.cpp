@@ -3,8 +3,8 @@
 #include "Family/TaluvoCore/Calculation/FlexiblePlate.h"
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <span>

@@ -490,8 +490,7 @@ std::shared_ptr<const TFieldArrays> TResultsData::ElementField(int32_t iteration
 // Flat: the element's value at its three corners. Smoothed: at each corner
 // the area-weighted mean of the elements around that node. Absent when no
 // area has the kind.
-std::shared_ptr<const TFieldArrays> TResultsData::BuildElementField(int32_t iteration, int32_t kind,
-                                                                    bool isFlat) const
+std::shared_ptr<const TFieldArrays> TResultsData::BuildElementField(int32_t iteration, int32_t kind, bool isFlat) const
 {
     auto field = std::make_shared<TFieldArrays>();
     for (size_t a = 0; a < Areas.size(); ++a) {

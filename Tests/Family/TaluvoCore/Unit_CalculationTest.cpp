@@ -515,8 +515,8 @@ TEST_P(SavedIterationsTest, EachIterationIsKeptAndServed)
     EXPECT_EQ(NodeKind(*store, 1, ResultKind::Pressure), second) << "built again alike";
 }
 
-INSTANTIATE_TEST_SUITE_P(Plates, SavedIterationsTest,
-                         testing::Values(TPlateType::ptRigid, TPlateType::ptFiniteElement), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Plates, SavedIterationsTest, testing::Values(TPlateType::ptRigid, TPlateType::ptFiniteElement),
+                         [](const auto& info) {
                              return info.param == TPlateType::ptRigid ? "Rigid" : "FiniteElement";
                          });
 
