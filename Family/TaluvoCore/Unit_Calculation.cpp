@@ -406,6 +406,8 @@ TIterationValues StateValues(const TCalcScheme& scheme, const TC::TNodeSolver& l
         TAreaValues& area = values.Areas.back();
         if (p < finite.size() && finite[p]) {
             area.PlateElementValues = finite[p]->ElementValues();
+            for (std::vector<double>& values : area.PlateElementValues)
+                values.shrink_to_fit(); // kept for every iteration saved
             area.RotationX = finite[p]->SlopeX();
             area.RotationY = finite[p]->SlopeY();
         }
