@@ -9,6 +9,8 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace TC = TaluvoCalc;
 
@@ -161,11 +163,39 @@ struct TPlateNodeValues
     std::span<const double> Settlement;
 };
 
+// sigma_z of all loads at the base of every node of the plate, the nodes
+// shared among threadCount threads (0: one per core).
+std::vector<double> BaseStresses(const TCalcPlate& plate, const TC::TNodeSolver& loads, int32_t threadCount)
+{
+    constexpr size_t Batch = 256;
+    const std::vector<TC::TPoint2>& nodes = plate.Mesh.Nodes;
+    std::vector<double> stress(nodes.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t begin; (begin = next.fetch_add(Batch)) < nodes.size();)
+            for (size_t j = begin; j < std::min(begin + Batch, nodes.size()); ++j)
+                stress[j] = loads.LoadStress(nodes[j].X, nodes[j].Y, plate.Level);
+    };
+    const size_t cores = std::max(std::thread::hardware_concurrency(), 1u);
+    const size_t threads =
+        std::min(threadCount > 0 ? static_cast<size_t>(threadCount) : cores, (nodes.size() + Batch - 1) / Batch);
+    std::vector<std::jthread> pool;
+    try {
+        for (size_t t = 1; t < threads; ++t)
+            pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones running share the work.
+    }
+    work();
+    return stress;
+}
+
 // The values of a plate's area under one state of the calculation: the
 // node solutions of all plates, the loads that gave them and, for plates
 // that are not flexible, their contact pressures and settlements.
 TAreaValues AreaValues(const TCalcScheme& scheme, size_t plateIndex, const TC::TNodeSolver& loads,
-                       const std::vector<TC::TSummationResult>& soil, const TPlateNodeValues* plateValues)
+                       const std::vector<TC::TSummationResult>& soil, const TPlateNodeValues* plateValues,
+                       int32_t threadCount)
 {
     const TCalcPlate& plate = scheme.Plates[plateIndex];
     const size_t first = plate.FirstNode, n = plate.Mesh.Nodes.size();
@@ -185,9 +215,7 @@ TAreaValues AreaValues(const TCalcScheme& scheme, size_t plateIndex, const TC::T
         area.Pressure = plate.Pressure;
         area.PlateSettlement = area.SoilSettlement;
     }
-    area.SoilPressure.reserve(n);
-    for (const TC::TPoint2& p : plate.Mesh.Nodes)
-        area.SoilPressure.push_back(loads.LoadStress(p.X, p.Y, plate.Level));
+    area.SoilPressure = BaseStresses(plate, loads, threadCount);
     FillCoSR(area, scheme.IsSetCoSRToMin);
     area.Gradient = Gradients(plate.Mesh, area.SoilSettlement);
     area.PlateGradient = Gradients(plate.Mesh, area.PlateSettlement);
@@ -394,15 +422,16 @@ void FillJetStresses(const TCalcScheme& scheme, const TC::TNodeSolver& loads, TI
 // What one state of the calculation (the last, or an iteration kept) shows:
 // the values of every area, the summaries of the plates and the values of
 // the piles. finite lists the plates of finite stiffness (nil for the
-// others; may be empty), which hold their last solve's bending.
+// others; may be empty), which hold their last solve's bending; the stress
+// at the nodes is found on threadCount threads (0: one per core).
 TIterationValues StateValues(const TCalcScheme& scheme, const TC::TNodeSolver& loads,
                              const std::vector<TC::TSummationResult>& soil, const TPlateNodeValues* plateValues,
                              const TPileForces* piles, const std::vector<TNodePile>& nearest,
-                             const std::vector<const TC::TFinitePlate*>& finite)
+                             const std::vector<const TC::TFinitePlate*>& finite, int32_t threadCount)
 {
     TIterationValues values;
     for (size_t p = 0; p < scheme.Plates.size(); ++p) {
-        values.Areas.push_back(AreaValues(scheme, p, loads, soil, plateValues));
+        values.Areas.push_back(AreaValues(scheme, p, loads, soil, plateValues, threadCount));
         TAreaValues& area = values.Areas.back();
         if (p < finite.size() && finite[p]) {
             area.PlateElementValues = finite[p]->ElementValues();
@@ -513,7 +542,9 @@ TCalcOutcome RunFlexible(const TCalcScheme& scheme, TCalcMonitor& monitor)
     }
     if (!SolveNodes(*solver, scheme, true, monitor, QStringLiteral("Осадка в узлах сетки"), base, span, results))
         return {Stopped(), {}};
-    const auto values = [&] { return StateValues(scheme, *solver, results, nullptr, nullptr, {}, {}); };
+    const auto values = [&] {
+        return StateValues(scheme, *solver, results, nullptr, nullptr, {}, {}, monitor.ThreadCount());
+    };
     return Assemble(scheme, monitor, solver, results, ResultsStatusCalculated, values);
 }
 
@@ -593,7 +624,8 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
         control.EndIteration = [&](int32_t, std::span<const double> pressure, const TC::TPlateIterationResult& state) {
             const TPlateNodeValues values{pressure, state.W};
             const TPileForces forces{state.PileForce, state.PileStiffness};
-            kept.push_back(StateValues(scheme, *state.Loads, state.Soil, &values, &forces, nearest, finite));
+            kept.push_back(StateValues(scheme, *state.Loads, state.Soil, &values, &forces, nearest, finite,
+                                       monitor.ThreadCount()));
         };
     TC::TPlateIterationResult result = TC::RunPlateIteration(input, control);
     const auto failedPlate = [&] { return scheme.Plates[static_cast<size_t>(result.FailedPlate)].Caption; };
@@ -619,7 +651,8 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
         }
         const TPlateNodeValues values{result.P, result.W};
         const TPileForces forces{result.PileForce, result.PileStiffness};
-        return StateValues(scheme, *result.Loads, result.Soil, &values, &forces, nearest, finite);
+        return StateValues(scheme, *result.Loads, result.Soil, &values, &forces, nearest, finite,
+                           monitor.ThreadCount());
     };
     TCalcOutcome outcome = Assemble(scheme, monitor, result.Loads, result.Soil,
                                     converged ? ResultsStatusCalculated : ResultsStatusIterationLimit, last);
