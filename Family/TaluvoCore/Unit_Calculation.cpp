@@ -3,6 +3,7 @@
 #include "Family/TaluvoCore/Calculation/FlexiblePlate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
