@@ -6,7 +6,8 @@
 // their layer tables. Goal: under 1 s on 8 cores. Also on one thread, and
 // the scheme check (mesh and soil columns) alone; and the same raft as a
 // rigid and as a finite-element plate, whose iterations load the soil with
-// the contact pressure of every node's cell.
+// the contact pressure of every node's cell; and those with every
+// iteration saved.
 #include "Bench/Common/BenchRaft.h"
 #include "Family/Interfaces/TaluvoCore/Results.h"
 #include "Family/TaluvoCore/Unit_Project.h"
@@ -119,6 +120,58 @@ void BM_CorePlateCalculation(benchmark::State& state)
 }
 BENCHMARK(BM_CorePlateCalculation)
     ->ArgsProduct({{0, 1}, {1000, 9'700}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+template <typename T> double Bytes(const std::vector<T>& values)
+{
+    return static_cast<double>(values.capacity() * sizeof(T));
+}
+
+// The memory the values of one iteration hold.
+double Bytes(const TAreaValues& v)
+{
+    double bytes = 0;
+    for (const std::vector<double>* values :
+         {&v.Pressure, &v.SoilPressure, &v.SoilSettlement, &v.Hc, &v.CoSR, &v.Gradient, &v.PlateSettlement,
+          &v.PlateGradient, &v.RotationX, &v.RotationY, &v.Punching, &v.Compression, &v.JetStress, &v.SoilBetweenJets})
+        bytes += Bytes(*values);
+    for (const std::vector<double>& values : v.PlateElementValues)
+        bytes += Bytes(values);
+    return bytes;
+}
+
+// The raft as a rigid plate (range 0 = 0) or a finite-element plate (1)
+// with every iteration saved (range 1 = 1) or not (0), run to the
+// iteration limit (a tolerance no iteration meets), on all cores.
+// Counters: the iterations stored and the memory their values hold.
+void BM_CoreSavedIterations(benchmark::State& state)
+{
+    const TPlateType type = state.range(0) == 0 ? TPlateType::ptRigid : TPlateType::ptFiniteElement;
+    TRef<TTaluvoProject> project = MakeProject(type, 9'700);
+    project->GetSettings()->GetDebug()->SetIsSaveIterations(state.range(1) != 0);
+    project->GetSettings()->GetCalc()->SetNormEps(1e-9);
+    TRef<ICalculator> calculator = project->GetCalculator();
+    for (auto _ : state) {
+        calculator->PrepareScheme();
+        calculator->Execute();
+    }
+    Report(state, project->GetResults().get());
+    const std::shared_ptr<const TResultsData> data = dynamic_cast<TResults&>(*project->GetResults()).Data();
+    double bytes = 0;
+    for (const TIterationValues& iteration : data->Iterations) {
+        for (const TAreaValues& area : iteration.Areas)
+            bytes += Bytes(area);
+        bytes += Bytes(iteration.Summaries) + Bytes(iteration.Piles);
+    }
+    for (const TAreaResult& area : data->Areas)
+        bytes += Bytes(area);
+    state.counters["stored"] = project->GetResults()->GetInfo()->GetIterations()->GetIterationCount();
+    state.counters["stored_MB"] = bytes / 1e6;
+}
+BENCHMARK(BM_CoreSavedIterations)
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -754,6 +754,7 @@ TSchemeMessages PrepareCalcScheme(IModel* model, ISettings* settings, TCalcSchem
     const TC::TSummationParams params = ReadParams(settings->GetSoil().get(), messages.Errors);
     scheme.IsOneHcForPlate = settings->GetCalc()->GetIsOneHcForPlate();
     scheme.IsSetCoSRToMin = settings->GetSoil()->GetIsSetCoSRToMin();
+    scheme.IsSaveIterations = settings->GetDebug()->GetIsSaveIterations();
     scheme.PlateType = settings->GetPlate()->GetPlateType();
     scheme.IsForbiddenSgSpGap = settings->GetCalc()->GetIsForbiddenSgSpGap();
     if (const double eps = settings->GetCalc()->GetNormEps(); eps > 0 && Finite(eps))

@@ -93,6 +93,8 @@ struct TCalcScheme
     std::shared_ptr<const TaluvoCalc::TNodeSolver> Solver;
     bool IsOneHcForPlate = false;
     bool IsSetCoSRToMin = false;
+    // Keep every iteration of rigid and finite-element plates, not the last alone.
+    bool IsSaveIterations = false;
     // Which soil under the base the design resistance takes.
     TaluvoCalc::TResistanceZone ResistanceZone = TaluvoCalc::TResistanceZone::rzAverage;
     // The pile and jet-grouting fields (Unit_PileScheme.h).

@@ -3,11 +3,15 @@
 #include "Family/TaluvoCore/Calculation/FlexiblePlate.h"
 
 #include <algorithm>
-#include <functional>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <span>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace TC = TaluvoCalc;
 
@@ -36,34 +40,42 @@ bool SolveNodes(const TC::TNodeSolver& solver, const TCalcScheme& scheme, bool s
 
 // ------------------------------------------------------------ area values
 
-double TriangleArea(const TLPoint& a, const TLPoint& b, const TLPoint& c)
+double TriangleArea(const TC::TPoint2& a, const TC::TPoint2& b, const TC::TPoint2& c)
 {
     return 0.5 * std::fabs((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y));
 }
 
-// |grad s| of a node value interpolated linearly over the triangle.
-double Gradient(const TAreaResult& area, const std::array<int32_t, 3>& t, const std::function<double(size_t)>& value)
+// Per triangle of the mesh: |grad s| of a node value s interpolated
+// linearly over it.
+std::vector<double> Gradients(const TC::TMesh& mesh, const std::vector<double>& value)
 {
-    const TLPoint &a = area.Nodes[t[0]], &b = area.Nodes[t[1]], &c = area.Nodes[t[2]];
-    const double sa = value(t[0]), sb = value(t[1]), sc = value(t[2]);
-    const double bx = b.X - a.X, by = b.Y - a.Y, cx = c.X - a.X, cy = c.Y - a.Y;
-    const double d = bx * cy - cx * by;
-    if (d == 0)
-        return 0;
-    const double gx = ((sb - sa) * cy - (sc - sa) * by) / d;
-    const double gy = (bx * (sc - sa) - cx * (sb - sa)) / d;
-    return std::hypot(gx, gy);
+    std::vector<double> gradients;
+    gradients.reserve(mesh.Triangles.size());
+    for (const TC::TTriangle& t : mesh.Triangles) {
+        const TC::TPoint2 &a = mesh.Nodes[t[0]], &b = mesh.Nodes[t[1]], &c = mesh.Nodes[t[2]];
+        const double sa = value[t[0]], sb = value[t[1]], sc = value[t[2]];
+        const double bx = b.X - a.X, by = b.Y - a.Y, cx = c.X - a.X, cy = c.Y - a.Y;
+        const double d = bx * cy - cx * by;
+        if (d == 0) {
+            gradients.push_back(0);
+            continue;
+        }
+        const double gx = ((sb - sa) * cy - (sc - sa) * by) / d;
+        const double gy = (bx * (sc - sa) - cx * (sb - sa)) / d;
+        gradients.push_back(std::hypot(gx, gy));
+    }
+    return gradients;
 }
 
 // p / s; no spring where the node carries no pressure (one-sided contact),
 // or the plate's smallest spring with IsSetCoSRToMin.
-void FillCoSR(TAreaResult& area, bool isSetToMin)
+void FillCoSR(TAreaValues& area, bool isSetToMin)
 {
-    const size_t n = area.Nodes.size();
+    const size_t n = area.Pressure.size();
     area.CoSR.assign(n, 0.0);
     double smallest = std::numeric_limits<double>::infinity();
     for (size_t j = 0; j < n; ++j) {
-        const double p = area.Pressure[j], s = area.Settlement(j);
+        const double p = area.Pressure[j], s = area.SoilSettlement[j];
         if (p > 0)
             area.CoSR[j] = s > 0 ? p / s : NaN;
         if (p > 0 && s > 0)
@@ -144,19 +156,81 @@ QString ResistanceMessage(const TCalcScheme& scheme, size_t plateIndex, const TC
     return QStringLiteral("Плита %1: расчетное сопротивление не вычислено: %2.").arg(plate, why);
 }
 
-// The contact pressure and the settlement of the plate at every node, when
-// the plate is not flexible.
+// The contact pressure and the settlement of the plate at every node (of
+// all plates), when the plate is not flexible.
 struct TPlateNodeValues
 {
-    const std::vector<double>& Pressure;
-    const std::vector<double>& Settlement;
+    std::span<const double> Pressure;
+    std::span<const double> Settlement;
 };
 
-TAreaResult BuildArea(const TCalcScheme& scheme, size_t plateIndex, const TC::TNodeSolver& loads,
-                      std::vector<TC::TSummationResult>& results, const TPlateNodeValues* plateValues = nullptr)
+// sigma_z of all loads at the base of every node of the plate, the nodes
+// shared among threadCount threads (0: one per core).
+std::vector<double> BaseStresses(const TCalcPlate& plate, const TC::TNodeSolver& loads, int32_t threadCount)
+{
+    constexpr size_t Batch = 256;
+    const std::vector<TC::TPoint2>& nodes = plate.Mesh.Nodes;
+    std::vector<double> stress(nodes.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t begin; (begin = next.fetch_add(Batch)) < nodes.size();)
+            for (size_t j = begin; j < std::min(begin + Batch, nodes.size()); ++j)
+                stress[j] = loads.LoadStress(nodes[j].X, nodes[j].Y, plate.Level);
+    };
+    const size_t cores = std::max(std::thread::hardware_concurrency(), 1u);
+    const size_t threads =
+        std::min(threadCount > 0 ? static_cast<size_t>(threadCount) : cores, (nodes.size() + Batch - 1) / Batch);
+    std::vector<std::jthread> pool;
+    try {
+        for (size_t t = 1; t < threads; ++t)
+            pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones running share the work.
+    }
+    work();
+    return stress;
+}
+
+// The values of a plate's area under one state of the calculation: the
+// node solutions of all plates, the loads that gave them and, for plates
+// that are not flexible, their contact pressures and settlements.
+TAreaValues AreaValues(const TCalcScheme& scheme, size_t plateIndex, const TC::TNodeSolver& loads,
+                       const std::vector<TC::TSummationResult>& soil, const TPlateNodeValues* plateValues,
+                       int32_t threadCount)
+{
+    const TCalcPlate& plate = scheme.Plates[plateIndex];
+    const size_t first = plate.FirstNode, n = plate.Mesh.Nodes.size();
+    TAreaValues area;
+    area.SoilSettlement.resize(n);
+    area.Hc.resize(n);
+    for (size_t j = 0; j < n; ++j) {
+        area.SoilSettlement[j] = soil[first + j].Settlement;
+        area.Hc[j] = soil[first + j].Hc;
+    }
+    if (plateValues) {
+        area.Pressure.assign(plateValues->Pressure.begin() + static_cast<std::ptrdiff_t>(first),
+                             plateValues->Pressure.begin() + static_cast<std::ptrdiff_t>(first + n));
+        area.PlateSettlement.assign(plateValues->Settlement.begin() + static_cast<std::ptrdiff_t>(first),
+                                    plateValues->Settlement.begin() + static_cast<std::ptrdiff_t>(first + n));
+    } else {
+        area.Pressure = plate.Pressure;
+        area.PlateSettlement = area.SoilSettlement;
+    }
+    area.SoilPressure = BaseStresses(plate, loads, threadCount);
+    FillCoSR(area, scheme.IsSetCoSRToMin);
+    area.Gradient = Gradients(plate.Mesh, area.SoilSettlement);
+    area.PlateGradient = Gradients(plate.Mesh, area.PlateSettlement);
+    return area;
+}
+
+// The area of a plate: its mesh, soil columns and node solutions (moved
+// out of results) with the values of the last state.
+TAreaResult BuildArea(const TCalcScheme& scheme, size_t plateIndex, std::vector<TC::TSummationResult>& results,
+                      TAreaValues values)
 {
     const TCalcPlate& plate = scheme.Plates[plateIndex];
     TAreaResult area;
+    static_cast<TAreaValues&>(area) = std::move(values);
     area.PlateIndex = plate.PlateIndex;
     area.BaseZ = plate.Level;
     area.Pieces = plate.Pieces;
@@ -168,42 +242,25 @@ TAreaResult BuildArea(const TCalcScheme& scheme, size_t plateIndex, const TC::TN
     area.Columns.assign(scheme.Columns.begin() + first, scheme.Columns.begin() + first + n);
     area.Summations.assign(std::make_move_iterator(results.begin() + first),
                            std::make_move_iterator(results.begin() + first + n));
-    if (plateValues) {
-        const auto from = static_cast<std::ptrdiff_t>(first), to = static_cast<std::ptrdiff_t>(first + n);
-        area.Pressure.assign(plateValues->Pressure.begin() + from, plateValues->Pressure.begin() + to);
-        area.PlateSettlement.assign(plateValues->Settlement.begin() + from, plateValues->Settlement.begin() + to);
-    } else {
-        area.Pressure = plate.Pressure;
-        for (size_t j = 0; j < n; ++j)
-            area.PlateSettlement.push_back(area.Settlement(j));
-    }
-    for (const TLPoint& p : area.Nodes)
-        area.SoilPressure.push_back(loads.LoadStress(p.X, p.Y, plate.Level));
-    FillCoSR(area, scheme.IsSetCoSRToMin);
-    const auto soil = [&](size_t j) { return area.Settlement(j); };
-    const auto plateSettlement = [&](size_t j) { return area.PlateSettlement[j]; };
-    for (const auto& t : area.Elements) {
-        area.Gradient.push_back(Gradient(area, t, soil));
-        area.PlateGradient.push_back(Gradient(area, t, plateSettlement));
-    }
     return area;
 }
 
 // Extremes and means over the plate (means weighted by each node's share,
 // a third of the area of every element around it).
-TPlateSummaryValues Summarise(const TAreaResult& area, const TCalcPlate& plate)
+TPlateSummaryValues Summarise(const TCalcPlate& plate, const TAreaValues& area)
 {
-    std::vector<double> share(area.Nodes.size(), 0.0);
-    for (const auto& t : area.Elements)
+    const TC::TMesh& mesh = plate.Mesh;
+    std::vector<double> share(mesh.Nodes.size(), 0.0);
+    for (const TC::TTriangle& t : mesh.Triangles)
         for (const int32_t node : t)
-            share[node] += TriangleArea(area.Nodes[t[0]], area.Nodes[t[1]], area.Nodes[t[2]]) / 3;
+            share[node] += TriangleArea(mesh.Nodes[t[0]], mesh.Nodes[t[1]], mesh.Nodes[t[2]]) / 3;
     constexpr double inf = std::numeric_limits<double>::infinity();
     TPlateSummaryValues v{inf, -inf, 0,   inf,         -inf,     0,        0,        inf,
                           -inf, 0,    0, inf, -inf, 0, plate.Force, plate.Mx, plate.My, plate.Area};
     double weight = 0;
-    for (size_t j = 0; j < area.Nodes.size(); ++j) {
-        const double p = area.Pressure[j], s = area.Settlement(j), w = area.PlateSettlement[j];
-        const double h = area.Summations[j].Hc;
+    for (size_t j = 0; j < mesh.Nodes.size(); ++j) {
+        const double p = area.Pressure[j], s = area.SoilSettlement[j], w = area.PlateSettlement[j];
+        const double h = area.Hc[j];
         v.PMin = std::min(v.PMin, p), v.PMax = std::max(v.PMax, p), v.PAvg += share[j] * p;
         v.SgMin = std::min(v.SgMin, s), v.SgMax = std::max(v.SgMax, s), v.SgAvg += share[j] * s;
         v.SpMin = std::min(v.SpMin, w), v.SpMax = std::max(v.SpMax, w), v.SpAvg += share[j] * w;
@@ -246,68 +303,82 @@ QString DepthMessages(const TCalcScheme& scheme, const TResultsData& data)
 
 // ------------------------------------------------------------ fields
 
-// The pile forces and stiffnesses of the last solution.
-struct TPileValues
+// The pile forces and stiffnesses of a plate solution.
+struct TPileForces
 {
-    const std::vector<double>& Force;
-    const std::vector<double>& Stiffness;
+    std::span<const double> Force;
+    std::span<const double> Stiffness;
 };
 
-// Each pile's results, and the punching and compression at the nodes of
-// its field: those of the nearest pile of the field.
-void AddPiles(const TCalcScheme& scheme, const TPileValues& values, TResultsData& data)
+// A node inside the zone of a field of piles (or of jet-grouting columns
+// taken as piles) and the nearest pile of that field under the same plate.
+struct TNodePile
+{
+    size_t Area = 0, Node = 0, Pile = 0;
+    bool IsJet = false;
+};
+
+std::vector<TNodePile> NearestPiles(const TCalcScheme& scheme)
 {
     const TPileScheme& fields = scheme.Fields;
-    for (size_t i = 0; i < fields.Piles.size(); ++i) {
-        const TCalcPile& pile = fields.Piles[i];
-        const TCalcPlate& plate = scheme.Plates[pile.Plate];
-        const auto node = static_cast<int32_t>(pile.Node - plate.FirstNode);
-        const TAreaResult& area = data.Areas[pile.Plate];
-        TPileResult r;
-        r.IsJet = pile.IsJet;
-        r.Field = pile.Field;
-        r.Index = pile.Index;
-        r.Area = static_cast<int32_t>(pile.Plate);
-        r.Node = node;
-        r.Position = {pile.Position.X, pile.Position.Y};
-        r.D = pile.D;
-        r.Side = std::isnan(pile.Side) ? 0 : pile.Side;
-        r.Stiffness = values.Stiffness[i];
-        r.Force = values.Force[i];
-        r.Settlement = area.PlateSettlement[static_cast<size_t>(node)];
-        r.Compression = r.Force * pile.Length / pile.EA;
-        r.Punching = r.Settlement - r.Compression;
-        data.Piles.push_back(r);
-    }
+    std::vector<TNodePile> nearest;
     for (size_t z = 0; z < fields.Zones.size(); ++z) {
         const TCalcFieldZone& zone = fields.Zones[z];
         if (zone.IsEffectiveModulus)
             continue;
-        for (TAreaResult& area : data.Areas)
-            for (size_t j = 0; j < area.Nodes.size(); ++j) {
-                if (!zone.Contains(area.Nodes[j].X, area.Nodes[j].Y))
+        for (size_t a = 0; a < scheme.Plates.size(); ++a) {
+            const std::vector<TC::TPoint2>& nodes = scheme.Plates[a].Mesh.Nodes;
+            for (size_t j = 0; j < nodes.size(); ++j) {
+                if (!zone.Contains(nodes[j].X, nodes[j].Y))
                     continue;
-                const TPileResult* nearest = nullptr;
+                std::optional<size_t> found;
                 double best = std::numeric_limits<double>::infinity();
                 for (size_t i = 0; i < fields.Piles.size(); ++i)
-                    if (fields.Group[i].Field == static_cast<int32_t>(z) && &data.Areas[fields.Piles[i].Plate] == &area)
-                        if (const double d = std::hypot(area.Nodes[j].X - fields.Piles[i].Position.X,
-                                                        area.Nodes[j].Y - fields.Piles[i].Position.Y);
+                    if (fields.Group[i].Field == static_cast<int32_t>(z) && fields.Piles[i].Plate == a)
+                        if (const double d = std::hypot(nodes[j].X - fields.Piles[i].Position.X,
+                                                        nodes[j].Y - fields.Piles[i].Position.Y);
                             d < best)
-                            best = d, nearest = &data.Piles[i];
-                if (!nearest)
-                    continue;
-                area.Punching.resize(area.Nodes.size(), NaN);
-                area.Compression.resize(area.Nodes.size(), NaN);
-                area.Punching[j] = nearest->Punching;
-                area.Compression[j] = nearest->Compression;
-                if (zone.IsJet) {
-                    area.JetStress.resize(area.Nodes.size(), NaN);
-                    area.SoilBetweenJets.resize(area.Nodes.size(), NaN);
-                    area.JetStress[j] = nearest->Force / fields.Piles[static_cast<size_t>(nearest - data.Piles.data())].SectionArea;
-                    area.SoilBetweenJets[j] = area.Pressure[j];
-                }
+                            best = d, found = i;
+                if (found)
+                    nearest.push_back({a, j, *found, zone.IsJet});
             }
+        }
+    }
+    return nearest;
+}
+
+// Each pile's values: its force and stiffness, its settlement that of the
+// plate at its node, split into the compression of its shaft and the rest,
+// the punching of its tip; and at the nodes of its field, those of the
+// nearest pile (with the stresses of jet-grouting columns taken as piles).
+void FillPiles(const TCalcScheme& scheme, const TPileForces& forces, const std::vector<TNodePile>& nearest,
+               TIterationValues& values)
+{
+    const TPileScheme& fields = scheme.Fields;
+    for (size_t i = 0; i < fields.Piles.size(); ++i) {
+        const TCalcPile& pile = fields.Piles[i];
+        TPileValues v;
+        v.Stiffness = forces.Stiffness[i];
+        v.Force = forces.Force[i];
+        v.Settlement = values.Areas[pile.Plate].PlateSettlement[pile.Node - scheme.Plates[pile.Plate].FirstNode];
+        v.Compression = v.Force * pile.Length / pile.EA;
+        v.Punching = v.Settlement - v.Compression;
+        values.Piles.push_back(v);
+    }
+    for (const TNodePile& at : nearest) {
+        TAreaValues& area = values.Areas[at.Area];
+        const TPileValues& pile = values.Piles[at.Pile];
+        const size_t n = area.Pressure.size();
+        area.Punching.resize(n, NaN);
+        area.Compression.resize(n, NaN);
+        area.Punching[at.Node] = pile.Punching;
+        area.Compression[at.Node] = pile.Compression;
+        if (at.IsJet) {
+            area.JetStress.resize(n, NaN);
+            area.SoilBetweenJets.resize(n, NaN);
+            area.JetStress[at.Node] = pile.Force / fields.Piles[at.Pile].SectionArea;
+            area.SoilBetweenJets[at.Node] = area.Pressure[at.Node];
+        }
     }
 }
 
@@ -315,19 +386,23 @@ void AddPiles(const TCalcScheme& scheme, const TPileValues& values, TResultsData
 // fields of the effective modulus: the stress of all loads at the top of
 // the columns (or at the base, when the columns start above it) shared in
 // the ratio of the moduli, the columns and the soil compressed alike.
-void AddJetStresses(const TCalcScheme& scheme, TResultsData& data)
+void FillJetStresses(const TCalcScheme& scheme, const TC::TNodeSolver& loads, TIterationValues& values)
 {
     const TPileScheme& fields = scheme.Fields;
     const size_t projectSoils = scheme.SoilModel->Soils.size() - fields.ReinforcedFrom.size();
     for (const TCalcFieldZone& zone : fields.Zones) {
         if (!zone.IsJet || !zone.IsEffectiveModulus)
             continue;
-        for (TAreaResult& area : data.Areas)
-            for (size_t j = 0; j < area.Nodes.size(); ++j) {
-                if (!zone.Contains(area.Nodes[j].X, area.Nodes[j].Y))
+        for (size_t a = 0; a < scheme.Plates.size(); ++a) {
+            const TCalcPlate& plate = scheme.Plates[a];
+            TAreaValues& area = values.Areas[a];
+            const size_t n = plate.Mesh.Nodes.size();
+            for (size_t j = 0; j < n; ++j) {
+                const TC::TPoint2 node = plate.Mesh.Nodes[j];
+                if (!zone.Contains(node.X, node.Y))
                     continue;
-                const double level = std::min(zone.TopLevel, area.BaseZ) - 1e-3;
-                const TC::TSoilColumn& column = area.Columns[j];
+                const double level = std::min(zone.TopLevel, plate.Level) - 1e-3;
+                const TC::TSoilColumn& column = scheme.Columns[plate.FirstNode + j];
                 const int32_t layer = column.LayerAt(column.MouthZ - level);
                 int32_t soil = layer >= 0 ? column.Layers[static_cast<size_t>(layer)].Soil : -1;
                 if (soil >= static_cast<int32_t>(projectSoils))
@@ -335,13 +410,43 @@ void AddJetStresses(const TCalcScheme& scheme, TResultsData& data)
                 else
                     continue; // the column here is not reinforced
                 const auto s = static_cast<size_t>(soil);
-                const double stress = data.Loads->LoadStress(area.Nodes[j].X, area.Nodes[j].Y, level);
-                area.JetStress.resize(area.Nodes.size(), NaN);
-                area.SoilBetweenJets.resize(area.Nodes.size(), NaN);
+                const double stress = loads.LoadStress(node.X, node.Y, level);
+                area.JetStress.resize(n, NaN);
+                area.SoilBetweenJets.resize(n, NaN);
                 area.JetStress[j] = stress * zone.EColumn[s] / zone.EEffective[s];
                 area.SoilBetweenJets[j] = stress * zone.ESoil[s] / zone.EEffective[s];
             }
+        }
     }
+}
+
+// What one state of the calculation (the last, or an iteration kept) shows:
+// the values of every area, the summaries of the plates and the values of
+// the piles. finite lists the plates of finite stiffness (nil for the
+// others; may be empty), which hold their last solve's bending; the stress
+// at the nodes is found on threadCount threads (0: one per core).
+TIterationValues StateValues(const TCalcScheme& scheme, const TC::TNodeSolver& loads,
+                             const std::vector<TC::TSummationResult>& soil, const TPlateNodeValues* plateValues,
+                             const TPileForces* piles, const std::vector<TNodePile>& nearest,
+                             const std::vector<const TC::TFinitePlate*>& finite, int32_t threadCount)
+{
+    TIterationValues values;
+    for (size_t p = 0; p < scheme.Plates.size(); ++p) {
+        values.Areas.push_back(AreaValues(scheme, p, loads, soil, plateValues, threadCount));
+        TAreaValues& area = values.Areas.back();
+        if (p < finite.size() && finite[p]) {
+            area.PlateElementValues = finite[p]->ElementValues();
+            for (std::vector<double>& values : area.PlateElementValues)
+                values.shrink_to_fit(); // kept for every iteration saved
+            area.RotationX = finite[p]->SlopeX();
+            area.RotationY = finite[p]->SlopeY();
+        }
+        values.Summaries.push_back(Summarise(scheme.Plates[p], area));
+    }
+    if (piles)
+        FillPiles(scheme, *piles, nearest, values);
+    FillJetStresses(scheme, loads, values);
+    return values;
 }
 
 // The triangulation of the columns of every jet field.
@@ -374,32 +479,44 @@ std::shared_ptr<TResultsData> Stopped()
 
 namespace {
 
-// The results of every plate from the node solutions (and, for plates that
-// are not flexible, their contact pressures and settlements).
+// The results of every plate from the node solutions and the values of
+// the last state (lastValues gives them).
 TCalcOutcome Assemble(const TCalcScheme& scheme, TCalcMonitor& monitor, std::shared_ptr<const TC::TNodeSolver> solver,
-                      std::vector<TC::TSummationResult>& results, const TPlateNodeValues* plateValues,
-                      int32_t status, const TPileValues* piles = nullptr)
+                      std::vector<TC::TSummationResult>& results, int32_t status,
+                      const std::function<TIterationValues()>& lastValues)
 {
     std::atomic<int64_t>* done = monitor.BeginStage(QStringLiteral("Результаты"), 1 - AssemblyShare, AssemblyShare,
                                                     static_cast<int64_t>(scheme.Plates.size()));
+    TIterationValues values = lastValues();
     auto data = std::make_shared<TResultsData>();
     data->Status = status;
     data->SoilModel = scheme.SoilModel;
     data->Loads = std::move(solver);
+    data->Summaries = std::move(values.Summaries);
     QStringList resistanceMessages;
     for (size_t p = 0; p < scheme.Plates.size(); ++p) {
-        data->Areas.push_back(BuildArea(scheme, p, *data->Loads, results, plateValues));
+        data->Areas.push_back(BuildArea(scheme, p, results, std::move(values.Areas[p])));
         TAreaResult& area = data->Areas.back();
-        data->Summaries.push_back(Summarise(area, scheme.Plates[p]));
         if (const TC::TResistanceIssueAt issue = FillResistance(scheme, p, area);
             issue.Issue != TC::TResistanceIssue::riNone)
             resistanceMessages << ResistanceMessage(scheme, p, issue);
         data->PlateResistance.push_back(PlateResistance(area));
         done->fetch_add(1);
     }
-    if (piles)
-        AddPiles(scheme, *piles, *data);
-    AddJetStresses(scheme, *data);
+    for (size_t i = 0; i < values.Piles.size(); ++i) {
+        const TCalcPile& pile = scheme.Fields.Piles[i];
+        TPileResult r;
+        static_cast<TPileValues&>(r) = values.Piles[i];
+        r.IsJet = pile.IsJet;
+        r.Field = pile.Field;
+        r.Index = pile.Index;
+        r.Area = static_cast<int32_t>(pile.Plate);
+        r.Node = static_cast<int32_t>(pile.Node - scheme.Plates[pile.Plate].FirstNode);
+        r.Position = {pile.Position.X, pile.Position.Y};
+        r.D = pile.D;
+        r.Side = std::isnan(pile.Side) ? 0 : pile.Side;
+        data->Piles.push_back(r);
+    }
     AddJetTriangulations(scheme, *data);
     QStringList report{DepthMessages(scheme, *data)};
     report.removeAll(QString());
@@ -426,7 +543,10 @@ TCalcOutcome RunFlexible(const TCalcScheme& scheme, TCalcMonitor& monitor)
     }
     if (!SolveNodes(*solver, scheme, true, monitor, QStringLiteral("Осадка в узлах сетки"), base, span, results))
         return {Stopped(), {}};
-    return Assemble(scheme, monitor, std::move(solver), results, nullptr, ResultsStatusCalculated);
+    const auto values = [&] {
+        return StateValues(scheme, *solver, results, nullptr, nullptr, {}, {}, monitor.ThreadCount());
+    };
+    return Assemble(scheme, monitor, solver, results, ResultsStatusCalculated, values);
 }
 
 // A run that ends without results, with the reason.
@@ -459,18 +579,6 @@ std::vector<std::unique_ptr<TC::TPlateOnSprings>> MakePlates(const TCalcScheme& 
         }
     }
     return plates;
-}
-
-// The bending of finite-element plates: element moments and stresses, node
-// slopes.
-void AddBending(const std::vector<const TC::TFinitePlate*>& finite, TResultsData& data)
-{
-    for (size_t p = 0; p < finite.size() && p < data.Areas.size(); ++p)
-        if (finite[p]) {
-            data.Areas[p].PlateElementValues = finite[p]->ElementValues();
-            data.Areas[p].RotationX = finite[p]->SlopeX();
-            data.Areas[p].RotationY = finite[p]->SlopeY();
-        }
 }
 
 // Rigid and finite-element plates: the iteration of the subgrade
@@ -509,6 +617,17 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
                                   solveShare * std::ldexp(1.0, -iteration),
                                   static_cast<int64_t>(scheme.Nodes.size()));
     };
+    // Kept iterations: each one's values as it ends; the last one's are the
+    // results' own.
+    const std::vector<TNodePile> nearest = NearestPiles(scheme);
+    std::vector<TIterationValues> kept;
+    if (scheme.IsSaveIterations)
+        control.EndIteration = [&](int32_t, std::span<const double> pressure, const TC::TPlateIterationResult& state) {
+            const TPlateNodeValues values{pressure, state.W};
+            const TPileForces forces{state.PileForce, state.PileStiffness};
+            kept.push_back(StateValues(scheme, *state.Loads, state.Soil, &values, &forces, nearest, finite,
+                                       monitor.ThreadCount()));
+        };
     TC::TPlateIterationResult result = TC::RunPlateIteration(input, control);
     const auto failedPlate = [&] { return scheme.Plates[static_cast<size_t>(result.FailedPlate)].Caption; };
     switch (result.Status) {
@@ -525,12 +644,20 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
         break;
     }
     const bool converged = result.Status == TC::TIterationStatus::isConverged;
-    const TPlateNodeValues values{result.P, result.W};
-    const TPileValues pileValues{result.PileForce, result.PileStiffness};
-    TCalcOutcome outcome =
-        Assemble(scheme, monitor, result.Loads, result.Soil, &values,
-                 converged ? ResultsStatusCalculated : ResultsStatusIterationLimit, &pileValues);
-    AddBending(finite, *outcome.Data);
+    const auto last = [&] {
+        if (!kept.empty()) {
+            TIterationValues values = std::move(kept.back());
+            kept.pop_back();
+            return values;
+        }
+        const TPlateNodeValues values{result.P, result.W};
+        const TPileForces forces{result.PileForce, result.PileStiffness};
+        return StateValues(scheme, *result.Loads, result.Soil, &values, &forces, nearest, finite,
+                           monitor.ThreadCount());
+    };
+    TCalcOutcome outcome = Assemble(scheme, monitor, result.Loads, result.Soil,
+                                    converged ? ResultsStatusCalculated : ResultsStatusIterationLimit, last);
+    outcome.Data->Iterations = std::move(kept);
     QStringList report;
     if (!converged)
         report << QStringLiteral("Отсутствие сходимости: за %1 итераций осадки узлов изменились на последней из них "

@@ -5,7 +5,9 @@
 // theirs by the iteration of the subgrade coefficient (PlateIteration.h),
 // whose iteration limit gives status 3 with the last iteration's results,
 // and whose plate that cannot be borne ends the run without results and
-// names it. With IsOneHcForPlate a
+// names it. With the iterations saved, each iteration's field values,
+// summaries and pile values are kept (TResultsData::Iterations); the layer
+// tables are the last iteration's alone. With IsOneHcForPlate a
 // first pass finds each plate's deepest compressible depth, which a second
 // pass then uses at every node of the plate (with the condition code of the
 // node that gave it). The design soil resistance R is found at every node

@@ -340,52 +340,91 @@ void TTriangulation::GetTriangle(int32_t index, int32_t& point1, int32_t& point2
     point1 = t[0], point2 = t[1], point3 = t[2];
 }
 
-const TFieldArrays* TResultsData::NodeField(int32_t kind) const
+int32_t TResultsData::IterationAt(int32_t index) const
+{
+    const int32_t count = IterationCount();
+    if (index == -1)
+        return count - 1;
+    return index >= 0 && index < count ? index : -1;
+}
+
+const TAreaValues& TResultsData::Values(int32_t iteration, size_t area) const
+{
+    const auto i = static_cast<size_t>(iteration);
+    return i < Iterations.size() ? Iterations[i].Areas[area] : Areas[area];
+}
+
+const TPileValues& TResultsData::PileValues(int32_t iteration, size_t pile) const
+{
+    const auto i = static_cast<size_t>(iteration);
+    return i < Iterations.size() ? Iterations[i].Piles[pile] : Piles[pile];
+}
+
+const TPlateSummaryValues* TResultsData::Summary(int32_t plateIndex, int32_t iteration) const
+{
+    if (iteration < 0 || iteration >= IterationCount() || plateIndex < 0 ||
+        plateIndex >= static_cast<int32_t>(Summaries.size()))
+        return nullptr;
+    const auto i = static_cast<size_t>(iteration), p = static_cast<size_t>(plateIndex);
+    return i < Iterations.size() ? &Iterations[i].Summaries[p] : &Summaries[p];
+}
+
+void TResultsData::KeepFieldsOf(int32_t iteration) const
+{
+    const auto last = static_cast<int32_t>(Iterations.size());
+    if (iteration == last)
+        return;
+    std::erase_if(FFields, [&](const auto& f) { return f.first.first != last && f.first.first != iteration; });
+    std::erase_if(FPileFields, [&](const auto& f) { return f.first.first != last && f.first.first != iteration; });
+}
+
+std::shared_ptr<const TFieldArrays> TResultsData::NodeField(int32_t iteration, int32_t kind) const
 {
     using namespace ResultKind;
     const bool computed = kind == Pressure || kind == SoilPressure || kind == Settlement || kind == PlateSettlement ||
                           kind == Sef || kind == CoSR || kind == DesignResistance || kind == RotationX ||
                           kind == RotationY || kind == Sp || kind == Sc || kind == JetStress ||
                           kind == SoilBetweenJets;
-    if (!IsValid() || !computed)
+    if (!computed || iteration < 0 || iteration >= IterationCount())
         return nullptr;
     std::lock_guard lock(FMutex);
-    auto it = FFields.find(kind);
+    KeepFieldsOf(iteration);
+    auto it = FFields.find({iteration, kind});
     if (it == FFields.end())
-        it = FFields.emplace(kind, BuildNodeField(kind)).first;
-    return it->second.get();
+        it = FFields.emplace(std::pair{iteration, kind}, BuildNodeField(iteration, kind)).first;
+    return it->second;
 }
 
 namespace {
 
 // A node's value of a node field kind.
-double NodeValue(const TAreaResult& area, int32_t kind, size_t j)
+double NodeValue(const TAreaResult& area, const TAreaValues& v, int32_t kind, size_t j)
 {
     switch (kind) {
     case ResultKind::Pressure:
-        return area.Pressure[j];
+        return v.Pressure[j];
     case ResultKind::SoilPressure:
-        return area.SoilPressure[j];
+        return v.SoilPressure[j];
     case ResultKind::CoSR:
-        return area.CoSR[j];
+        return v.CoSR[j];
     case ResultKind::DesignResistance:
         return area.Resistance[j].R;
     case ResultKind::PlateSettlement:
-        return area.PlateSettlement[j];
+        return v.PlateSettlement[j];
     case ResultKind::RotationX:
-        return j < area.RotationX.size() ? area.RotationX[j] : NaN;
+        return j < v.RotationX.size() ? v.RotationX[j] : NaN;
     case ResultKind::RotationY:
-        return j < area.RotationY.size() ? area.RotationY[j] : NaN;
+        return j < v.RotationY.size() ? v.RotationY[j] : NaN;
     case ResultKind::Sp:
-        return j < area.Punching.size() ? area.Punching[j] : NaN;
+        return j < v.Punching.size() ? v.Punching[j] : NaN;
     case ResultKind::Sc:
-        return j < area.Compression.size() ? area.Compression[j] : NaN;
+        return j < v.Compression.size() ? v.Compression[j] : NaN;
     case ResultKind::JetStress:
-        return j < area.JetStress.size() ? area.JetStress[j] : NaN;
+        return j < v.JetStress.size() ? v.JetStress[j] : NaN;
     case ResultKind::SoilBetweenJets:
-        return j < area.SoilBetweenJets.size() ? area.SoilBetweenJets[j] : NaN;
+        return j < v.SoilBetweenJets.size() ? v.SoilBetweenJets[j] : NaN;
     default:
-        return area.Settlement(j);
+        return v.SoilSettlement[j];
     }
 }
 
@@ -394,21 +433,24 @@ double NodeValue(const TAreaResult& area, int32_t kind, size_t j)
 // A triangle with a corner of no finite value (p / s of a fully
 // compensated node, R where a soil lacks a value) is left out: the field
 // covers where the value exists, and is absent when it exists nowhere.
-std::unique_ptr<TFieldArrays> TResultsData::BuildNodeField(int32_t kind) const
+std::shared_ptr<const TFieldArrays> TResultsData::BuildNodeField(int32_t iteration, int32_t kind) const
 {
-    auto field = std::make_unique<TFieldArrays>();
-    for (const TAreaResult& area : Areas)
+    auto field = std::make_shared<TFieldArrays>();
+    for (size_t a = 0; a < Areas.size(); ++a) {
+        const TAreaResult& area = Areas[a];
+        const TAreaValues& v = Values(iteration, a);
         for (const auto& element : area.Elements) {
             std::array<double, 3> values{};
             for (size_t k = 0; k < 3; ++k)
-                values[k] = NodeValue(area, kind, static_cast<size_t>(element[k]));
-            if (!std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); }))
+                values[k] = NodeValue(area, v, kind, static_cast<size_t>(element[k]));
+            if (!std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); }))
                 continue;
             for (size_t k = 0; k < 3; ++k) {
                 field->Points.push_back(area.Nodes[static_cast<size_t>(element[k])]);
                 field->Values.push_back(values[k]);
             }
         }
+    }
     if (field->Values.empty())
         return nullptr;
     return field;
@@ -417,50 +459,52 @@ std::unique_ptr<TFieldArrays> TResultsData::BuildNodeField(int32_t kind) const
 namespace {
 
 // An area's values of an element field kind; nil where it has none.
-const std::vector<double>* ElementValues(const TAreaResult& area, int32_t kind)
+const std::vector<double>* ElementValues(const TAreaResult& area, const TAreaValues& v, int32_t kind)
 {
     const std::vector<double>* values = nullptr;
     if (kind == ResultKind::SgGrad)
-        values = &area.Gradient;
+        values = &v.Gradient;
     else if (kind == ResultKind::SpGrad)
-        values = &area.PlateGradient;
+        values = &v.PlateGradient;
     else if (kind >= ResultKind::Mx && kind <= ResultKind::TauXYBottom)
-        values = &area.PlateElementValues[static_cast<size_t>(kind - ResultKind::Mx)];
+        values = &v.PlateElementValues[static_cast<size_t>(kind - ResultKind::Mx)];
     return values && values->size() == area.Elements.size() && !values->empty() ? values : nullptr;
 }
 
 } // namespace
 
-const TFieldArrays* TResultsData::ElementField(int32_t kind, bool isFlat) const
+std::shared_ptr<const TFieldArrays> TResultsData::ElementField(int32_t iteration, int32_t kind, bool isFlat) const
 {
-    if (!IsValid())
+    if (iteration < 0 || iteration >= IterationCount())
         return nullptr;
     std::lock_guard lock(FMutex);
+    KeepFieldsOf(iteration);
     // Element fields are cached apart from the node fields, per style.
     const int32_t key = 1000 + 2 * kind + (isFlat ? 1 : 0);
-    auto it = FFields.find(key);
+    auto it = FFields.find({iteration, key});
     if (it == FFields.end())
-        it = FFields.emplace(key, BuildElementField(kind, isFlat)).first;
-    return it->second.get();
+        it = FFields.emplace(std::pair{iteration, key}, BuildElementField(iteration, kind, isFlat)).first;
+    return it->second;
 }
 
 // Flat: the element's value at its three corners. Smoothed: at each corner
 // the area-weighted mean of the elements around that node. Absent when no
 // area has the kind.
-std::unique_ptr<TFieldArrays> TResultsData::BuildElementField(int32_t kind, bool isFlat) const
+std::shared_ptr<const TFieldArrays> TResultsData::BuildElementField(int32_t iteration, int32_t kind, bool isFlat) const
 {
-    auto field = std::make_unique<TFieldArrays>();
-    for (const TAreaResult& area : Areas) {
-        const std::vector<double>* values = ElementValues(area, kind);
+    auto field = std::make_shared<TFieldArrays>();
+    for (size_t a = 0; a < Areas.size(); ++a) {
+        const TAreaResult& area = Areas[a];
+        const std::vector<double>* values = ElementValues(area, Values(iteration, a), kind);
         if (!values)
             continue;
         std::vector<double> sum(area.Nodes.size(), 0.0), weight(area.Nodes.size(), 0.0);
         for (size_t e = 0; e < area.Elements.size(); ++e) {
             const auto& t = area.Elements[e];
-            const double a = TriangleArea(area.Nodes[t[0]], area.Nodes[t[1]], area.Nodes[t[2]]);
+            const double w = TriangleArea(area.Nodes[t[0]], area.Nodes[t[1]], area.Nodes[t[2]]);
             for (const int32_t node : t) {
-                sum[node] += a * (*values)[e];
-                weight[node] += a;
+                sum[node] += w * (*values)[e];
+                weight[node] += w;
             }
         }
         for (size_t e = 0; e < area.Elements.size(); ++e)
@@ -476,7 +520,7 @@ std::unique_ptr<TFieldArrays> TResultsData::BuildElementField(int32_t kind, bool
 
 namespace {
 
-double PileValue(const TPileResult& pile, int32_t kind)
+double PileValue(const TPileValues& pile, int32_t kind)
 {
     switch (kind) {
     case PileResultKind::Stiffness:
@@ -490,23 +534,25 @@ double PileValue(const TPileResult& pile, int32_t kind)
 
 } // namespace
 
-const TResultsData::TPileArrays* TResultsData::PileField(int32_t kind) const
+std::shared_ptr<const TResultsData::TPileArrays> TResultsData::PileField(int32_t iteration, int32_t kind) const
 {
-    if (!IsValid() || Piles.empty() || kind < 0 || kind >= PileResultKind::Count)
+    if (Piles.empty() || kind < 0 || kind >= PileResultKind::Count || iteration < 0 || iteration >= IterationCount())
         return nullptr;
     std::lock_guard lock(FMutex);
-    auto it = FPileFields.find(kind);
+    KeepFieldsOf(iteration);
+    auto it = FPileFields.find({iteration, kind});
     if (it == FPileFields.end()) {
-        auto field = std::make_unique<TPileArrays>();
-        for (const TPileResult& pile : Piles) {
+        auto field = std::make_shared<TPileArrays>();
+        for (size_t p = 0; p < Piles.size(); ++p) {
+            const TPileResult& pile = Piles[p];
             field->Points.push_back(pile.Position);
             field->Diameters.push_back(pile.D);
             field->Sides.push_back(pile.Side);
-            field->Values.push_back(PileValue(pile, kind));
+            field->Values.push_back(PileValue(PileValues(iteration, p), kind));
         }
-        it = FPileFields.emplace(kind, std::move(field)).first;
+        it = FPileFields.emplace(std::pair{iteration, kind}, std::move(field)).first;
     }
-    return it->second.get();
+    return it->second;
 }
 
 std::vector<const TPileResult*> TResultsData::PlatePiles(int32_t plateIndex) const
@@ -699,54 +745,50 @@ bool TResults::FindPileAtPoint(double x, double y, int32_t& index1, int32_t& ind
 TRef<IPlateSummary> TResults::GetPlateSummary(int32_t plateIndex, int32_t iterIndex)
 {
     TDataRef data = Data();
-    if ((iterIndex != -1 && iterIndex != 0) || !data->IsValid() || plateIndex < 0 ||
-        plateIndex >= static_cast<int32_t>(data->Summaries.size()))
-        return nullptr;
-    return MakeCounted<TPlateSummary>(data->Summaries[static_cast<size_t>(plateIndex)]);
+    const TPlateSummaryValues* summary = data->Summary(plateIndex, data->IterationAt(iterIndex));
+    return summary ? MakeCounted<TPlateSummary>(*summary) : nullptr;
 }
 
-int32_t TResults::GetIterationCount() { return IsValid() ? 1 : 0; }
+int32_t TResults::GetIterationCount() { return Data()->IterationCount(); }
 
-bool TResults::HandOut(const std::shared_ptr<const TResultsData>& data, const TFieldArrays* field,
-                       const TLPoint*& points, const double*& values, int32_t& triangleCount)
+bool TResults::HandOut(std::shared_ptr<const TFieldArrays> field, const TLPoint*& points, const double*& values,
+                       int32_t& triangleCount)
 {
-    std::lock_guard lock(FMutex);
-    FHandedOut = field ? data : nullptr;
     points = field ? field->Points.data() : nullptr;
     values = field ? field->Values.data() : nullptr;
     triangleCount = field ? static_cast<int32_t>(field->Values.size() / 3) : 0;
-    return field != nullptr;
+    std::lock_guard lock(FMutex);
+    FHandedOut = std::move(field);
+    return FHandedOut != nullptr;
 }
 
 bool TResults::GetNodeField(int32_t iterIndex, int32_t kind, const TLPoint*& points, const double*& values,
                             int32_t& triangleCount)
 {
     TDataRef data = Data();
-    const bool stored = iterIndex == -1 || iterIndex == 0;
-    return HandOut(data, stored ? data->NodeField(kind) : nullptr, points, values, triangleCount);
+    return HandOut(data->NodeField(data->IterationAt(iterIndex), kind), points, values, triangleCount);
 }
 
 bool TResults::GetElementField(int32_t iterIndex, int32_t kind, bool isFlat, const TLPoint*& points,
                                const double*& values, int32_t& triangleCount)
 {
     TDataRef data = Data();
-    const bool stored = iterIndex == -1 || iterIndex == 0;
-    return HandOut(data, stored ? data->ElementField(kind, isFlat) : nullptr, points, values, triangleCount);
+    return HandOut(data->ElementField(data->IterationAt(iterIndex), kind, isFlat), points, values, triangleCount);
 }
 
 bool TResults::GetPileField(int32_t iterIndex, int32_t kind, const TLPoint*& points, const double*& diameters,
                             const double*& quadSides, const double*& values, int32_t& pileCount)
 {
     TDataRef data = Data();
-    const TResultsData::TPileArrays* field = iterIndex == -1 || iterIndex == 0 ? data->PileField(kind) : nullptr;
-    std::lock_guard lock(FMutex);
-    FHandedOut = field ? data : nullptr;
+    std::shared_ptr<const TResultsData::TPileArrays> field = data->PileField(data->IterationAt(iterIndex), kind);
     points = field ? field->Points.data() : nullptr;
     diameters = field ? field->Diameters.data() : nullptr;
     quadSides = field ? field->Sides.data() : nullptr;
     values = field ? field->Values.data() : nullptr;
     pileCount = field ? static_cast<int32_t>(field->Values.size()) : 0;
-    return field != nullptr;
+    std::lock_guard lock(FMutex);
+    FHandedOut = std::move(field);
+    return FHandedOut != nullptr;
 }
 
 // Row r of a plate's series is its r-th pile (the order of its pile list).

@@ -21,23 +21,20 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 struct TSoilModel;
 
-// One calculation area: the mesh of one plate and, per mesh node j, its
-// soil column, its layer-wise summation and its values.
-struct TAreaResult
+// The values of one calculation area that each iteration of the plates
+// has of its own: per node and per element, what the fields and the plate
+// summary show.
+struct TAreaValues
 {
-    int32_t PlateIndex = -1;
-    double BaseZ = 0;                     // the plate's base level
-    std::vector<TRef<IKVPolygon>> Pieces; // the plate's polygons (copies)
-    std::vector<TLPoint> Nodes;
-    std::vector<std::array<int32_t, 3>> Elements;
-    std::vector<TaluvoCalc::TSoilColumn> Columns;
-    std::vector<TaluvoCalc::TSummationResult> Summations;
-    std::vector<double> Pressure;     // contact pressure (Pa)
-    std::vector<double> SoilPressure; // sigma_z of all loads at the base (Pa)
+    std::vector<double> Pressure;       // contact pressure (Pa)
+    std::vector<double> SoilPressure;   // sigma_z of all loads at the base (Pa)
+    std::vector<double> SoilSettlement; // the layer-wise settlement of the soil (m)
+    std::vector<double> Hc;             // compressible depth (m)
     // p / s (N/m³); 0 where the node carries no pressure; NaN where p > 0
     // and s = 0 (a fully compensated node under SNiP: no finite value).
     std::vector<double> CoSR;
@@ -52,8 +49,6 @@ struct TAreaResult
     // Of a finite-element plate (empty otherwise): the slopes w,x and w,y
     // at each node (rad).
     std::vector<double> RotationX, RotationY;
-    // R under the base at each node; R NaN where it could not be computed.
-    std::vector<TaluvoCalc::TDesignResistance> Resistance;
     // Per node inside a pile field (NaN elsewhere; empty without piles):
     // the settlement of the nearest pile from the punching of its tip and
     // from the compression of its shaft (m).
@@ -62,6 +57,22 @@ struct TAreaResult
     // such fields): the stress in the columns and in the soil between
     // them (Pa).
     std::vector<double> JetStress, SoilBetweenJets;
+};
+
+// One calculation area: the mesh of one plate and, per mesh node j, its
+// soil column, its layer-wise summation (with its layer table) and the
+// values of the last iteration.
+struct TAreaResult : TAreaValues
+{
+    int32_t PlateIndex = -1;
+    double BaseZ = 0;                     // the plate's base level
+    std::vector<TRef<IKVPolygon>> Pieces; // the plate's polygons (copies)
+    std::vector<TLPoint> Nodes;
+    std::vector<std::array<int32_t, 3>> Elements;
+    std::vector<TaluvoCalc::TSoilColumn> Columns;
+    std::vector<TaluvoCalc::TSummationResult> Summations;
+    // R under the base at each node; R NaN where it could not be computed.
+    std::vector<TaluvoCalc::TDesignResistance> Resistance;
 
     double Settlement(size_t node) const { return Summations[node].Settlement; }
     bool Contains(double x, double y) const;
@@ -82,14 +93,28 @@ struct TPlateSummaryValues
 // settlement is that of the plate at its node: the compression of its
 // shaft, N l / (E A), and the rest, the punching of its tip into the soil
 // (with its group's share).
-struct TPileResult
+struct TPileValues
+{
+    double Stiffness = 0, Settlement = 0, Force = 0, Compression = 0, Punching = 0;
+};
+
+struct TPileResult : TPileValues
 {
     bool IsJet = false;
     int32_t Field = -1, Index = 0; // its field in the model's list, its column in the field
     int32_t Area = -1, Node = -1;  // its area (plate) and node there
     TLPoint Position;
     double D = 0, Side = 0; // diameter (m); side of a square section, 0 for a round one
-    double Stiffness = 0, Settlement = 0, Force = 0, Compression = 0, Punching = 0;
+};
+
+// A stored iteration of the plates: the values of each area, the summary
+// of each plate and the values of each pile, in the orders of the data.
+// It keeps no layer tables: those are the last iteration's alone.
+struct TIterationValues
+{
+    std::vector<TAreaValues> Areas;
+    std::vector<TPlateSummaryValues> Summaries;
+    std::vector<TPileValues> Piles;
 };
 
 // Points and triangles.
@@ -122,6 +147,13 @@ struct TFieldArrays
 
 // One published outcome. Built by the calculation, then read-only; the
 // field arrays are built on their first request (under a lock) and kept.
+//
+// Iterations: the areas, summaries and piles hold the last iteration of
+// the plates (the only one of a calculation without iterations). With
+// iterations saved, Iterations holds those before it, so iteration i
+// (0-based) is Iterations[i] for i below their count and the data's own
+// values for the last. The fields of one stored iteration are kept at a
+// time: asking for another one lets the previous one's go.
 class TResultsData
 {
 public:
@@ -136,30 +168,44 @@ public:
     std::vector<TPileResult> Piles;
     // The triangulation of the columns of each jet-grouting field calculated.
     std::vector<TRef<ITriangulation>> JetFields;
+    std::vector<TIterationValues> Iterations; // the stored iterations before the last
 
     // Results of a run that reached the iteration limit are kept for
     // inspection: valid, with their status telling that they did not converge.
     bool IsValid() const { return Status == ResultsStatusCalculated || Status == ResultsStatusIterationLimit; }
-    // nil for a kind this calculation does not compute.
-    const TFieldArrays* NodeField(int32_t kind) const;
-    const TFieldArrays* ElementField(int32_t kind, bool isFlat) const;
+    // The stored iterations, the last included; 0 when not valid.
+    int32_t IterationCount() const { return IsValid() ? static_cast<int32_t>(Iterations.size()) + 1 : 0; }
+    // The stored iteration of an index, -1 being the last; -1 for none.
+    int32_t IterationAt(int32_t index) const;
+    // The fields of iteration `iteration` (0-based, not -1; IterationAt
+    // gives it); nil for a kind this calculation does not compute.
+    std::shared_ptr<const TFieldArrays> NodeField(int32_t iteration, int32_t kind) const;
+    std::shared_ptr<const TFieldArrays> ElementField(int32_t iteration, int32_t kind, bool isFlat) const;
     // Per pile: its centre, diameter, square side and the value of the kind.
     struct TPileArrays
     {
         std::vector<TLPoint> Points;
         std::vector<double> Diameters, Sides, Values;
     };
-    const TPileArrays* PileField(int32_t kind) const;
+    std::shared_ptr<const TPileArrays> PileField(int32_t iteration, int32_t kind) const;
+    // The summary of a plate of the model at an iteration; nil for none.
+    const TPlateSummaryValues* Summary(int32_t plateIndex, int32_t iteration) const;
     // The piles of a plate of the model, in their order.
     std::vector<const TPileResult*> PlatePiles(int32_t plateIndex) const;
 
 private:
-    std::unique_ptr<TFieldArrays> BuildNodeField(int32_t kind) const;
-    std::unique_ptr<TFieldArrays> BuildElementField(int32_t kind, bool isFlat) const;
+    const TAreaValues& Values(int32_t iteration, size_t area) const;
+    const TPileValues& PileValues(int32_t iteration, size_t pile) const;
+    std::shared_ptr<const TFieldArrays> BuildNodeField(int32_t iteration, int32_t kind) const;
+    std::shared_ptr<const TFieldArrays> BuildElementField(int32_t iteration, int32_t kind, bool isFlat) const;
+    // Under the lock: lets the fields of the stored iterations other than
+    // this one go (nothing for the last).
+    void KeepFieldsOf(int32_t iteration) const;
 
     mutable std::mutex FMutex;
-    mutable std::map<int32_t, std::unique_ptr<TFieldArrays>> FFields;
-    mutable std::map<int32_t, std::unique_ptr<TPileArrays>> FPileFields;
+    // Keyed by iteration and kind.
+    mutable std::map<std::pair<int32_t, int32_t>, std::shared_ptr<const TFieldArrays>> FFields;
+    mutable std::map<std::pair<int32_t, int32_t>, std::shared_ptr<const TPileArrays>> FPileFields;
 };
 
 class TSchemeCheck final : public TInterfacedObject, public ISchemeCheck
@@ -213,7 +259,8 @@ public:
     TRef<IResultsIterations> GetIterations() override { return this; }
     TRef<IPlateSummary> GetPlateSummary(int32_t plateIndex, int32_t iterIndex) override;
 
-    // One iteration is stored: index 0, also asked for as -1 (the last).
+    // The stored iterations: 0 .. count - 1, also -1 for the last; any
+    // other index answers no data.
     int32_t GetIterationCount() override;
     bool GetNodeField(int32_t iterIndex, int32_t kind, const TLPoint*& points, const double*& values,
                       int32_t& triangleCount) override;
@@ -224,14 +271,14 @@ public:
     bool GetPileSeries(int32_t plateIndex, int32_t row, double& settlement, double& force) override;
 
 private:
-    bool HandOut(const std::shared_ptr<const TResultsData>& data, const TFieldArrays* field, const TLPoint*& points,
-                 const double*& values, int32_t& triangleCount);
+    bool HandOut(std::shared_ptr<const TFieldArrays> field, const TLPoint*& points, const double*& values,
+                 int32_t& triangleCount);
 
     mutable std::mutex FMutex;
     std::shared_ptr<const TResultsData> FData;
-    // The data whose field arrays were handed out last: kept alive until
-    // the next field request, whatever happens to the results meanwhile.
-    std::shared_ptr<const TResultsData> FHandedOut;
+    // The field arrays handed out last: kept alive until the next field
+    // request, whatever happens to the results meanwhile.
+    std::shared_ptr<const void> FHandedOut;
     TRef<ISchemeCheck> FSchemeCheck;
     QString FReportText;
     QString FWarningsText;

@@ -697,6 +697,8 @@ void TIteration::Run()
             return;
         const double change = Difference(solved);
         FResult.Change.push_back(change);
+        if (FControl.EndIteration)
+            FControl.EndIteration(iteration, solved, FResult);
         if (change <= FInput.Tolerance || iteration == limit) {
             FResult.P = solved;
             FResult.Status = change <= FInput.Tolerance ? TIterationStatus::isConverged

@@ -215,6 +215,11 @@ struct TPlateIterationControl
     // Before each solve of the nodes: the iteration (from 1); the counter
     // returned counts that solve's nodes (may be nil).
     std::function<std::atomic<int64_t>*(int32_t iteration)> BeginSolve;
+    // At the end of each iteration, after its plate solve: the iteration
+    // (from 1), the contact pressures that solve gives, and the state with
+    // its W, K, soil settlements, pile values and loads (may be nil).
+    std::function<void(int32_t iteration, std::span<const double> pressure, const TPlateIterationResult& state)>
+        EndIteration;
 };
 
 TPlateIterationResult RunPlateIteration(const TPlateIterationInput& input, const TPlateIterationControl& control);

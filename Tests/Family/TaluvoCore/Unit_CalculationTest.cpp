@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <thread>
 
@@ -383,6 +384,155 @@ TEST_F(RigidPlateCalculationTest, FiniteElementPlateBendsAndHasItsBendingFields)
     EXPECT_TRUE(store->GetNodeField(-1, ResultKind::RotationX, points, values, count));
     for (const int32_t kind : {ResultKind::QuasiKsi1, ResultKind::QuasiKsi2, ResultKind::QuasiKsi3})
         EXPECT_FALSE(store->GetElementField(-1, kind, true, points, values, count)) << kind;
+}
+
+// ------------------------------------------------------------ saved iterations
+
+// The number of iterations the report says the calculation took.
+int32_t ReportedIterations(const QString& text)
+{
+    const QString mark = QStringLiteral("Расчет сошелся за ");
+    const qsizetype at = text.indexOf(mark);
+    return at < 0 ? -1 : text.mid(at + mark.size()).section(QLatin1Char(' '), 0, 0).toInt();
+}
+
+// A node field's values of an iteration (empty: no data).
+std::vector<double> NodeKind(IResultsIterations& store, int32_t iteration, int32_t kind)
+{
+    const TLPoint* points = nullptr;
+    const double* values = nullptr;
+    int32_t count = 0;
+    if (!store.GetNodeField(iteration, kind, points, values, count))
+        return {};
+    return {values, values + 3 * count};
+}
+
+std::vector<double> ElementKind(IResultsIterations& store, int32_t iteration, int32_t kind)
+{
+    const TLPoint* points = nullptr;
+    const double* values = nullptr;
+    int32_t count = 0;
+    if (!store.GetElementField(iteration, kind, true, points, values, count))
+        return {};
+    return {values, values + 3 * count};
+}
+
+double Largest(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }
+double Smallest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+class SavedIterationsTest : public RigidPlateCalculationTest, public testing::WithParamInterface<TPlateType>
+{
+protected:
+    void SetUp() override
+    {
+        RigidPlateCalculationTest::SetUp();
+        FProject->GetSettings()->GetPlate()->SetPlateType(GetParam());
+        FPlate->SetE(30e9);
+        FPlate->SetNu(0.2);
+        FPlate->SetH(0.6);
+    }
+};
+
+// With "Сохранять итерации" the plate keeps each of its iterations: as many
+// as the report says it took; the first (the soil under the load spread
+// evenly: its settlement dips in the middle) unlike the last; the last the
+// results' own, also asked for as -1, and the same as without the setting;
+// each iteration's summary that of its fields. An index out of range has
+// no data. Without the setting the last alone is kept.
+TEST_P(SavedIterationsTest, EachIterationIsKeptAndServed)
+{
+    TRef<IResultsIterations> store = Results()->GetInfo()->GetIterations();
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid()) << Results()->GetInfo()->GetReportText().toStdString();
+    EXPECT_EQ(store->GetIterationCount(), 1);
+    EXPECT_TRUE(Results()->GetInfo()->GetPlateSummary(0, 0));
+    EXPECT_FALSE(Results()->GetInfo()->GetPlateSummary(0, 1));
+    EXPECT_TRUE(NodeKind(*store, 1, ResultKind::Pressure).empty());
+    const std::vector<double> unsaved = NodeKind(*store, -1, ResultKind::Pressure);
+
+    FProject->GetSettings()->GetDebug()->SetIsSaveIterations(true);
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid());
+    const int32_t count = ReportedIterations(Results()->GetInfo()->GetReportText());
+    ASSERT_GE(count, 3) << Results()->GetInfo()->GetReportText().toStdString();
+    EXPECT_EQ(store->GetIterationCount(), count);
+    EXPECT_EQ(NodeKind(*store, -1, ResultKind::Pressure), unsaved) << "saving changes nothing of the results";
+
+    std::vector<int32_t> kinds{ResultKind::Pressure, ResultKind::SoilPressure, ResultKind::Settlement,
+                               ResultKind::PlateSettlement, ResultKind::CoSR};
+    if (GetParam() == TPlateType::ptFiniteElement)
+        kinds.insert(kinds.end(), {ResultKind::RotationX, ResultKind::RotationY});
+    for (const int32_t kind : kinds) {
+        EXPECT_EQ(NodeKind(*store, count - 1, kind), NodeKind(*store, -1, kind)) << kind;
+        EXPECT_NE(NodeKind(*store, 0, kind), NodeKind(*store, -1, kind)) << kind;
+    }
+    std::vector<int32_t> elementKinds{ResultKind::SgGrad, ResultKind::SpGrad};
+    if (GetParam() == TPlateType::ptFiniteElement)
+        elementKinds.insert(elementKinds.end(), {ResultKind::Mx, ResultKind::TauXYBottom});
+    for (const int32_t kind : elementKinds) {
+        EXPECT_EQ(ElementKind(*store, count - 1, kind), ElementKind(*store, -1, kind)) << kind;
+        EXPECT_NE(ElementKind(*store, 0, kind), ElementKind(*store, -1, kind)) << kind;
+    }
+
+    for (const int32_t k : {0, count / 2, count - 1}) {
+        SCOPED_TRACE(k);
+        TRef<IPlateSummary> summary = Results()->GetInfo()->GetPlateSummary(0, k);
+        ASSERT_TRUE(summary);
+        const std::vector<double> p = NodeKind(*store, k, ResultKind::Pressure);
+        const std::vector<double> s = NodeKind(*store, k, ResultKind::Settlement);
+        const std::vector<double> w = NodeKind(*store, k, ResultKind::PlateSettlement);
+        EXPECT_EQ(summary->GetPMax(), Largest(p));
+        EXPECT_EQ(summary->GetPMin(), Smallest(p));
+        EXPECT_EQ(summary->GetSgMax(), Largest(s));
+        EXPECT_EQ(summary->GetSgMin(), Smallest(s));
+        EXPECT_EQ(summary->GetSpMax(), Largest(w));
+        EXPECT_EQ(summary->GetSpMin(), Smallest(w));
+        EXPECT_EQ(summary->GetSgGrad(), Largest(ElementKind(*store, k, ResultKind::SgGrad)));
+        EXPECT_EQ(summary->GetSpGrad(), Largest(ElementKind(*store, k, ResultKind::SpGrad)));
+        EXPECT_NEAR(summary->GetPAvg(), Pressure, 1e-6 * Pressure) << "every plate solution carries the load";
+    }
+    TRef<IPlateSummary> first = Results()->GetInfo()->GetPlateSummary(0, 0);
+    TRef<IPlateSummary> last = Results()->GetInfo()->GetPlateSummary(0, -1);
+    EXPECT_GT(first->GetSgMax() - first->GetSgMin(), 2 * (last->GetSgMax() - last->GetSgMin()))
+        << "the soil under the even start pressure dips in the middle";
+    EXPECT_EQ(last->GetSpMax(), Results()->GetInfo()->GetPlateSummary(0, count - 1)->GetSpMax());
+
+    const TLPoint* points = nullptr;
+    const double* values = nullptr;
+    int32_t triangles = -1;
+    for (const int32_t k : {count, -2, std::numeric_limits<int32_t>::min()}) {
+        EXPECT_FALSE(store->GetNodeField(k, ResultKind::Settlement, points, values, triangles)) << k;
+        EXPECT_EQ(values, nullptr);
+        EXPECT_EQ(triangles, 0);
+        EXPECT_FALSE(store->GetElementField(k, ResultKind::SgGrad, true, points, values, triangles)) << k;
+        EXPECT_FALSE(Results()->GetInfo()->GetPlateSummary(0, k)) << k;
+    }
+    EXPECT_FALSE(Results()->GetInfo()->GetPlateSummary(1, 0)) << "no such plate";
+
+    // Another iteration's fields after these: the arrays handed out last
+    // stay whole until the next request.
+    ASSERT_TRUE(store->GetNodeField(1, ResultKind::Pressure, points, values, triangles));
+    const std::vector<double> second(values, values + 3 * triangles);
+    EXPECT_EQ(NodeKind(*store, 2, ResultKind::Pressure).size(), second.size());
+    EXPECT_EQ(NodeKind(*store, 1, ResultKind::Pressure), second) << "built again alike";
+}
+
+INSTANTIATE_TEST_SUITE_P(Plates, SavedIterationsTest, testing::Values(TPlateType::ptRigid, TPlateType::ptFiniteElement),
+                         [](const auto& info) {
+                             return info.param == TPlateType::ptRigid ? "Rigid" : "FiniteElement";
+                         });
+
+// A flexible plate has no iterations: it keeps its one, the setting or not.
+TEST_F(CalculationTest, FlexiblePlateKeepsItsOneIteration)
+{
+    FProject->GetSettings()->GetDebug()->SetIsSaveIterations(true);
+    BuildRaft();
+    FModel->Calculate();
+    TRef<IResultsIterations> store = Results()->GetInfo()->GetIterations();
+    EXPECT_EQ(store->GetIterationCount(), 1);
+    EXPECT_EQ(NodeKind(*store, 0, ResultKind::Settlement), NodeKind(*store, -1, ResultKind::Settlement));
+    EXPECT_FALSE(NodeKind(*store, 0, ResultKind::Settlement).empty());
+    EXPECT_TRUE(NodeKind(*store, 1, ResultKind::Settlement).empty());
 }
 
 // ------------------------------------------------------------ design resistance

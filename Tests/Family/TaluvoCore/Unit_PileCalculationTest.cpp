@@ -13,6 +13,7 @@
 #include <functional>
 #include <numeric>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,12 +84,13 @@ protected:
         return force;
     }
 
-    std::vector<double> PileKind(int32_t kind)
+    std::vector<double> PileKind(int32_t kind, int32_t iteration = -1)
     {
         const TLPoint* points = nullptr;
         const double *diameters = nullptr, *sides = nullptr, *values = nullptr;
         int32_t count = 0;
-        if (!Results()->GetInfo()->GetIterations()->GetPileField(-1, kind, points, diameters, sides, values, count))
+        if (!Results()->GetInfo()->GetIterations()->GetPileField(iteration, kind, points, diameters, sides, values,
+                                                                 count))
             return {};
         return {values, values + count};
     }
@@ -284,6 +286,43 @@ TEST_F(PileCalculationTest, SimplifiedMinimumGivesOneStiffnessAndIterationsAreRe
     FModel->Calculate();
     EXPECT_FALSE(Results()->IsValid());
     EXPECT_TRUE(Results()->GetInfo()->GetReportText().contains(QStringLiteral("«Итерации»"))) << Report();
+}
+
+// With "Сохранять итерации" each iteration keeps its pile values and the
+// node values its piles give: the first iteration's differ from the last's,
+// the last is the results' own, an index out of range has no data.
+TEST_F(PileCalculationTest, SavedIterationsKeepThePileValues)
+{
+    Use(TPlateType::ptRigid, TPileCalcMethod::pcmPile);
+    AddPileField();
+    FProject->GetSettings()->GetDebug()->SetIsSaveIterations(true);
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid()) << Report();
+    TRef<IResultsIterations> store = Results()->GetInfo()->GetIterations();
+    const int32_t count = store->GetIterationCount();
+    ASSERT_GE(count, 3) << Report();
+    for (const int32_t kind : {PileResultKind::Force, PileResultKind::Settlement}) {
+        EXPECT_EQ(PileKind(kind, 0).size(), 100u) << kind;
+        EXPECT_EQ(PileKind(kind, count - 1), PileKind(kind)) << kind;
+        EXPECT_NE(PileKind(kind, 0), PileKind(kind)) << kind;
+    }
+    const auto nodeKind = [&](int32_t iteration) {
+        const TLPoint* points = nullptr;
+        const double* values = nullptr;
+        int32_t triangles = 0;
+        return store->GetNodeField(iteration, ResultKind::Sp, points, values, triangles)
+                   ? std::vector<double>(values, values + 3 * triangles)
+                   : std::vector<double>{};
+    };
+    EXPECT_FALSE(nodeKind(0).empty());
+    EXPECT_NE(nodeKind(0), nodeKind(-1));
+
+    const TLPoint* points = nullptr;
+    const double *diameters = nullptr, *sides = nullptr, *values = nullptr;
+    int32_t piles = -1;
+    EXPECT_FALSE(store->GetPileField(count, PileResultKind::Force, points, diameters, sides, values, piles));
+    EXPECT_EQ(values, nullptr);
+    EXPECT_EQ(piles, 0);
 }
 
 // ------------------------------------------------------------ faults
