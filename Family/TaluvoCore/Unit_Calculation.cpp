@@ -3,8 +3,8 @@
 #include "Family/TaluvoCore/Calculation/FlexiblePlate.h"
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <span>
 #include <stdexcept>
@@ -198,8 +198,8 @@ TPlateSummaryValues Summarise(const TAreaResult& area, const TCalcPlate& plate)
         for (const int32_t node : t)
             share[node] += TriangleArea(area.Nodes[t[0]], area.Nodes[t[1]], area.Nodes[t[2]]) / 3;
     constexpr double inf = std::numeric_limits<double>::infinity();
-    TPlateSummaryValues v{inf, -inf, 0,   inf,         -inf,     0,        0,        inf,
-                          -inf, 0,    0, inf, -inf, 0, plate.Force, plate.Mx, plate.My, plate.Area};
+    TPlateSummaryValues v{inf, -inf, 0,   inf,  -inf, 0,           0,        inf,      -inf,
+                          0,   0,    inf, -inf, 0,    plate.Force, plate.Mx, plate.My, plate.Area};
     double weight = 0;
     for (size_t j = 0; j < area.Nodes.size(); ++j) {
         const double p = area.Pressure[j], s = area.Settlement(j), w = area.PlateSettlement[j];
@@ -304,10 +304,52 @@ void AddPiles(const TCalcScheme& scheme, const TPileValues& values, TResultsData
                 if (zone.IsJet) {
                     area.JetStress.resize(area.Nodes.size(), NaN);
                     area.SoilBetweenJets.resize(area.Nodes.size(), NaN);
-                    area.JetStress[j] = nearest->Force / fields.Piles[static_cast<size_t>(nearest - data.Piles.data())].SectionArea;
+                    area.JetStress[j] =
+                        nearest->Force / fields.Piles[static_cast<size_t>(nearest - data.Piles.data())].SectionArea;
                     area.SoilBetweenJets[j] = area.Pressure[j];
                 }
             }
+    }
+}
+
+// The columns of the conditional foundations: each carries its node's
+// contact pressure over its share of the field's area and shortens by
+// N l / (E A); it is no spring (no stiffness), and the punching of the
+// tips is inside the summation at their level (absent here). The nodes
+// over the blocks show the shortening of the shafts under them.
+void AddFoundationPiles(const TCalcScheme& scheme, const TPlateNodeValues& values, TResultsData& data)
+{
+    const TPileScheme& fields = scheme.Fields;
+    for (const TCalcPile& pile : fields.FoundationPiles) {
+        const TCalcPlate& plate = scheme.Plates[pile.Plate];
+        TPileResult r;
+        r.IsJet = pile.IsJet;
+        r.Field = pile.Field;
+        r.Index = pile.Index;
+        r.Area = static_cast<int32_t>(pile.Plate);
+        r.Node = static_cast<int32_t>(pile.Node - plate.FirstNode);
+        r.Position = {pile.Position.X, pile.Position.Y};
+        r.D = pile.D;
+        r.Side = std::isnan(pile.Side) ? 0 : pile.Side;
+        r.Stiffness = NaN;
+        r.Force = values.Pressure[pile.Node] * pile.CellArea;
+        r.Settlement = values.Settlement[pile.Node];
+        r.Compression = r.Force * pile.Length / pile.EA;
+        r.Punching = NaN;
+        data.Piles.push_back(r);
+    }
+    if (fields.LoadLevel.empty())
+        return;
+    for (size_t p = 0; p < scheme.Plates.size(); ++p) {
+        TAreaResult& area = data.Areas[p];
+        const size_t first = scheme.Plates[p].FirstNode;
+        for (size_t j = 0; j < area.Nodes.size(); ++j) {
+            if (std::isnan(fields.LoadLevel[first + j]))
+                continue;
+            area.Punching.resize(area.Nodes.size(), NaN);
+            area.Compression.resize(area.Nodes.size(), NaN);
+            area.Compression[j] = fields.Compliance[first + j] * values.Pressure[first + j];
+        }
     }
 }
 
@@ -377,8 +419,8 @@ namespace {
 // The results of every plate from the node solutions (and, for plates that
 // are not flexible, their contact pressures and settlements).
 TCalcOutcome Assemble(const TCalcScheme& scheme, TCalcMonitor& monitor, std::shared_ptr<const TC::TNodeSolver> solver,
-                      std::vector<TC::TSummationResult>& results, const TPlateNodeValues* plateValues,
-                      int32_t status, const TPileValues* piles = nullptr)
+                      std::vector<TC::TSummationResult>& results, const TPlateNodeValues* plateValues, int32_t status,
+                      const TPileValues* piles = nullptr)
 {
     std::atomic<int64_t>* done = monitor.BeginStage(QStringLiteral("Результаты"), 1 - AssemblyShare, AssemblyShare,
                                                     static_cast<int64_t>(scheme.Plates.size()));
@@ -399,6 +441,8 @@ TCalcOutcome Assemble(const TCalcScheme& scheme, TCalcMonitor& monitor, std::sha
     }
     if (piles)
         AddPiles(scheme, *piles, *data);
+    if (plateValues)
+        AddFoundationPiles(scheme, *plateValues, *data);
     AddJetStresses(scheme, *data);
     AddJetTriangulations(scheme, *data);
     QStringList report{DepthMessages(scheme, *data)};
@@ -440,7 +484,7 @@ TCalcOutcome Failed(const QString& text)
 // The plates on springs; finite lists those of finite stiffness (nil for
 // the others).
 std::vector<std::unique_ptr<TC::TPlateOnSprings>> MakePlates(const TCalcScheme& scheme,
-                                                            std::vector<const TC::TFinitePlate*>& finite)
+                                                             std::vector<const TC::TFinitePlate*>& finite)
 {
     std::vector<std::unique_ptr<TC::TPlateOnSprings>> plates;
     for (const TCalcPlate& plate : scheme.Plates) {
@@ -494,6 +538,8 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
         piles.Nodes.push_back(pile.Node);
     input.Piles = &piles;
     input.IsSoilBearing = scheme.Fields.IsSoilBearing;
+    input.LoadLevel = scheme.Fields.LoadLevel;
+    input.Compliance = scheme.Fields.Compliance;
     for (size_t p = 0; p < scheme.Plates.size(); ++p) {
         const TCalcPlate& plate = scheme.Plates[p];
         input.Plates.push_back({&plate.Mesh, plate.Level, plate.FirstNode, plates[p].get(),
@@ -506,8 +552,7 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
     control.BeginSolve = [&](int32_t iteration) {
         const double base = solveShare * (1 - std::ldexp(1.0, 1 - iteration));
         return monitor.BeginStage(QStringLiteral("Итерация %1: осадка в узлах сетки").arg(iteration), base,
-                                  solveShare * std::ldexp(1.0, -iteration),
-                                  static_cast<int64_t>(scheme.Nodes.size()));
+                                  solveShare * std::ldexp(1.0, -iteration), static_cast<int64_t>(scheme.Nodes.size()));
     };
     TC::TPlateIterationResult result = TC::RunPlateIteration(input, control);
     const auto failedPlate = [&] { return scheme.Plates[static_cast<size_t>(result.FailedPlate)].Caption; };
@@ -519,7 +564,8 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
                                      "(плита отрывается от основания): расчет не выполнен.")
                           .arg(failedPlate()));
     case TC::TIterationStatus::isInvalidPlate:
-        return Failed(QStringLiteral("Плита %1: жесткость плиты не определена: расчет не выполнен.").arg(failedPlate()));
+        return Failed(
+            QStringLiteral("Плита %1: жесткость плиты не определена: расчет не выполнен.").arg(failedPlate()));
     case TC::TIterationStatus::isConverged:
     case TC::TIterationStatus::isIterationLimit:
         break;
@@ -527,9 +573,8 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
     const bool converged = result.Status == TC::TIterationStatus::isConverged;
     const TPlateNodeValues values{result.P, result.W};
     const TPileValues pileValues{result.PileForce, result.PileStiffness};
-    TCalcOutcome outcome =
-        Assemble(scheme, monitor, result.Loads, result.Soil, &values,
-                 converged ? ResultsStatusCalculated : ResultsStatusIterationLimit, &pileValues);
+    TCalcOutcome outcome = Assemble(scheme, monitor, result.Loads, result.Soil, &values,
+                                    converged ? ResultsStatusCalculated : ResultsStatusIterationLimit, &pileValues);
     AddBending(finite, *outcome.Data);
     QStringList report;
     if (!converged)
@@ -550,7 +595,8 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
 
 TCalcOutcome RunCalculation(const TCalcScheme& scheme, TCalcMonitor& monitor)
 {
-    if (scheme.PlateType == TPlateType::ptFlexible && scheme.Fields.Piles.empty() && scheme.Fields.IsSoilBearing)
+    if (scheme.PlateType == TPlateType::ptFlexible && scheme.Fields.Piles.empty() &&
+        scheme.Fields.FoundationPiles.empty() && scheme.Fields.IsSoilBearing)
         return RunFlexible(scheme, monitor);
     return RunIterative(scheme, monitor);
 }

@@ -345,8 +345,7 @@ const TFieldArrays* TResultsData::NodeField(int32_t kind) const
     using namespace ResultKind;
     const bool computed = kind == Pressure || kind == SoilPressure || kind == Settlement || kind == PlateSettlement ||
                           kind == Sef || kind == CoSR || kind == DesignResistance || kind == RotationX ||
-                          kind == RotationY || kind == Sp || kind == Sc || kind == JetStress ||
-                          kind == SoilBetweenJets;
+                          kind == RotationY || kind == Sp || kind == Sc || kind == JetStress || kind == SoilBetweenJets;
     if (!IsValid() || !computed)
         return nullptr;
     std::lock_guard lock(FMutex);
@@ -504,6 +503,10 @@ const TResultsData::TPileArrays* TResultsData::PileField(int32_t kind) const
             field->Sides.push_back(pile.Side);
             field->Values.push_back(PileValue(pile, kind));
         }
+        // A value no pile has (the stiffness of a conditional foundation's
+        // columns): no data.
+        if (std::none_of(field->Values.begin(), field->Values.end(), [](double v) { return std::isfinite(v); }))
+            field.reset();
         it = FPileFields.emplace(kind, std::move(field)).first;
     }
     return it->second.get();
@@ -579,9 +582,8 @@ TRef<IPlateResult> TResults::GetPlateResult(int32_t index)
     const TDataRef data = Data();
     CheckedAt(data->Summaries, index);
     const auto i = static_cast<size_t>(index);
-    return MakeCounted<TPlateResult>(data, index,
-                                     i < data->PlateResistance.size() ? data->PlateResistance[i]
-                                                                      : TaluvoCalc::TDesignResistance{});
+    return MakeCounted<TPlateResult>(
+        data, index, i < data->PlateResistance.size() ? data->PlateResistance[i] : TaluvoCalc::TDesignResistance{});
 }
 
 int32_t TResults::GetJetFieldResultCount() { return static_cast<int32_t>(Data()->JetFields.size()); }
@@ -638,7 +640,7 @@ bool TResults::FindNodeAtPoint(int32_t& areaIndex, int32_t& plateIndex, double x
     const TAreaResult& area = data->Areas[static_cast<size_t>(areaIndex)];
     const auto j = static_cast<size_t>(nodeIndex);
     plateIndex = area.PlateIndex;
-    if (j < area.Punching.size() && std::isfinite(area.Punching[j]))
+    if (j < area.Compression.size() && std::isfinite(area.Compression[j]))
         soilNode = MakeCounted<TPileNode>(data, area.Summations[j], area.Punching[j], area.Compression[j]);
     else
         soilNode = MakeCounted<TLayerwiseNode>(data, area.Summations[j]);
