@@ -23,7 +23,9 @@
 //   - pressure there: the contact pressure of each node inside the field,
 //     given at the tip level over the node's own cell (the plate's load
 //     over the field's area goes down to the tip plane undiminished, no
-//     spreading through the block). The weight of the soil between the
+//     spreading through the block; where the contour crosses a plate, the
+//     block's outline at the tips is that of the cells of the nodes inside
+//     it, the contour as the mesh follows it). The weight of the soil between the
 //     base and the tips is not added to it: that soil stays where it was,
 //     its weight is in sigma_zg already and was never taken off, and the
 //     columns that replace a few per cent of it weigh about as much;
