@@ -319,13 +319,18 @@ void TFieldReader::BuildConditionalFoundations(bool isSzgammaAtExcavation)
                 piles.push_back(&pile);
         if (piles.empty())
             continue;
+        // The nodes the columns stand on are on the block even when the
+        // contour passes between them and their columns.
+        std::vector<char> standing(nodeCount, 0);
+        for (const TCalcPile* pile : piles)
+            standing[pile->Node] = 1;
         const double tips = zone.BottomLevel;
         for (size_t p = 0; p < FScheme.Plates.size(); ++p) {
             const TCalcPlate& plate = FScheme.Plates[p];
             int32_t foundation = -1;
             for (size_t i = plate.FirstNode; i < plate.FirstNode + plate.Mesh.Nodes.size(); ++i) {
                 TC::TCalcNode& node = FScheme.Nodes[i];
-                if (!zone.Contains(node.X, node.Y))
+                if (!standing[i] && !zone.Contains(node.X, node.Y))
                     continue;
                 if (!(tips < plate.Level)) {
                     FErrors << QStringLiteral("%1: острия колонн (отметка %2 м) не ниже подошвы плиты %3 (отметка "

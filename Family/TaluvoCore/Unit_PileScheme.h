@@ -14,8 +14,9 @@
 // - "Условный фундамент": the field is a block whose base is the plane of
 //   its columns' tips (the summation is that of SP 24's conditional
 //   foundation, s = s_ef + s_p + s_c):
-//   - outline: the field's contour; the plate nodes inside it stand on the
-//     block, the nodes outside it on the soil as before;
+//   - outline: the field's contour; the plate nodes inside it, and the
+//     nodes its columns stand on, stand on the block, the other nodes on
+//     the soil as before;
 //   - level: the tips' level, the field's top level less its length (the
 //     columns of a field are all of one length, so their tips share one
 //     level); a node inside several such fields stands on the deepest;

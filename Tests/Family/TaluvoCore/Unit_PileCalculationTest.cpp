@@ -621,6 +621,26 @@ TEST_F(PileCalculationTest, JetFieldAsConditionalFoundation)
     EXPECT_GT(centre.Values.Sp, centre.Values.S) << "the columns shorten";
 }
 
+// A field whose contour holds no node of the plate: its column's node
+// stands on the block.
+TEST_F(PileCalculationTest, ConditionalFoundationBetweenTheNodesStandsOnTheColumnsNode)
+{
+    Use(TPlateType::ptFlexible, TPileCalcMethod::pcmConditionalFoundation);
+    TRef<IJetField> field = AddPileField();
+    QueryRef<IJetFieldRegular>(field)->GetOrigin()->SetX(9.37);
+    QueryRef<IJetFieldRegular>(field)->GetOrigin()->SetY(10.61);
+    field->GetContour()->Assign(TCalculationTestModel::Rectangle(9.27, 10.51, 9.47, 10.71).get());
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid()) << Report();
+    ASSERT_EQ(Results()->GetPileCount(), 1);
+    const TNode node = NodeAt(9.37, 10.61);
+    EXPECT_FALSE(node.X > 9.27 && node.X < 9.47 && node.Y > 10.51 && node.Y < 10.71) << "no node in the contour";
+    TRef<IPileSettlementNode> pileNode = QueryRef<IPileSettlementNode>(node.Soil);
+    ASSERT_TRUE(pileNode);
+    EXPECT_GT(pileNode->GetPileCompressionSettlement(), 0);
+    EXPECT_NEAR(node.Values.Sp, node.Values.S + pileNode->GetPileCompressionSettlement(), 2e-4);
+}
+
 // A block needs its tips below the plate's base.
 TEST_F(PileCalculationTest, ConditionalFoundationWithTipsAboveTheBaseIsNamed)
 {
