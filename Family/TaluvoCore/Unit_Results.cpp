@@ -89,7 +89,8 @@ public:
     TLayerwiseNode(TDataRef data, const TaluvoCalc::TSummationResult& node) : FData(std::move(data)), FNode(node) {}
     double GetSettlement() override { return FNode.Settlement; }
     // Without piles the conditional foundation is the plate itself: its
-    // settlement at the node is the node's layer-wise settlement.
+    // settlement at the node is the node's layer-wise settlement (over a
+    // pile field's block, the summation under the block's tips).
     double GetCondFoundationSettlement() override { return FNode.Settlement; }
     TRef<IHcData> GetHcData() override { return MakeCounted<THcData>(FNode.Hc, static_cast<int32_t>(FNode.Condition)); }
     int32_t GetLayerCount() override { return static_cast<int32_t>(FNode.Layers.size()); }
