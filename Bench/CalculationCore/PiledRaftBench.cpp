@@ -3,7 +3,8 @@
 // pressure and two cores, and a regular field of 20 x 20 = 400 bored piles
 // (0.6 m, 14 m long, 3 x 2 m apart) with the soil (piles and raft sharing
 // the load, the pile tips loading the soil), on a rigid, a flexible and a
-// finite-element raft. Goal: the whole calculation under 1.5 s on 8 cores.
+// finite-element raft; and the same raft on the conditional foundation of
+// its piles. Goal: the whole calculation under 1.5 s on 8 cores.
 #include "Bench/Common/BenchRaft.h"
 #include "Family/Interfaces/TaluvoCore/Results.h"
 #include "Family/TaluvoCore/Unit_Project.h"
@@ -82,25 +83,27 @@ void AddRaft(IModel* model)
     piles->GetJetSoil(0)->SetE(30e9);
 }
 
-TRef<TTaluvoProject> MakeProject(TPlateType type, int32_t elements)
+TRef<TTaluvoProject> MakeProject(TPlateType type, int32_t elements, TPileCalcMethod method)
 {
     auto p = MakeCounted<TTaluvoProject>();
     TRef<ISettings> settings = p->GetSettings();
     settings->GetPlate()->SetPlateType(type);
     settings->GetMesh()->SetMethod(TMeshMethod::mmApproxCountByPolygon);
     settings->GetMesh()->SetApproxCount(elements);
-    settings->GetModel()->SetPileCalcMethod(TPileCalcMethod::pcmPile);
+    settings->GetModel()->SetPileCalcMethod(method);
     AddGeology(p->GetModel().get());
     AddRaft(p->GetModel().get());
     return p;
 }
 
 // The raft (range 0: 0 rigid, 1 flexible, 2 finite-element) with the
-// element count of range 1 and the thread count of range 2 (0: all cores).
+// element count of range 1, the thread count of range 2 (0: all cores) and
+// the pile method of range 3 (its ordinal).
 void BM_PiledRaftCalculation(benchmark::State& state)
 {
     const TPlateType types[3] = {TPlateType::ptRigid, TPlateType::ptFlexible, TPlateType::ptFiniteElement};
-    TRef<TTaluvoProject> project = MakeProject(types[state.range(0)], static_cast<int32_t>(state.range(1)));
+    TRef<TTaluvoProject> project = MakeProject(types[state.range(0)], static_cast<int32_t>(state.range(1)),
+                                               static_cast<TPileCalcMethod>(state.range(3)));
     project->GetCalculatorObject()->SetThreadCount(static_cast<int32_t>(state.range(2)));
     TRef<ICalculator> calculator = project->GetCalculator();
     for (auto _ : state) {
@@ -127,7 +130,12 @@ void BM_PiledRaftCalculation(benchmark::State& state)
     state.counters["status"] = results->GetStatus();
 }
 BENCHMARK(BM_PiledRaftCalculation)
-    ->ArgsProduct({{0, 1, 2}, {400, 2000}, {0}})
+    ->ArgsProduct({{0, 1, 2}, {400, 2000}, {0}, {static_cast<int64_t>(TPileCalcMethod::pcmPile)}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_PiledRaftCalculation)
+    ->ArgsProduct({{0, 1, 2}, {2000}, {0}, {static_cast<int64_t>(TPileCalcMethod::pcmConditionalFoundation)}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

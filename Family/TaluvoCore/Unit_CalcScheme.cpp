@@ -243,6 +243,7 @@ private:
     std::vector<TPlateLoads> FLoads;        // per scheme plate
     std::vector<QString> FAreaLoadNames, FLineLoadNames, FPointLoadNames;
     std::vector<TC::TSoilValueError> FSoilErrors; // reported already
+    std::vector<TC::TPoint2> FPilePoints;         // nodes the meshes must have ("Новые узлы для свай")
 };
 
 // ------------------------------------------------ plates
@@ -452,8 +453,8 @@ void TSchemeBuilder::ReadLineLoads()
         FLoads[static_cast<size_t>(plate)].Lines.push_back(FScheme.Loads.Lines.back());
         if (FScheme.PlateType == TPlateType::ptFlexible)
             FWarnings << QStringLiteral("Линейная нагрузка %1 стоит на гибкой плите: осадка под линией ее приложения "
-                                    "зависит от шага по глубине.")
-                         .arg(name);
+                                        "зависит от шага по глубине.")
+                             .arg(name);
         if (changesMesh)
             FLoads[static_cast<size_t>(plate)].Constraints.push_back({ends, false});
     }
@@ -487,8 +488,8 @@ void TSchemeBuilder::ReadPointLoads()
         FLoads[static_cast<size_t>(plate)].PointMoments.emplace_back(Finite(mx) ? mx : 0, Finite(my) ? my : 0);
         if (FScheme.PlateType == TPlateType::ptFlexible)
             FWarnings << QStringLiteral("Сосредоточенная нагрузка %1 стоит на гибкой плите: осадка под точкой ее "
-                                    "приложения зависит от шага по глубине.")
-                         .arg(name);
+                                        "приложения зависит от шага по глубине.")
+                             .arg(name);
     }
 }
 
@@ -504,6 +505,7 @@ TC::TMeshStatus TSchemeBuilder::MeshPlate(size_t plate, double sideSize, int32_t
         input.Constraints = FLoads[plate].Constraints;
         input.SideSize = sideSize;
         input.ApproxCount = count;
+        input.Points = FPilePoints;
         TC::TMesh piece;
         const TC::TMeshStatus status = TC::MeshPlate(input, piece);
         if (status != TC::TMeshStatus::msOk)
@@ -536,6 +538,8 @@ void TSchemeBuilder::ReportMeshError(TC::TMeshStatus status, size_t plate)
 void TSchemeBuilder::Mesh()
 {
     TRef<ISettingsMesh> settings = FSettings->GetMesh();
+    if (settings->GetIsNewNodesForPiles())
+        FPilePoints = PilePositions(FModel, FSettings);
     const TMeshMethod method = settings->GetMethod();
     double side = method == TMeshMethod::mmSideSize ? settings->GetSideSize() : 0;
     const int32_t count = method == TMeshMethod::mmSideSize ? 0 : settings->GetApproxCount();
@@ -723,14 +727,19 @@ void TSchemeBuilder::Validate()
             break;
         case TC::TInputIssue::iiNode: {
             const TC::TCalcNode& node = FScheme.Nodes[i];
-            if (!std::exchange(nodeReported[static_cast<size_t>(node.Foundation)], 1))
+            size_t plate = 0; // the node's (its foundation may be a pile field's block)
+            while (plate + 1 < FScheme.Plates.size() && FScheme.Plates[plate + 1].FirstNode <= i)
+                ++plate;
+            if (!std::exchange(nodeReported[plate], 1))
                 FErrors << QStringLiteral("Плита %1: в узле сетки (X = %2, Y = %3) грунтовая колонка не строится.")
-                               .arg(FScheme.Plates[static_cast<size_t>(node.Foundation)].Caption, Number(node.X),
-                                    Number(node.Y));
+                               .arg(FScheme.Plates[plate].Caption, Number(node.X), Number(node.Y));
             break;
         }
         case TC::TInputIssue::iiFoundation:
-            FErrors << QStringLiteral("Плита %1: параметры расчета заданы некорректно.").arg(FScheme.Plates[i].Caption);
+            // A pile field's block takes its plate's parameters: named with the plate.
+            if (i < FScheme.Plates.size())
+                FErrors
+                    << QStringLiteral("Плита %1: параметры расчета заданы некорректно.").arg(FScheme.Plates[i].Caption);
             break;
         case TC::TInputIssue::iiMeshLoad:
         case TC::TInputIssue::iiCellLoad:

@@ -83,9 +83,9 @@ struct TCalcScheme
     // and finite-element plates they load the soil.
     TaluvoCalc::TLoadSet FreeLoads;
     TPlateType PlateType = TPlateType::ptFlexible;
-    double Tolerance = 2e-4;        // m: ConvergDF; not positive or NaN: 0.2 mm
-    bool IsForbiddenSgSpGap = false; // springs pull as well as push
-    std::vector<TaluvoCalc::TFoundation> Foundations; // foundation i is plate i
+    double Tolerance = 2e-4;                          // m: ConvergDF; not positive or NaN: 0.2 mm
+    bool IsForbiddenSgSpGap = false;                  // springs pull as well as push
+    std::vector<TaluvoCalc::TFoundation> Foundations; // foundation i is plate i, then the pile blocks
     std::vector<TCalcPlate> Plates;
     // One node and one soil column per mesh node, plate after plate.
     std::vector<TaluvoCalc::TCalcNode> Nodes;

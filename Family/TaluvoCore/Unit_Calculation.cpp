@@ -255,8 +255,8 @@ TPlateSummaryValues Summarise(const TCalcPlate& plate, const TAreaValues& area)
         for (const int32_t node : t)
             share[node] += TriangleArea(mesh.Nodes[t[0]], mesh.Nodes[t[1]], mesh.Nodes[t[2]]) / 3;
     constexpr double inf = std::numeric_limits<double>::infinity();
-    TPlateSummaryValues v{inf, -inf, 0,   inf,         -inf,     0,        0,        inf,
-                          -inf, 0,    0, inf, -inf, 0, plate.Force, plate.Mx, plate.My, plate.Area};
+    TPlateSummaryValues v{inf, -inf, 0,   inf,  -inf, 0,           0,        inf,      -inf,
+                          0,   0,    inf, -inf, 0,    plate.Force, plate.Mx, plate.My, plate.Area};
     double weight = 0;
     for (size_t j = 0; j < mesh.Nodes.size(); ++j) {
         const double p = area.Pressure[j], s = area.SoilSettlement[j], w = area.PlateSettlement[j];
@@ -382,6 +382,41 @@ void FillPiles(const TCalcScheme& scheme, const TPileForces& forces, const std::
     }
 }
 
+// The columns of the conditional foundations, after the piles: each
+// carries its node's contact pressure over its share of the field's area
+// and shortens by N l / (E A); it is no spring (no stiffness), and the
+// punching of the tips is inside the summation at their level (absent
+// here). The nodes over the blocks show the shortening of the shafts under
+// them.
+void FillFoundationPiles(const TCalcScheme& scheme, const TPlateNodeValues& plate, TIterationValues& values)
+{
+    const TPileScheme& fields = scheme.Fields;
+    if (values.Piles.size() != fields.Piles.size())
+        return;
+    for (const TCalcPile& pile : fields.FoundationPiles) {
+        TPileValues v;
+        v.Stiffness = NaN;
+        v.Force = plate.Pressure[pile.Node] * pile.CellArea;
+        v.Settlement = plate.Settlement[pile.Node];
+        v.Compression = v.Force * pile.Length / pile.EA;
+        v.Punching = NaN;
+        values.Piles.push_back(v);
+    }
+    if (fields.LoadLevel.empty())
+        return;
+    for (size_t p = 0; p < scheme.Plates.size(); ++p) {
+        TAreaValues& area = values.Areas[p];
+        const size_t first = scheme.Plates[p].FirstNode, n = area.Pressure.size();
+        for (size_t j = 0; j < n; ++j) {
+            if (std::isnan(fields.LoadLevel[first + j]))
+                continue;
+            area.Punching.resize(n, NaN);
+            area.Compression.resize(n, NaN);
+            area.Compression[j] = fields.Compliance[first + j] * plate.Pressure[first + j];
+        }
+    }
+}
+
 // The stresses in the columns and between them at the nodes of the jet
 // fields of the effective modulus: the stress of all loads at the top of
 // the columns (or at the base, when the columns start above it) shared in
@@ -445,6 +480,8 @@ TIterationValues StateValues(const TCalcScheme& scheme, const TC::TNodeSolver& l
     }
     if (piles)
         FillPiles(scheme, *piles, nearest, values);
+    if (plateValues)
+        FillFoundationPiles(scheme, *plateValues, values);
     FillJetStresses(scheme, loads, values);
     return values;
 }
@@ -503,8 +540,11 @@ TCalcOutcome Assemble(const TCalcScheme& scheme, TCalcMonitor& monitor, std::sha
         data->PlateResistance.push_back(PlateResistance(area));
         done->fetch_add(1);
     }
+    const TPileScheme& fields = scheme.Fields;
     for (size_t i = 0; i < values.Piles.size(); ++i) {
-        const TCalcPile& pile = scheme.Fields.Piles[i];
+        // The piles, then the columns of the conditional foundations.
+        const TCalcPile& pile =
+            i < fields.Piles.size() ? fields.Piles[i] : fields.FoundationPiles[i - fields.Piles.size()];
         TPileResult r;
         static_cast<TPileValues&>(r) = values.Piles[i];
         r.IsJet = pile.IsJet;
@@ -560,7 +600,7 @@ TCalcOutcome Failed(const QString& text)
 // The plates on springs; finite lists those of finite stiffness (nil for
 // the others).
 std::vector<std::unique_ptr<TC::TPlateOnSprings>> MakePlates(const TCalcScheme& scheme,
-                                                            std::vector<const TC::TFinitePlate*>& finite)
+                                                             std::vector<const TC::TFinitePlate*>& finite)
 {
     std::vector<std::unique_ptr<TC::TPlateOnSprings>> plates;
     for (const TCalcPlate& plate : scheme.Plates) {
@@ -602,6 +642,8 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
         piles.Nodes.push_back(pile.Node);
     input.Piles = &piles;
     input.IsSoilBearing = scheme.Fields.IsSoilBearing;
+    input.LoadLevel = scheme.Fields.LoadLevel;
+    input.Compliance = scheme.Fields.Compliance;
     for (size_t p = 0; p < scheme.Plates.size(); ++p) {
         const TCalcPlate& plate = scheme.Plates[p];
         input.Plates.push_back({&plate.Mesh, plate.Level, plate.FirstNode, plates[p].get(),
@@ -614,8 +656,7 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
     control.BeginSolve = [&](int32_t iteration) {
         const double base = solveShare * (1 - std::ldexp(1.0, 1 - iteration));
         return monitor.BeginStage(QStringLiteral("Итерация %1: осадка в узлах сетки").arg(iteration), base,
-                                  solveShare * std::ldexp(1.0, -iteration),
-                                  static_cast<int64_t>(scheme.Nodes.size()));
+                                  solveShare * std::ldexp(1.0, -iteration), static_cast<int64_t>(scheme.Nodes.size()));
     };
     // Kept iterations: each one's values as it ends; the last one's are the
     // results' own.
@@ -638,7 +679,8 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
                                      "(плита отрывается от основания): расчет не выполнен.")
                           .arg(failedPlate()));
     case TC::TIterationStatus::isInvalidPlate:
-        return Failed(QStringLiteral("Плита %1: жесткость плиты не определена: расчет не выполнен.").arg(failedPlate()));
+        return Failed(
+            QStringLiteral("Плита %1: жесткость плиты не определена: расчет не выполнен.").arg(failedPlate()));
     case TC::TIterationStatus::isConverged:
     case TC::TIterationStatus::isIterationLimit:
         break;
@@ -677,7 +719,8 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
 
 TCalcOutcome RunCalculation(const TCalcScheme& scheme, TCalcMonitor& monitor)
 {
-    if (scheme.PlateType == TPlateType::ptFlexible && scheme.Fields.Piles.empty() && scheme.Fields.IsSoilBearing)
+    if (scheme.PlateType == TPlateType::ptFlexible && scheme.Fields.Piles.empty() &&
+        scheme.Fields.FoundationPiles.empty() && scheme.Fields.IsSoilBearing)
         return RunFlexible(scheme, monitor);
     return RunIterative(scheme, monitor);
 }

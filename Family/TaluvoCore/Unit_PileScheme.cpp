@@ -33,18 +33,24 @@ std::vector<TC::TPoint2> ReadPoints(IKVPointList* points)
 class TFieldReader
 {
 public:
-    TFieldReader(TCalcScheme& scheme, TSchemeMessages& messages)
-        : FScheme(scheme), FErrors(messages.Errors), FWarnings(messages.Warnings),
+    TFieldReader(IModel* model, TCalcScheme& scheme, TSchemeMessages& messages)
+        : FModel(model), FScheme(scheme), FErrors(messages.Errors), FWarnings(messages.Warnings),
           FProjectSoils(scheme.SoilModel->Soils.size())
     {
     }
 
     void Read(IJetField* field, int32_t index, bool isJet, int32_t method);
+    void BuildConditionalFoundations(bool isSzgammaAtExcavation);
 
 private:
     QString Name(IJetField* field, bool isJet) const
     {
         return (isJet ? QStringLiteral("Поле Jet %1") : QStringLiteral("Поле свай %1")).arg(QuotedCaption(field));
+    }
+    QString Name(const TCalcFieldZone& zone) const
+    {
+        TRef<IJetFieldList> list = zone.IsJet ? FModel->GetJetFields() : FModel->GetPileFields();
+        return Name(list->GetItem(zone.Field).get(), zone.IsJet);
     }
     bool ReadZone(IJetField* field, bool isJet, TCalcFieldZone& zone);
     void ReadPiles(IJetField* field, const TCalcFieldZone& zone, bool isJet, int32_t method);
@@ -54,13 +60,14 @@ private:
     size_t NearestNode(size_t plate, TC::TPoint2 p) const;
     TSoilModel& Soils();
 
+    IModel* FModel;
     TCalcScheme& FScheme;
     QStringList& FErrors;
     QStringList& FWarnings;
     size_t FProjectSoils;
-    std::shared_ptr<TSoilModel> FSoils;       // the scheme's copy, once a field reinforces a soil
-    std::map<int32_t, int32_t> FReinforced;   // the current field's: project soil -> reinforced soil
-    std::map<int32_t, bool> FReportedSoils;   // the current field's soils without an effective modulus
+    std::shared_ptr<TSoilModel> FSoils;     // the scheme's copy, once a field reinforces a soil
+    std::map<int32_t, int32_t> FReinforced; // the current field's: project soil -> reinforced soil
+    std::map<int32_t, bool> FReportedSoils; // the current field's soils without an effective modulus
 };
 
 TSoilModel& TFieldReader::Soils()
@@ -193,7 +200,14 @@ void TFieldReader::ReadPiles(IJetField* field, const TCalcFieldZone& zone, bool 
         pile.Side = isSquare ? size : NaN;
         pile.Length = tip - top;
         pile.EA = e * pile.SectionArea;
-        const TC::TGroupPile member{p, {pile.Length, pile.D, pile.EA}, TC::PileSoilOfColumn(column, soils.Soils, top, tip),
+        if (method == MethodConditionalFoundation) {
+            pile.CellArea = cellArea;
+            FScheme.Fields.FoundationPiles.push_back(pile);
+            continue;
+        }
+        const TC::TGroupPile member{p,
+                                    {pile.Length, pile.D, pile.EA},
+                                    TC::PileSoilOfColumn(column, soils.Soils, top, tip),
                                     static_cast<int32_t>(FScheme.Fields.Zones.size())};
         const TC::TSinglePile single = TC::SinglePileStiffness(member.Shaft, member.Soil);
         if (!std::isfinite(single.Stiffness)) {
@@ -274,6 +288,7 @@ void TFieldReader::Read(IJetField* field, int32_t index, bool isJet, int32_t met
     TCalcFieldZone zone;
     zone.Field = index;
     zone.IsEffectiveModulus = method == MethodEffectiveModulus;
+    zone.IsConditionalFoundation = method == MethodConditionalFoundation;
     if (!ReadZone(field, isJet, zone) || zone.Columns.empty())
         return;
     if (method == MethodEffectiveModulus)
@@ -281,6 +296,70 @@ void TFieldReader::Read(IJetField* field, int32_t index, bool isJet, int32_t met
     else
         ReadPiles(field, zone, isJet, method);
     FScheme.Fields.Zones.push_back(std::move(zone));
+}
+
+// The plate nodes inside the contour of a conditional foundation stand on
+// it: their base goes down to the tips, their foundation is the block's
+// (one per plate and field), their pressure acts there and their shafts
+// shorten under it.
+void TFieldReader::BuildConditionalFoundations(bool isSzgammaAtExcavation)
+{
+    TPileScheme& fields = FScheme.Fields;
+    if (fields.FoundationPiles.empty())
+        return;
+    const size_t nodeCount = FScheme.Nodes.size();
+    fields.LoadLevel.assign(nodeCount, NaN);
+    fields.Compliance.assign(nodeCount, 0.0);
+    for (const TCalcFieldZone& zone : fields.Zones) {
+        if (!zone.IsConditionalFoundation)
+            continue;
+        std::vector<const TCalcPile*> piles;
+        for (const TCalcPile& pile : fields.FoundationPiles)
+            if (pile.IsJet == zone.IsJet && pile.Field == zone.Field)
+                piles.push_back(&pile);
+        if (piles.empty())
+            continue;
+        // The nodes the columns stand on are on the block even when the
+        // contour passes between them and their columns.
+        std::vector<char> standing(nodeCount, 0);
+        for (const TCalcPile* pile : piles)
+            standing[pile->Node] = 1;
+        const double tips = zone.BottomLevel;
+        for (size_t p = 0; p < FScheme.Plates.size(); ++p) {
+            const TCalcPlate& plate = FScheme.Plates[p];
+            int32_t foundation = -1;
+            for (size_t i = plate.FirstNode; i < plate.FirstNode + plate.Mesh.Nodes.size(); ++i) {
+                TC::TCalcNode& node = FScheme.Nodes[i];
+                if (!standing[i] && !zone.Contains(node.X, node.Y))
+                    continue;
+                if (!(tips < plate.Level)) {
+                    FErrors << QStringLiteral("%1: острия колонн (отметка %2 м) не ниже подошвы плиты %3 (отметка "
+                                              "%4 м): условный фундамент не строится.")
+                                   .arg(Name(zone), Number(tips), plate.Caption, Number(plate.Level));
+                    break;
+                }
+                if (!(tips < node.BaseZ))
+                    continue; // on a deeper field's block already
+                if (foundation < 0) {
+                    TC::TFoundation block = FScheme.Foundations[p];
+                    block.Params.Width = TC::OutlineWidth(zone.Contour);
+                    block.Params.ReliefLevel = plate.Level;
+                    block.Level = isSzgammaAtExcavation ? plate.Level : tips;
+                    foundation = static_cast<int32_t>(FScheme.Foundations.size());
+                    FScheme.Foundations.push_back(std::move(block));
+                }
+                const TCalcPile* nearest = piles.front();
+                for (const TCalcPile* pile : piles)
+                    if (std::hypot(pile->Position.X - node.X, pile->Position.Y - node.Y) <
+                        std::hypot(nearest->Position.X - node.X, nearest->Position.Y - node.Y))
+                        nearest = pile;
+                node.BaseZ = tips;
+                node.Foundation = foundation;
+                fields.LoadLevel[i] = tips;
+                fields.Compliance[i] = nearest->CellArea * nearest->Length / nearest->EA;
+            }
+        }
+    }
 }
 
 TC::TPileStiffnessRule StiffnessRule(TPileStiffnessMethod method)
@@ -332,8 +411,6 @@ void CheckFieldMethods(IModel* model, ISettings* settings, QStringList& errors)
     const auto pileMethod = static_cast<int32_t>(methods->GetPileCalcMethod());
     const bool hasJets = jets->GetCount() > 0, hasPiles = piles->GetCount() > 0;
     const auto refuse = [&](bool present, int32_t method, const QString& what) {
-        if (present && method == MethodConditionalFoundation)
-            errors << QStringLiteral("%1 «%2» в этой версии расчета не поддерживается.").arg(what, FieldMethodText(method));
         if (present && (method < MethodEffectiveModulus || method > MethodPile))
             errors << QStringLiteral("%1 задана некорректно.").arg(what);
     };
@@ -352,6 +429,24 @@ void CheckFieldMethods(IModel* model, ISettings* settings, QStringList& errors)
                                  "выберите «Новые узлы» или «Упрощенный».");
 }
 
+std::vector<TC::TPoint2> PilePositions(IModel* model, ISettings* settings)
+{
+    std::vector<TC::TPoint2> positions;
+    TRef<ISettingsModel> methods = settings->GetModel();
+    const auto add = [&](IJetFieldList* fields, int32_t method) {
+        if (method == MethodEffectiveModulus)
+            return;
+        for (int32_t i = 0; i < fields->GetCount(); ++i)
+            if (TRef<IKVPointList> columns = QueryRef<IKVPointList>(fields->GetItem(i)->GetPileGroupData())) {
+                const std::vector<TC::TPoint2> points = ReadPoints(columns.get());
+                positions.insert(positions.end(), points.begin(), points.end());
+            }
+    };
+    add(model->GetJetFields().get(), static_cast<int32_t>(methods->GetJetCalcMethod()));
+    add(model->GetPileFields().get(), static_cast<int32_t>(methods->GetPileCalcMethod()));
+    return positions;
+}
+
 void ReadFieldScheme(IModel* model, ISettings* settings, TCalcScheme& scheme, TSchemeMessages& messages)
 {
     TRef<IJetFieldList> jets = model->GetJetFields(), piles = model->GetPileFields();
@@ -366,11 +461,12 @@ void ReadFieldScheme(IModel* model, ISettings* settings, TCalcScheme& scheme, TS
     const TPileStiffnessMethod stiffness = settings->GetCalc()->GetPileStiffnessMethod();
     scheme.Fields.Rule = StiffnessRule(stiffness);
     scheme.Fields.IsSoilBearing = !jetsStand && !pilesStand;
-    TFieldReader reader(scheme, messages);
+    TFieldReader reader(model, scheme, messages);
     for (int32_t i = 0; i < jets->GetCount(); ++i)
         reader.Read(jets->GetItem(i).get(), i, true, jetMethod);
     for (int32_t i = 0; i < piles->GetCount(); ++i)
         reader.Read(piles->GetItem(i).get(), i, false, pileMethod);
+    reader.BuildConditionalFoundations(settings->GetSoil()->GetIsFixSzgammaForCF());
     if (scheme.Fields.IsSoilBearing)
         return;
     // On piles alone, a plate without piles would stand on nothing.

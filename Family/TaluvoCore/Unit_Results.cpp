@@ -89,7 +89,8 @@ public:
     TLayerwiseNode(TDataRef data, const TaluvoCalc::TSummationResult& node) : FData(std::move(data)), FNode(node) {}
     double GetSettlement() override { return FNode.Settlement; }
     // Without piles the conditional foundation is the plate itself: its
-    // settlement at the node is the node's layer-wise settlement.
+    // settlement at the node is the node's layer-wise settlement (over a
+    // pile field's block, the summation under the block's tips).
     double GetCondFoundationSettlement() override { return FNode.Settlement; }
     TRef<IHcData> GetHcData() override { return MakeCounted<THcData>(FNode.Hc, static_cast<int32_t>(FNode.Condition)); }
     int32_t GetLayerCount() override { return static_cast<int32_t>(FNode.Layers.size()); }
@@ -383,8 +384,7 @@ std::shared_ptr<const TFieldArrays> TResultsData::NodeField(int32_t iteration, i
     using namespace ResultKind;
     const bool computed = kind == Pressure || kind == SoilPressure || kind == Settlement || kind == PlateSettlement ||
                           kind == Sef || kind == CoSR || kind == DesignResistance || kind == RotationX ||
-                          kind == RotationY || kind == Sp || kind == Sc || kind == JetStress ||
-                          kind == SoilBetweenJets;
+                          kind == RotationY || kind == Sp || kind == Sc || kind == JetStress || kind == SoilBetweenJets;
     if (!computed || iteration < 0 || iteration >= IterationCount())
         return nullptr;
     std::lock_guard lock(FMutex);
@@ -550,6 +550,10 @@ std::shared_ptr<const TResultsData::TPileArrays> TResultsData::PileField(int32_t
             field->Sides.push_back(pile.Side);
             field->Values.push_back(PileValue(PileValues(iteration, p), kind));
         }
+        // A value no pile has (the stiffness of a conditional foundation's
+        // columns): no data.
+        if (std::none_of(field->Values.begin(), field->Values.end(), [](double v) { return std::isfinite(v); }))
+            field.reset();
         it = FPileFields.emplace(std::pair{iteration, kind}, std::move(field)).first;
     }
     return it->second;
@@ -625,9 +629,8 @@ TRef<IPlateResult> TResults::GetPlateResult(int32_t index)
     const TDataRef data = Data();
     CheckedAt(data->Summaries, index);
     const auto i = static_cast<size_t>(index);
-    return MakeCounted<TPlateResult>(data, index,
-                                     i < data->PlateResistance.size() ? data->PlateResistance[i]
-                                                                      : TaluvoCalc::TDesignResistance{});
+    return MakeCounted<TPlateResult>(
+        data, index, i < data->PlateResistance.size() ? data->PlateResistance[i] : TaluvoCalc::TDesignResistance{});
 }
 
 int32_t TResults::GetJetFieldResultCount() { return static_cast<int32_t>(Data()->JetFields.size()); }
@@ -684,7 +687,7 @@ bool TResults::FindNodeAtPoint(int32_t& areaIndex, int32_t& plateIndex, double x
     const TAreaResult& area = data->Areas[static_cast<size_t>(areaIndex)];
     const auto j = static_cast<size_t>(nodeIndex);
     plateIndex = area.PlateIndex;
-    if (j < area.Punching.size() && std::isfinite(area.Punching[j]))
+    if (j < area.Compression.size() && std::isfinite(area.Compression[j]))
         soilNode = MakeCounted<TPileNode>(data, area.Summations[j], area.Punching[j], area.Compression[j]);
     else
         soilNode = MakeCounted<TLayerwiseNode>(data, area.Summations[j]);

@@ -51,7 +51,9 @@ struct TAreaValues
     std::vector<double> RotationX, RotationY;
     // Per node inside a pile field (NaN elsewhere; empty without piles):
     // the settlement of the nearest pile from the punching of its tip and
-    // from the compression of its shaft (m).
+    // from the compression of its shaft (m). Over a conditional foundation:
+    // the shortening of the shaft under the node, the punching NaN (it is
+    // inside the summation at the tips).
     std::vector<double> Punching, Compression;
     // Per node inside a jet-grouting field (NaN elsewhere; empty without
     // such fields): the stress in the columns and in the soil between
@@ -92,7 +94,8 @@ struct TPlateSummaryValues
 // A pile (or a jet-grouting column taken as a pile) and its results. Its
 // settlement is that of the plate at its node: the compression of its
 // shaft, N l / (E A), and the rest, the punching of its tip into the soil
-// (with its group's share).
+// (with its group's share). A column of a conditional foundation has no
+// stiffness nor punching of its own (NaN).
 struct TPileValues
 {
     double Stiffness = 0, Settlement = 0, Force = 0, Compression = 0, Punching = 0;

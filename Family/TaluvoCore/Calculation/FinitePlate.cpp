@@ -255,7 +255,8 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
                                                                                    static_cast<Eigen::Index>(i));
                      e; ++e)
                     if (static_cast<size_t>(e.col()) != i)
-                        o += e.value() * (p[static_cast<size_t>(e.col())] - soil.Pressure[static_cast<size_t>(e.col())]);
+                        o +=
+                            e.value() * (p[static_cast<size_t>(e.col())] - soil.Pressure[static_cast<size_t>(e.col())]);
                 rest[i] = o;
                 forces[i] = FAreas[i] / diagonal[i] * o;
             }

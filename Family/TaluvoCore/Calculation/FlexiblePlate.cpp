@@ -35,10 +35,11 @@ TPlateSolveStatus TFlexiblePlate::Solve(std::span<const double> k, bool, std::sp
         double best = std::numeric_limits<double>::infinity();
         for (size_t j = 0; j < n; ++j)
             if (contact[j])
-                best = std::min(best, std::hypot(FMesh.Nodes[j].X - FMesh.Nodes[i].X, FMesh.Nodes[j].Y - FMesh.Nodes[i].Y));
+                best = std::min(best,
+                                std::hypot(FMesh.Nodes[j].X - FMesh.Nodes[i].X, FMesh.Nodes[j].Y - FMesh.Nodes[i].Y));
         for (size_t j = 0; j < n; ++j)
-            if (contact[j] &&
-                std::hypot(FMesh.Nodes[j].X - FMesh.Nodes[i].X, FMesh.Nodes[j].Y - FMesh.Nodes[i].Y) <= best * (1 + 1e-9))
+            if (contact[j] && std::hypot(FMesh.Nodes[j].X - FMesh.Nodes[i].X, FMesh.Nodes[j].Y - FMesh.Nodes[i].Y) <=
+                                  best * (1 + 1e-9))
                 carriers[i].push_back(j);
         for (const size_t j : carriers[i])
             load[j] += load[i] / static_cast<double>(carriers[i].size());

@@ -69,7 +69,8 @@ void TLayerwiseSummation::Run(const TSoilColumn& column, std::span<const TSoil> 
     FOverburden.Build(column, soils);
     FBaseDepth = column.MouthZ - baseZ;
     FStart = std::max(0.0, -FBaseDepth); // a base above the surface: the soil starts lower
-    FSzg0 = FOverburden.Szg(std::max(FBaseDepth, 0.0));
+    const double reliefDepth = std::isnan(params.ReliefLevel) ? FBaseDepth : column.MouthZ - params.ReliefLevel;
+    FSzg0 = FOverburden.Szg(std::max(reliefDepth, 0.0));
     BuildSublayers();
 
     THcCondition condition = params.FixedHcCondition;

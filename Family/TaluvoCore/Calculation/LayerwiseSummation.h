@@ -80,6 +80,11 @@ struct TSummationParams
     double MaxDepth = 150;        // m below the base: where the search stops
     double FixedHc = NaN;         // m; set: Hc is this, with FixedHcCondition
     THcCondition FixedHcCondition = THcCondition::hccManual;
+    // The absolute level whose sigma_zg is the excavation's sigma_zg,0 (the
+    // relief's pressure); NaN: the node's base. A base below the bottom of
+    // the excavation (a conditional foundation at the tips of its piles)
+    // is relieved by the soil dug out above that bottom only.
+    double ReliefLevel = NaN;
 
     // The codes' values: SP 22 as above; SNiP k = 0.2, soft-soil k = 0.1,
     // weak soil E < 5 MPa, no minimum depth, no stiff-soil rule.
@@ -117,7 +122,7 @@ struct TSummationResult
     double Hc = 0;         // m below the base
     THcCondition Condition = THcCondition::hccNone;
     double ConditionK = 0;               // k of the k sigma_zg line the layer table shows
-    double Szg0 = 0;                     // sigma_zg at the base level
+    double Szg0 = 0;                     // sigma_zg,0: at the base level (or ReliefLevel)
     bool IsHcAtSearchLimit = false;      // no condition met above MaxDepth
     bool IsHcBelowExplored = false;      // Hc deeper than the boreholes reach
     std::vector<TSummationLayer> Layers; // down to Hc; empty when not stored

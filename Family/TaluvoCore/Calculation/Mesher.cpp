@@ -89,6 +89,36 @@ std::vector<std::vector<TPoint2>> ShiftedRings(const std::vector<std::vector<TPo
     return out;
 }
 
+// The points inside the rings or on their edges, shifted by origin like them.
+std::vector<TPoint2> PointsOnPlate(const std::vector<TPoint2>& points, const std::vector<std::vector<TPoint2>>& rings,
+                                   TPoint2 origin)
+{
+    double extent = 0;
+    for (const auto& ring : rings)
+        for (const TPoint2 p : ring)
+            extent = std::max({extent, std::fabs(p.X), std::fabs(p.Y)});
+    const double tolerance = 1e-9 * std::max(extent, 1.0);
+    const auto onEdge = [&](TPoint2 p) {
+        for (const auto& ring : rings)
+            for (size_t i = 0; i < ring.size(); ++i) {
+                const TPoint2 a = ring[i], b = ring[(i + 1) % ring.size()];
+                const double ex = b.X - a.X, ey = b.Y - a.Y, length2 = ex * ex + ey * ey;
+                const double t =
+                    length2 > 0 ? std::clamp(((p.X - a.X) * ex + (p.Y - a.Y) * ey) / length2, 0.0, 1.0) : 0.0;
+                if (std::hypot(p.X - a.X - t * ex, p.Y - a.Y - t * ey) <= tolerance)
+                    return true;
+            }
+        return false;
+    };
+    std::vector<TPoint2> kept;
+    for (const TPoint2 point : points) {
+        const TPoint2 p = Shift(point, origin);
+        if (MesherDetail::InsideRings(rings, p) || onEdge(p))
+            kept.push_back(p);
+    }
+    return kept;
+}
+
 // The side of an equilateral triangle of the area per element.
 double SideForCount(double area, double count) { return std::sqrt(4 * area / (std::sqrt(3.0) * count)); }
 
@@ -156,12 +186,13 @@ TMeshStatus MeshPlate(const TMeshInput& input, TMesh& mesh)
     const TPoint2 origin = input.Rings[0][0];
     const auto rings = ShiftedRings(input.Rings, origin);
     const auto segments = ClippedConstraints(input.Constraints, rings, origin);
-    MesherDetail::ConstrainedMesh(rings, segments, side, mesh);
+    const auto points = PointsOnPlate(input.Points, rings, origin);
+    MesherDetail::ConstrainedMesh(rings, segments, points, side, mesh);
     if (!bySide && !mesh.Triangles.empty()) {
         // The count goes with 1 / side^2: one correction lands near the aim.
         side *= std::sqrt(static_cast<double>(mesh.Triangles.size()) / input.ApproxCount);
         if (!IsTooFine(area, side))
-            MesherDetail::ConstrainedMesh(rings, segments, side, mesh);
+            MesherDetail::ConstrainedMesh(rings, segments, points, side, mesh);
     }
     for (TPoint2& p : mesh.Nodes)
         p = {p.X + origin.X, p.Y + origin.Y};

@@ -34,6 +34,9 @@ struct TMeshInput
     double SideSize = 0;
     // The number of triangles to aim at when SideSize is not given.
     int32_t ApproxCount = 100;
+    // Points the mesh must have as nodes (the piles under the plate); those
+    // outside the plate are left out.
+    std::vector<TPoint2> Points{};
 };
 
 // Nodes and counter-clockwise triangles; every node belongs to a triangle.

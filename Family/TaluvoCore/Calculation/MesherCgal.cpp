@@ -87,10 +87,13 @@ void CollectDomainFaces(const Cdt& cdt, TMesh& mesh)
 } // namespace
 
 void MesherDetail::ConstrainedMesh(const std::vector<std::vector<TPoint2>>& rings,
-                                   const std::vector<TSegment>& segments, double sideSize, TMesh& mesh)
+                                   const std::vector<TSegment>& segments, const std::vector<TPoint2>& points,
+                                   double sideSize, TMesh& mesh)
 {
     Cdt cdt;
     InsertConstraints(cdt, rings, segments);
+    for (const TPoint2 p : points)
+        cdt.insert(ToCgal(p));
     MarkDomain(cdt, rings);
     Mesher mesher(cdt, Criteria(0.125, sideSize));
     mesher.init(true);

@@ -12,10 +12,10 @@ using TSegment = std::array<TPoint2, 2>;
 bool InsideRings(const std::vector<std::vector<TPoint2>>& rings, TPoint2 p);
 
 // Constrained Delaunay mesh of the rings (their edges and the segments kept
-// as edges, every segment inside the rings) with edges no longer than
-// sideSize; faces inside the rings only. Coordinates should be near the
-// origin.
+// as edges, every segment inside the rings, every point a node) with edges
+// no longer than sideSize; faces inside the rings only. Coordinates should
+// be near the origin.
 void ConstrainedMesh(const std::vector<std::vector<TPoint2>>& rings, const std::vector<TSegment>& segments,
-                     double sideSize, TMesh& mesh);
+                     const std::vector<TPoint2>& points, double sideSize, TMesh& mesh);
 
 } // namespace TaluvoCalc::MesherDetail

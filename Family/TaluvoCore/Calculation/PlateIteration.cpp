@@ -2,13 +2,14 @@
 #include "Family/TaluvoCore/Calculation/NearSoil.h"
 
 #include <Eigen/Dense>
+#include <Eigen/IterativeLinearSolvers>
 #include <Eigen/SparseCore>
 #include <Eigen/SparseLU>
-#include <Eigen/IterativeLinearSolvers>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace TaluvoCalc {
 
@@ -138,7 +139,6 @@ TPlateSolveStatus TRigidPlate::Solve(std::span<const double> k, bool oneSided, s
 
 // ------------------------------------------------------------ the soil itself
 
-
 // The contact pressures over the nodes still in contact whose settlement is
 // the plane, the plane in equilibrium with the loads: with X = M^-1 [1 x y]
 // over the contact, [1 x y]^T A X (+ the piles) [W0 Ax Ay] = [F My Mx].
@@ -234,8 +234,9 @@ TPlateSolveStatus TRigidPlate::SolveOnSoil(const TNearSoil& soil, bool oneSided,
         for (size_t i = 0; i < n; ++i) {
             w[i] = FPlane[0] + FPlane[1] * (FMesh.Nodes[i].X - FLoad.Centre.X) +
                    FPlane[2] * (FMesh.Nodes[i].Y - FLoad.Centre.Y);
-            p[i] = at[i] >= 0 ? x.row(at[i]).head<3>().dot(Eigen::Vector3d(FPlane[0], FPlane[1], FPlane[2])) + x(at[i], 3)
-                               : 0;
+            p[i] = at[i] >= 0
+                       ? x.row(at[i]).head<3>().dot(Eigen::Vector3d(FPlane[0], FPlane[1], FPlane[2])) + x(at[i], 3)
+                       : 0;
         }
         if (!oneSided)
             return TPlateSolveStatus::psOk;
@@ -301,6 +302,8 @@ public:
 
 private:
     bool SolveSoil(int32_t iteration);
+    void AddDeepCells(size_t plateIndex, std::vector<double>& base, TLoadSet& loads) const;
+    double GroundSettlement(size_t i) const;
     void UpdateSprings();
     void UpdateNearSoils();
     void HoldCompressibleDepths(int32_t iteration);
@@ -318,7 +321,7 @@ private:
     std::vector<std::shared_ptr<const TCellField>> FCells; // per plate: its nodes' cells
     // Per plate: the exact near part of its cells' stress at every node.
     std::vector<std::shared_ptr<std::vector<TCellField::TNearCache>>> FNearCaches;
-    std::vector<TCalcNode> FNodes;  // the input's, their compressible depths held from HcHoldIteration on
+    std::vector<TCalcNode> FNodes; // the input's, their compressible depths held from HcHoldIteration on
     std::vector<std::pair<double, THcCondition>> FDeepestHc;
     std::vector<double> FNodeAreas;
     std::vector<double> FSprings; // per node: the soil's spring and the piles' (as N/m³ over the node's area)
@@ -343,9 +346,9 @@ bool TIteration::SolveSoil(int32_t iteration)
         if (!FInput.IsSoilBearing)
             break;
         const auto first = FResult.P.begin() + static_cast<std::ptrdiff_t>(plate.FirstNode);
-        loads.Cells.push_back(
-            {FCells[k], std::vector<double>(first, first + static_cast<std::ptrdiff_t>(plate.Mesh->Nodes.size())),
-             plate.Level, FNearCaches[k]});
+        std::vector<double> base(first, first + static_cast<std::ptrdiff_t>(plate.Mesh->Nodes.size()));
+        AddDeepCells(k, base, loads);
+        loads.Cells.push_back({FCells[k], std::move(base), plate.Level, FNearCaches[k]});
     }
     AddPileTips(loads);
     std::atomic<int64_t>* done = FControl.BeginSolve ? FControl.BeginSolve(iteration) : nullptr;
@@ -357,14 +360,42 @@ bool TIteration::SolveSoil(int32_t iteration)
         soil.StoreLayers = false;
         if (solver->Solve(soil, control, FResult.Soil) != TSolveStatus::ssDone)
             return false;
-        solver = std::make_shared<TNodeSolver>(
-            loads, DeepestHcPerFoundation(FInput.Foundations, FNodes, FResult.Soil));
+        solver = std::make_shared<TNodeSolver>(loads, DeepestHcPerFoundation(FInput.Foundations, FNodes, FResult.Soil));
         soil.StoreLayers = FInput.Soil.StoreLayers;
     }
     if (solver->Solve(soil, control, FResult.Soil) != TSolveStatus::ssDone)
         return false;
     FResult.Loads = std::move(solver);
     return true;
+}
+
+// The pressures of the plate's nodes that load the soil below its base, one
+// cell load per level, taken out of those at the base.
+void TIteration::AddDeepCells(size_t plateIndex, std::vector<double>& base, TLoadSet& loads) const
+{
+    if (FInput.LoadLevel.empty())
+        return;
+    const size_t first = FInput.Plates[plateIndex].FirstNode;
+    std::vector<double> levels;
+    for (size_t i = 0; i < base.size(); ++i)
+        if (const double level = FInput.LoadLevel[first + i];
+            !std::isnan(level) && std::find(levels.begin(), levels.end(), level) == levels.end())
+            levels.push_back(level);
+    for (const double level : levels) {
+        std::vector<double> deep(base.size(), 0.0);
+        for (size_t i = 0; i < base.size(); ++i)
+            if (FInput.LoadLevel[first + i] == level)
+                deep[i] = std::exchange(base[i], 0.0);
+        loads.Cells.push_back({FCells[plateIndex], std::move(deep), level, FNearCaches[plateIndex]});
+    }
+}
+
+// The settlement of the ground under node i at the pressure that loaded it:
+// the soil's, and over a conditional foundation its piles' shortening.
+double TIteration::GroundSettlement(size_t i) const
+{
+    const double soil = FResult.Soil[i].Settlement;
+    return FInput.Compliance.empty() ? soil : soil + FInput.Compliance[i] * FResult.P[i];
 }
 
 // How far the plates are from settling with the soil: the largest, over
@@ -383,14 +414,14 @@ double TIteration::Difference(std::span<const double> solved) const
         double load = 0, settlement = 0;
         for (size_t i = first; i < first + n; ++i)
             if (FContact[i] && solved[i] > 0)
-                load += solved[i], settlement += FResult.Soil[i].Settlement;
+                load += solved[i], settlement += GroundSettlement(i);
         const double meanK = settlement > 0 ? load / settlement : Infinity;
         for (size_t i = first; i < first + n; ++i) {
             if (!FContact[i] || !(solved[i] > 0 || FInput.IsOneSided))
                 continue; // a spring that pulls has no soil settlement to agree with
-            const double gap = FResult.Soil[i].Settlement - FResult.W[i];
-            const double d = FInput.IsOneSided && gap > 0 ? std::min(gap, std::max(solved[i], 0.0) / meanK)
-                                                          : std::fabs(gap);
+            const double gap = GroundSettlement(i) - FResult.W[i];
+            const double d =
+                FInput.IsOneSided && gap > 0 ? std::min(gap, std::max(solved[i], 0.0) / meanK) : std::fabs(gap);
             change = std::max(change, d);
         }
     }
@@ -424,7 +455,7 @@ void TIteration::UpdateSprings()
         const size_t first = plate.FirstNode, n = plate.Mesh->Nodes.size();
         double smallest = Infinity;
         for (size_t i = first; i < first + n; ++i) {
-            const double p = FResult.P[i], s = FResult.Soil[i].Settlement;
+            const double p = FResult.P[i], s = GroundSettlement(i);
             FResult.K[i] = p > 0 && s > 0 && FInput.IsSoilBearing ? p / s : 0;
             if (FResult.K[i] > 0)
                 smallest = std::min(smallest, FResult.K[i]);
@@ -540,8 +571,16 @@ void TIteration::UpdateNearSoils()
         soil->Far.assign(n, load > 0 ? far / load : 0.0);
         for (size_t i = 0; i < n; ++i)
             if (soil->Pressure[i] > 0)
-                soil->Far[i] = std::min(soil->Far[i], std::max(soil->Settlement[i] - near[static_cast<Eigen::Index>(i)], 0.0) /
-                                                          soil->Pressure[i]);
+                soil->Far[i] =
+                    std::min(soil->Far[i], std::max(soil->Settlement[i] - near[static_cast<Eigen::Index>(i)], 0.0) /
+                                               soil->Pressure[i]);
+        // Over a conditional foundation the ground settles by its soil and
+        // the shortening of the shafts, a node's own compliance.
+        if (!FInput.Compliance.empty())
+            for (size_t i = 0; i < n; ++i) {
+                soil->Settlement[i] = GroundSettlement(first + i);
+                soil->Far[i] += FInput.Compliance[first + i];
+            }
         soil->Piles.assign(n, 0.0);
         for (size_t j = 0; j < PileCount(); ++j) {
             const size_t node = FInput.Piles->Nodes[j];
@@ -562,10 +601,9 @@ bool TIteration::SolvePlates(std::vector<double>& solved)
         const auto w = std::span(FResult.W).subspan(first, n);
         const auto contact = std::span(FContact).subspan(first, n);
         const bool onSoil = p < FNearSoils.size() && FNearSoils[p];
-        const TPlateSolveStatus status =
-            onSoil ? plate.Plate->SolveOnSoil(*FNearSoils[p], FInput.IsOneSided, w, contact,
-                                              std::span(solved).subspan(first, n))
-                   : plate.Plate->Solve(k, FInput.IsOneSided, w, contact);
+        const TPlateSolveStatus status = onSoil ? plate.Plate->SolveOnSoil(*FNearSoils[p], FInput.IsOneSided, w,
+                                                                           contact, std::span(solved).subspan(first, n))
+                                                : plate.Plate->Solve(k, FInput.IsOneSided, w, contact);
         if (status != TPlateSolveStatus::psOk) {
             FResult.Status = status == TPlateSolveStatus::psNoContact ? TIterationStatus::isNoContact
                                                                       : TIterationStatus::isInvalidPlate;
@@ -701,8 +739,8 @@ void TIteration::Run()
             FControl.EndIteration(iteration, solved, FResult);
         if (change <= FInput.Tolerance || iteration == limit) {
             FResult.P = solved;
-            FResult.Status = change <= FInput.Tolerance ? TIterationStatus::isConverged
-                                                        : TIterationStatus::isIterationLimit;
+            FResult.Status =
+                change <= FInput.Tolerance ? TIterationStatus::isConverged : TIterationStatus::isIterationLimit;
             return;
         }
         Mix(solved);

@@ -54,6 +54,9 @@
 // - The contact pressure's stress is summed exactly near a node and by the
 //   expansion of clusters of cells far from it (TCellField, within 0.1 %
 //   of the node's stress); the cells and their clusters are built once.
+// - A node over a conditional foundation loads the soil at its field's
+//   tip level (its cell's pressure given there instead of at the base) and
+//   settles with its soil plus the compression of the shafts under it.
 // - Piles: a pile's spring adds to its node's, and the node's contact
 //   pressure is the soil's share alone (p = k w); the pile force is its
 //   stiffness times w. Piles of the iterated rule take the stiffness the
@@ -88,7 +91,7 @@ struct TNearSoil;
 enum class TPlateSolveStatus : uint8_t
 {
     psOk,
-    psNoContact,  // no contact carries the loads: their resultant lies outside what bears the plate
+    psNoContact,   // no contact carries the loads: their resultant lies outside what bears the plate
     psInvalidPlate // the plate has no usable stiffness
 };
 
@@ -149,8 +152,8 @@ private:
 struct TIterationPlate
 {
     const TMesh* Mesh = nullptr;
-    double Level = 0;         // base level (absolute)
-    size_t FirstNode = 0;     // its first node in the nodes of the input
+    double Level = 0;     // base level (absolute)
+    size_t FirstNode = 0; // its first node in the nodes of the input
     TPlateOnSprings* Plate = nullptr;
     double StartPressure = 0; // the uniform contact pressure to start with (Pa)
 };
@@ -169,7 +172,7 @@ struct TIterationPiles
 
 struct TPlateIterationInput
 {
-    TNodeSolverInput Soil;              // the nodes of all plates, plate after plate
+    TNodeSolverInput Soil;               // the nodes of all plates, plate after plate
     const TLoadSet* FreeLoads = nullptr; // the loads that stand on no plate
     std::vector<TFoundation> Foundations;
     std::vector<TIterationPlate> Plates;
@@ -184,6 +187,11 @@ struct TPlateIterationInput
     // False: the plates bear on their piles alone, the soil under them
     // takes no contact pressure.
     bool IsSoilBearing = true;
+    // Per node (empty: none): the level its contact pressure loads the soil
+    // at, NaN for its plate's base (a node over a conditional foundation:
+    // the tips of its field); and the settlement per unit contact pressure
+    // it adds to its soil's (m/Pa: the compression of those piles' shafts).
+    std::vector<double> LoadLevel, Compliance;
 };
 
 enum class TIterationStatus : uint8_t
@@ -200,9 +208,9 @@ struct TPlateIterationResult
     TIterationStatus Status = TIterationStatus::isStopped;
     int32_t FailedPlate = -1;
     int32_t Iterations = 0;
-    std::vector<TSummationResult> Soil; // per node: the soil's settlement under the contact pressures
-    std::vector<double> W, P, K;        // per node: plate settlement, contact pressure, subgrade coefficient
-    std::vector<double> Change;         // per iteration: the largest |w - s| that counts (m)
+    std::vector<TSummationResult> Soil;           // per node: the soil's settlement under the contact pressures
+    std::vector<double> W, P, K;                  // per node: plate settlement, contact pressure, subgrade coefficient
+    std::vector<double> Change;                   // per iteration: the largest |w - s| that counts (m)
     std::vector<double> PileForce, PileStiffness; // per pile (N, N/m)
     // The loads of the last iteration: the contact pressures and the free loads.
     std::shared_ptr<const TNodeSolver> Loads;

@@ -321,7 +321,8 @@ TEST_F(RigidPlateCalculationTest, DefaultPlateTypeCalculatesAndCarriesItsLoad)
     EXPECT_EQ(summary->GetSettlementMax(), *high);
     EXPECT_GT(summary->GetPMax(), summary->GetPAvg());
     EXPECT_NEAR(summary->GetPAvg(), Pressure, 1e-6 * Pressure) << "the mean contact pressure is the load's";
-    EXPECT_FALSE(store->GetElementField(-1, ResultKind::Mx, true, points, values, count)) << "a rigid plate: no moments";
+    EXPECT_FALSE(store->GetElementField(-1, ResultKind::Mx, true, points, values, count))
+        << "a rigid plate: no moments";
     EXPECT_FALSE(store->GetNodeField(-1, ResultKind::RotationX, points, values, count));
 }
 
@@ -937,7 +938,7 @@ TEST_P(SchemeCheckTest, FaultIsAnErrorThatNamesIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SchemeCheckTest,
-    testing::Values(                    TSchemeCase{"FiniteElementPlateWithoutThickness",
+    testing::Values(TSchemeCase{"FiniteElementPlateWithoutThickness",
                                 [](TTaluvoProject& p, TCalculationTestModel& m) {
                                     p.GetSettings()->GetPlate()->SetPlateType(TPlateType::ptFiniteElement);
                                     m.Model()->GetPlates()->GetItem(0)->SetH(0);
@@ -982,8 +983,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CalculationTest, SoilFaultsComeWithTheOtherFaults)
 {
     BuildRaft();
-    FProject->GetModel()->GetLoads()->GetAreaLoads()->CreateAreaLoad(TCalculationTestModel::Rectangle(8, 2, 14, 4).get(),
-                                                                     50e3, 0);
+    FProject->GetModel()->GetLoads()->GetAreaLoads()->CreateAreaLoad(
+        TCalculationTestModel::Rectangle(8, 2, 14, 4).get(), 50e3, 0);
     FClay->SetE(NAN);
     FProject->GetCalculator()->PrepareScheme();
     EXPECT_EQ(Results()->GetSchemeCheck()->GetErrorCount(), 2);

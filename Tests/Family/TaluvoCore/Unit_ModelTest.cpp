@@ -205,17 +205,17 @@ TEST_F(ModelTest, SchemeCheckFindsWhatIsMissing)
     EXPECT_GE(results->GetSchemeCheck()->GetErrorCount(), 2) << "no plate, no borehole";
     EXPECT_TRUE(results->GetInfo()->GetReportText().contains(QStringLiteral("нет ни одной плиты")));
 
-    // The fields' conditional foundation is not calculated yet, and the
+    // The fields' pile stiffness by a method not defined here, and the
     // boreholes lay their soils in opposite orders.
     BuildModel();
     FProject->GetSettings()->GetPlate()->SetPlateType(TPlateType::ptFlexible);
-    FProject->GetSettings()->GetModel()->SetJetCalcMethod(TJetCalcMethod::jcmConditionalFoundation);
-    FProject->GetSettings()->GetModel()->SetPileCalcMethod(TPileCalcMethod::pcmConditionalFoundation);
+    FProject->GetSettings()->GetModel()->SetJetCalcMethod(TJetCalcMethod::jcmPile);
+    FProject->GetSettings()->GetModel()->SetPileCalcMethod(TPileCalcMethod::pcmPile);
+    FProject->GetSettings()->GetCalc()->SetPileStiffnessMethod(TPileStiffnessMethod::psmIter);
     calculator->PrepareScheme();
     const QString errors = results->GetInfo()->GetReportText();
-    EXPECT_EQ(results->GetSchemeCheck()->GetErrorCount(), 3) << errors.toStdString();
-    EXPECT_TRUE(errors.contains(QStringLiteral("Модель учета Jet «Условный фундамент»")));
-    EXPECT_TRUE(errors.contains(QStringLiteral("Модель учета свай «Условный фундамент»")));
+    EXPECT_EQ(results->GetSchemeCheck()->GetErrorCount(), 2) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("Расчёт жесткости свай «Итерации»")));
     EXPECT_TRUE(errors.contains(QStringLiteral("противоречащем друг другу порядке")));
     EXPECT_EQ(results->GetSchemeCheck()->GetWarningCount(), 2) << "the point and the linear load on the flexible plate";
 

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -29,14 +30,20 @@ protected:
     {
         FProject = MakeCounted<TTaluvoProject>();
         FModel = std::make_unique<TCalculationTestModel>(FProject);
+        AddGround();
+        FPlate = FModel->AddPlate(0, 0, Side, Side, PlateBase(), Pressure);
+        FProject->GetSettings()->GetMesh()->SetApproxCount(300);
+    }
+
+    virtual void AddGround()
+    {
         FSand = FModel->AddSoil(20e6, 18e3);
         FSand->SetNu(0.3);
         FClay = FModel->AddSoil(12e6, 19e3);
         FClay->SetNu(0.35);
         FModel->AddBorehole(-20, -20, Mouth, {{FSand, 6}, {FClay, 34}});
-        FPlate = FModel->AddPlate(0, 0, Side, Side, Base, Pressure);
-        FProject->GetSettings()->GetMesh()->SetApproxCount(300);
     }
+    virtual double PlateBase() const { return Base; }
 
     // A regular square field of 10 x 10 piles, 2 m apart, under the raft.
     TRef<IJetField> AddPileField()
@@ -47,7 +54,7 @@ protected:
         regular->SetStep(2);
         regular->GetOrigin()->SetX(1);
         regular->GetOrigin()->SetY(1);
-        field->SetDepth(Base);
+        field->SetDepth(PlateBase());
         field->SetLength(PileLength);
         field->GetJetSoil(0)->SetD(PileD);
         field->GetJetSoil(0)->SetE(PileE);
@@ -82,6 +89,35 @@ protected:
         for (int32_t j = 0; j < mesh->GetNodeCount(); ++j)
             force += area->GetNodeValues(j).P * share[static_cast<size_t>(j)];
         return force;
+    }
+
+    // Whether the store has the node field of the kind (false: no data).
+    bool HasNodeField(int32_t kind)
+    {
+        const TLPoint* points = nullptr;
+        const double* values = nullptr;
+        int32_t triangles = 0;
+        return Results()->GetInfo()->GetIterations()->GetNodeField(-1, kind, points, values, triangles) &&
+               triangles > 0;
+    }
+
+    // The node nearest the point.
+    struct TNode
+    {
+        double X = NAN, Y = NAN;
+        TResultsNodeValues Values;
+        TRef<IResultsSoilNode> Soil;
+    };
+    TNode NodeAt(double px, double py)
+    {
+        int32_t area = -1, plate = -1, node = -1;
+        TNode found;
+        double value = NAN;
+        EXPECT_TRUE(
+            Results()->GetInfo()->FindNodeAtPoint(area, plate, px, py, node, found.Soil, found.X, found.Y, value));
+        if (area >= 0)
+            found.Values = Results()->GetArea(area)->GetNodeValues(node);
+        return found;
     }
 
     std::vector<double> PileKind(int32_t kind, int32_t iteration = -1)
@@ -214,8 +250,8 @@ TEST_P(PileMethodTest, GivesAResultOrANamedRefusal)
 INSTANTIATE_TEST_SUITE_P(
     Methods, PileMethodTest,
     testing::Values(TMethodCase{"EffectiveModulus", TPileCalcMethod::pcmMGSU, nullptr},
-                    TMethodCase{"ConditionalFoundation", TPileCalcMethod::pcmConditionalFoundation,
-                                "Модель учета свай «Условный фундамент» в этой версии расчета не поддерживается"},
+                    // The block's tips stand in the clay, softer than the sand under the raft.
+                    TMethodCase{"ConditionalFoundation", TPileCalcMethod::pcmConditionalFoundation, nullptr, false},
                     // Floating piles alone, in a group, settle more here than the raft on the soil.
                     TMethodCase{"PilesAlone", TPileCalcMethod::pcmRigidStanding, nullptr, false},
                     TMethodCase{"PilesWithTheSoil", TPileCalcMethod::pcmPile, nullptr}),
@@ -358,9 +394,9 @@ INSTANTIATE_TEST_SUITE_P(
                                "на отметке 58.00 м ниже последнего слоя грунта скважин (отметка 60.00 м)"},
                     TFaultCase{"ZeroLength", [](IJetField& f) { f.SetLength(0); }, "(0.00 м)"},
                     TFaultCase{"NegativeLength", [](IJetField& f) { f.SetLength(-3); }, "(-3.00 м)"},
-                    TFaultCase{"ZeroDiameter", [](IJetField& f) { f.GetJetSoil(0)->SetD(0); }, "диаметр сечения колонн задан некорректно (0 мм)"},
-                    TFaultCase{"NoPoissonRatio",
-                               [](IJetField& f) { f.GetJetSoil(0)->GetSoil()->SetNu(NAN); },
+                    TFaultCase{"ZeroDiameter", [](IJetField& f) { f.GetJetSoil(0)->SetD(0); },
+                               "диаметр сечения колонн задан некорректно (0 мм)"},
+                    TFaultCase{"NoPoissonRatio", [](IJetField& f) { f.GetJetSoil(0)->GetSoil()->SetNu(NAN); },
                                "коэффициент Пуассона"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -440,8 +476,262 @@ TEST_F(PileCalculationTest, JetColumnsAsPiles)
     const TLPoint* points = nullptr;
     const double* values = nullptr;
     int32_t triangles = 0;
-    EXPECT_TRUE(Results()->GetInfo()->GetIterations()->GetNodeField(-1, ResultKind::JetStress, points, values,
-                                                                     triangles));
+    EXPECT_TRUE(
+        Results()->GetInfo()->GetIterations()->GetNodeField(-1, ResultKind::JetStress, points, values, triangles));
+}
+
+// ------------------------------------------------------------ conditional foundation
+
+// A soft clay down to below the pile tips, over a dense sand.
+class ConditionalFoundationTest : public PileCalculationTest, public testing::WithParamInterface<TPlateType>
+{
+protected:
+    void AddGround() override
+    {
+        TRef<ISoil> soft = FModel->AddSoil(8e6, 18e3);
+        soft->SetNu(0.35);
+        TRef<ISoil> dense = FModel->AddSoil(60e6, 20e3);
+        dense->SetNu(0.3);
+        FModel->AddBorehole(-20, -20, Mouth, {{soft, 15}, {dense, 45}});
+    }
+};
+
+// The raft stands on the block of its piles down to the dense sand: it
+// settles less than on the clay, by the summation under the tips plus the
+// shortening of the shafts; the columns carry the load without springs.
+TEST_P(ConditionalFoundationTest, SettlesLessWhenTheTipsStandOnStifferSoil)
+{
+    Use(GetParam(), TPileCalcMethod::pcmConditionalFoundation);
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid()) << Report();
+    const double unpiled = MaxPlateSettlement();
+
+    AddPileField();
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid()) << Report();
+    EXPECT_EQ(Results()->GetStatus(), ResultsStatusCalculated) << Report();
+    EXPECT_LT(MaxPlateSettlement(), 0.5 * unpiled);
+    EXPECT_GT(MaxPlateSettlement(), 0);
+    const double load = Pressure * Side * Side;
+    EXPECT_NEAR(SoilForce(), load, 1e-6 * load) << "the contact pressures carry the load";
+
+    EXPECT_TRUE(HasNodeField(ResultKind::Sef));
+    EXPECT_TRUE(HasNodeField(ResultKind::Sc));
+    EXPECT_FALSE(HasNodeField(ResultKind::Sp)) << "the punching is inside the summation under the tips";
+    ASSERT_EQ(Results()->GetPileCount(), 100);
+    EXPECT_TRUE(PileKind(PileResultKind::Stiffness).empty()) << "the columns are no springs";
+    const std::vector<double> forces = PileKind(PileResultKind::Force);
+    ASSERT_EQ(forces.size(), 100u);
+    if (GetParam() == TPlateType::ptFlexible) {
+        EXPECT_NEAR(std::accumulate(forces.begin(), forces.end(), 0.0), load, 1e-6 * load)
+            << "a uniform pressure over the field, a cell of it per column";
+    }
+
+    // The plate over a column settles with the soil under the tips and the
+    // shortening of the column under it.
+    TRef<IPlateResult> plate = Results()->GetPlateResult(0);
+    const TLPoint pile = plate->GetPile(44);
+    const TNode node = NodeAt(pile.X, pile.Y);
+    TRef<IPileSettlementNode> pileNode = QueryRef<IPileSettlementNode>(node.Soil);
+    ASSERT_TRUE(pileNode) << "a node over the block";
+    const double compression = pileNode->GetPileCompressionSettlement();
+    EXPECT_NEAR(compression, node.Values.P * 4 * PileLength / (PileE * std::numbers::pi * PileD * PileD / 4), 1e-9);
+    EXPECT_TRUE(std::isnan(pileNode->GetPunchingSettlement()));
+    EXPECT_EQ(pileNode->GetFoundationSettlement(), node.Values.S);
+    EXPECT_NEAR(node.Values.Sp, node.Values.S + compression, 2e-4) << "within the convergence tolerance";
+    EXPECT_GT(node.Values.Hc, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlateTypes, ConditionalFoundationTest,
+                         testing::Values(TPlateType::ptFlexible, TPlateType::ptRigid, TPlateType::ptFiniteElement),
+                         [](const auto& info) {
+                             return info.param == TPlateType::ptRigid      ? std::string("Rigid")
+                                    : info.param == TPlateType::ptFlexible ? std::string("Flexible")
+                                                                           : std::string("FiniteElement");
+                         });
+
+// The settlement of a flexible raft on the block of a field that covers
+// it, against the summation of SNiP 2.02.01-83 done here by hand: one soil,
+// the Boussinesq stress of the raft's pressure spread uniformly at the tip
+// plane, less the relief of the soil dug out to the raft's base (its
+// sigma_zg at the base spread over the raft, at the base or at the tips),
+// down to where it falls to 0.2 sigma_zg.
+struct TBlockCase
+{
+    const char* Name;
+    double Depth;              // of the raft's base below the surface
+    bool IsReliefAtExcavation; // IsFixSzgammaForCF
+};
+
+class ConditionalFoundationSummationTest : public PileCalculationTest, public testing::WithParamInterface<TBlockCase>
+{
+protected:
+    static constexpr double E = 20e6, Gamma = 18e3;
+
+    void AddGround() override
+    {
+        TRef<ISoil> soil = FModel->AddSoil(E, Gamma);
+        soil->SetNu(0.3);
+        FModel->AddBorehole(-20, -20, Mouth, {{soil, 80}});
+    }
+    double PlateBase() const override { return Mouth - GetParam().Depth; }
+
+    // sigma_z / q under the point (x, y), inside the rectangle [0, a] x [0, b]
+    // loaded by q, at depth z: four rectangles meeting at the point.
+    static double Influence(double x, double y, double a, double b, double z)
+    {
+        const auto corner = [z](double l, double w) {
+            if (z <= 0)
+                return 0.25;
+            const double r = std::sqrt(l * l + w * w + z * z);
+            return (std::atan(l * w / (z * r)) + l * w * z / r * (1 / (l * l + z * z) + 1 / (w * w + z * z))) /
+                   (2 * std::numbers::pi);
+        };
+        return corner(x, y) + corner(a - x, y) + corner(x, b - y) + corner(a - x, b - y);
+    }
+};
+
+TEST_P(ConditionalFoundationSummationTest, EqualsTheSummationAtTheTipLevel)
+{
+    const TBlockCase& c = GetParam();
+    TRef<ISettings> settings = FProject->GetSettings();
+    settings->GetSoil()->SetLayerwiseSummationMethod(TLayerwiseSummationMethod::lsmSNiP_2_02_01_83);
+    settings->GetSoil()->GetLayerParams()->SetDh(0.1);
+    settings->GetSoil()->SetIsFixSzgammaForCF(c.IsReliefAtExcavation);
+    Use(TPlateType::ptFlexible, TPileCalcMethod::pcmConditionalFoundation);
+    AddPileField();
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid()) << Report();
+    const TNode node = NodeAt(Side / 2, Side / 2);
+
+    const double szg0 = Gamma * c.Depth;
+    const double reliefShift = c.IsReliefAtExcavation ? PileLength : 0;
+    const auto szp = [&](double z) {
+        const double load = Pressure * Influence(node.X, node.Y, Side, Side, z);
+        return std::max(load - szg0 * Influence(node.X, node.Y, Side, Side, z + reliefShift), 0.0);
+    };
+    const auto szg = [&](double z) { return Gamma * (c.Depth + PileLength + z); };
+    constexpr double h = 0.002;
+    double settlement = 0, hc = 0;
+    for (double z = 0;; z += h) {
+        const double top = szp(z) - 0.2 * szg(z), bottom = szp(z + h) - 0.2 * szg(z + h);
+        const double step = bottom > 0 ? h : h * top / (top - bottom);
+        settlement += (szp(z) + szp(z + step)) / 2 * step;
+        if (bottom <= 0) {
+            hc = z + step;
+            break;
+        }
+    }
+    settlement *= 0.8 / E;
+
+    EXPECT_NEAR(node.Values.Hc, hc, 0.01 * hc);
+    EXPECT_NEAR(node.Values.S, settlement, 0.005 * settlement);
+    const double compression = Pressure * 4 * PileLength / (PileE * std::numbers::pi * PileD * PileD / 4);
+    EXPECT_NEAR(node.Values.Sp, settlement + compression, 0.01 * settlement);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConditionalFoundationSummationTest,
+                         testing::Values(TBlockCase{"BaseAtTheSurface", 0, true},
+                                         TBlockCase{"ReliefAtTheExcavation", 3, true},
+                                         TBlockCase{"ReliefAtTheTips", 3, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Jet columns taken as a conditional foundation give their field's block.
+TEST_F(PileCalculationTest, JetFieldAsConditionalFoundation)
+{
+    FProject->GetSettings()->GetPlate()->SetPlateType(TPlateType::ptFlexible);
+    FProject->GetSettings()->GetModel()->SetJetCalcMethod(TJetCalcMethod::jcmConditionalFoundation);
+    TRef<IJetField> field = FProject->GetModel()->GetJetFields()->CreateRegularField();
+    field->GetContour()->Assign(TCalculationTestModel::Rectangle(0, 0, Side, Side).get());
+    QueryRef<IJetFieldRegular>(field)->SetStep(2.5);
+    field->SetDepth(Base);
+    field->SetLength(8);
+    for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) {
+        field->GetJetSoil(i)->SetE(300e6);
+        field->GetJetSoil(i)->SetD(0.6);
+    }
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid()) << Report();
+    EXPECT_EQ(Results()->GetPileCount(), field->GetColumnCount());
+    EXPECT_TRUE(HasNodeField(ResultKind::Sc));
+    EXPECT_FALSE(HasNodeField(ResultKind::JetStress)) << "the block has no stresses of its columns";
+    const TNode centre = NodeAt(Side / 2, Side / 2);
+    EXPECT_GT(centre.Values.S, 0);
+    EXPECT_GT(centre.Values.Sp, centre.Values.S) << "the columns shorten";
+}
+
+// A field whose contour holds no node of the plate: its column's node
+// stands on the block.
+TEST_F(PileCalculationTest, ConditionalFoundationBetweenTheNodesStandsOnTheColumnsNode)
+{
+    Use(TPlateType::ptFlexible, TPileCalcMethod::pcmConditionalFoundation);
+    TRef<IJetField> field = AddPileField();
+    QueryRef<IJetFieldRegular>(field)->GetOrigin()->SetX(9.37);
+    QueryRef<IJetFieldRegular>(field)->GetOrigin()->SetY(10.61);
+    field->GetContour()->Assign(TCalculationTestModel::Rectangle(9.27, 10.51, 9.47, 10.71).get());
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid()) << Report();
+    ASSERT_EQ(Results()->GetPileCount(), 1);
+    const TNode node = NodeAt(9.37, 10.61);
+    EXPECT_FALSE(node.X > 9.27 && node.X < 9.47 && node.Y > 10.51 && node.Y < 10.71) << "no node in the contour";
+    TRef<IPileSettlementNode> pileNode = QueryRef<IPileSettlementNode>(node.Soil);
+    ASSERT_TRUE(pileNode);
+    EXPECT_GT(pileNode->GetPileCompressionSettlement(), 0);
+    EXPECT_NEAR(node.Values.Sp, node.Values.S + pileNode->GetPileCompressionSettlement(), 2e-4);
+}
+
+// A block needs its tips below the plate's base.
+TEST_F(PileCalculationTest, ConditionalFoundationWithTipsAboveTheBaseIsNamed)
+{
+    Use(TPlateType::ptFlexible, TPileCalcMethod::pcmConditionalFoundation);
+    TRef<IJetField> field = AddPileField();
+    field->SetDepth(Mouth);
+    field->SetLength(1);
+    FProject->GetCalculator()->PrepareScheme();
+    EXPECT_GE(Results()->GetSchemeCheck()->GetErrorCount(), 1);
+    EXPECT_TRUE(Results()->GetInfo()->GetReportText().contains(
+        QStringLiteral("Поле свай «%1»: острия колонн (отметка 99.00 м) не ниже подошвы плиты «Плита 1»")
+            .arg(field->GetShortCaption())))
+        << Report();
+}
+
+// ------------------------------------------------------------ mesh
+
+// With "Новые узлы для свай" every pile stands on a node of its own: the
+// mesh has one at each, and the piles carry the share of the load they
+// carry from their nearest nodes (within what the finer mesh under them
+// changes: a few per cent).
+TEST_F(PileCalculationTest, NewNodesForPilesPutANodeUnderEveryPile)
+{
+    Use(TPlateType::ptRigid, TPileCalcMethod::pcmPile);
+    AddPileField();
+    const auto pilesOnNodes = [&] {
+        TRef<IResultsMesh> mesh = Results()->GetArea(0)->GetMesh();
+        TRef<IPlateResult> plate = Results()->GetPlateResult(0);
+        int32_t count = 0;
+        for (int32_t k = 0; k < plate->GetPileCount(); ++k) {
+            const TLPoint pile = plate->GetPile(k);
+            for (int32_t j = 0; j < mesh->GetNodeCount(); ++j)
+                if (std::hypot(mesh->GetNode(j).X - pile.X, mesh->GetNode(j).Y - pile.Y) < 1e-9) {
+                    ++count;
+                    break;
+                }
+        }
+        return count;
+    };
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid()) << Report();
+    EXPECT_LT(pilesOnNodes(), 100) << "the mesh alone misses some piles";
+    const std::vector<double> nearest = PileKind(PileResultKind::Force);
+    const double nearestShare = std::accumulate(nearest.begin(), nearest.end(), 0.0);
+
+    FProject->GetSettings()->GetMesh()->SetIsNewNodesForPiles(true);
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid()) << Report();
+    ASSERT_EQ(Results()->GetPlateResult(0)->GetPileCount(), 100);
+    EXPECT_EQ(pilesOnNodes(), 100);
+    const std::vector<double> own = PileKind(PileResultKind::Force);
+    EXPECT_NEAR(std::accumulate(own.begin(), own.end(), 0.0), nearestShare, 0.05 * nearestShare);
 }
 
 } // namespace

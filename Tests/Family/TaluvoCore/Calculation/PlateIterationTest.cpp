@@ -219,8 +219,9 @@ TEST_F(RigidPlateTest, OnTheSoilsOwnResponseAStiffPlateConvergesInAFewIterations
     ASSERT_EQ(r.Status, TIterationStatus::isConverged);
     EXPECT_LE(r.Iterations, 12);
     for (size_t j = 0; j < FNodes.size(); ++j)
-        if (r.P[j] > 0)
+        if (r.P[j] > 0) {
             EXPECT_NEAR(r.Soil[j].Settlement, r.W[j], 1e-6) << j;
+        }
     const auto [f, my, mx] = Reactions(r, 0);
     EXPECT_NEAR(f, Force, 1e-6 * Force);
     EXPECT_NEAR(mx, 0.1 * Force, 1e-6 * Force * Side);
