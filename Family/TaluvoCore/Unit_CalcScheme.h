@@ -83,8 +83,8 @@ struct TCalcScheme
     // and finite-element plates they load the soil.
     TaluvoCalc::TLoadSet FreeLoads;
     TPlateType PlateType = TPlateType::ptFlexible;
-    double Tolerance = 2e-4;        // m: ConvergDF; not positive or NaN: 0.2 mm
-    bool IsForbiddenSgSpGap = false; // springs pull as well as push
+    double Tolerance = 2e-4;                          // m: ConvergDF; not positive or NaN: 0.2 mm
+    bool IsForbiddenSgSpGap = false;                  // springs pull as well as push
     std::vector<TaluvoCalc::TFoundation> Foundations; // foundation i is plate i
     std::vector<TCalcPlate> Plates;
     // One node and one soil column per mesh node, plate after plate.
@@ -108,5 +108,7 @@ struct TSchemeMessages
 };
 
 // Checks the model and the settings and builds the scheme (reads the model
-// on the calling thread). The scheme is usable only without errors.
-TSchemeMessages PrepareCalcScheme(IModel* model, ISettings* settings, TCalcScheme& scheme);
+// on the calling thread; the meshes and the soil columns are then built on
+// threadCount threads, 0: one per core). The scheme is usable only without
+// errors.
+TSchemeMessages PrepareCalcScheme(IModel* model, ISettings* settings, TCalcScheme& scheme, int32_t threadCount = 0);

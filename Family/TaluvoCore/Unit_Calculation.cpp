@@ -3,11 +3,13 @@
 #include "Family/TaluvoCore/Calculation/FlexiblePlate.h"
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <mutex>
 #include <span>
 #include <stdexcept>
+#include <utility>
 
 namespace TC = TaluvoCalc;
 
@@ -198,8 +200,8 @@ TPlateSummaryValues Summarise(const TAreaResult& area, const TCalcPlate& plate)
         for (const int32_t node : t)
             share[node] += TriangleArea(area.Nodes[t[0]], area.Nodes[t[1]], area.Nodes[t[2]]) / 3;
     constexpr double inf = std::numeric_limits<double>::infinity();
-    TPlateSummaryValues v{inf, -inf, 0,   inf,         -inf,     0,        0,        inf,
-                          -inf, 0,    0, inf, -inf, 0, plate.Force, plate.Mx, plate.My, plate.Area};
+    TPlateSummaryValues v{inf, -inf, 0,   inf,  -inf, 0,           0,        inf,      -inf,
+                          0,   0,    inf, -inf, 0,    plate.Force, plate.Mx, plate.My, plate.Area};
     double weight = 0;
     for (size_t j = 0; j < area.Nodes.size(); ++j) {
         const double p = area.Pressure[j], s = area.Settlement(j), w = area.PlateSettlement[j];
@@ -304,7 +306,8 @@ void AddPiles(const TCalcScheme& scheme, const TPileValues& values, TResultsData
                 if (zone.IsJet) {
                     area.JetStress.resize(area.Nodes.size(), NaN);
                     area.SoilBetweenJets.resize(area.Nodes.size(), NaN);
-                    area.JetStress[j] = nearest->Force / fields.Piles[static_cast<size_t>(nearest - data.Piles.data())].SectionArea;
+                    area.JetStress[j] =
+                        nearest->Force / fields.Piles[static_cast<size_t>(nearest - data.Piles.data())].SectionArea;
                     area.SoilBetweenJets[j] = area.Pressure[j];
                 }
             }
@@ -363,6 +366,45 @@ void AddJetTriangulations(const TCalcScheme& scheme, TResultsData& data)
     }
 }
 
+// The node solutions of results no longer held, kept for the next run to
+// write its layer tables into: storage already touched instead of fresh
+// pages, which cost more than the summation's arithmetic. One set for the
+// process, never destroyed (results may be dropped during exit).
+struct TSpareSolutions
+{
+    std::mutex Mutex;
+    std::vector<TC::TSummationResult> Solutions;
+};
+
+TSpareSolutions& Spare()
+{
+    static auto* spare = new TSpareSolutions;
+    return *spare;
+}
+
+std::vector<TC::TSummationResult> TakeSpareSolutions()
+{
+    TSpareSolutions& spare = Spare();
+    const std::lock_guard lock(spare.Mutex);
+    return std::exchange(spare.Solutions, {});
+}
+
+// Results whose node solutions become the spare set when they are dropped.
+std::shared_ptr<TResultsData> RecyclingResults()
+{
+    return std::shared_ptr<TResultsData>(new TResultsData, [](TResultsData* data) {
+        std::vector<TC::TSummationResult> solutions;
+        for (TAreaResult& area : data->Areas)
+            solutions.insert(solutions.end(), std::make_move_iterator(area.Summations.begin()),
+                             std::make_move_iterator(area.Summations.end()));
+        delete data;
+        TSpareSolutions& spare = Spare();
+        const std::lock_guard lock(spare.Mutex);
+        if (spare.Solutions.empty())
+            spare.Solutions.swap(solutions);
+    });
+}
+
 std::shared_ptr<TResultsData> Stopped()
 {
     auto data = std::make_shared<TResultsData>();
@@ -377,12 +419,12 @@ namespace {
 // The results of every plate from the node solutions (and, for plates that
 // are not flexible, their contact pressures and settlements).
 TCalcOutcome Assemble(const TCalcScheme& scheme, TCalcMonitor& monitor, std::shared_ptr<const TC::TNodeSolver> solver,
-                      std::vector<TC::TSummationResult>& results, const TPlateNodeValues* plateValues,
-                      int32_t status, const TPileValues* piles = nullptr)
+                      std::vector<TC::TSummationResult>& results, const TPlateNodeValues* plateValues, int32_t status,
+                      const TPileValues* piles = nullptr)
 {
     std::atomic<int64_t>* done = monitor.BeginStage(QStringLiteral("Результаты"), 1 - AssemblyShare, AssemblyShare,
                                                     static_cast<int64_t>(scheme.Plates.size()));
-    auto data = std::make_shared<TResultsData>();
+    std::shared_ptr<TResultsData> data = RecyclingResults();
     data->Status = status;
     data->SoilModel = scheme.SoilModel;
     data->Loads = std::move(solver);
@@ -411,7 +453,7 @@ TCalcOutcome Assemble(const TCalcScheme& scheme, TCalcMonitor& monitor, std::sha
 // the nodes (two with one compressible depth per plate).
 TCalcOutcome RunFlexible(const TCalcScheme& scheme, TCalcMonitor& monitor)
 {
-    std::vector<TC::TSummationResult> results;
+    std::vector<TC::TSummationResult> results = TakeSpareSolutions();
     std::shared_ptr<const TC::TNodeSolver> solver = scheme.Solver;
     const double solveShare = 1 - AssemblyShare;
     double base = 0, span = solveShare;
@@ -440,7 +482,7 @@ TCalcOutcome Failed(const QString& text)
 // The plates on springs; finite lists those of finite stiffness (nil for
 // the others).
 std::vector<std::unique_ptr<TC::TPlateOnSprings>> MakePlates(const TCalcScheme& scheme,
-                                                            std::vector<const TC::TFinitePlate*>& finite)
+                                                             std::vector<const TC::TFinitePlate*>& finite)
 {
     std::vector<std::unique_ptr<TC::TPlateOnSprings>> plates;
     for (const TCalcPlate& plate : scheme.Plates) {
@@ -506,8 +548,7 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
     control.BeginSolve = [&](int32_t iteration) {
         const double base = solveShare * (1 - std::ldexp(1.0, 1 - iteration));
         return monitor.BeginStage(QStringLiteral("Итерация %1: осадка в узлах сетки").arg(iteration), base,
-                                  solveShare * std::ldexp(1.0, -iteration),
-                                  static_cast<int64_t>(scheme.Nodes.size()));
+                                  solveShare * std::ldexp(1.0, -iteration), static_cast<int64_t>(scheme.Nodes.size()));
     };
     TC::TPlateIterationResult result = TC::RunPlateIteration(input, control);
     const auto failedPlate = [&] { return scheme.Plates[static_cast<size_t>(result.FailedPlate)].Caption; };
@@ -519,7 +560,8 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
                                      "(плита отрывается от основания): расчет не выполнен.")
                           .arg(failedPlate()));
     case TC::TIterationStatus::isInvalidPlate:
-        return Failed(QStringLiteral("Плита %1: жесткость плиты не определена: расчет не выполнен.").arg(failedPlate()));
+        return Failed(
+            QStringLiteral("Плита %1: жесткость плиты не определена: расчет не выполнен.").arg(failedPlate()));
     case TC::TIterationStatus::isConverged:
     case TC::TIterationStatus::isIterationLimit:
         break;
@@ -527,9 +569,8 @@ TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
     const bool converged = result.Status == TC::TIterationStatus::isConverged;
     const TPlateNodeValues values{result.P, result.W};
     const TPileValues pileValues{result.PileForce, result.PileStiffness};
-    TCalcOutcome outcome =
-        Assemble(scheme, monitor, result.Loads, result.Soil, &values,
-                 converged ? ResultsStatusCalculated : ResultsStatusIterationLimit, &pileValues);
+    TCalcOutcome outcome = Assemble(scheme, monitor, result.Loads, result.Soil, &values,
+                                    converged ? ResultsStatusCalculated : ResultsStatusIterationLimit, &pileValues);
     AddBending(finite, *outcome.Data);
     QStringList report;
     if (!converged)

@@ -409,10 +409,14 @@ void TEdgeField::AddStress(const TPreparedField& prepared, std::span<const doubl
 
 double TEdgeField::Stress(double x, double y, double z) const
 {
-    TPreparedField prepared;
-    Prepare(x, y, prepared);
+    if (z < 0)
+        return 0;
     double sigma = 0;
-    AddStress(prepared, {&z, 1}, {&sigma, 1});
+    TPrepared e{};
+    for (const std::vector<TEdge>* edges : {&FRingEdges, &FEdges})
+        for (const TEdge& edge : *edges)
+            if (PrepareEdge(edge.P1, edge.P2, edge.Weight, x, y, e))
+                sigma += EdgeTerm(e, z);
     return sigma;
 }
 

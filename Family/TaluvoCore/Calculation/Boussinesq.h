@@ -144,7 +144,7 @@ public:
     // limit) to out[j], for the point the edges were prepared for.
     static void AddStress(std::span<const TPrepared> prepared, std::span<const double> z, std::span<double> out);
     static void AddStress(const TPreparedField& prepared, std::span<const double> z, std::span<double> out);
-    // Both steps for one point and depth.
+    // Both steps for one point and depth, edge by edge, allocating nothing.
     double Stress(double x, double y, double z) const;
 
 private:

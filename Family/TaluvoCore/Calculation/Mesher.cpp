@@ -156,12 +156,12 @@ TMeshStatus MeshPlate(const TMeshInput& input, TMesh& mesh)
     const TPoint2 origin = input.Rings[0][0];
     const auto rings = ShiftedRings(input.Rings, origin);
     const auto segments = ClippedConstraints(input.Constraints, rings, origin);
-    MesherDetail::ConstrainedMesh(rings, segments, side, mesh);
-    if (!bySide && !mesh.Triangles.empty()) {
+    if (bySide) {
+        MesherDetail::ConstrainedMesh(rings, segments, side, mesh);
+    } else if (const size_t count = MesherDetail::ConstrainedMeshSize(rings, segments, side); count > 0) {
         // The count goes with 1 / side^2: one correction lands near the aim.
-        side *= std::sqrt(static_cast<double>(mesh.Triangles.size()) / input.ApproxCount);
-        if (!IsTooFine(area, side))
-            MesherDetail::ConstrainedMesh(rings, segments, side, mesh);
+        const double corrected = side * std::sqrt(static_cast<double>(count) / input.ApproxCount);
+        MesherDetail::ConstrainedMesh(rings, segments, IsTooFine(area, corrected) ? side : corrected, mesh);
     }
     for (TPoint2& p : mesh.Nodes)
         p = {p.X + origin.X, p.Y + origin.Y};
