@@ -175,10 +175,13 @@ double RingTerm(const TEdgeField::TPreparedField& f, const TEdgeField::TPrepared
             pr = nr;
             const double last = e.A * z * (e.B2 * v2.InvR - e.B1 * v1.InvR) / (a2 + z2);
             algebraic += left ? last : -last;
-            if ((++used & 3) == 0) { // exact rescaling keeps the product in range
-                const int scale = std::ilogb(std::fabs(pr) + std::fabs(pi));
-                pr = std::scalbn(pr, -scale);
-                pi = std::scalbn(pi, -scale);
+            if ((++used & 3) == 0) { // an exact rescaling keeps the product in range
+                const double size = std::fabs(pr) + std::fabs(pi);
+                if (!(size > 1e-100 && size < 1e100)) {
+                    const int scale = std::ilogb(size);
+                    pr = std::scalbn(pr, -scale);
+                    pi = std::scalbn(pi, -scale);
+                }
             }
         }
         v1 = v2;
@@ -246,9 +249,10 @@ double TLineLoadAtPoint::Stress(double z) const
         return 0;
     const double r2 = FD2 + z * z;
     const double rho1 = std::sqrt(r2 + FY1 * FY1), rho2 = std::sqrt(r2 + FY2 * FY2);
-    const double s1 = FY1 / rho1, s2 = FY2 / rho2;
+    const double inv1 = 1 / rho1, inv2 = 1 / rho2;
+    const double s1 = FY1 * inv1, s2 = FY2 * inv2;
     const double uniform = SineDifference(FY1, FY2, r2, rho1, rho2) * (3 - s1 * s1 - s1 * s2 - s2 * s2) / (r2 * r2);
-    const double linear = 1 / (rho1 * rho1 * rho1) - 1 / (rho2 * rho2 * rho2);
+    const double linear = inv1 * inv1 * inv1 - inv2 * inv2 * inv2;
     return z * z * z * (FC0 * uniform + FG * linear) / TwoPi;
 }
 

@@ -8,7 +8,7 @@ namespace TaluvoCalc {
 namespace {
 
 // Stresses are asked for in batches of this many depths.
-constexpr size_t StressBatch = 32;
+constexpr size_t StressBatch = 8;
 
 bool IsPositive(double v) { return v > 0 && std::isfinite(v); }
 
