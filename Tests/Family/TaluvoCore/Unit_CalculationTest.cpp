@@ -708,6 +708,54 @@ TEST_F(CalculationTest, SchemeOnManyThreadsIsTheSchemeOnOne)
         EXPECT_NEAR(actual[j], expected[j], 1e-6) << "node " << j;
 }
 
+// A calculation after others (whose dropped results leave their node
+// solutions for the next run to fill again: of other meshes, one of them
+// with the compressible depth searched first without layer tables) gives
+// the layer tables of a calculation in a fresh project.
+TEST_F(CalculationTest, RecalculationGivesTheLayerTablesOfAFreshCalculation)
+{
+    const auto build = [](TCalculationTestModel& model, ISettings* settings, TRef<ISoil> sand, TRef<ISoil> clay) {
+        model.AddBorehole(-20, -20, Mouth, {{sand, SandBottom}, {clay, 30}});
+        model.AddPlate(0, 0, 10, 10, Base, Pressure);
+        settings->GetMesh()->SetMethod(TMeshMethod::mmApproxCountByPolygon);
+        settings->GetMesh()->SetApproxCount(400);
+    };
+    TRef<ISettings> settings = FProject->GetSettings();
+    build(*FModel, settings.get(), FSand, FClay);
+    FModel->Calculate();
+    settings->GetMesh()->SetApproxCount(60);
+    settings->GetCalc()->SetIsOneHcForPlate(true);
+    FModel->Calculate();
+    settings->GetCalc()->SetIsOneHcForPlate(false);
+    FModel->Calculate();
+    settings->GetMesh()->SetApproxCount(150);
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid());
+
+    auto fresh = MakeCounted<TTaluvoProject>();
+    TCalculationTestModel freshModel(fresh);
+    build(freshModel, fresh->GetSettings().get(), freshModel.AddSoil(SandE, SandGamma),
+          freshModel.AddSoil(ClayE, ClayGamma));
+    fresh->GetSettings()->GetMesh()->SetApproxCount(150);
+    freshModel.Calculate();
+    ASSERT_TRUE(fresh->GetResults()->IsValid());
+
+    TRef<IResultsSoilNodeList> again = Results()->GetArea(0)->GetSoilNodes();
+    TRef<IResultsSoilNodeList> first = fresh->GetResults()->GetArea(0)->GetSoilNodes();
+    ASSERT_EQ(again->GetCount(), first->GetCount());
+    for (int32_t j = 0; j < again->GetCount(); ++j) {
+        TRef<ILayerwiseSummationNode> a = QueryRef<ILayerwiseSummationNode>(again->GetItem(j));
+        TRef<ILayerwiseSummationNode> b = QueryRef<ILayerwiseSummationNode>(first->GetItem(j));
+        EXPECT_EQ(a->GetSettlement(), b->GetSettlement());
+        ASSERT_EQ(a->GetLayerCount(), b->GetLayerCount()) << "node " << j;
+        for (int32_t i = 0; i < a->GetLayerCount(); ++i) {
+            EXPECT_EQ(a->GetLayer(i)->GetZBottom(), b->GetLayer(i)->GetZBottom());
+            EXPECT_EQ(a->GetLayer(i)->GetSzpTop(), b->GetLayer(i)->GetSzpTop());
+            EXPECT_EQ(a->GetLayer(i)->GetSettlementSum(), b->GetLayer(i)->GetSettlementSum());
+        }
+    }
+}
+
 // The width b of a plate is that of its largest part, its polygons joined
 // where they touch (whether or not they share vertex objects): an L of two
 // touching strips and a separate small square give the L's 20 m.
