@@ -2,12 +2,17 @@
 
 #include "Family/TaluvoCore/Unit_SchemeCheck.h"
 
+#include "Family/TaluvoCore/Calculation/Parallel.h"
+
 #include "Common/Base/SysUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
+#include <span>
 #include <utility>
 
 namespace TC = TaluvoCalc;
@@ -129,6 +134,77 @@ double LongestEdge(const TC::TMesh& mesh)
 
 QString Number(double value) { return QString::number(value, 'f', 2); }
 
+// The triangles of a mesh filed by the cells of a uniform grid that their
+// bounding boxes (widened by a margin far above the rounding of the area
+// coordinates' tolerance) overlap: a point is tested against the triangles
+// of its cell only, in mesh order, so the first that holds it is the one a
+// scan of all triangles would find.
+class TTriangleLocator
+{
+public:
+    // The area-coordinate tolerance of "holds".
+    static constexpr double Tolerance = 1e-9;
+
+    explicit TTriangleLocator(const TC::TMesh& mesh)
+    {
+        const size_t n = mesh.Triangles.size();
+        std::vector<std::array<double, 4>> boxes(n); // x0, y0, x1, y1
+        double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+        for (size_t k = 0; k < n; ++k) {
+            const TC::TTriangle& t = mesh.Triangles[k];
+            const TC::TPoint2 a = mesh.Nodes[t[0]], b = mesh.Nodes[t[1]], c = mesh.Nodes[t[2]];
+            auto& box = boxes[k];
+            box = {std::min({a.X, b.X, c.X}), std::min({a.Y, b.Y, c.Y}), std::max({a.X, b.X, c.X}),
+                   std::max({a.Y, b.Y, c.Y})};
+            const double margin = 1e3 * Tolerance * std::max(box[2] - box[0], box[3] - box[1]) + 1e-9;
+            box = {box[0] - margin, box[1] - margin, box[2] + margin, box[3] + margin};
+            x0 = std::min(x0, box[0]), y0 = std::min(y0, box[1]), x1 = std::max(x1, box[2]), y1 = std::max(y1, box[3]);
+        }
+        if (n == 0 || !(x1 > x0) || !(y1 > y0) || !Finite(x1 - x0) || !Finite(y1 - y0))
+            return;
+        FX0 = x0, FY0 = y0;
+        FCell = std::sqrt((x1 - x0) * (y1 - y0) / static_cast<double>(n));
+        FColumns = std::max<int64_t>(1, static_cast<int64_t>((x1 - x0) / FCell) + 1);
+        FRows = std::max<int64_t>(1, static_cast<int64_t>((y1 - y0) / FCell) + 1);
+        FStart.assign(static_cast<size_t>(FColumns * FRows) + 1, 0);
+        const auto cells = [&](const std::array<double, 4>& box, auto&& visit) {
+            const int64_t i0 = Clamp((box[0] - FX0) / FCell, FColumns), i1 = Clamp((box[2] - FX0) / FCell, FColumns);
+            const int64_t j0 = Clamp((box[1] - FY0) / FCell, FRows), j1 = Clamp((box[3] - FY0) / FCell, FRows);
+            for (int64_t j = j0; j <= j1; ++j)
+                for (int64_t i = i0; i <= i1; ++i)
+                    visit(static_cast<size_t>(j * FColumns + i));
+        };
+        for (const auto& box : boxes)
+            cells(box, [&](size_t cell) { ++FStart[cell + 1]; });
+        for (size_t c = 1; c < FStart.size(); ++c)
+            FStart[c] += FStart[c - 1];
+        FTriangles.resize(FStart.back());
+        std::vector<uint32_t> fill(FStart.begin(), FStart.end() - 1);
+        for (size_t k = 0; k < n; ++k)
+            cells(boxes[k], [&](size_t cell) { FTriangles[fill[cell]++] = static_cast<int32_t>(k); });
+    }
+
+    // The triangles that may hold the point, in mesh order.
+    std::span<const int32_t> Candidates(TC::TPoint2 at) const
+    {
+        if (FStart.empty())
+            return {};
+        const double fx = (at.X - FX0) / FCell, fy = (at.Y - FY0) / FCell;
+        if (!(fx >= 0 && fx < static_cast<double>(FColumns) && fy >= 0 && fy < static_cast<double>(FRows)))
+            return {};
+        const auto cell = static_cast<size_t>(static_cast<int64_t>(fy) * FColumns + static_cast<int64_t>(fx));
+        return std::span(FTriangles).subspan(FStart[cell], FStart[cell + 1] - FStart[cell]);
+    }
+
+private:
+    static int64_t Clamp(double f, int64_t count) { return std::clamp<int64_t>(static_cast<int64_t>(f), 0, count - 1); }
+
+    double FX0 = 0, FY0 = 0, FCell = 1;
+    int64_t FColumns = 0, FRows = 0;
+    std::vector<uint32_t> FStart; // per cell, into FTriangles
+    std::vector<int32_t> FTriangles;
+};
+
 // ---------------------------------------------------------------- methods
 
 // What this calculation does not handle is an error that names it.
@@ -191,9 +267,10 @@ TC::TSummationParams ReadParams(ISettingsSoil* soil, QStringList& errors)
 class TSchemeBuilder
 {
 public:
-    TSchemeBuilder(IModel* model, ISettings* settings, TCalcScheme& scheme, TSchemeMessages& messages)
+    TSchemeBuilder(IModel* model, ISettings* settings, TCalcScheme& scheme, TSchemeMessages& messages,
+                   int32_t threadCount)
         : FModel(model), FSettings(settings), FScheme(scheme), FErrors(messages.Errors), FWarnings(messages.Warnings),
-          FPlates(model->GetPlates())
+          FPlates(model->GetPlates()), FThreadCount(threadCount)
     {
     }
 
@@ -225,11 +302,12 @@ private:
     void ReadAreaLoads();
     void ReadLineLoads();
     void ReadPointLoads();
-    TC::TMeshStatus MeshPlate(size_t plate, double sideSize, int32_t count, TC::TMesh& mesh);
+    void MeshPlates(double sideSize, int32_t count);
     void ReportMeshError(TC::TMeshStatus status, size_t plate);
     double NodePressure(size_t plate, const TC::TPoint2& node);
     TC::TPlateNodeLoads NodeLoads(size_t plate);
-    static void AddNodeForce(const TC::TMesh& mesh, TC::TPoint2 at, double force, TC::TPlateNodeLoads& loads);
+    static void AddNodeForce(const TC::TMesh& mesh, const TTriangleLocator& locator, TC::TPoint2 at, double force,
+                             TC::TPlateNodeLoads& loads);
     static size_t NearestNode(const TC::TMesh& mesh, TC::TPoint2 at);
     void ReportSoilError(const TC::TSoilValueError& error);
 
@@ -239,6 +317,7 @@ private:
     QStringList& FErrors;
     QStringList& FWarnings;
     TRef<IPlateList> FPlates;
+    int32_t FThreadCount;                   // of the parallel steps; 0: one per core
     std::vector<std::vector<TRing>> FRings; // per scheme plate
     std::vector<TPlateLoads> FLoads;        // per scheme plate
     std::vector<QString> FAreaLoadNames, FLineLoadNames, FPointLoadNames;
@@ -495,33 +574,56 @@ void TSchemeBuilder::ReadPointLoads()
 
 // ------------------------------------------------ mesh
 
-TC::TMeshStatus TSchemeBuilder::MeshPlate(size_t plate, double sideSize, int32_t count, TC::TMesh& mesh)
+// The pieces of a plate are meshed apart (in parallel, each piece and
+// plate on its own) and joined at their shared nodes, piece by piece.
+void TSchemeBuilder::MeshPlates(double sideSize, int32_t count)
 {
-    mesh = {};
-    std::map<std::pair<int64_t, int64_t>, int32_t> index; // nodes by position (micrometres)
-    for (const TRing& ring : FRings[plate]) {
-        TC::TMeshInput input;
-        input.Rings = {ring};
-        input.Constraints = FLoads[plate].Constraints;
-        input.SideSize = sideSize;
-        input.ApproxCount = count;
-        input.Points = FPilePoints;
-        TC::TMesh piece;
-        const TC::TMeshStatus status = TC::MeshPlate(input, piece);
-        if (status != TC::TMeshStatus::msOk)
-            return status;
-        std::vector<int32_t> map(piece.Nodes.size());
-        for (size_t j = 0; j < piece.Nodes.size(); ++j) {
-            const std::pair key{std::llround(piece.Nodes[j].X * 1e6), std::llround(piece.Nodes[j].Y * 1e6)};
-            const auto [it, added] = index.emplace(key, static_cast<int32_t>(mesh.Nodes.size()));
-            if (added)
-                mesh.Nodes.push_back(piece.Nodes[j]);
-            map[j] = it->second;
+    struct TJob
+    {
+        size_t Plate, Ring;
+        TC::TMesh Mesh;
+        TC::TMeshStatus Status = TC::TMeshStatus::msOk;
+    };
+    std::vector<TJob> jobs;
+    for (size_t p = 0; p < FRings.size(); ++p)
+        for (size_t r = 0; r < FRings[p].size(); ++r)
+            jobs.push_back({p, r, {}});
+    TC::ParallelFor(
+        jobs.size(), 1, FThreadCount, [] { return 0; },
+        [&](int, size_t k) {
+            TJob& job = jobs[k];
+            TC::TMeshInput input;
+            input.Rings = {FRings[job.Plate][job.Ring]};
+            input.Constraints = FLoads[job.Plate].Constraints;
+            input.SideSize = sideSize;
+            input.ApproxCount = count;
+            input.Points = FPilePoints;
+            job.Status = TC::MeshPlate(input, job.Mesh);
+        });
+    for (size_t p = 0, k = 0; p < FRings.size(); ++p) {
+        TC::TMesh& mesh = FScheme.Plates[p].Mesh;
+        mesh = {};
+        std::map<std::pair<int64_t, int64_t>, int32_t> index; // nodes by position (micrometres)
+        for (const size_t end = k + FRings[p].size(); k < end; ++k) {
+            const TJob& job = jobs[k];
+            if (job.Status != TC::TMeshStatus::msOk) {
+                ReportMeshError(job.Status, p);
+                k = end;
+                break;
+            }
+            std::vector<int32_t> map(job.Mesh.Nodes.size());
+            for (size_t j = 0; j < job.Mesh.Nodes.size(); ++j) {
+                const TC::TPoint2 node = job.Mesh.Nodes[j];
+                const std::pair key{std::llround(node.X * 1e6), std::llround(node.Y * 1e6)};
+                const auto [it, added] = index.emplace(key, static_cast<int32_t>(mesh.Nodes.size()));
+                if (added)
+                    mesh.Nodes.push_back(node);
+                map[j] = it->second;
+            }
+            for (const TC::TTriangle& t : job.Mesh.Triangles)
+                mesh.Triangles.push_back({map[t[0]], map[t[1]], map[t[2]]});
         }
-        for (const TC::TTriangle& t : piece.Triangles)
-            mesh.Triangles.push_back({map[t[0]], map[t[1]], map[t[2]]});
     }
-    return TC::TMeshStatus::msOk;
 }
 
 void TSchemeBuilder::ReportMeshError(TC::TMeshStatus status, size_t plate)
@@ -560,10 +662,7 @@ void TSchemeBuilder::Mesh()
             return ReportMeshError(status, largest);
         side = LongestEdge(mesh);
     }
-    for (size_t p = 0; p < FScheme.Plates.size(); ++p)
-        if (const TC::TMeshStatus status = MeshPlate(p, side, count, FScheme.Plates[p].Mesh);
-            status != TC::TMeshStatus::msOk)
-            ReportMeshError(status, p);
+    MeshPlates(side, count);
 }
 
 // ------------------------------------------------ nodes
@@ -577,35 +676,42 @@ double TSchemeBuilder::NodePressure(size_t plate, const TC::TPoint2& node)
     return p;
 }
 
+// The nodes of every plate, each with its own soil column (interpolated in
+// parallel: the interpolator is read-only).
 void TSchemeBuilder::BuildNodes()
 {
-    const TC::TBoreholeInterpolator& interpolator = FScheme.SoilModel->Interpolator;
     for (size_t p = 0; p < FScheme.Plates.size(); ++p) {
         TCalcPlate& plate = FScheme.Plates[p];
         plate.FirstNode = FScheme.Nodes.size();
         for (const TC::TPoint2& node : plate.Mesh.Nodes) {
-            const auto column = static_cast<int32_t>(FScheme.Columns.size());
+            const auto column = static_cast<int32_t>(FScheme.Nodes.size());
             FScheme.Nodes.push_back({node.X, node.Y, plate.Level, column, static_cast<int32_t>(p)});
-            FScheme.Columns.emplace_back();
-            interpolator.Interpolate(node.X, node.Y, FScheme.Columns.back());
             plate.Pressure.push_back(NodePressure(p, node));
         }
         plate.NodeLoads = NodeLoads(p);
     }
+    const TC::TBoreholeInterpolator& interpolator = FScheme.SoilModel->Interpolator;
+    FScheme.Columns.resize(FScheme.Nodes.size());
+    TC::ParallelFor(
+        FScheme.Nodes.size(), 64, FThreadCount, [] { return 0; },
+        [&](int, size_t k) { interpolator.Interpolate(FScheme.Nodes[k].X, FScheme.Nodes[k].Y, FScheme.Columns[k]); });
 }
 
 // A force at a point of the plate, shared by the corners of the triangle
-// that holds it in proportion to its area coordinates (the nearest node
-// when no triangle holds it, on the plate's edge within rounding).
-void TSchemeBuilder::AddNodeForce(const TC::TMesh& mesh, TC::TPoint2 at, double force, TC::TPlateNodeLoads& loads)
+// that holds it in proportion to its area coordinates (the first such
+// triangle in mesh order; the nearest node when no triangle holds it, on
+// the plate's edge within rounding).
+void TSchemeBuilder::AddNodeForce(const TC::TMesh& mesh, const TTriangleLocator& locator, TC::TPoint2 at, double force,
+                                  TC::TPlateNodeLoads& loads)
 {
-    for (const TC::TTriangle& t : mesh.Triangles) {
+    for (const int32_t k : locator.Candidates(at)) {
+        const TC::TTriangle& t = mesh.Triangles[static_cast<size_t>(k)];
         const TC::TPoint2 a = mesh.Nodes[t[0]], b = mesh.Nodes[t[1]], c = mesh.Nodes[t[2]];
         const double d = (b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y);
         const double u = ((at.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (at.Y - a.Y)) / d;
         const double v = ((b.X - a.X) * (at.Y - a.Y) - (at.X - a.X) * (b.Y - a.Y)) / d;
-        constexpr double eps = 1e-9;
-        if (u >= -eps && v >= -eps && u + v <= 1 + eps) {
+        if (u >= -TTriangleLocator::Tolerance && v >= -TTriangleLocator::Tolerance &&
+            u + v <= 1 + TTriangleLocator::Tolerance) {
             loads.Force[t[0]] += force * (1 - u - v);
             loads.Force[t[1]] += force * u;
             loads.Force[t[2]] += force * v;
@@ -642,8 +748,11 @@ TC::TPlateNodeLoads TSchemeBuilder::NodeLoads(size_t p)
     for (size_t j = 0; j < n; ++j)
         loads.Force[j] = plate.Pressure[j] * areas[j];
     const TPlateLoads& on = FLoads[p];
+    if (on.Points.empty() && on.Lines.empty())
+        return loads;
+    const TTriangleLocator locator(mesh);
     for (size_t i = 0; i < on.Points.size(); ++i) {
-        AddNodeForce(mesh, on.Points[i].Position, on.Points[i].Force, loads);
+        AddNodeForce(mesh, locator, on.Points[i].Position, on.Points[i].Force, loads);
         const size_t nearest = NearestNode(mesh, on.Points[i].Position);
         loads.MomentX[nearest] += on.PointMoments[i].first;
         loads.MomentY[nearest] += on.PointMoments[i].second;
@@ -654,7 +763,7 @@ TC::TPlateNodeLoads TSchemeBuilder::NodeLoads(size_t p)
         for (int32_t k = 0; k < pieces; ++k) {
             const double t = (k + 0.5) / pieces;
             const TC::TPoint2 at{line.A.X + t * (line.B.X - line.A.X), line.A.Y + t * (line.B.Y - line.A.Y)};
-            AddNodeForce(mesh, at, (line.QA + t * (line.QB - line.QA)) * length / pieces, loads);
+            AddNodeForce(mesh, locator, at, (line.QA + t * (line.QB - line.QA)) * length / pieces, loads);
         }
     }
     return loads;
@@ -750,7 +859,7 @@ void TSchemeBuilder::Validate()
 
 } // namespace
 
-TSchemeMessages PrepareCalcScheme(IModel* model, ISettings* settings, TCalcScheme& scheme)
+TSchemeMessages PrepareCalcScheme(IModel* model, ISettings* settings, TCalcScheme& scheme, int32_t threadCount)
 {
     const TSchemeCheckResult check = CheckScheme(model);
     TSchemeMessages messages{check.Errors, check.Warnings};
@@ -772,7 +881,7 @@ TSchemeMessages PrepareCalcScheme(IModel* model, ISettings* settings, TCalcSchem
                       static_cast<int>(TC::TResistanceZone::rzMinimum) &&
                   static_cast<int>(TDesignRBottomType::drbtPoint) == static_cast<int>(TC::TResistanceZone::rzAtBase));
     scheme.ResistanceZone = static_cast<TC::TResistanceZone>(settings->GetSoil()->GetDesignRBottomType());
-    TSchemeBuilder builder(model, settings, scheme, messages);
+    TSchemeBuilder builder(model, settings, scheme, messages, threadCount);
     builder.ValidateBoreholeSoils();
     builder.ReadPlates(params);
     builder.ReadLoads();

@@ -110,5 +110,7 @@ struct TSchemeMessages
 };
 
 // Checks the model and the settings and builds the scheme (reads the model
-// on the calling thread). The scheme is usable only without errors.
-TSchemeMessages PrepareCalcScheme(IModel* model, ISettings* settings, TCalcScheme& scheme);
+// on the calling thread; the meshes and the soil columns are then built on
+// threadCount threads, 0: one per core). The scheme is usable only without
+// errors.
+TSchemeMessages PrepareCalcScheme(IModel* model, ISettings* settings, TCalcScheme& scheme, int32_t threadCount = 0);

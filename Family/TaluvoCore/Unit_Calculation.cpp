@@ -7,11 +7,13 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace TC = TaluvoCalc;
 
@@ -505,6 +507,45 @@ void AddJetTriangulations(const TCalcScheme& scheme, TResultsData& data)
     }
 }
 
+// The node solutions of results no longer held, kept for the next run to
+// write its layer tables into: storage already touched instead of fresh
+// pages, which cost more than the summation's arithmetic. One set for the
+// process, never destroyed (results may be dropped during exit).
+struct TSpareSolutions
+{
+    std::mutex Mutex;
+    std::vector<TC::TSummationResult> Solutions;
+};
+
+TSpareSolutions& Spare()
+{
+    static auto* spare = new TSpareSolutions;
+    return *spare;
+}
+
+std::vector<TC::TSummationResult> TakeSpareSolutions()
+{
+    TSpareSolutions& spare = Spare();
+    const std::lock_guard lock(spare.Mutex);
+    return std::exchange(spare.Solutions, {});
+}
+
+// Results whose node solutions become the spare set when they are dropped.
+std::shared_ptr<TResultsData> RecyclingResults()
+{
+    return std::shared_ptr<TResultsData>(new TResultsData, [](TResultsData* data) {
+        std::vector<TC::TSummationResult> solutions;
+        for (TAreaResult& area : data->Areas)
+            solutions.insert(solutions.end(), std::make_move_iterator(area.Summations.begin()),
+                             std::make_move_iterator(area.Summations.end()));
+        delete data;
+        TSpareSolutions& spare = Spare();
+        const std::lock_guard lock(spare.Mutex);
+        if (spare.Solutions.empty())
+            spare.Solutions.swap(solutions);
+    });
+}
+
 std::shared_ptr<TResultsData> Stopped()
 {
     auto data = std::make_shared<TResultsData>();
@@ -525,7 +566,7 @@ TCalcOutcome Assemble(const TCalcScheme& scheme, TCalcMonitor& monitor, std::sha
     std::atomic<int64_t>* done = monitor.BeginStage(QStringLiteral("Результаты"), 1 - AssemblyShare, AssemblyShare,
                                                     static_cast<int64_t>(scheme.Plates.size()));
     TIterationValues values = lastValues();
-    auto data = std::make_shared<TResultsData>();
+    std::shared_ptr<TResultsData> data = RecyclingResults();
     data->Status = status;
     data->SoilModel = scheme.SoilModel;
     data->Loads = std::move(solver);
@@ -568,7 +609,7 @@ TCalcOutcome Assemble(const TCalcScheme& scheme, TCalcMonitor& monitor, std::sha
 // the nodes (two with one compressible depth per plate).
 TCalcOutcome RunFlexible(const TCalcScheme& scheme, TCalcMonitor& monitor)
 {
-    std::vector<TC::TSummationResult> results;
+    std::vector<TC::TSummationResult> results = TakeSpareSolutions();
     std::shared_ptr<const TC::TNodeSolver> solver = scheme.Solver;
     const double solveShare = 1 - AssemblyShare;
     double base = 0, span = solveShare;

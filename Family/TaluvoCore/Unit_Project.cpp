@@ -216,7 +216,8 @@ void TTaluvoProject::PrepareScheme()
 {
     auto scheme = std::make_shared<TCalcScheme>();
     scheme->Revision = FRevision.load();
-    const TSchemeMessages messages = PrepareCalcScheme(FModel.get(), FSettings.get(), *scheme);
+    const TSchemeMessages messages =
+        PrepareCalcScheme(FModel.get(), FSettings.get(), *scheme, FCalculator->ThreadCount());
     const bool isSkipped = FSettings->GetDebug()->GetIsSkipSchemeCheck();
     const QStringList warnings = isSkipped ? QStringList() : messages.Warnings;
     {
@@ -236,7 +237,8 @@ std::shared_ptr<const TCalcScheme> TTaluvoProject::CurrentScheme(QString& errors
     }
     auto scheme = std::make_shared<TCalcScheme>();
     scheme->Revision = FRevision.load();
-    const TSchemeMessages messages = PrepareCalcScheme(FModel.get(), FSettings.get(), *scheme);
+    const TSchemeMessages messages =
+        PrepareCalcScheme(FModel.get(), FSettings.get(), *scheme, FCalculator->ThreadCount());
     errors = Lines(messages.Errors);
     return messages.Errors.isEmpty() ? scheme : nullptr;
 }

@@ -78,16 +78,122 @@ inline double CornerTerm(double dx, double dy, double z)
     return sign * RectangleCornerFactor(std::fabs(dx), std::fabs(dy), z);
 }
 
-// s2 - s1 for s = y / sqrt(r^2 + y^2), without cancellation when both ends
+// s2 - s1 for s = y / rho, rho = sqrt(r^2 + y^2), without cancellation when both ends
 // lie far along the same side (1 - |s| is formed directly there).
-double SineDifference(double y1, double y2, double r2)
+double SineDifference(double y1, double y2, double r2, double rho1, double rho2)
 {
-    const double rho1 = std::sqrt(r2 + y1 * y1), rho2 = std::sqrt(r2 + y2 * y2);
     if (y1 >= 0 && y2 >= 0)
         return r2 / (rho1 * (rho1 + y1)) - r2 / (rho2 * (rho2 + y2));
     if (y1 <= 0 && y2 <= 0)
         return r2 / (rho2 * (rho2 - y2)) - r2 / (rho1 * (rho1 - y1));
     return y2 / rho2 - y1 / rho1;
+}
+
+// A ring of more vertices than this is not checked for simplicity: its
+// edges are loose.
+constexpr size_t MaxSimpleRingVertices = 256;
+
+// Below this |argument| of a ring's product, its solid angle may lie near
+// 0 or near 2 pi, which the argument cannot tell apart: the ring's edges
+// are then summed one by one.
+constexpr double WrapGuard = 1e-6;
+
+double Cross(TPoint2 o, TPoint2 p, TPoint2 q) { return (p.X - o.X) * (q.Y - o.Y) - (p.Y - o.Y) * (q.X - o.X); }
+
+// Whether the closed segments ab and cd may meet; collinear segments count
+// as meeting (the test errs on the safe side).
+bool SegmentsMeet(TPoint2 a, TPoint2 b, TPoint2 c, TPoint2 d)
+{
+    const double d1 = Cross(a, b, c), d2 = Cross(a, b, d), d3 = Cross(c, d, a), d4 = Cross(c, d, b);
+    return !((d1 > 0 && d2 > 0) || (d1 < 0 && d2 < 0) || (d3 > 0 && d4 > 0) || (d3 < 0 && d4 < 0));
+}
+
+// A ring whose edges meet only at the shared vertices of neighbours, which
+// do not fold back on each other: its solid angle seen from any point below
+// its plane lies in [0, 2 pi). Coordinates are shifted to the first vertex.
+bool IsSimpleRing(std::span<const TPoint2> ring)
+{
+    const size_t n = ring.size();
+    if (n < 3 || n > MaxSimpleRingVertices)
+        return false;
+    std::vector<TPoint2> p(n);
+    for (size_t i = 0; i < n; ++i)
+        p[i] = {ring[i].X - ring[0].X, ring[i].Y - ring[0].Y};
+    for (size_t i = 0; i < n; ++i) {
+        const TPoint2 a = p[i], b = p[(i + 1) % n], c = p[(i + 2) % n];
+        if (a.X == b.X && a.Y == b.Y)
+            return false;
+        // Neighbours fold back when collinear and opposed.
+        if (Cross(a, b, c) == 0 && (b.X - a.X) * (c.X - b.X) + (b.Y - a.Y) * (c.Y - b.Y) <= 0)
+            return false;
+        for (size_t k = i + 2; k < n; ++k) {
+            if (i == 0 && k == n - 1)
+                continue; // neighbours across the ring's start
+            if (SegmentsMeet(a, b, p[k], p[(k + 1) % n]))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The sum of a ring's edge terms at z > 0. Each edge end (A, B) contributes
+// the angle T(B) = atan2(B, A) - atan2(z B, A R) = arg X(B),
+//   X(B) = (A + i B)(A R - i z B) = A^2 R + z B^2 + i A B (R - z),
+// whose real part is positive, so T(B2) - T(B1) = arg X(B2) conj(X(B1))
+// without a branch; the side sign conjugates. The ring's angle terms add
+// up to its solid angle, the argument of the product of its edges'
+// factors, in [0, 2 pi). R, 1 / R and R - z = d^2 / (R + z) belong to the
+// vertices and are shared by the two edges that meet there.
+double RingTerm(const TEdgeField::TPreparedField& f, const TEdgeField::TPreparedField::TRing& ring, double z)
+{
+    const double z2 = z * z;
+    struct TVertex
+    {
+        double R, InvR, RMinusZ;
+    };
+    const auto vertex = [&](size_t k) {
+        const double d2 = f.D2[k];
+        const double r = std::sqrt(d2 + z2), inv = 1 / (r * (r + z));
+        return TVertex{r, (r + z) * inv, d2 * r * inv};
+    };
+    const TVertex first = vertex(ring.Begin);
+    TVertex v1 = first;
+    double pr = 1, pi = 0, algebraic = 0;
+    uint32_t used = 0;
+    for (uint32_t k = ring.Begin; k < ring.End; ++k) {
+        const TVertex v2 = k + 1 == ring.End ? first : vertex(k + 1);
+        const TEdgeField::TPrepared& e = f.Edges[k];
+        if (e.Weight != 0) {
+            const bool left = (e.Weight > 0) == (ring.Weight > 0);
+            const double a2 = e.A * e.A;
+            const double x1r = a2 * v1.R + z * e.B1 * e.B1, x1i = e.A * e.B1 * v1.RMinusZ;
+            const double x2r = a2 * v2.R + z * e.B2 * e.B2, x2i = e.A * e.B2 * v2.RMinusZ;
+            const double fr = x2r * x1r + x2i * x1i;
+            const double fi = left ? x2i * x1r - x2r * x1i : x2r * x1i - x2i * x1r;
+            const double nr = pr * fr - pi * fi;
+            pi = pr * fi + pi * fr;
+            pr = nr;
+            const double last = e.A * z * (e.B2 * v2.InvR - e.B1 * v1.InvR) / (a2 + z2);
+            algebraic += left ? last : -last;
+            if ((++used & 3) == 0) { // an exact rescaling keeps the product in range
+                const double size = std::fabs(pr) + std::fabs(pi);
+                if (!(size > 1e-100 && size < 1e100)) {
+                    const int scale = std::ilogb(size);
+                    pr = std::scalbn(pr, -scale);
+                    pi = std::scalbn(pi, -scale);
+                }
+            }
+        }
+        v1 = v2;
+    }
+    const double theta = std::isfinite(pr) && std::isfinite(pi) ? std::atan2(pi, pr) : 0.0;
+    if (std::fabs(theta) > WrapGuard)
+        return ring.Weight * ((theta < 0 ? theta + TwoPi : theta) + algebraic) / TwoPi;
+    double sum = 0;
+    for (uint32_t k = ring.Begin; k < ring.End; ++k)
+        if (f.Edges[k].Weight != 0)
+            sum += EdgeTerm(f.Edges[k], z);
+    return sum;
 }
 
 } // namespace
@@ -120,20 +226,34 @@ double LineLoadStress(TPoint2 a, TPoint2 b, double qa, double qb, double x, doub
 {
     if (!(z > 0))
         return 0;
+    return TLineLoadAtPoint(a, b, qa, qb, x, y).Stress(z);
+}
+
+TLineLoadAtPoint::TLineLoadAtPoint(TPoint2 a, TPoint2 b, double qa, double qb, double x, double y)
+{
     const double ax = a.X - x, ay = a.Y - y, ex = b.X - a.X, ey = b.Y - a.Y;
     const double len = std::hypot(ex, ey);
     if (!(len > MinEdgeLength))
-        return 0;
+        return;
     const double tx = ex / len, ty = ey / len;
     const double d = ax * ty - ay * tx;
-    const double y1 = ax * tx + ay * ty, y2 = y1 + len;
-    const double r2 = d * d + z * z;
-    const double g = (qb - qa) / len, c0 = qa - g * y1;
-    const double s1 = y1 / std::sqrt(r2 + y1 * y1), s2 = y2 / std::sqrt(r2 + y2 * y2);
-    const double uniform = SineDifference(y1, y2, r2) * (3 - s1 * s1 - s1 * s2 - s2 * s2) / (r2 * r2);
-    const double rho1 = std::sqrt(r2 + y1 * y1), rho2 = std::sqrt(r2 + y2 * y2);
-    const double linear = 1 / (rho1 * rho1 * rho1) - 1 / (rho2 * rho2 * rho2);
-    return z * z * z * (c0 * uniform + g * linear) / TwoPi;
+    FD2 = d * d;
+    FY1 = ax * tx + ay * ty, FY2 = FY1 + len;
+    FG = (qb - qa) / len, FC0 = qa - FG * FY1;
+    FIsEmpty = false;
+}
+
+double TLineLoadAtPoint::Stress(double z) const
+{
+    if (!(z > 0) || FIsEmpty)
+        return 0;
+    const double r2 = FD2 + z * z;
+    const double rho1 = std::sqrt(r2 + FY1 * FY1), rho2 = std::sqrt(r2 + FY2 * FY2);
+    const double inv1 = 1 / rho1, inv2 = 1 / rho2;
+    const double s1 = FY1 * inv1, s2 = FY2 * inv2;
+    const double uniform = SineDifference(FY1, FY2, r2, rho1, rho2) * (3 - s1 * s1 - s1 * s2 - s2 * s2) / (r2 * r2);
+    const double linear = inv1 * inv1 * inv1 - inv2 * inv2 * inv2;
+    return z * z * z * (FC0 * uniform + FG * linear) / TwoPi;
 }
 
 double RectangleCornerFactor(double b, double l, double z)
@@ -188,14 +308,17 @@ void TEdgeField::AddRing(std::span<const TPoint2> ring, double pressure, bool is
         return;
     // Edges are kept counter-clockwise; a clockwise ring is walked backward.
     const double weight = isHole ? -pressure : pressure;
-    const size_t n = ring.size();
-    for (size_t i = 0; i < n; ++i) {
-        const TPoint2 p = ring[i], next = ring[(i + 1) % n];
-        if (area2 > 0)
-            FEdges.push_back({p, next, weight});
-        else
-            FEdges.push_back({next, p, weight});
-    }
+    std::vector<TPoint2> ccw(ring.begin(), ring.end());
+    if (area2 < 0)
+        std::reverse(ccw.begin(), ccw.end());
+    const bool simple = weight != 0 && IsSimpleRing(ccw);
+    std::vector<TEdge>& edges = simple ? FRingEdges : FEdges;
+    const auto begin = static_cast<uint32_t>(edges.size());
+    const size_t n = ccw.size();
+    for (size_t i = 0; i < n; ++i)
+        edges.push_back({ccw[i], ccw[(i + 1) % n], weight});
+    if (simple)
+        FRings.push_back({begin, static_cast<uint32_t>(edges.size()), weight});
 }
 
 void TEdgeField::AddTriangles(std::span<const TPoint2> nodes, std::span<const std::array<int32_t, 3>> triangles,
@@ -227,9 +350,33 @@ void TEdgeField::Prepare(double x, double y, std::vector<TPrepared>& prepared) c
 {
     prepared.clear();
     TPrepared e{};
+    for (const std::vector<TEdge>* edges : {&FRingEdges, &FEdges})
+        for (const TEdge& edge : *edges)
+            if (PrepareEdge(edge.P1, edge.P2, edge.Weight, x, y, e))
+                prepared.push_back(e);
+}
+
+void TEdgeField::Prepare(double x, double y, TPreparedField& prepared) const
+{
+    prepared.Clear();
+    for (const TRing& ring : FRings) {
+        prepared.Rings.push_back({static_cast<uint32_t>(prepared.Edges.size()), 0, ring.Weight});
+        for (uint32_t k = ring.Begin; k < ring.End; ++k) {
+            const TEdge& edge = FRingEdges[k];
+            TPrepared e{};
+            if (!PrepareEdge(edge.P1, edge.P2, edge.Weight, x, y, e))
+                e = {};
+            prepared.Edges.push_back(e);
+            const double dx = edge.P1.X - x, dy = edge.P1.Y - y;
+            prepared.D2.push_back(dx * dx + dy * dy);
+        }
+        prepared.Rings.back().End = static_cast<uint32_t>(prepared.Edges.size());
+    }
+    prepared.LooseBegin = prepared.Edges.size();
+    TPrepared e{};
     for (const TEdge& edge : FEdges)
         if (PrepareEdge(edge.P1, edge.P2, edge.Weight, x, y, e))
-            prepared.push_back(e);
+            prepared.Edges.push_back(e);
 }
 
 bool TEdgeField::PrepareEdge(TPoint2 p1, TPoint2 p2, double weight, double x, double y, TPrepared& out)
@@ -245,12 +392,35 @@ void TEdgeField::AddStress(std::span<const TPrepared> prepared, std::span<const 
                 out[j] += EdgeTerm(e, z[j]);
 }
 
+void TEdgeField::AddStress(const TPreparedField& prepared, std::span<const double> z, std::span<double> out)
+{
+    AddStress(std::span(prepared.Edges).subspan(prepared.LooseBegin), z, out);
+    for (size_t j = 0; j < z.size(); ++j) {
+        if (z[j] < 0)
+            continue;
+        double sum = 0;
+        for (const TPreparedField::TRing& ring : prepared.Rings)
+            if (z[j] == 0) {
+                for (uint32_t k = ring.Begin; k < ring.End; ++k)
+                    if (prepared.Edges[k].Weight != 0)
+                        sum += EdgeTerm(prepared.Edges[k], 0);
+            } else {
+                sum += RingTerm(prepared, ring, z[j]);
+            }
+        out[j] += sum;
+    }
+}
+
 double TEdgeField::Stress(double x, double y, double z) const
 {
-    std::vector<TPrepared> prepared;
-    Prepare(x, y, prepared);
+    if (z < 0)
+        return 0;
     double sigma = 0;
-    AddStress(prepared, {&z, 1}, {&sigma, 1});
+    TPrepared e{};
+    for (const std::vector<TEdge>* edges : {&FRingEdges, &FEdges})
+        for (const TEdge& edge : *edges)
+            if (PrepareEdge(edge.P1, edge.P2, edge.Weight, x, y, e))
+                sigma += EdgeTerm(e, z);
     return sigma;
 }
 

@@ -34,6 +34,21 @@ double FlamantStress(double q, double x, double z);
 // gives 0 (the load acts on a line of zero width).
 double LineLoadStress(TPoint2 a, TPoint2 b, double qa, double qb, double x, double y, double z);
 
+// The same load seen from one point, its depth-free terms computed once:
+// Stress(z) equals LineLoadStress at that point and depth, bit for bit.
+class TLineLoadAtPoint
+{
+public:
+    TLineLoadAtPoint(TPoint2 a, TPoint2 b, double qa, double qb, double x, double y);
+    double Stress(double z) const;
+
+private:
+    double FD2 = 0;          // squared plan distance of the point from the line
+    double FY1 = 0, FY2 = 0; // the ends along the line, from the foot of the perpendicular
+    double FC0 = 0, FG = 0;  // the intensity at the foot and its slope
+    bool FIsEmpty = true;    // no length: no stress
+};
+
 // Influence factor I under the corner of a uniformly loaded B x L rectangle
 // at depth z (Holl's form; no branch problem): sigma_z = q I. z = 0 gives
 // 1/4; B or L = 0 gives 0.
@@ -76,8 +91,8 @@ public:
     // so an edge between equal pressures drops out.
     void AddTriangles(std::span<const TPoint2> nodes, std::span<const std::array<int32_t, 3>> triangles,
                       std::span<const double> pressures);
-    bool IsEmpty() const { return FEdges.empty(); }
-    int32_t EdgeCount() const { return static_cast<int32_t>(FEdges.size()); }
+    bool IsEmpty() const { return FEdges.empty() && FRingEdges.empty(); }
+    int32_t EdgeCount() const { return static_cast<int32_t>(FEdges.size() + FRingEdges.size()); }
 
     // Per-point edge data, filled by Prepare and read by AddStress.
     struct TPrepared
@@ -88,16 +103,48 @@ public:
         double Angle;  // atan2(B2, A) - atan2(B1, A): the depth-free term
     };
 
+    // The edge data of the whole field for one point. The edges of a simple
+    // ring share their vertices' depth terms, and their angle terms add up
+    // to the ring's solid angle, taken as the argument of one complex
+    // product: one atan2 per ring and depth instead of one per edge. The
+    // other edges (of triangles, of rings that cross themselves) are loose.
+    struct TPreparedField
+    {
+        struct TRing
+        {
+            uint32_t Begin = 0, End = 0; // its edges in Edges, in ring order
+            double Weight = 0;
+        };
+        std::vector<TRing> Rings;
+        // The ring edges (Weight 0: left out), then the loose edges from
+        // LooseBegin on (only those not left out).
+        std::vector<TPrepared> Edges;
+        // Per ring edge: the squared plan distance of its first vertex.
+        std::vector<double> D2;
+        size_t LooseBegin = 0;
+
+        void Clear()
+        {
+            Rings.clear();
+            Edges.clear();
+            D2.clear();
+            LooseBegin = 0;
+        }
+    };
+
     // Edge data for the point (x, y); edges whose line passes through the
-    // point contribute nothing at z > 0 and are left out.
+    // point contribute nothing at z > 0 and are left out. The first form
+    // keeps every edge loose (one atan2 per edge and depth).
     void Prepare(double x, double y, std::vector<TPrepared>& prepared) const;
+    void Prepare(double x, double y, TPreparedField& prepared) const;
     // The same for one directed edge p1 -> p2 of the given weight; false
     // when it is left out.
     static bool PrepareEdge(TPoint2 p1, TPoint2 p2, double weight, double x, double y, TPrepared& out);
     // Adds sigma_z at the depths z[j] (z < 0: nothing; z = 0: the surface
     // limit) to out[j], for the point the edges were prepared for.
     static void AddStress(std::span<const TPrepared> prepared, std::span<const double> z, std::span<double> out);
-    // Both steps for one point and depth.
+    static void AddStress(const TPreparedField& prepared, std::span<const double> z, std::span<double> out);
+    // Both steps for one point and depth, edge by edge, allocating nothing.
     double Stress(double x, double y, double z) const;
 
 private:
@@ -106,7 +153,14 @@ private:
         TPoint2 P1, P2;
         double Weight;
     };
-    std::vector<TEdge> FEdges;
+    struct TRing
+    {
+        uint32_t Begin, End; // in FRingEdges
+        double Weight;
+    };
+    std::vector<TEdge> FEdges;     // loose
+    std::vector<TEdge> FRingEdges; // of the simple rings, each ring's edges in order, counter-clockwise
+    std::vector<TRing> FRings;
 };
 
 } // namespace TaluvoCalc

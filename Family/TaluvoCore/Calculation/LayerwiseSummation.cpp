@@ -8,7 +8,7 @@ namespace TaluvoCalc {
 namespace {
 
 // Stresses are asked for in batches of this many depths.
-constexpr size_t StressBatch = 32;
+constexpr size_t StressBatch = 8;
 
 bool IsPositive(double v) { return v > 0 && std::isfinite(v); }
 
@@ -75,7 +75,7 @@ void TLayerwiseSummation::Run(const TSoilColumn& column, std::span<const TSoil> 
 
     THcCondition condition = params.FixedHcCondition;
     bool atLimit = false;
-    const double maxZ = FBoundaries.back();
+    const double maxZ = FMaxZ;
     double hc = std::isnan(params.FixedHc) ? SearchHc(condition, atLimit) : std::clamp(params.FixedHc, FStart, maxZ);
     hc = std::max(hc, FStart);
 
@@ -90,15 +90,34 @@ void TLayerwiseSummation::Run(const TSoilColumn& column, std::span<const TSoil> 
 
 // Natural intervals (the overburden's segments) split equally into
 // sublayers no thicker than the limit, from the top of the soil under the
-// base down to MaxDepth.
+// base down to MaxDepth. They are made lazily, interval by interval, as far
+// down as the summation reads: the compressible depth is mostly far above
+// MaxDepth. Here only the bottom of the last one is found.
 void TLayerwiseSummation::BuildSublayers()
 {
     FSublayers.clear();
     FBoundaries.assign(1, FStart);
+    FLoad.assign(1, 0.0);
+    FRelief.assign(1, 0.0);
+    FEvaluated = 0;
+    FNextSegment = 0;
+    FMaxZ = FStart;
+    const double maxZ = std::max(FParams->MaxDepth, FStart);
+    for (const TOverburden::TSegment& segment : FOverburden.Segments())
+        if (const double bottom = std::min(segment.Bottom - FBaseDepth, maxZ);
+            bottom > std::max(segment.Top - FBaseDepth, FStart))
+            FMaxZ = bottom;
+}
+
+// The sublayers of the next natural interval that has any; false when
+// none is left.
+bool TLayerwiseSummation::AddSegment()
+{
     const double h = FParams->SublayerLimit();
     const double maxZ = std::max(FParams->MaxDepth, FStart);
     const auto segments = FOverburden.Segments();
-    for (int32_t k = 0; k < static_cast<int32_t>(segments.size()); ++k) {
+    while (FNextSegment < segments.size()) {
+        const auto k = static_cast<int32_t>(FNextSegment++);
         const double top = std::max(segments[k].Top - FBaseDepth, FStart);
         const double bottom = std::min(segments[k].Bottom - FBaseDepth, maxZ);
         if (!(bottom > top))
@@ -109,10 +128,19 @@ void TLayerwiseSummation::BuildSublayers()
             FSublayers.push_back({FBoundaries.back(), z, k});
             FBoundaries.push_back(z);
         }
+        FLoad.resize(FBoundaries.size(), 0.0);
+        FRelief.resize(FBoundaries.size(), 0.0);
+        return true;
     }
-    FLoad.assign(FBoundaries.size(), 0.0);
-    FRelief.assign(FBoundaries.size(), 0.0);
-    FEvaluated = 0;
+    return false;
+}
+
+bool TLayerwiseSummation::HasSublayer(size_t i)
+{
+    while (i >= FSublayers.size())
+        if (!AddSegment())
+            return false;
+    return true;
 }
 
 void TLayerwiseSummation::EnsureStresses(size_t boundary)
@@ -144,7 +172,7 @@ double TLayerwiseSummation::SzgAt(const TSublayer& s, double z) const
 // the linear crossing inside the sublayer. NaN when there is none.
 double TLayerwiseSummation::FindCrossing(double k, size_t fromSublayer)
 {
-    for (size_t i = fromSublayer; i < FSublayers.size(); ++i) {
+    for (size_t i = fromSublayer; HasSublayer(i); ++i) {
         const TSublayer& s = FSublayers[i];
         EnsureStresses(i + 1);
         const double top = Szp(i) - k * SzgAt(s, s.ZTop);
@@ -158,8 +186,10 @@ double TLayerwiseSummation::FindCrossing(double k, size_t fromSublayer)
 }
 
 // The sublayer holding z; a boundary belongs to the sublayer above it.
-size_t TLayerwiseSummation::SublayerAt(double z) const
+size_t TLayerwiseSummation::SublayerAt(double z)
 {
+    while (FBoundaries.back() < z && AddSegment()) {
+    }
     const auto it = std::lower_bound(FBoundaries.begin() + 1, FBoundaries.end(), z);
     const size_t i = static_cast<size_t>(it - FBoundaries.begin());
     return std::min(i == 0 ? 0 : i - 1, FSublayers.empty() ? 0 : FSublayers.size() - 1);
@@ -167,7 +197,7 @@ size_t TLayerwiseSummation::SublayerAt(double z) const
 
 double TLayerwiseSummation::SearchHc(THcCondition& condition, bool& atLimit)
 {
-    const double maxZ = FBoundaries.back();
+    const double maxZ = FMaxZ;
     double hc = FindCrossing(FParams->K, 0);
     condition = THcCondition::hccMainCondition;
     if (std::isnan(hc)) {
@@ -189,7 +219,7 @@ double TLayerwiseSummation::SearchHc(THcCondition& condition, bool& atLimit)
 // soil's bottom, whichever is higher); a boundary already below both stays.
 double TLayerwiseSummation::ApplyWeakSoilRule(double hc, THcCondition& condition, bool& atLimit)
 {
-    if (FSublayers.empty())
+    if (!HasSublayer(0))
         return hc;
     const size_t at = SublayerAt(hc);
     const int32_t layer = FOverburden.Segments()[FSublayers[at].Segment].Layer;
@@ -213,7 +243,7 @@ double TLayerwiseSummation::ApplyWeakSoilRule(double hc, THcCondition& condition
             decided = THcCondition::hccWeakSoilBottom;
         }
     }
-    const double maxZ = FBoundaries.back();
+    const double maxZ = FMaxZ;
     if (!(candidate < maxZ)) {
         condition = THcCondition::hccNone;
         atLimit = true;
@@ -256,10 +286,10 @@ double TLayerwiseSummation::SublayerSettlement(double szpMean, double szgammaMea
 void TLayerwiseSummation::Sum(double hc, TSummationResult& result, bool storeLayers)
 {
     result.Layers.clear();
-    if (storeLayers && !FSublayers.empty()) // one allocation of the final size: fresh pages are dear
-        result.Layers.reserve(std::min(FSublayers.size(), SublayerAt(hc) + 1));
+    if (storeLayers && HasSublayer(0)) // one allocation of the final size: fresh pages are dear
+        result.Layers.reserve(SublayerAt(hc) + 1);
     double total = 0;
-    for (size_t i = 0; i < FSublayers.size() && FSublayers[i].ZTop < hc; ++i) {
+    for (size_t i = 0; HasSublayer(i) && FSublayers[i].ZTop < hc; ++i) {
         const TSublayer& s = FSublayers[i];
         EnsureStresses(i + 1);
         const double zBottom = std::min(s.ZBottom, hc);

@@ -159,12 +159,15 @@ private:
     };
 
     void BuildSublayers();
+    bool AddSegment();
+    // Whether sublayer i exists (made when it does not yet).
+    bool HasSublayer(size_t i);
     void EnsureStresses(size_t boundary);
     double Szp(size_t boundary) const;
     double Szgamma(size_t boundary) const { return FSzg0 * FRelief[boundary]; }
     double SzgAt(const TSublayer& s, double z) const;
     double FindCrossing(double k, size_t fromSublayer);
-    size_t SublayerAt(double z) const;
+    size_t SublayerAt(double z);
     double SearchHc(THcCondition& condition, bool& atLimit);
     double ApplyWeakSoilRule(double hc, THcCondition& condition, bool& atLimit);
     double ApplyStiffSoilRule(double hc, THcCondition& condition) const;
@@ -183,7 +186,9 @@ private:
     // Scratch kept between runs.
     TOverburden FOverburden;
     std::vector<TSublayer> FSublayers;
-    std::vector<double> FBoundaries; // z of the sublayer boundaries
+    std::vector<double> FBoundaries; // z of the sublayer boundaries made so far
+    size_t FNextSegment = 0;         // of the overburden, the next to split into sublayers
+    double FMaxZ = 0;                // the bottom of the last sublayer
     std::vector<double> FLoad, FRelief;
     size_t FEvaluated = 0;
 };

@@ -187,12 +187,12 @@ TMeshStatus MeshPlate(const TMeshInput& input, TMesh& mesh)
     const auto rings = ShiftedRings(input.Rings, origin);
     const auto segments = ClippedConstraints(input.Constraints, rings, origin);
     const auto points = PointsOnPlate(input.Points, rings, origin);
-    MesherDetail::ConstrainedMesh(rings, segments, points, side, mesh);
-    if (!bySide && !mesh.Triangles.empty()) {
+    if (bySide) {
+        MesherDetail::ConstrainedMesh(rings, segments, points, side, mesh);
+    } else if (const size_t count = MesherDetail::ConstrainedMeshSize(rings, segments, points, side); count > 0) {
         // The count goes with 1 / side^2: one correction lands near the aim.
-        side *= std::sqrt(static_cast<double>(mesh.Triangles.size()) / input.ApproxCount);
-        if (!IsTooFine(area, side))
-            MesherDetail::ConstrainedMesh(rings, segments, points, side, mesh);
+        const double corrected = side * std::sqrt(static_cast<double>(count) / input.ApproxCount);
+        MesherDetail::ConstrainedMesh(rings, segments, points, IsTooFine(area, corrected) ? side : corrected, mesh);
     }
     for (TPoint2& p : mesh.Nodes)
         p = {p.X + origin.X, p.Y + origin.Y};

@@ -68,7 +68,10 @@ void CollectDomainFaces(const Cdt& cdt, TMesh& mesh)
 {
     mesh.Nodes.clear();
     mesh.Triangles.clear();
+    mesh.Nodes.reserve(cdt.number_of_vertices());
+    mesh.Triangles.reserve(cdt.number_of_faces());
     std::unordered_map<Cdt::Vertex_handle, int32_t> index;
+    index.reserve(cdt.number_of_vertices());
     for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
         if (!f->is_in_domain())
             continue;
@@ -84,13 +87,9 @@ void CollectDomainFaces(const Cdt& cdt, TMesh& mesh)
     }
 }
 
-} // namespace
-
-void MesherDetail::ConstrainedMesh(const std::vector<std::vector<TPoint2>>& rings,
-                                   const std::vector<TSegment>& segments, const std::vector<TPoint2>& points,
-                                   double sideSize, TMesh& mesh)
+void Refine(Cdt& cdt, const std::vector<std::vector<TPoint2>>& rings,
+            const std::vector<MesherDetail::TSegment>& segments, const std::vector<TPoint2>& points, double sideSize)
 {
-    Cdt cdt;
     InsertConstraints(cdt, rings, segments);
     for (const TPoint2 p : points)
         cdt.insert(ToCgal(p));
@@ -98,7 +97,29 @@ void MesherDetail::ConstrainedMesh(const std::vector<std::vector<TPoint2>>& ring
     Mesher mesher(cdt, Criteria(0.125, sideSize));
     mesher.init(true);
     mesher.refine_mesh();
+}
+
+} // namespace
+
+void MesherDetail::ConstrainedMesh(const std::vector<std::vector<TPoint2>>& rings,
+                                   const std::vector<TSegment>& segments, const std::vector<TPoint2>& points,
+                                   double sideSize, TMesh& mesh)
+{
+    Cdt cdt;
+    Refine(cdt, rings, segments, points, sideSize);
     CollectDomainFaces(cdt, mesh);
+}
+
+size_t MesherDetail::ConstrainedMeshSize(const std::vector<std::vector<TPoint2>>& rings,
+                                         const std::vector<TSegment>& segments, const std::vector<TPoint2>& points,
+                                         double sideSize)
+{
+    Cdt cdt;
+    Refine(cdt, rings, segments, points, sideSize);
+    size_t count = 0;
+    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
+        count += f->is_in_domain() ? 1 : 0;
+    return count;
 }
 
 std::vector<TTriangle> DelaunayTriangles(std::span<const TPoint2> points)

@@ -1,11 +1,9 @@
 #include "Family/TaluvoCore/Calculation/NodeSolver.h"
 
+#include "Family/TaluvoCore/Calculation/Parallel.h"
+
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace TaluvoCalc {
 
@@ -63,12 +61,15 @@ public:
         FNodeIndex = index;
         for (size_t g = 0; g < FSolver.FAreaFields.size(); ++g)
             FSolver.FAreaFields[g].Field.Prepare(node.X, node.Y, FPrepared[g]);
-        FPreparedRelief.clear();
+        FPreparedRelief.Clear();
         if (node.Foundation >= 0)
             FSolver.FExcavations[node.Foundation].Prepare(node.X, node.Y, FPreparedRelief);
+        FLinesAt.clear();
+        for (const TLineLoad& l : FSolver.FLines)
+            FLinesAt.emplace_back(l.A, l.B, l.QA, l.QB, node.X, node.Y);
         FPreparedOutlines.resize(FSolver.FFoundations.size());
         for (size_t f = 0; f < FSolver.FFoundations.size(); ++f) {
-            FPreparedOutlines[f].clear();
+            FPreparedOutlines[f].Clear();
             if (FSolver.FOutlinePressure[f] != 0 && static_cast<int32_t>(f) != node.Foundation)
                 FSolver.FExcavations[f].Prepare(node.X, node.Y, FPreparedOutlines[f]);
         }
@@ -78,10 +79,10 @@ public:
     {
         for (size_t g = 0; g < FPrepared.size(); ++g)
             TEdgeField::AddStress(FPrepared[g], Shifted(z, FSolver.FAreaFields[g].Level), load);
-        for (const TLineLoad& l : FSolver.FLines) {
-            const double shift = DepthShift(l.Level, FNode->BaseZ);
+        for (size_t i = 0; i < FLinesAt.size(); ++i) {
+            const double shift = DepthShift(FSolver.FLines[i].Level, FNode->BaseZ);
             for (size_t j = 0; j < z.size(); ++j)
-                load[j] += LineLoadStress(l.A, l.B, l.QA, l.QB, FNode->X, FNode->Y, z[j] + shift);
+                load[j] += FLinesAt[i].Stress(z[j] + shift);
         }
         for (const TPointLoad& p : FSolver.FPoints) {
             const double shift = DepthShift(p.Level, FNode->BaseZ);
@@ -130,9 +131,10 @@ private:
     const TNodeSolver& FSolver;
     const TCalcNode* FNode = nullptr;
     size_t FNodeIndex = 0;
-    std::vector<std::vector<TEdgeField::TPrepared>> FPrepared; // per level field
-    std::vector<TEdgeField::TPrepared> FPreparedRelief;
-    std::vector<std::vector<TEdgeField::TPrepared>> FPreparedOutlines; // per foundation carrying a load
+    std::vector<TEdgeField::TPreparedField> FPrepared; // per level field
+    TEdgeField::TPreparedField FPreparedRelief;
+    std::vector<TEdgeField::TPreparedField> FPreparedOutlines; // per foundation carrying a load
+    std::vector<TLineLoadAtPoint> FLinesAt;
     std::vector<double> FInfluence;
     std::vector<double> FShifted;
     TCellField::TScratch FCellScratch;
@@ -312,55 +314,20 @@ void TNodeSolver::SolveNode(TWorkspace& workspace, const TNodeSolverInput& input
                             input.StoreLayers);
 }
 
-// Workers take chunks of nodes from a shared counter until none are left or
-// a stop is requested; the calling thread is one of them. An exception in a
-// worker stops the others and is rethrown here.
+// Every node by the workers, each with its own workspace.
 bool TNodeSolver::RunWorkers(const TNodeSolverInput& input, const TNodeSolverControl& control,
                              std::vector<TSummationResult>& results) const
 {
     const size_t n = input.Nodes.size();
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    size_t threads = control.ThreadCount > 0 ? static_cast<size_t>(control.ThreadCount) : cores;
-    threads = std::max<size_t>(1, std::min(threads, (n + NodeChunk - 1) / NodeChunk));
-
-    std::atomic<size_t> next{0}, finished{0};
-    std::atomic<bool> failed{false};
-    std::exception_ptr failure;
-    std::mutex failureMutex;
-    auto stopped = [&] {
-        return failed.load(std::memory_order_relaxed) ||
-               (control.Stop && control.Stop->load(std::memory_order_relaxed));
-    };
-    auto work = [&] {
-        try {
-            TWorkspace workspace(*this);
-            for (size_t begin = next.fetch_add(NodeChunk); begin < n && !stopped(); begin = next.fetch_add(NodeChunk))
-                for (size_t k = begin; k < std::min(n, begin + NodeChunk) && !stopped(); ++k) {
-                    SolveNode(workspace, input, k, results[k]);
-                    finished.fetch_add(1, std::memory_order_relaxed);
-                    if (control.NodesDone)
-                        control.NodesDone->fetch_add(1, std::memory_order_relaxed);
-                }
-        } catch (...) {
-            const std::lock_guard lock(failureMutex);
-            if (!failure)
-                failure = std::current_exception();
-            failed = true;
-        }
-    };
-    std::vector<std::thread> pool;
-    try {
-        for (size_t t = 1; t < threads; ++t)
-            pool.emplace_back(work);
-    } catch (const std::system_error&) {
-        // No more threads to be had: the ones running share the work.
-    }
-    work();
-    for (std::thread& t : pool)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
-    return finished.load() == n;
+    const size_t done = ParallelFor(
+        n, NodeChunk, control.ThreadCount, [this] { return TWorkspace(*this); },
+        [&](TWorkspace& workspace, size_t k) {
+            SolveNode(workspace, input, k, results[k]);
+            if (control.NodesDone)
+                control.NodesDone->fetch_add(1, std::memory_order_relaxed);
+        },
+        [&] { return control.Stop && control.Stop->load(std::memory_order_relaxed); });
+    return done == n;
 }
 
 double TNodeSolver::LoadStress(double x, double y, double zAbs) const

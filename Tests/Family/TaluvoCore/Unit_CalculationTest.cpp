@@ -4,6 +4,7 @@
 #include "Family/Interfaces/TaluvoCore/ModelTools.h"
 #include "Family/Interfaces/TaluvoCore/ResultKinds.h"
 #include "Family/Interfaces/TaluvoCore/Results.h"
+#include "Family/TaluvoCore/Unit_CalcScheme.h"
 #include "Family/TaluvoCore/Unit_Project.h"
 #include "Family/TaluvoCore/Unit_SoilModel.h"
 #include "Tests/Family/TaluvoCore/CalculationTestModel.h"
@@ -761,6 +762,149 @@ TEST_F(CalculationTest, PlateOfSeparateOutlinesIsReliefOfAllOfThem)
             Influence(8, 8, 12, 12, found.X, found.Y, z) - Influence(9, 9, 11, 11, found.X, found.Y, z);
         EXPECT_NEAR(layer->GetSzgammaBottom(), layer->GetSzgammaBase() * relief, 1e-9 * layer->GetSzgammaBase())
             << x << ", " << y;
+    }
+}
+
+// The scheme built on several threads (the pieces of the plates meshed
+// and the soil columns interpolated in parallel) is the scheme built on
+// one: two plates, one of three separate pieces, on three boreholes, with
+// point and line loads whose forces the finite-element plate shares among
+// the corners of the triangle that holds them (a load on a node or on an
+// edge shared by several triangles: the first of them in mesh order).
+TEST_F(CalculationTest, SchemeOnManyThreadsIsTheSchemeOnOne)
+{
+    FModel->AddBorehole(-20, -20, Mouth, {{FSand, SandBottom}, {FClay, 30}});
+    FModel->AddBorehole(45, -10, Mouth - 1, {{FSand, SandBottom - 1}, {FClay, 30}});
+    FModel->AddBorehole(10, 40, Mouth + 0.5, {{FSand, SandBottom + 2}, {FClay, 30}});
+    FModel->AddPlateOfRectangles({{0, 0, 12, 10}, {14, 0, 20, 6}, {0, 12, 6, 20}}, Base, Pressure);
+    FModel->AddPlate(25, 0, 40, 12, Base - 0.5, Pressure);
+    TRef<ILoadCollection> loads = FModel->Model()->GetLoads();
+    loads->GetPointLoads()->CreatePointLoad(4, 5, 300e3, 0, 0);
+    loads->GetPointLoads()->CreatePointLoad(30, 6, 500e3, 0, 0);
+    loads->GetLinearLoads()->CreateLinearLoad(1, 1, 40e3, 0, 0, 11, 9, 60e3, 0, 0);
+    loads->GetLinearLoads()->CreateLinearLoad(26, 1, 50e3, 0, 0, 39, 1, 50e3, 0, 0);
+    TRef<ISettings> settings = FProject->GetSettings();
+    settings->GetPlate()->SetPlateType(TPlateType::ptFiniteElement);
+    settings->GetMesh()->SetMethod(TMeshMethod::mmApproxCountByPolygon);
+    settings->GetMesh()->SetApproxCount(300);
+    settings->GetMesh()->SetIsLinearLoadsChangeMesh(true);
+
+    TCalcScheme one, many;
+    ASSERT_TRUE(PrepareCalcScheme(FModel->Model(), settings.get(), one, 1).Errors.isEmpty());
+    ASSERT_TRUE(PrepareCalcScheme(FModel->Model(), settings.get(), many, 4).Errors.isEmpty());
+    ASSERT_EQ(one.Plates.size(), 2u);
+    ASSERT_EQ(many.Plates.size(), 2u);
+    for (size_t p = 0; p < one.Plates.size(); ++p) {
+        const TCalcPlate &a = one.Plates[p], &b = many.Plates[p];
+        ASSERT_EQ(a.Mesh.Nodes.size(), b.Mesh.Nodes.size());
+        for (size_t j = 0; j < a.Mesh.Nodes.size(); ++j) {
+            EXPECT_EQ(a.Mesh.Nodes[j].X, b.Mesh.Nodes[j].X);
+            EXPECT_EQ(a.Mesh.Nodes[j].Y, b.Mesh.Nodes[j].Y);
+        }
+        EXPECT_EQ(a.Mesh.Triangles, b.Mesh.Triangles);
+        EXPECT_EQ(a.Pressure, b.Pressure);
+        EXPECT_EQ(a.NodeLoads.Force, b.NodeLoads.Force);
+    }
+    ASSERT_EQ(one.Columns.size(), many.Columns.size());
+    ASSERT_EQ(one.Columns.size(), one.Nodes.size());
+    for (size_t k = 0; k < one.Columns.size(); ++k) {
+        const TaluvoCalc::TSoilColumn &a = one.Columns[k], &b = many.Columns[k];
+        EXPECT_EQ(a.MouthZ, b.MouthZ);
+        EXPECT_EQ(a.ExploredDepth, b.ExploredDepth);
+        ASSERT_EQ(a.Layers.size(), b.Layers.size());
+        for (size_t l = 0; l < a.Layers.size(); ++l) {
+            EXPECT_EQ(a.Layers[l].Soil, b.Layers[l].Soil);
+            EXPECT_EQ(a.Layers[l].Bottom, b.Layers[l].Bottom);
+        }
+        EXPECT_EQ(one.Nodes[k].Column, many.Nodes[k].Column);
+    }
+
+    // A point load on a node, one on an edge and one inside a triangle go
+    // to the corners of the first triangle that holds them, in shares
+    // that add up to the force.
+    const TCalcPlate& plate = one.Plates[1];
+    const TaluvoCalc::TMesh& mesh = plate.Mesh;
+    const TaluvoCalc::TPoint2 node = mesh.Nodes[mesh.Triangles[7][1]];
+    const TaluvoCalc::TPoint2 a = mesh.Nodes[mesh.Triangles[20][0]], b = mesh.Nodes[mesh.Triangles[20][1]];
+    const TaluvoCalc::TTriangle inner = mesh.Triangles[33];
+    const std::vector<TaluvoCalc::TPoint2> points = {
+        node,
+        {(a.X + b.X) / 2, (a.Y + b.Y) / 2},
+        {(mesh.Nodes[inner[0]].X + mesh.Nodes[inner[1]].X + mesh.Nodes[inner[2]].X) / 3,
+         (mesh.Nodes[inner[0]].Y + mesh.Nodes[inner[1]].Y + mesh.Nodes[inner[2]].Y) / 3}};
+    TCalcScheme loaded;
+    for (const TaluvoCalc::TPoint2& p : points)
+        loads->GetPointLoads()->CreatePointLoad(p.X, p.Y, 100e3, 0, 0);
+    ASSERT_TRUE(PrepareCalcScheme(FModel->Model(), settings.get(), loaded, 0).Errors.isEmpty());
+    ASSERT_EQ(loaded.Plates[1].Mesh.Triangles, mesh.Triangles) << "point loads do not change the mesh";
+    std::vector<double> expected = plate.NodeLoads.Force;
+    for (const TaluvoCalc::TPoint2& p : points) {
+        const auto holds = [&](const TaluvoCalc::TTriangle& t) {
+            const TaluvoCalc::TPoint2 ta = mesh.Nodes[t[0]], tb = mesh.Nodes[t[1]], tc = mesh.Nodes[t[2]];
+            const double d = (tb.X - ta.X) * (tc.Y - ta.Y) - (tc.X - ta.X) * (tb.Y - ta.Y);
+            const double u = ((p.X - ta.X) * (tc.Y - ta.Y) - (tc.X - ta.X) * (p.Y - ta.Y)) / d;
+            const double v = ((tb.X - ta.X) * (p.Y - ta.Y) - (p.X - ta.X) * (tb.Y - ta.Y)) / d;
+            return u >= -1e-9 && v >= -1e-9 && u + v <= 1 + 1e-9 ? std::array<double, 3>{1 - u - v, u, v}
+                                                                 : std::array<double, 3>{NAN, NAN, NAN};
+        };
+        const auto first = std::find_if(mesh.Triangles.begin(), mesh.Triangles.end(),
+                                        [&](const auto& t) { return !std::isnan(holds(t)[0]); });
+        ASSERT_NE(first, mesh.Triangles.end());
+        const std::array<double, 3> share = holds(*first);
+        for (int k = 0; k < 3; ++k)
+            expected[static_cast<size_t>((*first)[k])] += 100e3 * share[k];
+    }
+    const std::vector<double>& actual = loaded.Plates[1].NodeLoads.Force;
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t j = 0; j < actual.size(); ++j)
+        EXPECT_NEAR(actual[j], expected[j], 1e-6) << "node " << j;
+}
+
+// A calculation after others (whose dropped results leave their node
+// solutions for the next run to fill again: of other meshes, one of them
+// with the compressible depth searched first without layer tables) gives
+// the layer tables of a calculation in a fresh project.
+TEST_F(CalculationTest, RecalculationGivesTheLayerTablesOfAFreshCalculation)
+{
+    const auto build = [](TCalculationTestModel& model, ISettings* settings, TRef<ISoil> sand, TRef<ISoil> clay) {
+        model.AddBorehole(-20, -20, Mouth, {{sand, SandBottom}, {clay, 30}});
+        model.AddPlate(0, 0, 10, 10, Base, Pressure);
+        settings->GetMesh()->SetMethod(TMeshMethod::mmApproxCountByPolygon);
+        settings->GetMesh()->SetApproxCount(400);
+    };
+    TRef<ISettings> settings = FProject->GetSettings();
+    build(*FModel, settings.get(), FSand, FClay);
+    FModel->Calculate();
+    settings->GetMesh()->SetApproxCount(60);
+    settings->GetCalc()->SetIsOneHcForPlate(true);
+    FModel->Calculate();
+    settings->GetCalc()->SetIsOneHcForPlate(false);
+    FModel->Calculate();
+    settings->GetMesh()->SetApproxCount(150);
+    FModel->Calculate();
+    ASSERT_TRUE(Results()->IsValid());
+
+    auto fresh = MakeCounted<TTaluvoProject>();
+    TCalculationTestModel freshModel(fresh);
+    build(freshModel, fresh->GetSettings().get(), freshModel.AddSoil(SandE, SandGamma),
+          freshModel.AddSoil(ClayE, ClayGamma));
+    fresh->GetSettings()->GetMesh()->SetApproxCount(150);
+    freshModel.Calculate();
+    ASSERT_TRUE(fresh->GetResults()->IsValid());
+
+    TRef<IResultsSoilNodeList> again = Results()->GetArea(0)->GetSoilNodes();
+    TRef<IResultsSoilNodeList> first = fresh->GetResults()->GetArea(0)->GetSoilNodes();
+    ASSERT_EQ(again->GetCount(), first->GetCount());
+    for (int32_t j = 0; j < again->GetCount(); ++j) {
+        TRef<ILayerwiseSummationNode> a = QueryRef<ILayerwiseSummationNode>(again->GetItem(j));
+        TRef<ILayerwiseSummationNode> b = QueryRef<ILayerwiseSummationNode>(first->GetItem(j));
+        EXPECT_EQ(a->GetSettlement(), b->GetSettlement());
+        ASSERT_EQ(a->GetLayerCount(), b->GetLayerCount()) << "node " << j;
+        for (int32_t i = 0; i < a->GetLayerCount(); ++i) {
+            EXPECT_EQ(a->GetLayer(i)->GetZBottom(), b->GetLayer(i)->GetZBottom());
+            EXPECT_EQ(a->GetLayer(i)->GetSzpTop(), b->GetLayer(i)->GetSzpTop());
+            EXPECT_EQ(a->GetLayer(i)->GetSettlementSum(), b->GetLayer(i)->GetSettlementSum());
+        }
     }
 }
 

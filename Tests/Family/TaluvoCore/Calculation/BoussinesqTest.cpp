@@ -380,3 +380,88 @@ TEST(EdgeField, BatchOverDepthsAddsToTheOutputAndSkipsNegativeDepths)
 }
 
 } // namespace
+
+// The shared-term ring evaluation against the edge-by-edge sum of the same
+// rings (PolygonStress), at points inside, outside, on an edge, at a vertex
+// and far away (where the ring's solid angle is near zero), at depths from
+// the surface down, in local and survey coordinates.
+struct TRingCase
+{
+    const char* Name;
+    std::vector<TPoint2> Ring;
+    double OriginX = 0, OriginY = 0;
+};
+
+class RingFieldTest : public testing::TestWithParam<TRingCase>
+{
+};
+
+TEST_P(RingFieldTest, SharedTermsEqualTheEdgeByEdgeSum)
+{
+    const TRingCase& c = GetParam();
+    std::vector<TPoint2> ring;
+    for (const TPoint2& p : c.Ring)
+        ring.push_back({p.X + c.OriginX, p.Y + c.OriginY});
+    const double q = 85e3;
+    TEdgeField field;
+    field.AddRing(ring, q);
+    const std::vector<double> z = {0, 1e-7, 1e-3, 0.2, 0.7, 1.9, 5, 13, 40, 150, 2000};
+    const std::vector<TPoint2> points = {{2, 1}, {0.5, 0.5}, {3, 0},      {0, 0},     {-2, 1.5},
+                                         {7, 9}, {1, 3.5},   {-300, 120}, {5e3, -4e3}};
+    TEdgeField::TPreparedField prepared;
+    for (const TPoint2& p : points) {
+        const double x = p.X + c.OriginX, y = p.Y + c.OriginY;
+        field.Prepare(x, y, prepared);
+        std::vector<double> out(z.size(), 0.0);
+        TEdgeField::AddStress(prepared, z, out);
+        for (size_t j = 0; j < z.size(); ++j)
+            EXPECT_NEAR(out[j], PolygonStress(ring, q, x, y, z[j]), 1e-12 * q)
+                << "at (" << p.X << ", " << p.Y << "), z = " << z[j];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rings, RingFieldTest,
+    testing::Values(TRingCase{"rectangle", {{0, 0}, {4, 0}, {4, 3}, {0, 3}}},
+                    TRingCase{"clockwiseRectangle", {{0, 0}, {0, 3}, {4, 3}, {4, 0}}},
+                    TRingCase{"surveyRectangle", {{0, 0}, {4, 0}, {4, 3}, {0, 3}}, 7'300'100, 5'400'200},
+                    TRingCase{"lShape", {{0, 0}, {6, 0}, {6, 2}, {2, 2}, {2, 5}, {0, 5}}},
+                    // Nearly closed around the point (1, 3.5) outside it: a solid angle near 2 pi outside.
+                    TRingCase{"cShape",
+                              {{-1, -1}, {8, -1}, {8, 10}, {-1, 10}, {-1, 3.6}, {7, 3.6}, {7, 3.4}, {-1, 3.4}}},
+                    TRingCase{"manySided",
+                              [] {
+                                  std::vector<TPoint2> circle;
+                                  for (int k = 0; k < 90; ++k)
+                                      circle.push_back({2 + 3 * std::cos(k * Pi / 45), 1 + 3 * std::sin(k * Pi / 45)});
+                                  return circle;
+                              }()},
+                    // Crosses itself: kept edge by edge.
+                    TRingCase{"selfCrossing", {{0, 0}, {4, 0}, {4, 3}, {1, -1}, {0, 3}}}),
+    [](const testing::TestParamInfo<TRingCase>& info) { return std::string(info.param.Name); });
+
+TEST(EdgeField, RingsHolesAndTrianglesTogetherMatchTheEdgeByEdgeSum)
+{
+    const std::vector<TPoint2> outer = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const std::vector<TPoint2> hole = {{4, 4}, {6, 4}, {6, 6}, {4, 6}};
+    const std::vector<TPoint2> nodes = {{12, 0}, {15, 0}, {15, 4}, {12, 4}};
+    const std::vector<std::array<int32_t, 3>> triangles = {{0, 1, 2}, {0, 2, 3}};
+    const std::vector<double> pressures = {30e3, 45e3};
+    TEdgeField field;
+    field.AddRing(outer, 100e3);
+    field.AddRing(hole, 100e3, true);
+    field.AddRing(hole, -20e3); // a suction on the hole's area
+    field.AddTriangles(nodes, triangles, pressures);
+    std::vector<TEdgeField::TPrepared> loose;
+    TEdgeField::TPreparedField shared;
+    const std::vector<double> z = {0, 0.3, 2, 9, 60};
+    for (const TPoint2& p : {TPoint2{5, 5}, TPoint2{1, 2}, TPoint2{10, 5}, TPoint2{13, 1}, TPoint2{30, -20}}) {
+        field.Prepare(p.X, p.Y, loose);
+        field.Prepare(p.X, p.Y, shared);
+        std::vector<double> byEdge(z.size(), 0.0), byRing(z.size(), 0.0);
+        TEdgeField::AddStress(loose, z, byEdge);
+        TEdgeField::AddStress(shared, z, byRing);
+        for (size_t j = 0; j < z.size(); ++j)
+            EXPECT_NEAR(byRing[j], byEdge[j], 1e-12 * 100e3) << "at (" << p.X << ", " << p.Y << "), z = " << z[j];
+    }
+}
