@@ -179,7 +179,12 @@ TMeshStatus MeshPlate(const TMeshInput& input, TMesh& mesh)
     const bool bySide = input.SideSize > 0 && std::isfinite(input.SideSize);
     if (!bySide && input.ApproxCount <= 0)
         return TMeshStatus::msBadSize;
-    double side = bySide ? input.SideSize : SideForCount(area, input.ApproxCount);
+    // An approximate count is aimed at from the size bound that gives about
+    // that many triangles (their mean area near half the equilateral one of
+    // that side: 2.1 times as many, as measured on plates with and without
+    // load edges). A mesh within a fifth of the aim stands; else the count
+    // goes with 1 / side^2, and one correction lands near the aim.
+    double side = bySide ? input.SideSize : SideForCount(area, input.ApproxCount / 2.1);
     if (IsTooFine(area, side))
         return TMeshStatus::msTooManyNodes;
 
@@ -187,12 +192,11 @@ TMeshStatus MeshPlate(const TMeshInput& input, TMesh& mesh)
     const auto rings = ShiftedRings(input.Rings, origin);
     const auto segments = ClippedConstraints(input.Constraints, rings, origin);
     const auto points = PointsOnPlate(input.Points, rings, origin);
-    if (bySide) {
-        MesherDetail::ConstrainedMesh(rings, segments, points, side, mesh);
-    } else if (const size_t count = MesherDetail::ConstrainedMeshSize(rings, segments, points, side); count > 0) {
-        // The count goes with 1 / side^2: one correction lands near the aim.
-        const double corrected = side * std::sqrt(static_cast<double>(count) / input.ApproxCount);
-        MesherDetail::ConstrainedMesh(rings, segments, points, IsTooFine(area, corrected) ? side : corrected, mesh);
+    MesherDetail::ConstrainedMesh(rings, segments, points, side, mesh);
+    if (!bySide && !mesh.Triangles.empty()) {
+        const double ratio = static_cast<double>(mesh.Triangles.size()) / input.ApproxCount;
+        if (const double corrected = side * std::sqrt(ratio); std::fabs(ratio - 1) > 0.2 && !IsTooFine(area, corrected))
+            MesherDetail::ConstrainedMesh(rings, segments, points, corrected, mesh);
     }
     for (TPoint2& p : mesh.Nodes)
         p = {p.X + origin.X, p.Y + origin.Y};

@@ -110,18 +110,6 @@ void MesherDetail::ConstrainedMesh(const std::vector<std::vector<TPoint2>>& ring
     CollectDomainFaces(cdt, mesh);
 }
 
-size_t MesherDetail::ConstrainedMeshSize(const std::vector<std::vector<TPoint2>>& rings,
-                                         const std::vector<TSegment>& segments, const std::vector<TPoint2>& points,
-                                         double sideSize)
-{
-    Cdt cdt;
-    Refine(cdt, rings, segments, points, sideSize);
-    size_t count = 0;
-    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
-        count += f->is_in_domain() ? 1 : 0;
-    return count;
-}
-
 std::vector<TTriangle> DelaunayTriangles(std::span<const TPoint2> points)
 {
     std::vector<std::pair<Point, int32_t>> input;

@@ -17,8 +17,5 @@ bool InsideRings(const std::vector<std::vector<TPoint2>>& rings, TPoint2 p);
 // be near the origin.
 void ConstrainedMesh(const std::vector<std::vector<TPoint2>>& rings, const std::vector<TSegment>& segments,
                      const std::vector<TPoint2>& points, double sideSize, TMesh& mesh);
-// The number of triangles of that mesh, without collecting it.
-size_t ConstrainedMeshSize(const std::vector<std::vector<TPoint2>>& rings, const std::vector<TSegment>& segments,
-                           const std::vector<TPoint2>& points, double sideSize);
 
 } // namespace TaluvoCalc::MesherDetail
