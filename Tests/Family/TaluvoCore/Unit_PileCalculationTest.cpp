@@ -206,13 +206,17 @@ TEST_P(PiledRaftTest, PilesAndSoilShareTheLoadAndThePlateSettlesLess)
     EXPECT_TRUE(store->GetNodeField(-1, ResultKind::Sc, points, values, triangles));
 }
 
+// The name of a case of plate type.
+std::string PlateTypeName(const testing::TestParamInfo<TPlateType>& info)
+{
+    return info.param == TPlateType::ptRigid      ? std::string("Rigid")
+           : info.param == TPlateType::ptFlexible ? std::string("Flexible")
+                                                  : std::string("FiniteElement");
+}
+
 INSTANTIATE_TEST_SUITE_P(PlateTypes, PiledRaftTest,
                          testing::Values(TPlateType::ptRigid, TPlateType::ptFlexible, TPlateType::ptFiniteElement),
-                         [](const auto& info) {
-                             return info.param == TPlateType::ptRigid      ? std::string("Rigid")
-                                    : info.param == TPlateType::ptFlexible ? std::string("Flexible")
-                                                                           : std::string("FiniteElement");
-                         });
+                         PlateTypeName);
 
 // ------------------------------------------------------------ the four methods
 
@@ -544,11 +548,7 @@ TEST_P(ConditionalFoundationTest, SettlesLessWhenTheTipsStandOnStifferSoil)
 
 INSTANTIATE_TEST_SUITE_P(PlateTypes, ConditionalFoundationTest,
                          testing::Values(TPlateType::ptFlexible, TPlateType::ptRigid, TPlateType::ptFiniteElement),
-                         [](const auto& info) {
-                             return info.param == TPlateType::ptRigid      ? std::string("Rigid")
-                                    : info.param == TPlateType::ptFlexible ? std::string("Flexible")
-                                                                           : std::string("FiniteElement");
-                         });
+                         PlateTypeName);
 
 // The settlement of a flexible raft on the block of a field that covers
 // it, against the summation of SNiP 2.02.01-83 done here by hand: one soil,
