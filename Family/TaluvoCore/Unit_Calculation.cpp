@@ -510,17 +510,23 @@ void AddJetTriangulations(const TCalcScheme& scheme, TResultsData& data)
 // The node solutions of results no longer held, kept for the next run to
 // write its layer tables into: storage already touched instead of fresh
 // pages, which cost more than the summation's arithmetic. One set for the
-// process, never destroyed (results may be dropped during exit).
+// process, freed with the library; results dropped after that (during
+// exit) free their own.
+constinit std::atomic<bool> SpareAlive{false}; // trivially destroyed: readable to the end
+
 struct TSpareSolutions
 {
     std::mutex Mutex;
     std::vector<TC::TSummationResult> Solutions;
+
+    TSpareSolutions() { SpareAlive = true; }
+    ~TSpareSolutions() { SpareAlive = false; }
 };
 
 TSpareSolutions& Spare()
 {
-    static auto* spare = new TSpareSolutions;
-    return *spare;
+    static TSpareSolutions spare;
+    return spare;
 }
 
 std::vector<TC::TSummationResult> TakeSpareSolutions()
@@ -539,6 +545,8 @@ std::shared_ptr<TResultsData> RecyclingResults()
             solutions.insert(solutions.end(), std::make_move_iterator(area.Summations.begin()),
                              std::make_move_iterator(area.Summations.end()));
         delete data;
+        if (!SpareAlive)
+            return;
         TSpareSolutions& spare = Spare();
         const std::lock_guard lock(spare.Mutex);
         if (spare.Solutions.empty())
