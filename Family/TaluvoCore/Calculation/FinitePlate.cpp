@@ -221,8 +221,7 @@ void TFinitePlate::KeepSlopes()
 // plate solved again with the same factorisation, until p' settles (the
 // coupling is a small part of the diagonal: a few rounds). Pressures that
 // pull leave the contact, nodes the plate presses into the soil come back
-// (once each), and the springs are factorised anew. A factorisation also
-// serves the next iterations while their springs stay near its own.
+// (once each), and the springs are factorised anew.
 TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w,
                                             std::span<char> contact, std::span<double> p)
 {
@@ -239,25 +238,9 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
         contact[i] = FAreas[i] > 0 && diagonal[i] > 0 && (fresh || contact[i]);
     }
     constexpr int32_t CouplingRounds = 30;
-    std::vector<double> local(n); // the soil's compliance the springs stand for (m/Pa)
     for (size_t round = 0; round <= n; ++round) {
         for (size_t i = 0; i < n; ++i)
             springs[i] = contact[i] ? FAreas[i] / diagonal[i] + soil.Piles[i] : 0;
-        // The last factorisation serves while its springs are those of the
-        // same contact and within a fifth of these: the difference of the
-        // compliances goes into the rest positions with the coupling.
-        bool reuse = FSystem && FFactorSprings.size() == n;
-        for (size_t i = 0; i < n && reuse; ++i)
-            reuse = (springs[i] > 0) == (FFactorSprings[i] > 0) &&
-                    std::fabs(springs[i] - FFactorSprings[i]) <= 0.2 * FFactorSprings[i] &&
-                    (!contact[i] || FFactorSprings[i] > soil.Piles[i]);
-        if (!reuse) {
-            if (!SolveOnce(springs))
-                return TPlateSolveStatus::psNoContact;
-            FFactorSprings = springs;
-        }
-        for (size_t i = 0; i < n; ++i)
-            local[i] = contact[i] ? FAreas[i] / (FFactorSprings[i] - soil.Piles[i]) : 0;
         std::copy(soil.Pressure.begin(), soil.Pressure.end(), p.begin());
         for (size_t i = 0; i < n; ++i)
             if (!contact[i])
@@ -267,7 +250,7 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
             for (size_t i = 0; i < n; ++i) {
                 if (!contact[i])
                     continue;
-                double o = soil.Settlement[i] - diagonal[i] * soil.Pressure[i] + (diagonal[i] - local[i]) * p[i];
+                double o = soil.Settlement[i] - diagonal[i] * soil.Pressure[i];
                 for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator e(soil.Near,
                                                                                    static_cast<Eigen::Index>(i));
                      e; ++e)
@@ -275,15 +258,17 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
                         o +=
                             e.value() * (p[static_cast<size_t>(e.col())] - soil.Pressure[static_cast<size_t>(e.col())]);
                 rest[i] = o;
-                forces[i] = FAreas[i] / local[i] * o;
+                forces[i] = FAreas[i] / diagonal[i] * o;
             }
-            if (!SolveAgain(forces))
+            if (c == 0 ? !SolveOnce(springs) : !SolveAgain(forces))
+                return TPlateSolveStatus::psNoContact;
+            if (c == 0 && !SolveAgain(forces))
                 return TPlateSolveStatus::psNoContact;
             double change = 0, scale = 0;
             for (size_t i = 0; i < n; ++i) {
                 w[i] = FDisplacement[3 * i];
-                const double next = contact[i] ? (w[i] - rest[i]) / local[i] : 0;
-                change = std::max(change, std::fabs(next - p[i]) * local[i]);
+                const double next = contact[i] ? (w[i] - rest[i]) / diagonal[i] : 0;
+                change = std::max(change, std::fabs(next - p[i]) * diagonal[i]);
                 scale = std::max(scale, std::fabs(w[i]));
                 p[i] = next;
             }
@@ -320,7 +305,6 @@ TPlateSolveStatus TFinitePlate::Solve(std::span<const double> k, bool oneSided, 
 {
     if (!FStiffness.IsUsable())
         return TPlateSolveStatus::psInvalidPlate;
-    FFactorSprings.clear();
     const size_t n = FMesh.Nodes.size();
     std::vector<double> springs(n);
     for (size_t i = 0; i < n; ++i)

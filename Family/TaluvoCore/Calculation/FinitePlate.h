@@ -88,8 +88,6 @@ private:
     std::unique_ptr<TSystem> FSystem;
     std::vector<double> FDisplacement; // w, w,x, w,y per node
     std::vector<double> FSlopeX, FSlopeY;
-    // The springs of the factorisation on the soil (empty: none to reuse).
-    std::vector<double> FFactorSprings;
 };
 
 } // namespace TaluvoCalc
