@@ -61,6 +61,22 @@ protected:
         return field;
     }
 
+    // A regular jet-grouting field of 8 m columns, 0.6 m wide and of 300 MPa,
+    // every 2.5 m under the whole plate.
+    TRef<IJetField> AddJetField()
+    {
+        TRef<IJetField> field = FProject->GetModel()->GetJetFields()->CreateRegularField();
+        field->GetContour()->Assign(TCalculationTestModel::Rectangle(0, 0, Side, Side).get());
+        QueryRef<IJetFieldRegular>(field)->SetStep(2.5);
+        field->SetDepth(Base);
+        field->SetLength(8);
+        for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) {
+            field->GetJetSoil(i)->SetE(300e6);
+            field->GetJetSoil(i)->SetD(0.6);
+        }
+        return field;
+    }
+
     void Use(TPlateType type, TPileCalcMethod method)
     {
         FProject->GetSettings()->GetPlate()->SetPlateType(type);
@@ -465,15 +481,7 @@ TEST_F(PileCalculationTest, JetColumnsAsPiles)
 {
     FProject->GetSettings()->GetPlate()->SetPlateType(TPlateType::ptRigid);
     FProject->GetSettings()->GetModel()->SetJetCalcMethod(TJetCalcMethod::jcmPile);
-    TRef<IJetField> field = FProject->GetModel()->GetJetFields()->CreateRegularField();
-    field->GetContour()->Assign(TCalculationTestModel::Rectangle(0, 0, Side, Side).get());
-    QueryRef<IJetFieldRegular>(field)->SetStep(2.5);
-    field->SetDepth(Base);
-    field->SetLength(8);
-    for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) {
-        field->GetJetSoil(i)->SetE(300e6);
-        field->GetJetSoil(i)->SetD(0.6);
-    }
+    TRef<IJetField> field = AddJetField();
     FModel->Calculate();
     ASSERT_TRUE(Results()->IsValid()) << Report();
     EXPECT_EQ(Results()->GetPileCount(), field->GetColumnCount());
@@ -641,15 +649,7 @@ TEST_F(PileCalculationTest, JetFieldAsConditionalFoundation)
 {
     FProject->GetSettings()->GetPlate()->SetPlateType(TPlateType::ptFlexible);
     FProject->GetSettings()->GetModel()->SetJetCalcMethod(TJetCalcMethod::jcmConditionalFoundation);
-    TRef<IJetField> field = FProject->GetModel()->GetJetFields()->CreateRegularField();
-    field->GetContour()->Assign(TCalculationTestModel::Rectangle(0, 0, Side, Side).get());
-    QueryRef<IJetFieldRegular>(field)->SetStep(2.5);
-    field->SetDepth(Base);
-    field->SetLength(8);
-    for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) {
-        field->GetJetSoil(i)->SetE(300e6);
-        field->GetJetSoil(i)->SetD(0.6);
-    }
+    TRef<IJetField> field = AddJetField();
     FModel->Calculate();
     ASSERT_TRUE(Results()->IsValid()) << Report();
     EXPECT_EQ(Results()->GetPileCount(), field->GetColumnCount());
