@@ -288,6 +288,10 @@ void TLayerwiseSummation::Sum(double hc, TSummationResult& result, bool storeLay
     result.Layers.clear();
     if (storeLayers && HasSublayer(0)) // one allocation of the final size: fresh pages are dear
         result.Layers.reserve(SublayerAt(hc) + 1);
+    // The stresses still missing down to hc, in one batch: a compressible
+    // depth given in advance needs them all.
+    if (HasSublayer(0))
+        EnsureStresses(SublayerAt(hc) + 1);
     double total = 0;
     for (size_t i = 0; HasSublayer(i) && FSublayers[i].ZTop < hc; ++i) {
         const TSublayer& s = FSublayers[i];

@@ -147,7 +147,7 @@ public:
     // The settlement of the column under the node whose base is at baseZ
     // (absolute level). The soils must have passed TOverburden::Validate.
     // Stresses are asked for lazily, in batches, only down to where the
-    // rules need them.
+    // rules need them; with the compressible depth given, in one batch.
     void Run(const TSoilColumn& column, std::span<const TSoil> soils, double baseZ, const TSummationParams& params,
              TStressSource& stresses, TSummationResult& result, bool storeLayers = true);
 

@@ -31,8 +31,9 @@ public:
             relief[j] += alpha;
             ++Calls;
         }
+        ++Batches;
     }
-    int Calls = 0;
+    int Calls = 0, Batches = 0;
 
 private:
     double FP, FB, FL;
@@ -208,6 +209,22 @@ TEST_F(CompressibleDepthTest, StressesAreAskedForOnlyWhereNeeded)
     TLayerwiseSummation().Run(Column, Soils, 0, SP22, source, result);
     // Hc is about 9 m: some 46 sublayer boundaries, asked for in batches of 32, not the 751 down to the limit.
     EXPECT_LE(source.Calls, 64 + 1);
+}
+
+// A depth known in advance needs every stress down to it: they are asked for at once (each batch walks the
+// load's clusters again), and the node settles as the search that found that depth made it settle.
+TEST_F(CompressibleDepthTest, AFixedDepthAsksForItsStressesInOneBatch)
+{
+    const TSummationResult searched = Run(200e3, SP22);
+    SP22.FixedHc = searched.Hc;
+    SP22.FixedHcCondition = searched.Condition;
+    TRectangleSource source(200e3, B, B);
+    TSummationResult fixed;
+    TLayerwiseSummation().Run(Column, Soils, 0, SP22, source, fixed);
+    EXPECT_EQ(source.Batches, 1);
+    EXPECT_EQ(source.Calls, static_cast<int>(fixed.Layers.size()) + 1); // the boundaries down to Hc
+    EXPECT_EQ(fixed.Settlement, searched.Settlement);
+    EXPECT_EQ(fixed.Layers.size(), searched.Layers.size());
 }
 
 // --- Settlement ---
