@@ -1,5 +1,6 @@
 #include "Family/TaluvoCore/Calculation/PlateIteration.h"
 #include "Family/TaluvoCore/Calculation/NearSoil.h"
+#include "Family/TaluvoCore/Calculation/Parallel.h"
 
 #include <Eigen/Dense>
 #include <Eigen/IterativeLinearSolvers>
@@ -18,6 +19,8 @@ namespace {
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 // How many past iterates the mixing combines.
 constexpr size_t MixingDepth = 6;
+// Nodes a worker takes at a time in the plates' own work.
+constexpr size_t NearChunk = 64;
 // The iteration after which every node keeps the deepest compressible
 // depth it has had.
 constexpr int32_t HcHoldIteration = 5;
@@ -518,10 +521,15 @@ void DepthWeights(const TSummationResult& r, const TSummationParams& params, dou
 void TIteration::UpdateNearSoils()
 {
     FNearSoils.resize(FInput.Plates.size());
-    std::vector<std::pair<double, double>> weights;
-    std::vector<char> taken;
-    std::vector<double> depthWeight;
-    std::vector<Eigen::Triplet<double>> entries;
+    // What a worker keeps between nodes.
+    struct TScratch
+    {
+        std::vector<std::pair<double, double>> Weights;
+        std::vector<char> Taken;
+        std::vector<double> DepthWeight;
+    };
+    // Per node: its row of the near part, by column.
+    std::vector<std::vector<std::pair<int32_t, double>>> rows;
     for (size_t k = 0; k < FInput.Plates.size(); ++k) {
         const TIterationPlate& plate = FInput.Plates[k];
         FNearSoils[k].reset();
@@ -529,41 +537,69 @@ void TIteration::UpdateNearSoils()
             continue;
         const size_t first = plate.FirstNode, n = plate.Mesh->Nodes.size();
         auto soil = std::make_unique<TNearSoil>();
-        entries.clear();
-        for (size_t i = 0; i < n; ++i) {
-            const size_t g = first + i;
-            const TCalcNode& node = FNodes[g];
-            const TSummationParams& params = FInput.Foundations[static_cast<size_t>(node.Foundation)].Params;
-            DepthWeights(FResult.Soil[g], params,
-                         FInput.Soil.Columns[static_cast<size_t>(node.Column)].MouthZ - node.BaseZ, weights);
-            taken.assign(weights.size(), 0);
-            for (const TCellField::TNearBatch& batch : (*FNearCaches[k])[g].Batches) {
-                depthWeight.assign(batch.Z.size(), 0.0);
-                bool any = false;
-                for (size_t d = 0; d < batch.Z.size(); ++d) {
-                    const auto found =
-                        std::lower_bound(weights.begin(), weights.end(), batch.Z[d] - 1e-9,
-                                         [](const std::pair<double, double>& a, double z) { return a.first < z; });
-                    const auto at = static_cast<size_t>(found - weights.begin());
-                    if (found != weights.end() && std::fabs(found->first - batch.Z[d]) < 1e-9 && !taken[at]) {
-                        depthWeight[d] = found->second, taken[at] = 1, any = true;
+        rows.resize(n);
+        ParallelFor(
+            n, NearChunk, FControl.ThreadCount, [] { return TScratch{}; },
+            [&](TScratch& s, size_t i) {
+                const size_t g = first + i;
+                const TCalcNode& node = FNodes[g];
+                const TSummationParams& params = FInput.Foundations[static_cast<size_t>(node.Foundation)].Params;
+                DepthWeights(FResult.Soil[g], params,
+                             FInput.Soil.Columns[static_cast<size_t>(node.Column)].MouthZ - node.BaseZ, s.Weights);
+                s.Taken.assign(s.Weights.size(), 0);
+                std::vector<std::pair<int32_t, double>>& row = rows[i];
+                row.clear();
+                for (const TCellField::TNearBatch& batch : (*FNearCaches[k])[g].Batches) {
+                    s.DepthWeight.assign(batch.Z.size(), 0.0);
+                    bool any = false;
+                    for (size_t d = 0; d < batch.Z.size(); ++d) {
+                        const auto found =
+                            std::lower_bound(s.Weights.begin(), s.Weights.end(), batch.Z[d] - 1e-9,
+                                             [](const std::pair<double, double>& a, double z) { return a.first < z; });
+                        const auto at = static_cast<size_t>(found - s.Weights.begin());
+                        if (found != s.Weights.end() && std::fabs(found->first - batch.Z[d]) < 1e-9 && !s.Taken[at]) {
+                            s.DepthWeight[d] = found->second, s.Taken[at] = 1, any = true;
+                        }
+                    }
+                    if (!any)
+                        continue;
+                    const double* unit = batch.Unit.data();
+                    for (const auto& [cell, open] : batch.Cells) {
+                        double c = 0;
+                        for (size_t d = 0; d < static_cast<size_t>(open); ++d)
+                            c += s.DepthWeight[d] * unit[d];
+                        if (c != 0)
+                            row.emplace_back(cell, c);
+                        unit += open;
                     }
                 }
-                if (!any)
-                    continue;
-                const double* unit = batch.Unit.data();
-                for (const auto& [cell, open] : batch.Cells) {
-                    double c = 0;
-                    for (size_t d = 0; d < static_cast<size_t>(open); ++d)
-                        c += depthWeight[d] * unit[d];
-                    if (c != 0)
-                        entries.emplace_back(static_cast<int32_t>(i), cell, c);
-                    unit += open;
+                // A cell near at the depths of several batches: one entry.
+                std::stable_sort(row.begin(), row.end(),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+                size_t kept = 0;
+                for (size_t e = 0; e < row.size(); ++e) {
+                    if (kept > 0 && row[kept - 1].first == row[e].first)
+                        row[kept - 1].second += row[e].second;
+                    else
+                        row[kept++] = row[e];
                 }
+                row.resize(kept);
+            });
+        size_t entries = 0;
+        for (size_t i = 0; i < n; ++i)
+            entries += rows[i].size();
+        soil->Near.resize(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(n));
+        soil->Near.resizeNonZeros(static_cast<Eigen::Index>(entries));
+        Eigen::Index at = 0;
+        for (size_t i = 0; i < n; ++i) {
+            soil->Near.outerIndexPtr()[i] = static_cast<int>(at);
+            for (const auto& [cell, value] : rows[i]) {
+                soil->Near.innerIndexPtr()[at] = cell;
+                soil->Near.valuePtr()[at] = value;
+                ++at;
             }
         }
-        soil->Near.resize(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(n));
-        soil->Near.setFromTriplets(entries.begin(), entries.end());
+        soil->Near.outerIndexPtr()[n] = static_cast<int>(at);
         soil->Pressure.assign(FResult.P.begin() + static_cast<std::ptrdiff_t>(first),
                               FResult.P.begin() + static_cast<std::ptrdiff_t>(first + n));
         soil->Settlement.resize(n);
