@@ -167,9 +167,9 @@ TPlateSolveStatus TRigidPlate::SolveOnSoil(const TNearSoil& soil, bool oneSided,
         contact[i] = FAreas[i] > 0 && (fresh || contact[i]);
     std::vector<int32_t> at(n);
     std::vector<char> restoredOnce(n, 0); // a node comes back once: no round can cycle
-    std::vector<Eigen::Triplet<double>> entries;
+    using TRowMatrix = Eigen::SparseMatrix<double, Eigen::RowMajor>;
     Eigen::SparseLU<Eigen::SparseMatrix<double>> lu;
-    Eigen::BiCGSTAB<Eigen::SparseMatrix<double>, Eigen::DiagonalPreconditioner<double>> iterative;
+    Eigen::BiCGSTAB<TRowMatrix, Eigen::DiagonalPreconditioner<double>> iterative;
     iterative.setTolerance(1e-12);
     for (size_t round = 0; round <= n; ++round) {
         int32_t m = 0;
@@ -177,18 +177,34 @@ TPlateSolveStatus TRigidPlate::SolveOnSoil(const TNearSoil& soil, bool oneSided,
             at[i] = contact[i] ? m++ : -1;
         if (m == 0)
             return TPlateSolveStatus::psNoContact;
-        entries.clear();
+        // The near part over the contact with the far part on its diagonal,
+        // row by row (the contact's numbering keeps the columns in order).
+        TRowMatrix matrix(m, m);
+        matrix.reserve(soil.Near.nonZeros() + m);
         for (size_t i = 0; i < n; ++i) {
             if (at[i] < 0)
                 continue;
-            entries.emplace_back(at[i], at[i], soil.Far[i]);
-            for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator e(soil.Near, static_cast<Eigen::Index>(i));
-                 e; ++e)
-                if (at[static_cast<size_t>(e.col())] >= 0)
-                    entries.emplace_back(at[i], at[static_cast<size_t>(e.col())], e.value());
+            matrix.startVec(at[i]);
+            bool diagonal = false;
+            for (TRowMatrix::InnerIterator e(soil.Near, static_cast<Eigen::Index>(i)); e; ++e) {
+                const int32_t c = at[static_cast<size_t>(e.col())];
+                if (c < 0)
+                    continue;
+                if (!diagonal && c >= at[i]) {
+                    diagonal = true;
+                    if (c > at[i])
+                        matrix.insertBack(at[i], at[i]) = soil.Far[i];
+                    else {
+                        matrix.insertBack(at[i], c) = soil.Far[i] + e.value();
+                        continue;
+                    }
+                }
+                matrix.insertBack(at[i], c) = e.value();
+            }
+            if (!diagonal)
+                matrix.insertBack(at[i], at[i]) = soil.Far[i];
         }
-        Eigen::SparseMatrix<double> matrix(m, m);
-        matrix.setFromTriplets(entries.begin(), entries.end());
+        matrix.finalize();
         // The lumped far part makes the matrix strongly diagonal: an
         // iterative solve converges in a few steps; the factorisation is the
         // fallback.
@@ -213,7 +229,7 @@ TPlateSolveStatus TRigidPlate::SolveOnSoil(const TNearSoil& soil, bool oneSided,
             solved = iterative.info() == Eigen::Success;
         }
         if (!solved) {
-            lu.compute(matrix);
+            lu.compute(Eigen::SparseMatrix<double>(matrix));
             if (lu.info() != Eigen::Success)
                 return TPlateSolveStatus::psNoContact;
             x = lu.solve(basis);
