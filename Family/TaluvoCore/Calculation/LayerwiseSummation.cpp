@@ -72,6 +72,14 @@ void TLayerwiseSummation::Run(const TSoilColumn& column, std::span<const TSoil> 
     const double reliefDepth = std::isnan(params.ReliefLevel) ? FBaseDepth : column.MouthZ - params.ReliefLevel;
     FSzg0 = FOverburden.Szg(std::max(reliefDepth, 0.0));
     BuildSublayers();
+    if (const double expected = std::isnan(params.FixedHc) ? params.DepthHint : params.FixedHc;
+        !std::isnan(expected) && HasSublayer(0)) {
+        // Down to the sublayer holding the depth, in whole batches.
+        const size_t bottom = SublayerAt(std::clamp(expected, FStart, std::max(FMaxZ, FStart))) + 1;
+        const size_t end = (bottom / StressBatch + 1) * StressBatch;
+        HasSublayer(end - 1); // as far as there are sublayers
+        EnsureStresses(std::min(end, FBoundaries.size()) - 1);
+    }
 
     THcCondition condition = params.FixedHcCondition;
     bool atLimit = false;
@@ -288,10 +296,6 @@ void TLayerwiseSummation::Sum(double hc, TSummationResult& result, bool storeLay
     result.Layers.clear();
     if (storeLayers && HasSublayer(0)) // one allocation of the final size: fresh pages are dear
         result.Layers.reserve(SublayerAt(hc) + 1);
-    // The stresses still missing down to hc, in one batch: a compressible
-    // depth given in advance needs them all.
-    if (HasSublayer(0))
-        EnsureStresses(SublayerAt(hc) + 1);
     double total = 0;
     for (size_t i = 0; HasSublayer(i) && FSublayers[i].ZTop < hc; ++i) {
         const TSublayer& s = FSublayers[i];

@@ -80,6 +80,7 @@ struct TSummationParams
     double MaxDepth = 150;        // m below the base: where the search stops
     double FixedHc = NaN;         // m; set: Hc is this, with FixedHcCondition
     THcCondition FixedHcCondition = THcCondition::hccManual;
+    double DepthHint = NaN; // m; set: the search will likely end about here
     // The absolute level whose sigma_zg is the excavation's sigma_zg,0 (the
     // relief's pressure); NaN: the node's base. A base below the bottom of
     // the excavation (a conditional foundation at the tips of its piles)
@@ -147,7 +148,11 @@ public:
     // The settlement of the column under the node whose base is at baseZ
     // (absolute level). The soils must have passed TOverburden::Validate.
     // Stresses are asked for lazily, in batches, only down to where the
-    // rules need them; with the compressible depth given, in one batch.
+    // rules need them. The first batch reaches the compressible depth when
+    // it is given (or the hint), so the stresses above it are asked for at
+    // once; batches are whole multiples of the batch size from the base, so
+    // the depths asked for together stay the same from run to run while
+    // the depth moves a little.
     void Run(const TSoilColumn& column, std::span<const TSoil> soils, double baseZ, const TSummationParams& params,
              TStressSource& stresses, TSummationResult& result, bool storeLayers = true);
 

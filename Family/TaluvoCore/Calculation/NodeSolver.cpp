@@ -304,10 +304,13 @@ void TNodeSolver::SolveNode(TWorkspace& workspace, const TNodeSolverInput& input
     workspace.Bind(node, k);
     const TSummationParams* params = &FFoundations[node.Foundation].Params;
     TSummationParams held;
-    if (!std::isnan(node.FixedHc)) {
+    if (!std::isnan(node.FixedHc) || !std::isnan(node.DepthHint)) {
         held = *params;
-        held.FixedHc = node.FixedHc;
-        held.FixedHcCondition = node.FixedHcCondition;
+        if (!std::isnan(node.FixedHc)) {
+            held.FixedHc = node.FixedHc;
+            held.FixedHcCondition = node.FixedHcCondition;
+        }
+        held.DepthHint = node.DepthHint;
         params = &held;
     }
     workspace.Summation.Run(input.Columns[node.Column], input.Soils, node.BaseZ, *params, workspace, result,

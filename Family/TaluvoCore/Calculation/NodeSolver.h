@@ -121,6 +121,9 @@ struct TCalcNode
     // Set: the node's compressible depth, instead of its foundation's rule.
     double FixedHc = std::numeric_limits<double>::quiet_NaN();
     THcCondition FixedHcCondition = THcCondition::hccManual;
+    // Set: about how deep the search will go (the depth the node had in
+    // the last iteration); its stresses down to there are asked for at once.
+    double DepthHint = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct TNodeSolverInput

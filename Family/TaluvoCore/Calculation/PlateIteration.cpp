@@ -370,13 +370,6 @@ bool TIteration::SolveSoil(int32_t iteration)
         loads.Cells.push_back({FCells[k], std::move(base), plate.Level, FNearCaches[k]});
     }
     AddPileTips(loads);
-    // Once the compressible depths are held, each node asks for its stresses
-    // in one batch: the near parts kept for the batches before are not
-    // asked for again.
-    if (iteration == HcHoldIteration + 1)
-        for (const auto& caches : FNearCaches)
-            for (TCellField::TNearCache& cache : *caches)
-                cache.Batches.clear();
     std::atomic<int64_t>* done = FControl.BeginSolve ? FControl.BeginSolve(iteration) : nullptr;
     const TNodeSolverControl control{FControl.ThreadCount, FControl.Stop, done};
     auto solver = std::make_shared<TNodeSolver>(loads, FInput.Foundations);
@@ -386,12 +379,6 @@ bool TIteration::SolveSoil(int32_t iteration)
         soil.StoreLayers = false;
         if (solver->Solve(soil, control, FResult.Soil) != TSolveStatus::ssDone)
             return false;
-        // Until the depths are held, the plate's depth changes from one
-        // iteration to the next, and with it the batch its nodes ask for:
-        // such a batch is not kept.
-        if (iteration <= HcHoldIteration)
-            for (TCellLoad& cells : loads.Cells)
-                cells.Near.reset();
         solver = std::make_shared<TNodeSolver>(loads, DeepestHcPerFoundation(FInput.Foundations, FNodes, FResult.Soil));
         soil.StoreLayers = FInput.Soil.StoreLayers;
     }
@@ -466,6 +453,11 @@ double TIteration::Difference(std::span<const double> solved) const
 // then); from then on each node keeps it.
 void TIteration::HoldCompressibleDepths(int32_t iteration)
 {
+    // Until then each node's last depth is where its next search likely
+    // ends: its stresses down to there are asked for at once.
+    if (iteration < HcHoldIteration)
+        for (size_t i = 0; i < FNodes.size(); ++i)
+            FNodes[i].DepthHint = FResult.Soil[i].Hc;
     if (iteration > HcHoldIteration || iteration < HcHoldIteration - 1)
         return;
     for (size_t i = 0; i < FNodes.size(); ++i) {

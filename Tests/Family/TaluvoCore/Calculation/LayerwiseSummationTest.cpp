@@ -211,20 +211,27 @@ TEST_F(CompressibleDepthTest, StressesAreAskedForOnlyWhereNeeded)
     EXPECT_LE(source.Calls, 64 + 1);
 }
 
-// A depth known in advance needs every stress down to it: they are asked for at once (each batch walks the
-// load's clusters again), and the node settles as the search that found that depth made it settle.
-TEST_F(CompressibleDepthTest, AFixedDepthAsksForItsStressesInOneBatch)
+// A depth known in advance (or expected) needs every stress down to it: they are asked for at once (each batch
+// walks the load's clusters again), in whole batches of eight from the base so that a depth that moves a little asks
+// for the same depths; the node settles as the search that found that depth made it settle.
+TEST_F(CompressibleDepthTest, AKnownDepthAsksForItsStressesInOneBatch)
 {
     const TSummationResult searched = Run(200e3, SP22);
-    SP22.FixedHc = searched.Hc;
-    SP22.FixedHcCondition = searched.Condition;
-    TRectangleSource source(200e3, B, B);
-    TSummationResult fixed;
-    TLayerwiseSummation().Run(Column, Soils, 0, SP22, source, fixed);
-    EXPECT_EQ(source.Batches, 1);
-    EXPECT_EQ(source.Calls, static_cast<int>(fixed.Layers.size()) + 1); // the boundaries down to Hc
-    EXPECT_EQ(fixed.Settlement, searched.Settlement);
-    EXPECT_EQ(fixed.Layers.size(), searched.Layers.size());
+    const int boundaries = static_cast<int>(searched.Layers.size()) + 1; // down to Hc
+    const int whole = (boundaries / 8 + 1) * 8;
+    for (const bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed ? "fixed" : "hint");
+        TSummationParams params = SP22;
+        (fixed ? params.FixedHc : params.DepthHint) = searched.Hc;
+        params.FixedHcCondition = searched.Condition;
+        TRectangleSource source(200e3, B, B);
+        TSummationResult result;
+        TLayerwiseSummation().Run(Column, Soils, 0, params, source, result);
+        EXPECT_EQ(source.Batches, 1);
+        EXPECT_EQ(source.Calls, whole);
+        EXPECT_EQ(result.Settlement, searched.Settlement);
+        EXPECT_EQ(result.Hc, searched.Hc);
+    }
 }
 
 // --- Settlement ---
