@@ -18,32 +18,30 @@ using TMomentArray = std::array<double, TCellField::MomentCount>;
 
 constexpr size_t Order = TCellField::ExpansionOrder;
 constexpr size_t MomentIndex(size_t a, size_t b) { return (a + b) * (a + b + 1) / 2 + b; }
-// Where Q(a, n - a) of TMoments::Harmonic is.
+// Where Q(a, n - a) of TSeries is.
 constexpr size_t HarmonicIndex(size_t n, size_t a)
 {
     const size_t j = n / 2;
     return (n % 2 == 0 ? j * (j + 1) : (j + 1) * (j + 1)) + a;
 }
 
-struct TTables
+constexpr double BinomialOf(size_t n, size_t k)
 {
-    double Binomial[2 * Order + 1][2 * Order + 1] = {};
-    // The factor of w^(n - k) |u|^(2i) Re(u^(n - 2k - 2i) Q(i + k, n - i - k))
-    // in the expansion (see AddCluster).
-    double Term[Order + 1][Order / 2 + 1][Order / 2 + 1] = {};
-    // Gauss-Legendre points and weights on [0, 1] for the collapsed square.
-    static constexpr size_t GaussPoints = Order / 2 + 2;
-    double GaussX[GaussPoints] = {}, GaussW[GaussPoints] = {};
+    double c = 1;
+    for (size_t i = 1; i <= k; ++i)
+        c = c * static_cast<double>(n + 1 - i) / static_cast<double>(i);
+    return c;
+}
 
-    TTables()
+// The factor of w^(n - k) |u|^(2i) Re(u^(n - 2k - 2i) Q(i + k, n - i - k))
+// in the expansion (see AddCluster).
+struct TTermTable
+{
+    double Term[Order + 1][Order / 2 + 1][Order / 2 + 1] = {};
+
+    constexpr TTermTable()
     {
-        for (size_t n = 0; n <= 2 * Order; ++n) {
-            Binomial[n][0] = 1;
-            for (size_t k = 1; k <= n; ++k)
-                Binomial[n][k] = Binomial[n - 1][k - 1] + (k < n ? Binomial[n - 1][k] : 0);
-        }
-        double factorial[Order + 1];
-        factorial[0] = 1;
+        double factorial[Order + 1] = {1};
         for (size_t k = 1; k <= Order; ++k)
             factorial[k] = factorial[k - 1] * static_cast<double>(k);
         for (size_t n = 0; n <= Order; ++n)
@@ -56,8 +54,25 @@ struct TTables
                 const size_t r = n - 2 * k;
                 const double factor = derivative / (factorial[k] * factorial[r]);
                 for (size_t i = 0; 2 * i <= r; ++i)
-                    Term[n][k][i] = factor * Binomial[r][i] * (2 * i < r ? 2 : 1);
+                    Term[n][k][i] = factor * BinomialOf(r, i) * (2 * i < r ? 2 : 1);
             }
+    }
+};
+
+constexpr TTermTable TermTable;
+
+struct TTables
+{
+    double Binomial[2 * Order + 1][2 * Order + 1] = {};
+    // Gauss-Legendre points and weights on [0, 1] for the collapsed square.
+    static constexpr size_t GaussPoints = Order / 2 + 2;
+    double GaussX[GaussPoints] = {}, GaussW[GaussPoints] = {};
+
+    TTables()
+    {
+        for (size_t n = 0; n <= 2 * Order; ++n)
+            for (size_t k = 0; k <= n; ++k)
+                Binomial[n][k] = BinomialOf(n, k);
         // The roots of the Legendre polynomial by Newton's method.
         const size_t m = GaussPoints;
         for (size_t i = 0; i < m; ++i) {
@@ -131,22 +146,103 @@ void AddShiftedMoments(const TMomentArray& m, double tx, double ty, double facto
 }
 
 // Q(a, b) = int (x + i y)^a (x - i y)^b from the real moments:
-// sum C(a, s) C(b, t) i^s (-i)^t int x^(a + b - s - t) y^(s + t).
-void ToHarmonic(TCellField::TMoments& m)
+// sum C(a, s) C(b, t) i^s (-i)^t int x^(a + b - s - t) y^(s + t), times
+// the kernel's factor.
+void ToSeries(const TMomentArray& m, TCellField::TSeries& series)
 {
     const TTables& t = Tables();
-    static constexpr std::complex<double> Power[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}}; // i^k
+    static constexpr double PowerRe[4] = {1, 0, -1, 0}, PowerIm[4] = {0, 1, 0, -1}; // i^k
     for (size_t n = 0; n <= Order; ++n)
         for (size_t a = 0; 2 * a <= n; ++a) {
             const size_t b = n - a;
-            std::complex<double> q = 0;
+            double re = 0, im = 0;
             for (size_t s = 0; s <= a; ++s)
                 for (size_t u = 0; u <= b; ++u) {
-                    const double real = t.Binomial[a][s] * t.Binomial[b][u] * m.Moment[MomentIndex(n - s - u, s + u)];
-                    q += real * Power[(s + 3 * u) % 4];
+                    const double real = t.Binomial[a][s] * t.Binomial[b][u] * m[MomentIndex(n - s - u, s + u)];
+                    re += real * PowerRe[(s + 3 * u) % 4];
+                    im += real * PowerIm[(s + 3 * u) % 4];
                 }
-            m.Harmonic[HarmonicIndex(n, a)] = q;
+            series.Re[HarmonicIndex(n, a)] = KernelFactor * re;
+            series.Im[HarmonicIndex(n, a)] = KernelFactor * im;
         }
+}
+
+// The Taylor expansion of the point-load kernel K = c z^3 g(s),
+// g = s^(-5/2), s = |u|^2 + z^2, about the cluster's centre (u = centre -
+// point), contracted with the moments. For a function of |u|^2, the n-th
+// derivatives contracted with the n-th moments are
+//   sum over k <= n / 2 of n! / (k! (n - 2k)! 2^k) 2^(n - k) g^(n - k)(s) C(n, k),
+//   C(n, k) = sum p int (d . u)^(n - 2k) |d|^(2k) dA,
+// and g^(m) = (-5/2)(-7/2)... s^(-5/2 - m): the stress is c z^3 w^(5/2)
+// times a polynomial in w = 1 / s whose coefficients depend on the point
+// but not on the depth. In complex numbers (d . u = Re(zeta conj(U))),
+//   C(n, k) = 2^-r sum over i <= r of C(r, i) |U|^(2i) U^(r - 2i) Q(i + k, r - i + k),
+// r = n - 2k, whose terms i and r - i are conjugate.
+// The factor c comes with the moments; u = (ux, uy). The polynomial is
+// evaluated at the depths in blocks that vectorise, every depth through the
+// same arithmetic wherever it falls: z is read up to the end of the last
+// block (SeriesBlock - 1 depths more than count), sum only up to count. Built also for the wider
+// vectors of newer processors, chosen once by the processor at hand:
+// without contracted or reordered operations both builds give the same
+// bits.
+constexpr size_t SeriesBlock = 4;
+
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+AddCluster(double ux, double uy, const TCellField::TSeries& series, const double* z, double* sum, size_t count)
+{
+    const double d2 = ux * ux + uy * uy;
+    // The powers of u = ux + i uy, in few steps.
+    double re[Order + 1], im[Order + 1];
+    re[0] = 1, im[0] = 0;
+    re[1] = ux, im[1] = uy;
+#pragma GCC unroll 8
+    for (size_t k = 2; k <= Order; ++k) {
+        const size_t a = k / 2, b = k - a;
+        re[k] = re[a] * re[b] - im[a] * im[b];
+        im[k] = re[a] * im[b] + im[a] * re[b];
+    }
+    double d2Power[Order / 2 + 1];
+    d2Power[0] = 1;
+#pragma GCC unroll 4
+    for (size_t k = 1; k <= Order / 2; ++k)
+        d2Power[k] = d2Power[k - 1] * d2;
+    // The coefficient of w^m gathers the terms n - k = m by the power of
+    // |u|^2 (i), over the orders m <= n <= 2m - 2i.
+    double poly[Order + 1];
+#pragma GCC unroll 9
+    for (size_t m = 0; m <= Order; ++m) {
+        double c = 0;
+#pragma GCC unroll 5
+        for (size_t i = 0; 2 * i <= m; ++i) {
+            double g = 0;
+#pragma GCC unroll 9
+            for (size_t n = m; n <= std::min(2 * m - 2 * i, Order); ++n) {
+                const size_t k = n - m, e = 2 * m - 2 * i - n, h = HarmonicIndex(n, i + k);
+                g += TermTable.Term[n][k][i] * (re[e] * series.Re[h] - im[e] * series.Im[h]);
+            }
+            c += d2Power[i] * g;
+        }
+        poly[m] = c;
+    }
+
+    for (size_t j = 0; j < count; j += SeriesBlock) {
+        double vb[SeriesBlock];
+        for (size_t k = 0; k < SeriesBlock; ++k) {
+            const double zk = z[j + k];
+            const double w = 1 / (d2 + zk * zk);
+            double value = poly[Order];
+#pragma GCC unroll 8
+            for (size_t p = Order; p-- > 0;)
+                value = value * w + poly[p];
+            vb[k] = zk * zk * zk * w * w * std::sqrt(w) * value;
+        }
+        if (count - j >= SeriesBlock)
+            for (size_t k = 0; k < SeriesBlock; ++k)
+                sum[j + k] += vb[k];
+        else
+            for (size_t k = 0; k < count - j; ++k)
+                sum[j + k] += vb[k];
+    }
 }
 
 } // namespace
@@ -310,80 +406,35 @@ TCellField::TPressure TCellField::Expand(std::vector<double> pressure) const
     pressure.resize(FCells.size(), 0.0);
     TPressure result;
     result.Clusters.resize(FClusters.size());
+    std::vector<TMomentArray> moments(FClusters.size());
     for (size_t c = FClusters.size(); c-- > 0;) {
         const TCluster& cluster = FClusters[c];
-        TMoments& m = result.Clusters[c];
+        TMomentArray& m = moments[c];
         m = {};
+        double absLoad = 0;
         if (cluster.Children[0] < 0) {
             const auto i = static_cast<size_t>(FOrder[static_cast<size_t>(cluster.First)]);
             const TCell& cell = FCells[i];
             const double p = pressure[i];
-            m.AbsLoad = std::fabs(p * cell.Area);
+            absLoad = std::fabs(p * cell.Area);
             if (p != 0)
                 AddShiftedMoments(cell.Moment, cell.Centroid.X - cluster.Centre.X, cell.Centroid.Y - cluster.Centre.Y,
-                                  p, m.Moment);
+                                  p, m);
         } else {
             for (const int32_t child : cluster.Children) {
                 const TCluster& part = FClusters[static_cast<size_t>(child)];
-                const TMoments& pm = result.Clusters[static_cast<size_t>(child)];
-                m.AbsLoad += pm.AbsLoad;
-                if (pm.AbsLoad != 0)
-                    AddShiftedMoments(pm.Moment, part.Centre.X - cluster.Centre.X, part.Centre.Y - cluster.Centre.Y,
-                                      1.0, m.Moment);
+                const double partLoad = result.Clusters[static_cast<size_t>(child)].AbsLoad;
+                absLoad += partLoad;
+                if (partLoad != 0)
+                    AddShiftedMoments(moments[static_cast<size_t>(child)], part.Centre.X - cluster.Centre.X,
+                                      part.Centre.Y - cluster.Centre.Y, 1.0, m);
             }
         }
+        result.Clusters[c].AbsLoad = absLoad;
+        ToSeries(m, result.Clusters[c]);
     }
-    for (TMoments& m : result.Clusters)
-        ToHarmonic(m);
     result.Cell = std::move(pressure);
     return result;
-}
-
-// The Taylor expansion of the point-load kernel K = c z^3 g(s),
-// g = s^(-5/2), s = |u|^2 + z^2, about the cluster's centre (u = centre -
-// point), contracted with the moments. For a function of |u|^2, the n-th
-// derivatives contracted with the n-th moments are
-//   sum over k <= n / 2 of n! / (k! (n - 2k)! 2^k) 2^(n - k) g^(n - k)(s) C(n, k),
-//   C(n, k) = sum p int (d . u)^(n - 2k) |d|^(2k) dA,
-// and g^(m) = (-5/2)(-7/2)... s^(-5/2 - m): the stress is c z^3 w^(5/2)
-// times a polynomial in w = 1 / s whose coefficients depend on the point
-// but not on the depth. In complex numbers (d . u = Re(zeta conj(U))),
-//   C(n, k) = 2^-r sum over i <= r of C(r, i) |U|^(2i) U^(r - 2i) Q(i + k, r - i + k),
-// r = n - 2k, whose terms i and r - i are conjugate.
-void TCellField::AddCluster(const TCluster& cluster, const TMoments& moments, double x, double y,
-                            std::span<const double> z, std::span<double> sum) const
-{
-    const TTables& t = Tables();
-    const double ux = cluster.Centre.X - x, uy = cluster.Centre.Y - y;
-    const double d2 = ux * ux + uy * uy;
-    std::complex<double> power[Order + 1];
-    double d2Power[Order / 2 + 1];
-    power[0] = 1;
-    d2Power[0] = 1;
-    for (size_t k = 1; k <= Order; ++k)
-        power[k] = power[k - 1] * std::complex<double>(ux, uy);
-    for (size_t k = 1; k <= Order / 2; ++k)
-        d2Power[k] = d2Power[k - 1] * d2;
-    double poly[Order + 1] = {};
-    for (size_t n = 0; n <= Order; ++n)
-        for (size_t k = 0; 2 * k <= n; ++k) {
-            const size_t r = n - 2 * k;
-            double c = 0;
-            for (size_t i = 0; 2 * i <= r; ++i) {
-                const std::complex<double> q = moments.Harmonic[HarmonicIndex(n, i + k)];
-                const std::complex<double> u = power[r - 2 * i];
-                c += t.Term[n][k][i] * d2Power[i] * (u.real() * q.real() - u.imag() * q.imag());
-            }
-            poly[n - k] += c;
-        }
-    for (size_t j = 0; j < z.size(); ++j) {
-        const double zj = z[j];
-        const double w = 1 / (d2 + zj * zj);
-        double value = poly[Order];
-        for (size_t p = Order; p-- > 0;)
-            value = value * w + poly[p];
-        sum[j] += KernelFactor * zj * zj * zj * w * w * std::sqrt(w) * value;
-    }
 }
 
 // The unit-pressure stress of the cell at the depths, kept in the batch.
@@ -420,23 +471,25 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
             scratch.Order.push_back(static_cast<int32_t>(j));
     std::stable_sort(scratch.Order.begin(), scratch.Order.end(), [&](int32_t a, int32_t b) { return z[a] < z[b]; });
     const size_t n = scratch.Order.size();
-    scratch.Z.resize(n);
+    // The depths padded for the far field's last block.
+    scratch.Z.resize(n + SeriesBlock - 1);
     scratch.Sum.assign(n, 0.0);
     for (size_t k = 0; k < n; ++k)
         scratch.Z[k] = z[static_cast<size_t>(scratch.Order[k])];
-    const std::span<const double> depths(scratch.Z);
+    std::fill(scratch.Z.begin() + static_cast<ptrdiff_t>(n), scratch.Z.end(), n > 0 ? scratch.Z[n - 1] : 0.0);
+    const std::span<const double> depths = std::span(scratch.Z).first(n);
     const std::span<double> sum(scratch.Sum);
 
     TNearBatch* near = &scratch.Near;
     bool record = true;
     if (cache) {
         const auto found = std::find_if(cache->Batches.begin(), cache->Batches.end(),
-                                        [&](const TNearBatch& b) { return b.Z == scratch.Z; });
+                                        [&](const TNearBatch& b) { return std::ranges::equal(b.Z, depths); });
         record = found == cache->Batches.end();
         near = record ? &cache->Batches.emplace_back() : &*found;
     }
     if (record) {
-        near->Z = scratch.Z;
+        near->Z.assign(depths.begin(), depths.end());
         near->Cells.clear();
         near->Unit.clear();
     }
@@ -446,7 +499,7 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
         auto [c, open] = scratch.Stack.back();
         scratch.Stack.pop_back();
         const TCluster& cluster = FClusters[static_cast<size_t>(c)];
-        const TMoments& m = pressure.Clusters[static_cast<size_t>(c)];
+        const TSeries& m = pressure.Clusters[static_cast<size_t>(c)];
         if (m.AbsLoad == 0 && !record)
             continue;
         if (FOpening > 0) {
@@ -458,8 +511,8 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
                 t2 <= 0 ? depths.begin() : std::lower_bound(depths.begin(), depths.begin() + open, std::sqrt(t2));
             const auto k = static_cast<int32_t>(far - depths.begin());
             if (k < open && m.AbsLoad != 0)
-                AddCluster(cluster, m, x, y, depths.subspan(static_cast<size_t>(k), static_cast<size_t>(open - k)),
-                           sum.subspan(static_cast<size_t>(k), static_cast<size_t>(open - k)));
+                AddCluster(cluster.Centre.X - x, cluster.Centre.Y - y, m, &depths[static_cast<size_t>(k)],
+                           &sum[static_cast<size_t>(k)], static_cast<size_t>(open - k));
             open = k;
         }
         if (open == 0)
