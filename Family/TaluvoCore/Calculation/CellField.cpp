@@ -343,6 +343,8 @@ int32_t TCellField::BuildCluster(int32_t first, int32_t count)
         const TCell& cell = FCells[static_cast<size_t>(*it)];
         cluster.Radius = std::max(cluster.Radius, Distance(cell.Centroid, cluster.Centre) + cell.Radius);
     }
+    if (FOpening > 0)
+        cluster.FarLimit2 = (cluster.Radius / FOpening) * (cluster.Radius / FOpening);
     cluster.First = first;
     cluster.Count = count;
     if (count > 1) {
@@ -406,6 +408,7 @@ TCellField::TPressure TCellField::Expand(std::vector<double> pressure) const
     pressure.resize(FCells.size(), 0.0);
     TPressure result;
     result.Clusters.resize(FClusters.size());
+    result.AbsLoad.resize(FClusters.size());
     std::vector<TMomentArray> moments(FClusters.size());
     for (size_t c = FClusters.size(); c-- > 0;) {
         const TCluster& cluster = FClusters[c];
@@ -423,14 +426,14 @@ TCellField::TPressure TCellField::Expand(std::vector<double> pressure) const
         } else {
             for (const int32_t child : cluster.Children) {
                 const TCluster& part = FClusters[static_cast<size_t>(child)];
-                const double partLoad = result.Clusters[static_cast<size_t>(child)].AbsLoad;
+                const double partLoad = result.AbsLoad[static_cast<size_t>(child)];
                 absLoad += partLoad;
                 if (partLoad != 0)
                     AddShiftedMoments(moments[static_cast<size_t>(child)], part.Centre.X - cluster.Centre.X,
                                       part.Centre.Y - cluster.Centre.Y, 1.0, m);
             }
         }
-        result.Clusters[c].AbsLoad = absLoad;
+        result.AbsLoad[c] = absLoad;
         ToSeries(m, result.Clusters[c]);
     }
     result.Cell = std::move(pressure);
@@ -478,6 +481,10 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
         scratch.Z[k] = z[static_cast<size_t>(scratch.Order[k])];
     std::fill(scratch.Z.begin() + static_cast<ptrdiff_t>(n), scratch.Z.end(), n > 0 ? scratch.Z[n - 1] : 0.0);
     const std::span<const double> depths = std::span(scratch.Z).first(n);
+    scratch.Z2.resize(n);
+    for (size_t k = 0; k < n; ++k)
+        scratch.Z2[k] = depths[k] * depths[k];
+    const std::span<const double> squares(scratch.Z2);
     const std::span<double> sum(scratch.Sum);
 
     TNearBatch* near = &scratch.Near;
@@ -499,19 +506,17 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
         auto [c, open] = scratch.Stack.back();
         scratch.Stack.pop_back();
         const TCluster& cluster = FClusters[static_cast<size_t>(c)];
-        const TSeries& m = pressure.Clusters[static_cast<size_t>(c)];
-        if (m.AbsLoad == 0 && !record)
+        const double load = pressure.AbsLoad[static_cast<size_t>(c)];
+        if (load == 0 && !record)
             continue;
         if (FOpening > 0) {
             // Far where R >= radius / opening, that is z^2 >= limit^2 - d^2.
-            const double limit = cluster.Radius / FOpening;
             const double dx = cluster.Centre.X - x, dy = cluster.Centre.Y - y;
-            const double t2 = limit * limit - (dx * dx + dy * dy);
-            const auto far =
-                t2 <= 0 ? depths.begin() : std::lower_bound(depths.begin(), depths.begin() + open, std::sqrt(t2));
-            const auto k = static_cast<int32_t>(far - depths.begin());
-            if (k < open && m.AbsLoad != 0)
-                AddCluster(cluster.Centre.X - x, cluster.Centre.Y - y, m, &depths[static_cast<size_t>(k)],
+            const double t2 = cluster.FarLimit2 - (dx * dx + dy * dy);
+            const auto far = t2 <= 0 ? squares.begin() : std::lower_bound(squares.begin(), squares.begin() + open, t2);
+            const auto k = static_cast<int32_t>(far - squares.begin());
+            if (k < open && load != 0)
+                AddCluster(dx, dy, pressure.Clusters[static_cast<size_t>(c)], &depths[static_cast<size_t>(k)],
                            &sum[static_cast<size_t>(k)], static_cast<size_t>(open - k));
             open = k;
         }

@@ -77,13 +77,13 @@ public:
     // kernel's factor 3 / (2 pi), real and imaginary parts apart.
     struct TSeries
     {
-        double AbsLoad; // sum |p| A: a cluster without it is skipped
         std::array<double, HarmonicCount> Re, Im;
     };
     struct TPressure
     {
         std::vector<double> Cell; // Pa, per cell
         std::vector<TSeries> Clusters;
+        std::vector<double> AbsLoad; // per cluster, sum |p| A: a cluster without it is skipped
     };
     // pressure: per cell (Pa, positive down).
     TPressure Expand(std::vector<double> pressure) const;
@@ -108,7 +108,7 @@ public:
     // What a thread keeps between points.
     struct TScratch
     {
-        std::vector<double> Z, Sum;
+        std::vector<double> Z, Z2, Sum;
         std::vector<int32_t> Order;
         std::vector<std::pair<int32_t, int32_t>> Stack; // cluster, depths still open
         std::vector<TEdgeField::TPrepared> Edges;
@@ -136,6 +136,7 @@ private:
     {
         TPoint2 Centre;
         double Radius = 0;
+        double FarLimit2 = 0;         // (radius / opening)^2: far where R^2 reaches it
         int32_t First = 0, Count = 0; // its cells in FOrder
         int32_t Children[2] = {-1, -1};
     };
