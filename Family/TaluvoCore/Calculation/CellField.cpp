@@ -61,18 +61,37 @@ struct TTermTable
 
 constexpr TTermTable TermTable;
 
+// The factor of the real moment int x^(n - v) y^v in the complex moment
+// Q(a, n - a) (real part for even v, imaginary for odd), times the
+// kernel's factor: i^v sum over s + u = v of C(a, s) C(n - a, u) (-1)^u.
+struct THarmonicTable
+{
+    double Factor[Order + 1][Order / 2 + 1][Order + 1] = {};
+
+    constexpr THarmonicTable()
+    {
+        for (size_t n = 0; n <= Order; ++n)
+            for (size_t a = 0; 2 * a <= n; ++a)
+                for (size_t v = 0; v <= n; ++v) {
+                    double k = 0;
+                    for (size_t s = 0; s <= std::min(a, v); ++s)
+                        if (v - s <= n - a)
+                            k += BinomialOf(a, s) * BinomialOf(n - a, v - s) * ((v - s) % 2 == 0 ? 1 : -1);
+                    Factor[n][a][v] = KernelFactor * k * (v % 4 < 2 ? 1 : -1);
+                }
+    }
+};
+
+constexpr THarmonicTable HarmonicTable;
+
 struct TTables
 {
-    double Binomial[2 * Order + 1][2 * Order + 1] = {};
     // Gauss-Legendre points and weights on [0, 1] for the collapsed square.
     static constexpr size_t GaussPoints = Order / 2 + 2;
     double GaussX[GaussPoints] = {}, GaussW[GaussPoints] = {};
 
     TTables()
     {
-        for (size_t n = 0; n <= 2 * Order; ++n)
-            for (size_t k = 0; k <= n; ++k)
-                Binomial[n][k] = BinomialOf(n, k);
         // The roots of the Legendre polynomial by Newton's method.
         const size_t m = GaussPoints;
         for (size_t i = 0; i < m; ++i) {
@@ -127,43 +146,53 @@ void AddTriangleMoments(TPoint2 a, TPoint2 b, TPoint2 c, TMomentArray& m)
 
 // The moments about a point t behind the one they are given about:
 // int (x + tx)^a (y + ty)^b = sum C(a, i) C(b, j) tx^(a - i) ty^(b - j) int x^i y^j,
-// times factor, added to out.
+// times factor, added to out; along x first, then along y.
 void AddShiftedMoments(const TMomentArray& m, double tx, double ty, double factor, TMomentArray& out)
 {
-    const TTables& t = Tables();
-    double px[Order + 1], py[Order + 1];
-    px[0] = py[0] = 1;
-    for (size_t k = 1; k <= Order; ++k)
-        px[k] = px[k - 1] * tx, py[k] = py[k - 1] * ty;
+    double cx[Order + 1][Order + 1], cy[Order + 1][Order + 1]; // C(a, i) t^(a - i)
+    double px = 1, py = 1;
+#pragma GCC unroll 9
+    for (size_t d = 0; d <= Order; ++d, px *= tx, py *= ty)
+#pragma GCC unroll 9
+        for (size_t i = 0; i + d <= Order; ++i)
+            cx[i + d][i] = BinomialOf(i + d, i) * px, cy[i + d][i] = BinomialOf(i + d, i) * py;
+    TMomentArray alongX;
+#pragma GCC unroll 9
     for (size_t a = 0; a <= Order; ++a)
+#pragma GCC unroll 9
         for (size_t b = 0; a + b <= Order; ++b) {
             double v = 0;
+#pragma GCC unroll 9
             for (size_t i = 0; i <= a; ++i)
-                for (size_t j = 0; j <= b; ++j)
-                    v += t.Binomial[a][i] * t.Binomial[b][j] * px[a - i] * py[b - j] * m[MomentIndex(i, j)];
+                v += cx[a][i] * m[MomentIndex(i, b)];
+            alongX[MomentIndex(a, b)] = v;
+        }
+#pragma GCC unroll 9
+    for (size_t a = 0; a <= Order; ++a)
+#pragma GCC unroll 9
+        for (size_t b = 0; a + b <= Order; ++b) {
+            double v = 0;
+#pragma GCC unroll 9
+            for (size_t j = 0; j <= b; ++j)
+                v += cy[b][j] * alongX[MomentIndex(a, j)];
             out[MomentIndex(a, b)] += factor * v;
         }
 }
 
-// Q(a, b) = int (x + i y)^a (x - i y)^b from the real moments:
-// sum C(a, s) C(b, t) i^s (-i)^t int x^(a + b - s - t) y^(s + t), times
-// the kernel's factor.
+// Q(a, b) = int (x + i y)^a (x - i y)^b from the real moments, times the
+// kernel's factor.
 void ToSeries(const TMomentArray& m, TCellField::TSeries& series)
 {
-    const TTables& t = Tables();
-    static constexpr double PowerRe[4] = {1, 0, -1, 0}, PowerIm[4] = {0, 1, 0, -1}; // i^k
+#pragma GCC unroll 9
     for (size_t n = 0; n <= Order; ++n)
+#pragma GCC unroll 5
         for (size_t a = 0; 2 * a <= n; ++a) {
-            const size_t b = n - a;
             double re = 0, im = 0;
-            for (size_t s = 0; s <= a; ++s)
-                for (size_t u = 0; u <= b; ++u) {
-                    const double real = t.Binomial[a][s] * t.Binomial[b][u] * m[MomentIndex(n - s - u, s + u)];
-                    re += real * PowerRe[(s + 3 * u) % 4];
-                    im += real * PowerIm[(s + 3 * u) % 4];
-                }
-            series.Re[HarmonicIndex(n, a)] = KernelFactor * re;
-            series.Im[HarmonicIndex(n, a)] = KernelFactor * im;
+#pragma GCC unroll 9
+            for (size_t v = 0; v <= n; ++v)
+                (v % 2 == 0 ? re : im) += HarmonicTable.Factor[n][a][v] * m[MomentIndex(n - v, v)];
+            series.Re[HarmonicIndex(n, a)] = re;
+            series.Im[HarmonicIndex(n, a)] = im;
         }
 }
 
@@ -420,9 +449,12 @@ TCellField::TPressure TCellField::Expand(std::vector<double> pressure) const
             const TCell& cell = FCells[i];
             const double p = pressure[i];
             absLoad = std::fabs(p * cell.Area);
-            if (p != 0)
-                AddShiftedMoments(cell.Moment, cell.Centroid.X - cluster.Centre.X, cell.Centroid.Y - cluster.Centre.Y,
-                                  p, m);
+            const double tx = cell.Centroid.X - cluster.Centre.X, ty = cell.Centroid.Y - cluster.Centre.Y;
+            if (p != 0 && tx == 0 && ty == 0) // a leaf's centre is its cell's centroid
+                for (size_t k = 0; k < MomentCount; ++k)
+                    m[k] = p * cell.Moment[k];
+            else if (p != 0)
+                AddShiftedMoments(cell.Moment, tx, ty, p, m);
         } else {
             for (const int32_t child : cluster.Children) {
                 const TCluster& part = FClusters[static_cast<size_t>(child)];
