@@ -431,18 +431,20 @@ TCellField TCellField::NodeCells(const TMesh& plate, double opening)
 }
 
 // Bottom-up: a leaf takes its cell's moments, a cluster its children's,
-// each shifted to its centre (children follow their parent in the list).
+// each shifted to its centre. Children follow their parent in the list,
+// the first one's subtree before the second's, so walking the list
+// backwards leaves a cluster's children on top of a stack of moments: the
+// first child on top.
 TCellField::TPressure TCellField::Expand(std::vector<double> pressure) const
 {
     pressure.resize(FCells.size(), 0.0);
     TPressure result;
     result.Clusters.resize(FClusters.size());
     result.AbsLoad.resize(FClusters.size());
-    std::vector<TMomentArray> moments(FClusters.size());
+    std::vector<TMomentArray> stack;
     for (size_t c = FClusters.size(); c-- > 0;) {
         const TCluster& cluster = FClusters[c];
-        TMomentArray& m = moments[c];
-        m = {};
+        TMomentArray m{};
         double absLoad = 0;
         if (cluster.Children[0] < 0) {
             const auto i = static_cast<size_t>(FOrder[static_cast<size_t>(cluster.First)]);
@@ -461,12 +463,14 @@ TCellField::TPressure TCellField::Expand(std::vector<double> pressure) const
                 const double partLoad = result.AbsLoad[static_cast<size_t>(child)];
                 absLoad += partLoad;
                 if (partLoad != 0)
-                    AddShiftedMoments(moments[static_cast<size_t>(child)], part.Centre.X - cluster.Centre.X,
-                                      part.Centre.Y - cluster.Centre.Y, 1.0, m);
+                    AddShiftedMoments(stack.back(), part.Centre.X - cluster.Centre.X, part.Centre.Y - cluster.Centre.Y,
+                                      1.0, m);
+                stack.pop_back();
             }
         }
         result.AbsLoad[c] = absLoad;
         ToSeries(m, result.Clusters[c]);
+        stack.push_back(m);
     }
     result.Cell = std::move(pressure);
     return result;
