@@ -210,14 +210,23 @@ void ToSeries(const TMomentArray& m, TCellField::TSeries& series)
 // The factor c comes with the moments; u = (ux, uy). The polynomial is
 // evaluated at the depths in blocks that vectorise, every depth through the
 // same arithmetic wherever it falls: z is read up to the end of the last
-// block (SeriesBlock - 1 depths more than count), sum only up to count. Built also for the wider
-// vectors of newer processors, chosen once by the processor at hand:
-// without contracted or reordered operations both builds give the same
-// bits.
+// block (SeriesBlock - 1 depths more than count), sum only up to count.
+//
+// On x86-64 it is built also for the wider vectors of newer processors,
+// the build chosen once by the processor at hand; without contracted or
+// reordered operations both builds give the same bits. Not under the
+// thread sanitizer, which cannot run that choice (it is made while the
+// program is loaded, before the sanitizer's runtime is up).
 constexpr size_t SeriesBlock = 4;
 
-__attribute__((target_clones("arch=x86-64-v3", "default"))) void
-AddCluster(double ux, double uy, const TCellField::TSeries& series, const double* z, double* sum, size_t count)
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+#define TALUVO_SERIES_BUILDS __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define TALUVO_SERIES_BUILDS
+#endif
+
+TALUVO_SERIES_BUILDS void AddCluster(double ux, double uy, const TCellField::TSeries& series, const double* z,
+                                     double* sum, size_t count)
 {
     const double d2 = ux * ux + uy * uy;
     // The powers of u = ux + i uy, in few steps.
