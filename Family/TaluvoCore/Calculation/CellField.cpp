@@ -247,6 +247,8 @@ TALUVO_SERIES_BUILDS void AddCluster(double ux, double uy, const TCellField::TSe
     // The coefficient of w^m gathers the terms n - k = m by the power of
     // |u|^2 (i), over the orders m <= n <= 2m - 2i.
     double poly[Order + 1];
+    // Once unrolled, the first terms start the sums and u^0 = 1 goes
+    // unmultiplied.
 #pragma GCC unroll 9
     for (size_t m = 0; m <= Order; ++m) {
         double c = 0;
@@ -256,9 +258,11 @@ TALUVO_SERIES_BUILDS void AddCluster(double ux, double uy, const TCellField::TSe
 #pragma GCC unroll 9
             for (size_t n = m; n <= std::min(2 * m - 2 * i, Order); ++n) {
                 const size_t k = n - m, e = 2 * m - 2 * i - n, h = HarmonicIndex(n, i + k);
-                g += TermTable.Term[n][k][i] * (re[e] * series.Re[h] - im[e] * series.Im[h]);
+                const double term =
+                    TermTable.Term[n][k][i] * (e == 0 ? series.Re[h] : re[e] * series.Re[h] - im[e] * series.Im[h]);
+                g = n == m ? term : g + term;
             }
-            c += d2Power[i] * g;
+            c = i == 0 ? g : c + d2Power[i] * g;
         }
         poly[m] = c;
     }
