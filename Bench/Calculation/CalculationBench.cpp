@@ -4,13 +4,19 @@
 // columns) along each node's depth, the excavation relief and the SP 22
 // layer-wise summation with its layer tables. Goal: under 1 s on 8 cores.
 // Also the same on one thread, and the mesh and the soil columns apart.
+// Then the stress of the raft's contact pressure, one cell per node, at
+// every node on one thread: the inner work of a plate's iteration.
 #include "Family/TaluvoCore/Calculation/BoreholeInterpolation.h"
+#include "Family/TaluvoCore/Calculation/CellField.h"
 #include "Family/TaluvoCore/Calculation/Mesher.h"
 #include "Family/TaluvoCore/Calculation/NodeSolver.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <span>
 #include <vector>
 
 using namespace TaluvoCalc;
@@ -153,6 +159,47 @@ void BM_RaftMesh(benchmark::State& state)
     state.counters["nodes"] = static_cast<double>(s.Mesh.Nodes.size());
 }
 BENCHMARK(BM_RaftMesh)->Unit(benchmark::kMillisecond);
+
+// The stress of a varying contact pressure on the node cells of the raft's
+// mesh at every node at 50 depths down to 20 m, on one thread, asked for
+// in batches of the argument's size (50: one call per node). The near
+// parts are cached before the timing, as after a plate's first iteration.
+void BM_CellFieldStress(benchmark::State& state)
+{
+    const TMesh& mesh = Scene().Mesh;
+    const TCellField cells = TCellField::NodeCells(mesh);
+    std::vector<double> pressure(mesh.Nodes.size());
+    for (size_t i = 0; i < pressure.size(); ++i) {
+        // Rising towards the edges, with a ripple from node to node.
+        const double u = (mesh.Nodes[i].X - X0) / 30 - 1, v = (mesh.Nodes[i].Y - Y0) / 20 - 1;
+        pressure[i] = 90e3 / std::sqrt(std::max(0.05, (1 - u * u) * (1 - v * v))) + 20e3 * static_cast<double>(i % 7);
+    }
+    const TCellField::TPressure expanded = cells.Expand(pressure);
+    std::vector<double> depths(50);
+    for (size_t k = 0; k < depths.size(); ++k)
+        depths[k] = 0.4 * static_cast<double>(k + 1);
+    const auto batch = static_cast<size_t>(state.range(0));
+    std::vector<TCellField::TNearCache> caches(mesh.Nodes.size());
+    std::vector<double> stress(mesh.Nodes.size() * depths.size());
+    TCellField::TScratch scratch;
+    const auto run = [&] {
+        std::fill(stress.begin(), stress.end(), 0.0);
+        for (size_t i = 0; i < mesh.Nodes.size(); ++i)
+            for (size_t k = 0; k < depths.size(); k += batch) {
+                const size_t count = std::min(batch, depths.size() - k);
+                cells.AddStress(expanded, mesh.Nodes[i].X, mesh.Nodes[i].Y, std::span(depths).subspan(k, count),
+                                std::span(stress).subspan(i * depths.size() + k, count), scratch, &caches[i]);
+            }
+    };
+    run();
+    for (auto _ : state) {
+        run();
+        benchmark::DoNotOptimize(stress.data());
+    }
+    state.counters["nodes"] = static_cast<double>(mesh.Nodes.size());
+    state.counters["maxStress_kPa"] = *std::max_element(stress.begin(), stress.end()) / 1e3;
+}
+BENCHMARK(BM_CellFieldStress)->Arg(50)->Arg(8)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

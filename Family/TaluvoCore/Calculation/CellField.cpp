@@ -18,32 +18,30 @@ using TMomentArray = std::array<double, TCellField::MomentCount>;
 
 constexpr size_t Order = TCellField::ExpansionOrder;
 constexpr size_t MomentIndex(size_t a, size_t b) { return (a + b) * (a + b + 1) / 2 + b; }
-// Where Q(a, n - a) of TMoments::Harmonic is.
+// Where Q(a, n - a) of TSeries is.
 constexpr size_t HarmonicIndex(size_t n, size_t a)
 {
     const size_t j = n / 2;
     return (n % 2 == 0 ? j * (j + 1) : (j + 1) * (j + 1)) + a;
 }
 
-struct TTables
+constexpr double BinomialOf(size_t n, size_t k)
 {
-    double Binomial[2 * Order + 1][2 * Order + 1] = {};
-    // The factor of w^(n - k) |u|^(2i) Re(u^(n - 2k - 2i) Q(i + k, n - i - k))
-    // in the expansion (see AddCluster).
-    double Term[Order + 1][Order / 2 + 1][Order / 2 + 1] = {};
-    // Gauss-Legendre points and weights on [0, 1] for the collapsed square.
-    static constexpr size_t GaussPoints = Order / 2 + 2;
-    double GaussX[GaussPoints] = {}, GaussW[GaussPoints] = {};
+    double c = 1;
+    for (size_t i = 1; i <= k; ++i)
+        c = c * static_cast<double>(n + 1 - i) / static_cast<double>(i);
+    return c;
+}
 
-    TTables()
+// The factor of w^(n - k) |u|^(2i) Re(u^(n - 2k - 2i) Q(i + k, n - i - k))
+// in the expansion (see AddCluster).
+struct TTermTable
+{
+    double Term[Order + 1][Order / 2 + 1][Order / 2 + 1] = {};
+
+    constexpr TTermTable()
     {
-        for (size_t n = 0; n <= 2 * Order; ++n) {
-            Binomial[n][0] = 1;
-            for (size_t k = 1; k <= n; ++k)
-                Binomial[n][k] = Binomial[n - 1][k - 1] + (k < n ? Binomial[n - 1][k] : 0);
-        }
-        double factorial[Order + 1];
-        factorial[0] = 1;
+        double factorial[Order + 1] = {1};
         for (size_t k = 1; k <= Order; ++k)
             factorial[k] = factorial[k - 1] * static_cast<double>(k);
         for (size_t n = 0; n <= Order; ++n)
@@ -56,8 +54,44 @@ struct TTables
                 const size_t r = n - 2 * k;
                 const double factor = derivative / (factorial[k] * factorial[r]);
                 for (size_t i = 0; 2 * i <= r; ++i)
-                    Term[n][k][i] = factor * Binomial[r][i] * (2 * i < r ? 2 : 1);
+                    Term[n][k][i] = factor * BinomialOf(r, i) * (2 * i < r ? 2 : 1);
             }
+    }
+};
+
+constexpr TTermTable TermTable;
+
+// The factor of the real moment int x^(n - v) y^v in the complex moment
+// Q(a, n - a) (real part for even v, imaginary for odd), times the
+// kernel's factor: i^v sum over s + u = v of C(a, s) C(n - a, u) (-1)^u.
+struct THarmonicTable
+{
+    double Factor[Order + 1][Order / 2 + 1][Order + 1] = {};
+
+    constexpr THarmonicTable()
+    {
+        for (size_t n = 0; n <= Order; ++n)
+            for (size_t a = 0; 2 * a <= n; ++a)
+                for (size_t v = 0; v <= n; ++v) {
+                    double k = 0;
+                    for (size_t s = 0; s <= std::min(a, v); ++s)
+                        if (v - s <= n - a)
+                            k += BinomialOf(a, s) * BinomialOf(n - a, v - s) * ((v - s) % 2 == 0 ? 1 : -1);
+                    Factor[n][a][v] = KernelFactor * k * (v % 4 < 2 ? 1 : -1);
+                }
+    }
+};
+
+constexpr THarmonicTable HarmonicTable;
+
+struct TTables
+{
+    // Gauss-Legendre points and weights on [0, 1] for the collapsed square.
+    static constexpr size_t GaussPoints = Order / 2 + 2;
+    double GaussX[GaussPoints] = {}, GaussW[GaussPoints] = {};
+
+    TTables()
+    {
         // The roots of the Legendre polynomial by Newton's method.
         const size_t m = GaussPoints;
         for (size_t i = 0; i < m; ++i) {
@@ -112,41 +146,145 @@ void AddTriangleMoments(TPoint2 a, TPoint2 b, TPoint2 c, TMomentArray& m)
 
 // The moments about a point t behind the one they are given about:
 // int (x + tx)^a (y + ty)^b = sum C(a, i) C(b, j) tx^(a - i) ty^(b - j) int x^i y^j,
-// times factor, added to out.
+// times factor, added to out; along x first, then along y.
 void AddShiftedMoments(const TMomentArray& m, double tx, double ty, double factor, TMomentArray& out)
 {
-    const TTables& t = Tables();
-    double px[Order + 1], py[Order + 1];
-    px[0] = py[0] = 1;
-    for (size_t k = 1; k <= Order; ++k)
-        px[k] = px[k - 1] * tx, py[k] = py[k - 1] * ty;
+    double cx[Order + 1][Order + 1], cy[Order + 1][Order + 1]; // C(a, i) t^(a - i)
+    double px = 1, py = 1;
+#pragma GCC unroll 9
+    for (size_t d = 0; d <= Order; ++d, px *= tx, py *= ty)
+#pragma GCC unroll 9
+        for (size_t i = 0; i + d <= Order; ++i)
+            cx[i + d][i] = BinomialOf(i + d, i) * px, cy[i + d][i] = BinomialOf(i + d, i) * py;
+    TMomentArray alongX;
+#pragma GCC unroll 9
     for (size_t a = 0; a <= Order; ++a)
+#pragma GCC unroll 9
         for (size_t b = 0; a + b <= Order; ++b) {
             double v = 0;
+#pragma GCC unroll 9
             for (size_t i = 0; i <= a; ++i)
-                for (size_t j = 0; j <= b; ++j)
-                    v += t.Binomial[a][i] * t.Binomial[b][j] * px[a - i] * py[b - j] * m[MomentIndex(i, j)];
+                v += cx[a][i] * m[MomentIndex(i, b)];
+            alongX[MomentIndex(a, b)] = v;
+        }
+#pragma GCC unroll 9
+    for (size_t a = 0; a <= Order; ++a)
+#pragma GCC unroll 9
+        for (size_t b = 0; a + b <= Order; ++b) {
+            double v = 0;
+#pragma GCC unroll 9
+            for (size_t j = 0; j <= b; ++j)
+                v += cy[b][j] * alongX[MomentIndex(a, j)];
             out[MomentIndex(a, b)] += factor * v;
         }
 }
 
-// Q(a, b) = int (x + i y)^a (x - i y)^b from the real moments:
-// sum C(a, s) C(b, t) i^s (-i)^t int x^(a + b - s - t) y^(s + t).
-void ToHarmonic(TCellField::TMoments& m)
+// Q(a, b) = int (x + i y)^a (x - i y)^b from the real moments, times the
+// kernel's factor.
+void ToSeries(const TMomentArray& m, TCellField::TSeries& series)
 {
-    const TTables& t = Tables();
-    static constexpr std::complex<double> Power[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}}; // i^k
+#pragma GCC unroll 9
     for (size_t n = 0; n <= Order; ++n)
+#pragma GCC unroll 5
         for (size_t a = 0; 2 * a <= n; ++a) {
-            const size_t b = n - a;
-            std::complex<double> q = 0;
-            for (size_t s = 0; s <= a; ++s)
-                for (size_t u = 0; u <= b; ++u) {
-                    const double real = t.Binomial[a][s] * t.Binomial[b][u] * m.Moment[MomentIndex(n - s - u, s + u)];
-                    q += real * Power[(s + 3 * u) % 4];
-                }
-            m.Harmonic[HarmonicIndex(n, a)] = q;
+            double re = 0, im = 0;
+#pragma GCC unroll 9
+            for (size_t v = 0; v <= n; ++v)
+                (v % 2 == 0 ? re : im) += HarmonicTable.Factor[n][a][v] * m[MomentIndex(n - v, v)];
+            series.Re[HarmonicIndex(n, a)] = re;
+            series.Im[HarmonicIndex(n, a)] = im;
         }
+}
+
+// The Taylor expansion of the point-load kernel K = c z^3 g(s),
+// g = s^(-5/2), s = |u|^2 + z^2, about the cluster's centre (u = centre -
+// point), contracted with the moments. For a function of |u|^2, the n-th
+// derivatives contracted with the n-th moments are
+//   sum over k <= n / 2 of n! / (k! (n - 2k)! 2^k) 2^(n - k) g^(n - k)(s) C(n, k),
+//   C(n, k) = sum p int (d . u)^(n - 2k) |d|^(2k) dA,
+// and g^(m) = (-5/2)(-7/2)... s^(-5/2 - m): the stress is c z^3 w^(5/2)
+// times a polynomial in w = 1 / s whose coefficients depend on the point
+// but not on the depth. In complex numbers (d . u = Re(zeta conj(U))),
+//   C(n, k) = 2^-r sum over i <= r of C(r, i) |U|^(2i) U^(r - 2i) Q(i + k, r - i + k),
+// r = n - 2k, whose terms i and r - i are conjugate.
+// The factor c comes with the moments; u = (ux, uy). The polynomial is
+// evaluated at the depths in blocks that vectorise, every depth through the
+// same arithmetic wherever it falls: z is read up to the end of the last
+// block (SeriesBlock - 1 depths more than count), sum only up to count.
+//
+// On x86-64 it is built also for the wider vectors of newer processors,
+// the build chosen once by the processor at hand; without contracted or
+// reordered operations both builds give the same bits. Not under the
+// thread sanitizer, which cannot run that choice (it is made while the
+// program is loaded, before the sanitizer's runtime is up).
+constexpr size_t SeriesBlock = 4;
+
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+#define TALUVO_SERIES_BUILDS __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define TALUVO_SERIES_BUILDS
+#endif
+
+TALUVO_SERIES_BUILDS void AddCluster(double ux, double uy, const TCellField::TSeries& series, const double* z,
+                                     double* sum, size_t count)
+{
+    const double d2 = ux * ux + uy * uy;
+    // The powers of u = ux + i uy, in few steps.
+    double re[Order + 1], im[Order + 1];
+    re[0] = 1, im[0] = 0;
+    re[1] = ux, im[1] = uy;
+#pragma GCC unroll 8
+    for (size_t k = 2; k <= Order; ++k) {
+        const size_t a = k / 2, b = k - a;
+        re[k] = re[a] * re[b] - im[a] * im[b];
+        im[k] = re[a] * im[b] + im[a] * re[b];
+    }
+    double d2Power[Order / 2 + 1];
+    d2Power[0] = 1;
+#pragma GCC unroll 4
+    for (size_t k = 1; k <= Order / 2; ++k)
+        d2Power[k] = d2Power[k - 1] * d2;
+    // The coefficient of w^m gathers the terms n - k = m by the power of
+    // |u|^2 (i), over the orders m <= n <= 2m - 2i.
+    double poly[Order + 1];
+    // Once unrolled, the first terms start the sums and u^0 = 1 goes
+    // unmultiplied.
+#pragma GCC unroll 9
+    for (size_t m = 0; m <= Order; ++m) {
+        double c = 0;
+#pragma GCC unroll 5
+        for (size_t i = 0; 2 * i <= m; ++i) {
+            double g = 0;
+#pragma GCC unroll 9
+            for (size_t n = m; n <= std::min(2 * m - 2 * i, Order); ++n) {
+                const size_t k = n - m, e = 2 * m - 2 * i - n, h = HarmonicIndex(n, i + k);
+                const double term =
+                    TermTable.Term[n][k][i] * (e == 0 ? series.Re[h] : re[e] * series.Re[h] - im[e] * series.Im[h]);
+                g = n == m ? term : g + term;
+            }
+            c = i == 0 ? g : c + d2Power[i] * g;
+        }
+        poly[m] = c;
+    }
+
+    for (size_t j = 0; j < count; j += SeriesBlock) {
+        double vb[SeriesBlock];
+        for (size_t k = 0; k < SeriesBlock; ++k) {
+            const double zk = z[j + k];
+            const double w = 1 / (d2 + zk * zk);
+            double value = poly[Order];
+#pragma GCC unroll 8
+            for (size_t p = Order; p-- > 0;)
+                value = value * w + poly[p];
+            vb[k] = zk * zk * zk * w * w * std::sqrt(w) * value;
+        }
+        if (count - j >= SeriesBlock)
+            for (size_t k = 0; k < SeriesBlock; ++k)
+                sum[j + k] += vb[k];
+        else
+            for (size_t k = 0; k < count - j; ++k)
+                sum[j + k] += vb[k];
+    }
 }
 
 } // namespace
@@ -247,6 +385,8 @@ int32_t TCellField::BuildCluster(int32_t first, int32_t count)
         const TCell& cell = FCells[static_cast<size_t>(*it)];
         cluster.Radius = std::max(cluster.Radius, Distance(cell.Centroid, cluster.Centre) + cell.Radius);
     }
+    if (FOpening > 0)
+        cluster.FarLimit2 = (cluster.Radius / FOpening) * (cluster.Radius / FOpening);
     cluster.First = first;
     cluster.Count = count;
     if (count > 1) {
@@ -304,86 +444,49 @@ TCellField TCellField::NodeCells(const TMesh& plate, double opening)
 }
 
 // Bottom-up: a leaf takes its cell's moments, a cluster its children's,
-// each shifted to its centre (children follow their parent in the list).
+// each shifted to its centre. Children follow their parent in the list,
+// the first one's subtree before the second's, so walking the list
+// backwards leaves a cluster's children on top of a stack of moments: the
+// first child on top.
 TCellField::TPressure TCellField::Expand(std::vector<double> pressure) const
 {
     pressure.resize(FCells.size(), 0.0);
     TPressure result;
     result.Clusters.resize(FClusters.size());
+    result.AbsLoad.resize(FClusters.size());
+    std::vector<TMomentArray> stack;
     for (size_t c = FClusters.size(); c-- > 0;) {
         const TCluster& cluster = FClusters[c];
-        TMoments& m = result.Clusters[c];
-        m = {};
+        TMomentArray m{};
+        double absLoad = 0;
         if (cluster.Children[0] < 0) {
             const auto i = static_cast<size_t>(FOrder[static_cast<size_t>(cluster.First)]);
             const TCell& cell = FCells[i];
             const double p = pressure[i];
-            m.AbsLoad = std::fabs(p * cell.Area);
-            if (p != 0)
-                AddShiftedMoments(cell.Moment, cell.Centroid.X - cluster.Centre.X, cell.Centroid.Y - cluster.Centre.Y,
-                                  p, m.Moment);
+            absLoad = std::fabs(p * cell.Area);
+            const double tx = cell.Centroid.X - cluster.Centre.X, ty = cell.Centroid.Y - cluster.Centre.Y;
+            if (p != 0 && tx == 0 && ty == 0) // a leaf's centre is its cell's centroid
+                for (size_t k = 0; k < MomentCount; ++k)
+                    m[k] = p * cell.Moment[k];
+            else if (p != 0)
+                AddShiftedMoments(cell.Moment, tx, ty, p, m);
         } else {
             for (const int32_t child : cluster.Children) {
                 const TCluster& part = FClusters[static_cast<size_t>(child)];
-                const TMoments& pm = result.Clusters[static_cast<size_t>(child)];
-                m.AbsLoad += pm.AbsLoad;
-                if (pm.AbsLoad != 0)
-                    AddShiftedMoments(pm.Moment, part.Centre.X - cluster.Centre.X, part.Centre.Y - cluster.Centre.Y,
-                                      1.0, m.Moment);
+                const double partLoad = result.AbsLoad[static_cast<size_t>(child)];
+                absLoad += partLoad;
+                if (partLoad != 0)
+                    AddShiftedMoments(stack.back(), part.Centre.X - cluster.Centre.X, part.Centre.Y - cluster.Centre.Y,
+                                      1.0, m);
+                stack.pop_back();
             }
         }
+        result.AbsLoad[c] = absLoad;
+        ToSeries(m, result.Clusters[c]);
+        stack.push_back(m);
     }
-    for (TMoments& m : result.Clusters)
-        ToHarmonic(m);
     result.Cell = std::move(pressure);
     return result;
-}
-
-// The Taylor expansion of the point-load kernel K = c z^3 g(s),
-// g = s^(-5/2), s = |u|^2 + z^2, about the cluster's centre (u = centre -
-// point), contracted with the moments. For a function of |u|^2, the n-th
-// derivatives contracted with the n-th moments are
-//   sum over k <= n / 2 of n! / (k! (n - 2k)! 2^k) 2^(n - k) g^(n - k)(s) C(n, k),
-//   C(n, k) = sum p int (d . u)^(n - 2k) |d|^(2k) dA,
-// and g^(m) = (-5/2)(-7/2)... s^(-5/2 - m): the stress is c z^3 w^(5/2)
-// times a polynomial in w = 1 / s whose coefficients depend on the point
-// but not on the depth. In complex numbers (d . u = Re(zeta conj(U))),
-//   C(n, k) = 2^-r sum over i <= r of C(r, i) |U|^(2i) U^(r - 2i) Q(i + k, r - i + k),
-// r = n - 2k, whose terms i and r - i are conjugate.
-void TCellField::AddCluster(const TCluster& cluster, const TMoments& moments, double x, double y,
-                            std::span<const double> z, std::span<double> sum) const
-{
-    const TTables& t = Tables();
-    const double ux = cluster.Centre.X - x, uy = cluster.Centre.Y - y;
-    const double d2 = ux * ux + uy * uy;
-    std::complex<double> power[Order + 1];
-    double d2Power[Order / 2 + 1];
-    power[0] = 1;
-    d2Power[0] = 1;
-    for (size_t k = 1; k <= Order; ++k)
-        power[k] = power[k - 1] * std::complex<double>(ux, uy);
-    for (size_t k = 1; k <= Order / 2; ++k)
-        d2Power[k] = d2Power[k - 1] * d2;
-    double poly[Order + 1] = {};
-    for (size_t n = 0; n <= Order; ++n)
-        for (size_t k = 0; 2 * k <= n; ++k) {
-            const size_t r = n - 2 * k;
-            double c = 0;
-            for (size_t i = 0; 2 * i <= r; ++i) {
-                const std::complex<double> q = moments.Harmonic[HarmonicIndex(n, i + k)];
-                const std::complex<double> u = power[r - 2 * i];
-                c += t.Term[n][k][i] * d2Power[i] * (u.real() * q.real() - u.imag() * q.imag());
-            }
-            poly[n - k] += c;
-        }
-    for (size_t j = 0; j < z.size(); ++j) {
-        const double zj = z[j];
-        const double w = 1 / (d2 + zj * zj);
-        double value = poly[Order];
-        for (size_t p = Order; p-- > 0;)
-            value = value * w + poly[p];
-        sum[j] += KernelFactor * zj * zj * zj * w * w * std::sqrt(w) * value;
-    }
 }
 
 // The unit-pressure stress of the cell at the depths, kept in the batch.
@@ -420,23 +523,29 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
             scratch.Order.push_back(static_cast<int32_t>(j));
     std::stable_sort(scratch.Order.begin(), scratch.Order.end(), [&](int32_t a, int32_t b) { return z[a] < z[b]; });
     const size_t n = scratch.Order.size();
-    scratch.Z.resize(n);
+    // The depths padded for the far field's last block.
+    scratch.Z.resize(n + SeriesBlock - 1);
     scratch.Sum.assign(n, 0.0);
     for (size_t k = 0; k < n; ++k)
         scratch.Z[k] = z[static_cast<size_t>(scratch.Order[k])];
-    const std::span<const double> depths(scratch.Z);
+    std::fill(scratch.Z.begin() + static_cast<ptrdiff_t>(n), scratch.Z.end(), n > 0 ? scratch.Z[n - 1] : 0.0);
+    const std::span<const double> depths = std::span(scratch.Z).first(n);
+    scratch.Z2.resize(n);
+    for (size_t k = 0; k < n; ++k)
+        scratch.Z2[k] = depths[k] * depths[k];
+    const std::span<const double> squares(scratch.Z2);
     const std::span<double> sum(scratch.Sum);
 
     TNearBatch* near = &scratch.Near;
     bool record = true;
     if (cache) {
         const auto found = std::find_if(cache->Batches.begin(), cache->Batches.end(),
-                                        [&](const TNearBatch& b) { return b.Z == scratch.Z; });
+                                        [&](const TNearBatch& b) { return std::ranges::equal(b.Z, depths); });
         record = found == cache->Batches.end();
         near = record ? &cache->Batches.emplace_back() : &*found;
     }
     if (record) {
-        near->Z = scratch.Z;
+        near->Z.assign(depths.begin(), depths.end());
         near->Cells.clear();
         near->Unit.clear();
     }
@@ -446,20 +555,18 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
         auto [c, open] = scratch.Stack.back();
         scratch.Stack.pop_back();
         const TCluster& cluster = FClusters[static_cast<size_t>(c)];
-        const TMoments& m = pressure.Clusters[static_cast<size_t>(c)];
-        if (m.AbsLoad == 0 && !record)
+        const double load = pressure.AbsLoad[static_cast<size_t>(c)];
+        if (load == 0 && !record)
             continue;
         if (FOpening > 0) {
             // Far where R >= radius / opening, that is z^2 >= limit^2 - d^2.
-            const double limit = cluster.Radius / FOpening;
             const double dx = cluster.Centre.X - x, dy = cluster.Centre.Y - y;
-            const double t2 = limit * limit - (dx * dx + dy * dy);
-            const auto far =
-                t2 <= 0 ? depths.begin() : std::lower_bound(depths.begin(), depths.begin() + open, std::sqrt(t2));
-            const auto k = static_cast<int32_t>(far - depths.begin());
-            if (k < open && m.AbsLoad != 0)
-                AddCluster(cluster, m, x, y, depths.subspan(static_cast<size_t>(k), static_cast<size_t>(open - k)),
-                           sum.subspan(static_cast<size_t>(k), static_cast<size_t>(open - k)));
+            const double t2 = cluster.FarLimit2 - (dx * dx + dy * dy);
+            const auto far = t2 <= 0 ? squares.begin() : std::lower_bound(squares.begin(), squares.begin() + open, t2);
+            const auto k = static_cast<int32_t>(far - squares.begin());
+            if (k < open && load != 0)
+                AddCluster(dx, dy, pressure.Clusters[static_cast<size_t>(c)], &depths[static_cast<size_t>(k)],
+                           &sum[static_cast<size_t>(k)], static_cast<size_t>(open - k));
             open = k;
         }
         if (open == 0)

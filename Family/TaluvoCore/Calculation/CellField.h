@@ -33,7 +33,6 @@
 #include "Family/TaluvoCore/Calculation/Mesher.h"
 
 #include <array>
-#include <complex>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -74,16 +73,17 @@ public:
     // zeta = dx + i dy, a <= b, order by order (n = a + b), a rising.
     static constexpr size_t HarmonicCount = (ExpansionOrder + 2) * (ExpansionOrder + 2) / 4;
     static_assert(ExpansionOrder % 2 == 0);
-    struct TMoments
+    // What the far field of a cluster needs: its complex moments times the
+    // kernel's factor 3 / (2 pi), real and imaginary parts apart.
+    struct TSeries
     {
-        std::array<double, MomentCount> Moment;
-        std::array<std::complex<double>, HarmonicCount> Harmonic;
-        double AbsLoad; // sum |p| A: a cluster without it is skipped
+        std::array<double, HarmonicCount> Re, Im;
     };
     struct TPressure
     {
         std::vector<double> Cell; // Pa, per cell
-        std::vector<TMoments> Clusters;
+        std::vector<TSeries> Clusters;
+        std::vector<double> AbsLoad; // per cluster, sum |p| A: a cluster without it is skipped
     };
     // pressure: per cell (Pa, positive down).
     TPressure Expand(std::vector<double> pressure) const;
@@ -108,7 +108,7 @@ public:
     // What a thread keeps between points.
     struct TScratch
     {
-        std::vector<double> Z, Sum;
+        std::vector<double> Z, Z2, Sum;
         std::vector<int32_t> Order;
         std::vector<std::pair<int32_t, int32_t>> Stack; // cluster, depths still open
         std::vector<TEdgeField::TPrepared> Edges;
@@ -128,7 +128,7 @@ private:
     {
         TPoint2 Centroid;
         double Area = 0;
-        std::array<double, MomentCount> Moment{}; // of the area about the centroid, as TMoments
+        std::array<double, MomentCount> Moment{}; // of the area about the centroid, as above
         double Radius = 0;                        // of the outline about the centroid
         int32_t FirstEdge = 0, EdgeCount = 0;
     };
@@ -136,6 +136,7 @@ private:
     {
         TPoint2 Centre;
         double Radius = 0;
+        double FarLimit2 = 0;         // (radius / opening)^2: far where R^2 reaches it
         int32_t First = 0, Count = 0; // its cells in FOrder
         int32_t Children[2] = {-1, -1};
     };
@@ -147,8 +148,6 @@ private:
     void BuildCells(std::span<const TPoint2> nodes, std::span<const std::array<int32_t, 3>> triangles,
                     std::span<const int32_t> owner);
     int32_t BuildCluster(int32_t first, int32_t count);
-    void AddCluster(const TCluster& cluster, const TMoments& m, double x, double y, std::span<const double> z,
-                    std::span<double> sum) const;
     void RecordCell(int32_t cell, double x, double y, std::span<const double> z, TNearBatch& batch,
                     TScratch& scratch) const;
 

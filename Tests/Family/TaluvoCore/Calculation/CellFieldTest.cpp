@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,36 @@ TEST(NodeCellsTest, DepthsInAnyOrderAndAboveThePlane)
     EXPECT_GT(a[1], 0);
     for (size_t k = 0; k < 5; ++k)
         EXPECT_EQ(b[k], a[where[k]]);
+}
+
+// A depth's stress does not depend on the depths asked for with it: the
+// same bits whether the depths come all at once or in batches of any size.
+TEST(NodeCellsTest, DepthsInBatchesGiveTheSameStress)
+{
+    const TMesh& mesh = Raft();
+    const TCellField cells = TCellField::NodeCells(mesh);
+    std::vector<double> pressure(mesh.Nodes.size());
+    for (size_t i = 0; i < pressure.size(); ++i)
+        pressure[i] = (i % 5 == 0 ? -40e3 : 120e3) + 2e3 * (mesh.Nodes[i].X - X0);
+    const TCellField::TPressure expanded = cells.Expand(pressure);
+    std::vector<double> depths(50);
+    for (size_t k = 0; k < depths.size(); ++k)
+        depths[k] = 0.3 * static_cast<double>(k * k) / 8;
+    TCellField::TScratch scratch;
+    for (const TPoint2 p : {mesh.Nodes[0], mesh.Nodes[mesh.Nodes.size() / 3], TPoint2{X0 - 2, Y0 + 10}}) {
+        std::vector<double> whole(depths.size(), 0.0);
+        cells.AddStress(expanded, p.X, p.Y, depths, whole, scratch);
+        for (const size_t batch : {1, 3, 5, 8}) {
+            SCOPED_TRACE("batch of " + std::to_string(batch));
+            std::vector<double> parts(depths.size(), 0.0);
+            for (size_t k = 0; k < depths.size(); k += batch) {
+                const size_t count = std::min(batch, depths.size() - k);
+                cells.AddStress(expanded, p.X, p.Y, std::span(depths).subspan(k, count),
+                                std::span(parts).subspan(k, count), scratch);
+            }
+            EXPECT_EQ(parts, whole);
+        }
+    }
 }
 
 // The near part kept for a node serves later pressure fields: the same
