@@ -151,14 +151,20 @@ private:
 
     Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> Solver;
     std::vector<double> Springs, FactoredSprings;
-    bool Factored = false; // Solver holds a factorisation (of FactoredSprings)
+    bool Factored = false;          // Solver holds a factorisation (of FactoredSprings)
+    double FactorisationSteps = -1; // what a factorisation costs in steps of the iteration (-1: not known yet)
 };
 
 namespace {
-// A factorisation costs about as much as 25 steps of the iteration (a
-// matrix product and a solve with the kept factorisation); a solve that
-// needs more than a few steps tells that the kept factorisation has grown
-// stale: the system is factorised anew, and the next ones are quick again.
+// A solve on changed springs takes a few steps of the iteration (a matrix
+// product and a solve with the kept factorisation), a solve that follows
+// on the same springs (the soil's coupling) two or three, where it would
+// take one on a fresh factorisation: the iteration pays only where a
+// factorisation costs more than about 20 steps (a plate of some thousands
+// of nodes). A solve that needs more than a few steps tells that the kept
+// factorisation has grown stale: the system is factorised anew, and the
+// next ones are quick again.
+constexpr double LeastFactorisationSteps = 20;
 constexpr int32_t StepsPerSolve = 4;
 // The iteration ends when the change it would still make (the residual
 // through the factorisation) is this small against the solution.
@@ -181,13 +187,27 @@ bool TFinitePlate::TSystem::Factorise()
     Solver.factorize(Matrix);
     Factored = Solver.info() == Eigen::Success;
     FactoredSprings = Factored ? Springs : std::vector<double>{};
+    if (Factored && FactorisationSteps < 0) {
+        // The factorisation's multiply-adds go as the squares of the column
+        // counts of its factor, a step's as twice the factor's entries
+        // (forth and back) and the matrix's; measured, a multiply-add of the
+        // factorisation takes about twice the time of one of the step.
+        const Eigen::SparseMatrix<double>& l = Solver.matrixL().nestedExpression();
+        double factorisation = 0;
+        for (Eigen::Index j = 0; j < l.outerSize(); ++j) {
+            const auto count = static_cast<double>(l.outerIndexPtr()[j + 1] - l.outerIndexPtr()[j]);
+            factorisation += count * count;
+        }
+        const double step = 2 * static_cast<double>(l.nonZeros()) + static_cast<double>(Matrix.nonZeros());
+        FactorisationSteps = factorisation / (2 * step);
+    }
     return Factored;
 }
 
 bool TFinitePlate::TSystem::Solve(const Eigen::VectorXd& b, Eigen::VectorXd& x)
 {
     if (!Factored || Springs != FactoredSprings) {
-        if (Factored && Iterate(b, x))
+        if (Factored && FactorisationSteps >= LeastFactorisationSteps && Iterate(b, x))
             return true;
         if (!Factorise())
             return false;

@@ -75,15 +75,16 @@ TEST(FinitePlate, PlateThatNothingHoldsOrWithoutStiffnessIsRefused)
     EXPECT_EQ(thin.Solve(k, false, w, contact), TPlateSolveStatus::psInvalidPlate);
 }
 
-// A plate solved again on springs changed a little (the soil's next
-// iteration, a corner leaving the contact, the contact coming back with the
-// springs changed again) iterates on the factorisation it keeps; on springs
-// changed much (halved) it factorises anew. Each solve agrees with a fresh
-// plate's, whose first solve factorises.
+// A plate of some thousands of nodes (where a factorisation costs more
+// than the iteration) solved again on springs changed a little (the soil's
+// next iteration, a corner leaving the contact, the contact coming back
+// with the springs changed again) iterates on the factorisation it keeps;
+// on springs changed much (halved) it factorises anew. Each solve agrees
+// with a fresh plate's, whose first solve factorises.
 TEST(FinitePlate, ChangedSpringsSolvedOnTheKeptFactorisationAgreeWithAFreshOne)
 {
     const double a = 10;
-    const TMesh mesh = SymmetricSquare(a, 16);
+    const TMesh mesh = SymmetricSquare(a, 48);
     const size_t n = mesh.Nodes.size();
     const std::vector<double> areas = NodeAreas(mesh);
     TPlateNodeLoads loads;
