@@ -127,8 +127,9 @@ double TPlateStiffness::D() const { return E * H * H * H / (12 * (1 - Nu * Nu));
 // factorisation is kept: a system whose springs have changed since (the
 // soil's next iteration, nodes leaving or rejoining the contact) is solved
 // by conjugate gradients preconditioned by it, to the factorisation's own
-// precision; the matrix is factorised anew when that takes more than a few
-// steps, or fails.
+// precision, where the plate is large enough for that to cost less than a
+// factorisation; the matrix is factorised anew when the iteration takes
+// more than a few steps, or fails.
 class TFinitePlate::TSystem
 {
 public:
@@ -143,7 +144,7 @@ public:
     // iteration (the last solution).
     bool Solve(const Eigen::VectorXd& b, Eigen::VectorXd& x);
 
-    int64_t Factorisations = 0, Steps = 0;
+    int64_t Factorisations = 0;
 
 private:
     bool Factorise();
@@ -230,7 +231,6 @@ bool TFinitePlate::TSystem::Iterate(const Eigen::VectorXd& b, Eigen::VectorXd& x
     Eigen::VectorXd d = z, q;
     double rz = r.dot(z);
     for (int32_t step = 0; step < StepsPerSolve; ++step) {
-        ++Steps;
         q = Matrix * d;
         const double dq = d.dot(q);
         if (!(dq > 0) || !std::isfinite(dq))
@@ -328,11 +328,11 @@ void TFinitePlate::KeepSlopes()
 // M_ii = Near_ii + Far_i, R the near coupling between nodes. Node i in
 // contact thus bears on a spring A_i / M_ii whose rest position is o_i:
 // p'_i = (w_i - o_i) / M_ii. With o fixed the plate is solved on these
-// springs (one factorisation); o is then updated from the new p' and the
-// plate solved again with the same factorisation, until p' settles (the
-// coupling is a small part of the diagonal: a few rounds). Pressures that
-// pull leave the contact, nodes the plate presses into the soil come back
-// (once each), and the springs are factorised anew.
+// springs; o is then updated from the new p' and the plate solved again on
+// the same springs, until p' settles (the coupling is a small part of the
+// diagonal: a few rounds). Pressures that pull leave the contact, nodes the
+// plate presses into the soil come back (once each), and the plate is
+// solved on the changed springs.
 TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w,
                                             std::span<char> contact, std::span<double> p)
 {
@@ -342,7 +342,7 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
     std::vector<double> diagonal(n), springs(n), forces(n), rest(n);
     std::vector<char> restoredOnce(n, 0);
     // The contact starts as the last solve left it (each change costs a
-    // factorisation), or everywhere.
+    // round of solves), or everywhere.
     const bool fresh = std::none_of(contact.begin(), contact.end(), [](char c) { return c != 0; });
     for (size_t i = 0; i < n; ++i) {
         diagonal[i] = soil.Far[i] + soil.Near.coeff(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(i));

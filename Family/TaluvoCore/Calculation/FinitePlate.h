@@ -64,7 +64,7 @@ public:
     // On the soil itself: each node in contact bears on a spring of the
     // soil's own compliance under it (its near diagonal and its far part)
     // whose rest position carries the rest of the soil's settlement; the
-    // near coupling between nodes is iterated on one factorisation.
+    // near coupling between nodes is iterated on the same springs.
     bool CanSolveOnSoil() const override { return true; }
     TPlateSolveStatus SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w, std::span<char> contact,
                                   std::span<double> p) override;
