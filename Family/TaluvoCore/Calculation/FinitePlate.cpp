@@ -231,6 +231,8 @@ bool TFinitePlate::TSystem::Iterate(const Eigen::VectorXd& b, Eigen::VectorXd& x
     Eigen::VectorXd d = z, q;
     double rz = r.dot(z);
     for (int32_t step = 0; step < StepsPerSolve; ++step) {
+        if (!(rz > 0) || !std::isfinite(rz))
+            return false; // the kept factorisation is not positive definite
         q = Matrix * d;
         const double dq = d.dot(q);
         if (!(dq > 0) || !std::isfinite(dq))
