@@ -122,16 +122,135 @@ bool TPlateStiffness::IsUsable() const
 
 double TPlateStiffness::D() const { return E * H * H * H / (12 * (1 - Nu * Nu)); }
 
-// The plate's matrix without springs, its factorisation, and where the
-// springs go on its diagonal.
+// The plate's matrix without springs, the matrix with the springs of the
+// last solve, and where the springs go on its diagonal. The last
+// factorisation is kept: a system whose springs have changed since (the
+// soil's next iteration, nodes leaving or rejoining the contact) is solved
+// by conjugate gradients preconditioned by it, to the factorisation's own
+// precision, where the plate is large enough for that to cost less than a
+// factorisation; the matrix is factorised anew when the iteration takes
+// more than a few steps, or fails.
 class TFinitePlate::TSystem
 {
 public:
     Eigen::SparseMatrix<double> Plate, Matrix;
     std::vector<Eigen::Index> SpringEntry; // per node: the value index of its w diagonal
-    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> Solver;
     Eigen::VectorXd Load;
+
+    void AnalysePattern() { Solver.analyzePattern(Matrix); }
+    // The springs on the diagonal of Matrix.
+    void SetSprings(std::span<const double> springs);
+    // The solution of Matrix x = b; x comes in as the start of the
+    // iteration (the last solution).
+    bool Solve(const Eigen::VectorXd& b, Eigen::VectorXd& x);
+
+    int64_t Factorisations = 0;
+
+private:
+    bool Factorise();
+    bool Iterate(const Eigen::VectorXd& b, Eigen::VectorXd& x);
+
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> Solver;
+    std::vector<double> Springs, FactoredSprings;
+    bool Factored = false;          // Solver holds a factorisation (of FactoredSprings)
+    double FactorisationSteps = -1; // what a factorisation costs in steps of the iteration (-1: not known yet)
 };
+
+namespace {
+// A solve on changed springs takes a few steps of the iteration (a matrix
+// product and a solve with the kept factorisation), a solve that follows
+// on the same springs (the soil's coupling) two or three, where it would
+// take one on a fresh factorisation: the iteration pays only where a
+// factorisation costs more than about 20 steps (a plate of some thousands
+// of nodes). A solve that needs more than a few steps tells that the kept
+// factorisation has grown stale: the system is factorised anew, and the
+// next ones are quick again.
+constexpr double LeastFactorisationSteps = 20;
+constexpr int32_t StepsPerSolve = 4;
+// The iteration ends when the change it would still make (the residual
+// through the factorisation) is this small against the solution.
+constexpr double Tolerance = 1e-12;
+} // namespace
+
+void TFinitePlate::TSystem::SetSprings(std::span<const double> springs)
+{
+    if (std::equal(springs.begin(), springs.end(), Springs.begin(), Springs.end()))
+        return;
+    Springs.assign(springs.begin(), springs.end());
+    std::copy_n(Plate.valuePtr(), Plate.nonZeros(), Matrix.valuePtr());
+    for (size_t i = 0; i < springs.size(); ++i)
+        Matrix.valuePtr()[SpringEntry[i]] += springs[i];
+}
+
+bool TFinitePlate::TSystem::Factorise()
+{
+    ++Factorisations;
+    Solver.factorize(Matrix);
+    Factored = Solver.info() == Eigen::Success;
+    FactoredSprings = Factored ? Springs : std::vector<double>{};
+    if (Factored && FactorisationSteps < 0) {
+        // The factorisation's multiply-adds go as the squares of the column
+        // counts of its factor, a step's as twice the factor's entries
+        // (forth and back) and the matrix's; measured, a multiply-add of the
+        // factorisation takes about twice the time of one of the step.
+        const Eigen::SparseMatrix<double>& l = Solver.matrixL().nestedExpression();
+        double factorisation = 0;
+        for (Eigen::Index j = 0; j < l.outerSize(); ++j) {
+            const auto count = static_cast<double>(l.outerIndexPtr()[j + 1] - l.outerIndexPtr()[j]);
+            factorisation += count * count;
+        }
+        const double step = 2 * static_cast<double>(l.nonZeros()) + static_cast<double>(Matrix.nonZeros());
+        FactorisationSteps = factorisation / (2 * step);
+    }
+    return Factored;
+}
+
+bool TFinitePlate::TSystem::Solve(const Eigen::VectorXd& b, Eigen::VectorXd& x)
+{
+    if (!Factored || Springs != FactoredSprings) {
+        if (Factored && FactorisationSteps >= LeastFactorisationSteps && Iterate(b, x))
+            return true;
+        if (!Factorise())
+            return false;
+    }
+    x = Solver.solve(b);
+    return Solver.info() == Eigen::Success && x.allFinite();
+}
+
+// Conjugate gradients preconditioned by the kept factorisation.
+bool TFinitePlate::TSystem::Iterate(const Eigen::VectorXd& b, Eigen::VectorXd& x)
+{
+    if (x.size() != b.size() || !x.allFinite())
+        x = Eigen::VectorXd::Zero(b.size());
+    Eigen::VectorXd r = b - Matrix * x;
+    Eigen::VectorXd z = Solver.solve(r);
+    if (!z.allFinite())
+        return false;
+    if (z.norm() <= Tolerance * x.norm())
+        return true;
+    Eigen::VectorXd d = z, q;
+    double rz = r.dot(z);
+    for (int32_t step = 0; step < StepsPerSolve; ++step) {
+        if (!(rz > 0) || !std::isfinite(rz))
+            return false; // the kept factorisation is not positive definite
+        q = Matrix * d;
+        const double dq = d.dot(q);
+        if (!(dq > 0) || !std::isfinite(dq))
+            return false;
+        const double alpha = rz / dq;
+        x += alpha * d;
+        r -= alpha * q;
+        z = Solver.solve(r);
+        if (!z.allFinite())
+            return false;
+        if (z.norm() <= Tolerance * x.norm())
+            return true;
+        const double next = r.dot(z);
+        d = z + next / rz * d;
+        rz = next;
+    }
+    return false;
+}
 
 TFinitePlate::TFinitePlate(const TMesh& mesh, const TPlateStiffness& stiffness, TPlateNodeLoads loads)
     : FMesh(mesh), FStiffness(stiffness), FLoads(std::move(loads)), FAreas(NodeAreas(mesh))
@@ -140,7 +259,9 @@ TFinitePlate::TFinitePlate(const TMesh& mesh, const TPlateStiffness& stiffness, 
 
 TFinitePlate::~TFinitePlate() = default;
 
-bool TFinitePlate::SolveOnce(std::span<const double> springs)
+int64_t TFinitePlate::Factorisations() const { return FSystem ? FSystem->Factorisations : 0; }
+
+bool TFinitePlate::SetSprings(std::span<const double> springs)
 {
     const auto n = static_cast<Eigen::Index>(FMesh.Nodes.size());
     if (!FSystem) {
@@ -161,7 +282,7 @@ bool TFinitePlate::SolveOnce(std::span<const double> springs)
         FSystem->Plate.setFromTriplets(triplets.begin(), triplets.end());
         FSystem->Plate.makeCompressed();
         FSystem->Matrix = FSystem->Plate;
-        FSystem->Solver.analyzePattern(FSystem->Matrix);
+        FSystem->AnalysePattern();
         for (Eigen::Index i = 0; i < n; ++i) {
             const Eigen::Index col = 3 * i;
             for (Eigen::Index k = FSystem->Plate.outerIndexPtr()[col]; k < FSystem->Plate.outerIndexPtr()[col + 1]; ++k)
@@ -178,26 +299,18 @@ bool TFinitePlate::SolveOnce(std::span<const double> springs)
     }
     if (!HoldsAsABody(FMesh, springs))
         return false;
-    std::copy_n(FSystem->Plate.valuePtr(), FSystem->Plate.nonZeros(), FSystem->Matrix.valuePtr());
-    for (size_t i = 0; i < springs.size(); ++i)
-        FSystem->Matrix.valuePtr()[FSystem->SpringEntry[i]] += springs[i];
-    FSystem->Solver.factorize(FSystem->Matrix);
-    if (FSystem->Solver.info() != Eigen::Success)
-        return false;
-    const Eigen::VectorXd u = FSystem->Solver.solve(FSystem->Load);
-    if (FSystem->Solver.info() != Eigen::Success || !u.allFinite())
-        return false;
-    FDisplacement.assign(u.data(), u.data() + u.size());
+    FSystem->SetSprings(springs);
     return true;
 }
 
-bool TFinitePlate::SolveAgain(std::span<const double> nodeForces)
+bool TFinitePlate::SolveLoads(std::span<const double> nodeForces)
 {
     Eigen::VectorXd load = FSystem->Load;
     for (size_t i = 0; i < nodeForces.size(); ++i)
         load[3 * static_cast<Eigen::Index>(i)] += nodeForces[i];
-    const Eigen::VectorXd u = FSystem->Solver.solve(load);
-    if (FSystem->Solver.info() != Eigen::Success || !u.allFinite())
+    Eigen::VectorXd u =
+        Eigen::Map<const Eigen::VectorXd>(FDisplacement.data(), static_cast<Eigen::Index>(FDisplacement.size()));
+    if (!FSystem->Solve(load, u))
         return false;
     FDisplacement.assign(u.data(), u.data() + u.size());
     return true;
@@ -217,11 +330,11 @@ void TFinitePlate::KeepSlopes()
 // M_ii = Near_ii + Far_i, R the near coupling between nodes. Node i in
 // contact thus bears on a spring A_i / M_ii whose rest position is o_i:
 // p'_i = (w_i - o_i) / M_ii. With o fixed the plate is solved on these
-// springs (one factorisation); o is then updated from the new p' and the
-// plate solved again with the same factorisation, until p' settles (the
-// coupling is a small part of the diagonal: a few rounds). Pressures that
-// pull leave the contact, nodes the plate presses into the soil come back
-// (once each), and the springs are factorised anew.
+// springs; o is then updated from the new p' and the plate solved again on
+// the same springs, until p' settles (the coupling is a small part of the
+// diagonal: a few rounds). Pressures that pull leave the contact, nodes the
+// plate presses into the soil come back (once each), and the plate is
+// solved on the changed springs.
 TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w,
                                             std::span<char> contact, std::span<double> p)
 {
@@ -231,7 +344,7 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
     std::vector<double> diagonal(n), springs(n), forces(n), rest(n);
     std::vector<char> restoredOnce(n, 0);
     // The contact starts as the last solve left it (each change costs a
-    // factorisation), or everywhere.
+    // round of solves), or everywhere.
     const bool fresh = std::none_of(contact.begin(), contact.end(), [](char c) { return c != 0; });
     for (size_t i = 0; i < n; ++i) {
         diagonal[i] = soil.Far[i] + soil.Near.coeff(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(i));
@@ -260,9 +373,7 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
                 rest[i] = o;
                 forces[i] = FAreas[i] / diagonal[i] * o;
             }
-            if (c == 0 ? !SolveOnce(springs) : !SolveAgain(forces))
-                return TPlateSolveStatus::psNoContact;
-            if (c == 0 && !SolveAgain(forces))
+            if ((c == 0 && !SetSprings(springs)) || !SolveLoads(forces))
                 return TPlateSolveStatus::psNoContact;
             double change = 0, scale = 0;
             for (size_t i = 0; i < n; ++i) {
@@ -314,7 +425,7 @@ TPlateSolveStatus TFinitePlate::Solve(std::span<const double> k, bool oneSided, 
     for (size_t round = 0; round <= n; ++round) {
         for (size_t i = 0; i < n; ++i)
             springs[i] = contact[i] ? k[i] * FAreas[i] : 0;
-        if (!SolveOnce(springs))
+        if (!SetSprings(springs) || !SolveLoads({}))
             return TPlateSolveStatus::psNoContact;
         bool changed = false;
         for (size_t i = 0; i < n; ++i) {

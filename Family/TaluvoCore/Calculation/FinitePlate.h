@@ -1,7 +1,9 @@
 // A thin plate of finite stiffness on springs: the Discrete Kirchhoff
 // Triangle (DKT) on the plate's mesh, solved by a sparse Cholesky
 // factorisation (Eigen's LDLT) whose pattern is analysed once and reused
-// by every solve of the iteration.
+// by every solve of the iteration; the last factorisation is kept, and a
+// solve on springs changed since iterates on it (conjugate gradients) to
+// the precision of a fresh one.
 //
 // The DKT: three degrees of freedom per node, the deflection w (m, down)
 // and its slopes w,x and w,y. The rotations of the plate's normals vary
@@ -62,7 +64,7 @@ public:
     // On the soil itself: each node in contact bears on a spring of the
     // soil's own compliance under it (its near diagonal and its far part)
     // whose rest position carries the rest of the soil's settlement; the
-    // near coupling between nodes is iterated on one factorisation.
+    // near coupling between nodes is iterated on the same springs.
     bool CanSolveOnSoil() const override { return true; }
     TPlateSolveStatus SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w, std::span<char> contact,
                                   std::span<double> p) override;
@@ -71,14 +73,18 @@ public:
     const std::vector<double>& SlopeX() const { return FSlopeX; }
     const std::vector<double>& SlopeY() const { return FSlopeY; }
     TPlateElementValues ElementValues() const;
+    // How many times the plate's matrix has been factorised so far; the
+    // other solves iterate on the factorisation kept.
+    int64_t Factorisations() const;
 
 private:
     class TSystem;
 
-    bool SolveOnce(std::span<const double> springs);
-    // With the factorisation of the last SolveOnce: the displacement under
-    // the plate's loads plus the forces at the nodes' deflections.
-    bool SolveAgain(std::span<const double> nodeForces);
+    // The springs of the next solves; false if they do not hold the plate.
+    bool SetSprings(std::span<const double> springs);
+    // On the springs set: the displacement under the plate's loads plus
+    // the forces at the nodes' deflections.
+    bool SolveLoads(std::span<const double> nodeForces);
     void KeepSlopes();
 
     const TMesh& FMesh;

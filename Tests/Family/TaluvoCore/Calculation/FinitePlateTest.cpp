@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace TaluvoCalc;
@@ -71,6 +73,68 @@ TEST(FinitePlate, PlateThatNothingHoldsOrWithoutStiffnessIsRefused)
     TFinitePlate thin(mesh, {30e9, 0.2, 0}, loads);
     std::fill(k.begin(), k.end(), 1e7);
     EXPECT_EQ(thin.Solve(k, false, w, contact), TPlateSolveStatus::psInvalidPlate);
+}
+
+// A plate of some thousands of nodes (where a factorisation costs more
+// than the iteration) solved again on springs changed a little (the soil's
+// next iteration, a corner leaving the contact, the contact coming back
+// with the springs changed again) iterates on the factorisation it keeps;
+// on springs changed much (halved) it factorises anew. Each solve agrees
+// with a fresh plate's, whose first solve factorises.
+TEST(FinitePlate, ChangedSpringsSolvedOnTheKeptFactorisationAgreeWithAFreshOne)
+{
+    const double a = 10;
+    const TMesh mesh = SymmetricSquare(a, 48);
+    const size_t n = mesh.Nodes.size();
+    const std::vector<double> areas = NodeAreas(mesh);
+    TPlateNodeLoads loads;
+    for (size_t i = 0; i < n; ++i) {
+        loads.Force.push_back(150e3 * areas[i]);
+        loads.MomentX.push_back(mesh.Nodes[i].X < a / 2 ? 20e3 * areas[i] : 0);
+    }
+    const TPlateStiffness stiffness{30e9, 0.2, 0.6};
+    std::vector<double> k(n);
+    for (size_t i = 0; i < n; ++i)
+        k[i] = 30e6 * (1 + mesh.Nodes[i].X / a);
+    const auto changed = [&](double factor, double amount, double phase) {
+        std::vector<double> next(n);
+        for (size_t i = 0; i < n; ++i)
+            next[i] = k[i] * factor * (1 + amount * std::sin(static_cast<double>(i) + phase));
+        return next;
+    };
+    std::vector<double> withoutCorner = changed(1, 0.01, 0);
+    for (size_t i = 0; i < n; ++i)
+        if (mesh.Nodes[i].X < 1 && mesh.Nodes[i].Y < 1)
+            withoutCorner[i] = 0;
+    struct TCase
+    {
+        std::string Name;
+        std::vector<double> Springs;
+        int64_t Factorisations; // of the kept plate after the solve
+    };
+    const std::vector<TCase> cases{{"first", k, 1},
+                                   {"changed", changed(1, 0.01, 0), 1},
+                                   {"corner left", withoutCorner, 1},
+                                   {"back, changed", changed(1, 0.01, 1), 1},
+                                   {"halved", changed(0.5, 0, 0), 2}};
+
+    TFinitePlate kept(mesh, stiffness, loads);
+    std::vector<double> w(n), expected(n);
+    std::vector<char> contact(n);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(kept.Solve(c.Springs, false, w, contact), TPlateSolveStatus::psOk);
+        EXPECT_EQ(kept.Factorisations(), c.Factorisations);
+        TFinitePlate fresh(mesh, stiffness, loads);
+        ASSERT_EQ(fresh.Solve(c.Springs, false, expected, contact), TPlateSolveStatus::psOk);
+        const double scale = *std::max_element(expected.begin(), expected.end());
+        ASSERT_GT(scale, 0);
+        for (size_t i = 0; i < n; ++i) {
+            ASSERT_NEAR(w[i], expected[i], 1e-9 * scale) << "node " << i;
+            ASSERT_NEAR(kept.SlopeX()[i], fresh.SlopeX()[i], 1e-9 * scale / a) << "node " << i;
+            ASSERT_NEAR(kept.SlopeY()[i], fresh.SlopeY()[i], 1e-9 * scale / a) << "node " << i;
+        }
+    }
 }
 
 } // namespace
