@@ -332,7 +332,7 @@ void TFinitePlate::KeepSlopes()
 // p'_i = (w_i - o_i) / M_ii. With o fixed the plate is solved on these
 // springs; o is then updated from the new p' and the plate solved again on
 // the same springs, until p' settles (the coupling is a small part of the
-// diagonal: a few rounds). Pressures that pull leave the contact, nodes the
+// diagonal: a few rounds) to the soil model's precision. Pressures that pull leave the contact, nodes the
 // plate presses into the soil come back (once each), and the plate is
 // solved on the changed springs.
 TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w,
@@ -383,7 +383,7 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
                 scale = std::max(scale, std::fabs(w[i]));
                 p[i] = next;
             }
-            if (change <= 1e-6 * scale)
+            if (change <= std::max(1e-6 * scale, soil.Precision))
                 break;
         }
         if (!oneSided) {

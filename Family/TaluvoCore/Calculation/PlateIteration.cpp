@@ -19,6 +19,9 @@ namespace {
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 // How many past iterates the mixing combines.
 constexpr size_t MixingDepth = 6;
+// How closely a plate solved on the soil settles its own iterations, as a
+// part of the plate iteration's tolerance.
+constexpr double PlateSolvePrecision = 0.01;
 // Nodes a worker takes at a time in the plates' own work.
 constexpr size_t NearChunk = 64;
 // The iteration after which every node keeps the deepest compressible
@@ -638,6 +641,7 @@ void TIteration::UpdateNearSoils()
                 soil->Settlement[i] = GroundSettlement(first + i);
                 soil->Far[i] += FInput.Compliance[first + i];
             }
+        soil->Precision = PlateSolvePrecision * FInput.Tolerance;
         soil->Piles.assign(n, 0.0);
         for (size_t j = 0; j < PileCount(); ++j) {
             const size_t node = FInput.Piles->Nodes[j];
