@@ -21,7 +21,7 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 constexpr size_t MixingDepth = 6;
 // How closely a plate solved on the soil settles its own iterations, as a
 // part of the plate iteration's tolerance.
-constexpr double PlateSolvePrecision = 0.01;
+constexpr double PlateSolvePrecision = 0.1;
 // Nodes a worker takes at a time in the plates' own work.
 constexpr size_t NearChunk = 64;
 // The iteration after which every node keeps the deepest compressible
