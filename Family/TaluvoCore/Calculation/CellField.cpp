@@ -1,4 +1,5 @@
 #include "Family/TaluvoCore/Calculation/CellField.h"
+#include "Family/TaluvoCore/Calculation/Parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,8 @@ namespace TaluvoCalc {
 namespace {
 
 constexpr double KernelFactor = 3 / (2 * std::numbers::pi);
+// Cells a worker takes at a time while the field is built.
+constexpr size_t CellChunk = 256;
 
 double Distance(TPoint2 a, TPoint2 b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
 
@@ -290,10 +293,10 @@ TALUVO_SERIES_BUILDS void AddCluster(double ux, double uy, const TCellField::TSe
 } // namespace
 
 TCellField::TCellField(std::span<const TPoint2> nodes, std::span<const std::array<int32_t, 3>> triangles,
-                       std::span<const int32_t> owner, double opening)
+                       std::span<const int32_t> owner, double opening, int32_t threadCount)
     : FOpening(std::max(opening, 0.0))
 {
-    BuildCells(nodes, triangles, owner);
+    BuildCells(nodes, triangles, owner, threadCount);
     // Cells without area carry no load and have no place.
     for (size_t i = 0; i < FCells.size(); ++i)
         if (FCells[i].Area != 0)
@@ -307,7 +310,7 @@ TCellField::TCellField(std::span<const TPoint2> nodes, std::span<const std::arra
 // Each cell's outline (the edges of its triangles less those two of its
 // triangles share) and its area moments.
 void TCellField::BuildCells(std::span<const TPoint2> nodes, std::span<const std::array<int32_t, 3>> triangles,
-                            std::span<const int32_t> owner)
+                            std::span<const int32_t> owner, int32_t threadCount)
 {
     const int32_t cellCount = owner.empty() ? 0 : *std::max_element(owner.begin(), owner.end()) + 1;
     std::vector<int32_t> start(static_cast<size_t>(cellCount) + 1, 0), byCell(triangles.size());
@@ -319,51 +322,54 @@ void TCellField::BuildCells(std::span<const TPoint2> nodes, std::span<const std:
     for (size_t t = 0; t < triangles.size(); ++t)
         byCell[static_cast<size_t>(fill[static_cast<size_t>(owner[t])]++)] = static_cast<int32_t>(t);
 
+    // Each cell by itself on the workers (its moments are most of the
+    // work), then the outlines one after another.
     FCells.resize(static_cast<size_t>(cellCount));
-    std::vector<std::pair<int32_t, int32_t>> edges;
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> outlines(FCells.size());
+    ParallelFor(
+        FCells.size(), CellChunk, threadCount, [] { return 0; },
+        [&](int, size_t c) {
+            TCell& cell = FCells[c];
+            std::vector<std::pair<int32_t, int32_t>>& edges = outlines[c];
+            TMomentArray m{};
+            const TPoint2 origin =
+                start[c] < start[c + 1] ? nodes[static_cast<size_t>(triangles[byCell[start[c]]][0])] : TPoint2{};
+            const auto local = [&](int32_t node) {
+                const TPoint2 p = nodes[static_cast<size_t>(node)];
+                return TPoint2{p.X - origin.X, p.Y - origin.Y};
+            };
+            for (int32_t k = start[c]; k < start[c + 1]; ++k) {
+                const std::array<int32_t, 3>& t = triangles[static_cast<size_t>(byCell[static_cast<size_t>(k)])];
+                AddTriangleMoments(local(t[0]), local(t[1]), local(t[2]), m);
+                for (size_t e = 0; e < 3; ++e) {
+                    const std::pair<int32_t, int32_t> edge{t[e], t[(e + 1) % 3]};
+                    const auto back = std::find(edges.begin(), edges.end(), std::pair{edge.second, edge.first});
+                    if (back != edges.end())
+                        edges.erase(back);
+                    else
+                        edges.push_back(edge);
+                }
+            }
+            cell.Area = m[0];
+            if (m[0] > 0) {
+                const double cx = m[1] / m[0], cy = m[2] / m[0];
+                cell.Centroid = {origin.X + cx, origin.Y + cy};
+                AddShiftedMoments(m, -cx, -cy, 1.0, cell.Moment);
+            } else {
+                cell.Centroid = origin;
+            }
+            for (const auto& [a, b] : edges)
+                cell.Radius = std::max(cell.Radius, Distance(nodes[static_cast<size_t>(a)], cell.Centroid));
+        });
     for (size_t c = 0; c < FCells.size(); ++c) {
         TCell& cell = FCells[c];
-        edges.clear();
-        TMomentArray m{};
-        const TPoint2 origin =
-            start[c] < start[c + 1] ? nodes[static_cast<size_t>(triangles[byCell[start[c]]][0])] : TPoint2{};
-        const auto local = [&](int32_t node) {
-            const TPoint2 p = nodes[static_cast<size_t>(node)];
-            return TPoint2{p.X - origin.X, p.Y - origin.Y};
-        };
-        for (int32_t k = start[c]; k < start[c + 1]; ++k) {
-            const std::array<int32_t, 3>& t = triangles[static_cast<size_t>(byCell[static_cast<size_t>(k)])];
-            AddTriangleMoments(local(t[0]), local(t[1]), local(t[2]), m);
-            for (size_t e = 0; e < 3; ++e) {
-                const std::pair<int32_t, int32_t> edge{t[e], t[(e + 1) % 3]};
-                const auto back = std::find(edges.begin(), edges.end(), std::pair{edge.second, edge.first});
-                if (back != edges.end())
-                    edges.erase(back);
-                else
-                    edges.push_back(edge);
-            }
-        }
-        cell.Area = m[0];
-        if (m[0] > 0) {
-            const double cx = m[1] / m[0], cy = m[2] / m[0];
-            cell.Centroid = {origin.X + cx, origin.Y + cy};
-            AddShiftedMoments(m, -cx, -cy, 1.0, cell.Moment);
-        } else {
-            cell.Centroid = origin;
-        }
         cell.FirstEdge = static_cast<int32_t>(FEdges.size());
-        cell.EdgeCount = static_cast<int32_t>(edges.size());
-        for (const auto& [a, b] : edges) {
-            const TPoint2 pa = nodes[static_cast<size_t>(a)], pb = nodes[static_cast<size_t>(b)];
-            FEdges.push_back({pa, pb});
-            cell.Radius = std::max(cell.Radius, Distance(pa, cell.Centroid));
-        }
+        cell.EdgeCount = static_cast<int32_t>(outlines[c].size());
+        for (const auto& [a, b] : outlines[c])
+            FEdges.push_back({nodes[static_cast<size_t>(a)], nodes[static_cast<size_t>(b)]});
     }
 }
 
-// The cluster of the cells FOrder[first, first + count): its centre is the
-// centroid of their areas, its radius reaches the farthest outline; split
-// at the median of the cells' centroids across its longer extent.
 int32_t TCellField::BuildCluster(int32_t first, int32_t count)
 {
     const auto index = static_cast<int32_t>(FClusters.size());
@@ -404,7 +410,7 @@ int32_t TCellField::BuildCluster(int32_t first, int32_t count)
     return index;
 }
 
-TCellField TCellField::NodeCells(const TMesh& plate, double opening)
+TCellField TCellField::NodeCells(const TMesh& plate, double opening, int32_t threadCount)
 {
     // Each quadrilateral is two triangles of its node.
     std::vector<TPoint2> nodes = plate.Nodes;
@@ -437,7 +443,7 @@ TCellField TCellField::NodeCells(const TMesh& plate, double opening)
             owner.push_back(v);
         }
     }
-    TCellField field(nodes, triangles, owner, opening);
+    TCellField field(nodes, triangles, owner, opening, threadCount);
     // A node that belongs to no triangle still has its (empty) cell.
     field.FCells.resize(std::max(field.FCells.size(), plate.Nodes.size()));
     return field;

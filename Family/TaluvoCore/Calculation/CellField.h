@@ -50,16 +50,18 @@ public:
 
     // The cells are unions of triangles over the nodes (counter-clockwise):
     // triangle t belongs to cell owner[t]; cells are numbered from 0 to the
-    // largest owner. opening: see above; 0 = exact.
+    // largest owner. opening: see above; 0 = exact. The cells' moments are
+    // computed on threadCount threads (0: one per core); the field is the
+    // same on any number.
     TCellField(std::span<const TPoint2> nodes, std::span<const std::array<int32_t, 3>> triangles,
-               std::span<const int32_t> owner, double opening = DefaultOpening);
+               std::span<const int32_t> owner, double opening = DefaultOpening, int32_t threadCount = 1);
 
     // The cells of a plate's nodes: node i's cell is, in every triangle
     // around it, the quadrilateral node, edge midpoint, centroid, edge
     // midpoint (a third of the triangle), so a pressure p_i on it acts on
     // exactly the area the plate's equilibrium gives node i, and under the
     // node itself the soil is loaded by p_i alone. Cell i is node i.
-    static TCellField NodeCells(const TMesh& plate, double opening = DefaultOpening);
+    static TCellField NodeCells(const TMesh& plate, double opening = DefaultOpening, int32_t threadCount = 1);
 
     size_t CellCount() const { return FCells.size(); }
     double Opening() const { return FOpening; }
@@ -146,7 +148,7 @@ private:
     };
 
     void BuildCells(std::span<const TPoint2> nodes, std::span<const std::array<int32_t, 3>> triangles,
-                    std::span<const int32_t> owner);
+                    std::span<const int32_t> owner, int32_t threadCount);
     int32_t BuildCluster(int32_t first, int32_t count);
     void RecordCell(int32_t cell, double x, double y, std::span<const double> z, TNearBatch& batch,
                     TScratch& scratch) const;

@@ -307,8 +307,8 @@ public:
         : FInput(input), FControl(control), FResult(result)
     {
         for (const TIterationPlate& plate : FInput.Plates) {
-            FCells.push_back(
-                std::make_shared<const TCellField>(TCellField::NodeCells(*plate.Mesh, FInput.FarFieldOpening)));
+            FCells.push_back(std::make_shared<const TCellField>(
+                TCellField::NodeCells(*plate.Mesh, FInput.FarFieldOpening, FControl.ThreadCount)));
             FNearCaches.push_back(std::make_shared<std::vector<TCellField::TNearCache>>(FInput.Soil.Nodes.size()));
         }
         FNodes.assign(FInput.Soil.Nodes.begin(), FInput.Soil.Nodes.end());
