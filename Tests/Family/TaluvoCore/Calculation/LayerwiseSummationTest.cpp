@@ -207,7 +207,7 @@ TEST_F(CompressibleDepthTest, StressesAreAskedForOnlyWhereNeeded)
     TRectangleSource source(200e3, B, B);
     TSummationResult result;
     TLayerwiseSummation().Run(Column, Soils, 0, SP22, source, result);
-    // Hc is about 9 m: some 46 sublayer boundaries, asked for in batches of 32, not the 751 down to the limit.
+    // Hc is about 9 m: some 46 sublayer boundaries, asked for in batches of 8, not the 751 down to the limit.
     EXPECT_LE(source.Calls, 64 + 1);
 }
 
@@ -217,8 +217,8 @@ TEST_F(CompressibleDepthTest, StressesAreAskedForOnlyWhereNeeded)
 TEST_F(CompressibleDepthTest, AKnownDepthAsksForItsStressesInOneBatch)
 {
     const TSummationResult searched = Run(200e3, SP22);
-    const int boundaries = static_cast<int>(searched.Layers.size()) + 1; // down to Hc
-    const int whole = (boundaries / 8 + 1) * 8;
+    // The boundaries down to Hc are numbered 0 to the layer count: enough whole batches to hold them.
+    const int whole = (static_cast<int>(searched.Layers.size()) / 8 + 1) * 8;
     for (const bool fixed : {true, false}) {
         SCOPED_TRACE(fixed ? "fixed" : "hint");
         TSummationParams params = SP22;
