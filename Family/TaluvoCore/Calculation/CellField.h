@@ -23,10 +23,10 @@
 // lifted, at every node and depth); an opening of 0 sums everything
 // exactly.
 //
-// The geometry is built once (single-threaded); the cluster moments are
-// computed per pressure field (Expand); evaluation is const and safe
-// from many threads, each with its own scratch. Results do not depend on
-// the thread that computes them.
+// The geometry is built once (the cells on the threads asked for, the
+// clusters on one); the cluster moments are computed per pressure field
+// (Expand); evaluation is const and safe from many threads, each with its
+// own scratch. Results do not depend on the thread that computes them.
 #pragma once
 
 #include "Family/TaluvoCore/Calculation/Boussinesq.h"
