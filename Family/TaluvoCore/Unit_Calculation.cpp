@@ -647,9 +647,9 @@ TCalcOutcome Failed(const QString& text)
 }
 
 // The plates on springs; finite lists those of finite stiffness (nil for
-// the others).
-std::vector<std::unique_ptr<TC::TPlateOnSprings>> MakePlates(const TCalcScheme& scheme,
-                                                             std::vector<const TC::TFinitePlate*>& finite)
+// the others), whose own work uses threadCount threads.
+std::vector<std::unique_ptr<TC::TPlateOnSprings>>
+MakePlates(const TCalcScheme& scheme, std::vector<const TC::TFinitePlate*>& finite, int32_t threadCount)
 {
     std::vector<std::unique_ptr<TC::TPlateOnSprings>> plates;
     for (const TCalcPlate& plate : scheme.Plates) {
@@ -658,7 +658,7 @@ std::vector<std::unique_ptr<TC::TPlateOnSprings>> MakePlates(const TCalcScheme& 
             plates.push_back(std::make_unique<TC::TFlexiblePlate>(plate.Mesh, plate.NodeLoads.Force));
         } else if (scheme.PlateType == TPlateType::ptFiniteElement) {
             auto fe = std::make_unique<TC::TFinitePlate>(plate.Mesh, TC::TPlateStiffness{plate.E, plate.Nu, plate.H},
-                                                         plate.NodeLoads);
+                                                         plate.NodeLoads, threadCount);
             finite.push_back(fe.get());
             plates.push_back(std::move(fe));
         } else {
@@ -676,7 +676,7 @@ std::vector<std::unique_ptr<TC::TPlateOnSprings>> MakePlates(const TCalcScheme& 
 TCalcOutcome RunIterative(const TCalcScheme& scheme, TCalcMonitor& monitor)
 {
     std::vector<const TC::TFinitePlate*> finite;
-    const std::vector<std::unique_ptr<TC::TPlateOnSprings>> plates = MakePlates(scheme, finite);
+    const std::vector<std::unique_ptr<TC::TPlateOnSprings>> plates = MakePlates(scheme, finite, monitor.ThreadCount());
     TC::TPlateIterationInput input;
     input.Soil = {scheme.SoilModel->Soils, scheme.Columns, scheme.Nodes, true};
     input.FreeLoads = &scheme.FreeLoads;

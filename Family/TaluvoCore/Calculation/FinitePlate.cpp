@@ -252,8 +252,9 @@ bool TFinitePlate::TSystem::Iterate(const Eigen::VectorXd& b, Eigen::VectorXd& x
     return false;
 }
 
-TFinitePlate::TFinitePlate(const TMesh& mesh, const TPlateStiffness& stiffness, TPlateNodeLoads loads)
-    : FMesh(mesh), FStiffness(stiffness), FLoads(std::move(loads)), FAreas(NodeAreas(mesh))
+TFinitePlate::TFinitePlate(const TMesh& mesh, const TPlateStiffness& stiffness, TPlateNodeLoads loads,
+                           int32_t threadCount)
+    : FMesh(mesh), FStiffness(stiffness), FThreadCount(threadCount), FLoads(std::move(loads)), FAreas(NodeAreas(mesh))
 {
 }
 

@@ -56,7 +56,9 @@ using TPlateElementValues = std::array<std::vector<double>, 9>;
 class TFinitePlate final : public TPlateOnSprings
 {
 public:
-    TFinitePlate(const TMesh& mesh, const TPlateStiffness& stiffness, TPlateNodeLoads loads);
+    // threadCount: the threads the plate's own work may use (0: one per
+    // core); the results do not depend on it.
+    TFinitePlate(const TMesh& mesh, const TPlateStiffness& stiffness, TPlateNodeLoads loads, int32_t threadCount = 1);
     ~TFinitePlate() override;
 
     TPlateSolveStatus Solve(std::span<const double> k, bool oneSided, std::span<double> w,
@@ -89,6 +91,7 @@ private:
 
     const TMesh& FMesh;
     TPlateStiffness FStiffness;
+    int32_t FThreadCount;
     TPlateNodeLoads FLoads;
     std::vector<double> FAreas;
     std::unique_ptr<TSystem> FSystem;
