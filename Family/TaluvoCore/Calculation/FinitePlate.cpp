@@ -333,9 +333,12 @@ void TFinitePlate::KeepSlopes()
 // p'_i = (w_i - o_i) / M_ii. With o fixed the plate is solved on these
 // springs; o is then updated from the new p' and the plate solved again on
 // the same springs, until p' settles (the coupling is a small part of the
-// diagonal: a few rounds) to the soil model's precision. Pressures that pull leave the contact, nodes the
-// plate presses into the soil come back (once each), and the plate is
-// solved on the changed springs.
+// diagonal: a few rounds) to the soil model's precision. Pressures that
+// pull leave the contact, nodes the plate presses into the soil come back,
+// and the plate is solved on the changed springs. A node comes back once;
+// nodes that would come back to a contact solved before in this solve
+// (they left it and would leave it again) stay out: the rounds do not
+// cycle.
 TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w,
                                             std::span<char> contact, std::span<double> p)
 {
@@ -344,6 +347,7 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
     const size_t n = FMesh.Nodes.size();
     std::vector<double> diagonal(n), springs(n), forces(n), rest(n);
     std::vector<char> restoredOnce(n, 0);
+    std::vector<std::vector<char>> solvedContacts;
     // The contact starts as the last solve left it (each change costs a
     // round of solves), or everywhere.
     const bool fresh = std::none_of(contact.begin(), contact.end(), [](char c) { return c != 0; });
@@ -353,6 +357,7 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
     }
     constexpr int32_t CouplingRounds = 30;
     for (size_t round = 0; round <= n; ++round) {
+        solvedContacts.emplace_back(contact.begin(), contact.end());
         for (size_t i = 0; i < n; ++i)
             springs[i] = contact[i] ? FAreas[i] / diagonal[i] + soil.Piles[i] : 0;
         std::copy(soil.Pressure.begin(), soil.Pressure.end(), p.begin());
@@ -397,14 +402,19 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
                 contact[i] = false, p[i] = 0, dropped = true;
         if (dropped)
             continue;
-        bool restored = false;
-        for (size_t i = 0; i < n; ++i) {
-            if (contact[i] || !(FAreas[i] > 0) || !(diagonal[i] > 0) || restoredOnce[i])
-                continue;
-            if (w[i] > soil.SettlementAt(i, p))
-                contact[i] = true, restored = true, restoredOnce[i] = 1;
+        std::vector<size_t> back;
+        for (size_t i = 0; i < n; ++i)
+            if (!contact[i] && FAreas[i] > 0 && diagonal[i] > 0 && !restoredOnce[i] && w[i] > soil.SettlementAt(i, p))
+                back.push_back(i), contact[i] = true;
+        if (!back.empty() && std::find(solvedContacts.begin(), solvedContacts.end(),
+                                       std::vector<char>(contact.begin(), contact.end())) != solvedContacts.end()) {
+            for (const size_t i : back)
+                contact[i] = false;
+            back.clear();
         }
-        if (!restored) {
+        for (const size_t i : back)
+            restoredOnce[i] = 1;
+        if (back.empty()) {
             KeepSlopes();
             return TPlateSolveStatus::psOk;
         }
