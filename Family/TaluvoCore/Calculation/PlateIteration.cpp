@@ -350,6 +350,17 @@ private:
     // Per plate: the soil under it as the last solve found it, for the
     // plates solved on the soil itself (nil: solved on springs).
     std::vector<std::unique_ptr<TNearSoil>> FNearSoils;
+    // Per node: its row of the near part by column, and what it was built
+    // from (the depths' weights and how many batches of depths its near
+    // cache had: the batches are only ever added to). Once the depths are
+    // held, most rows stay as they were.
+    struct TNearRow
+    {
+        std::vector<std::pair<double, double>> Weights;
+        size_t Batches = 0;
+        std::vector<std::pair<int32_t, double>> Entries;
+    };
+    std::vector<TNearRow> FNearRows;
     // The pile forces the mixing gives: they load the tips and set the
     // iterated stiffnesses.
     std::vector<double> FMixedForce;
@@ -539,8 +550,7 @@ void TIteration::UpdateNearSoils()
         std::vector<char> Taken;
         std::vector<double> DepthWeight;
     };
-    // Per node: its row of the near part, by column.
-    std::vector<std::vector<std::pair<int32_t, double>>> rows;
+    FNearRows.resize(FNodes.size());
     for (size_t k = 0; k < FInput.Plates.size(); ++k) {
         const TIterationPlate& plate = FInput.Plates[k];
         FNearSoils[k].reset();
@@ -548,7 +558,6 @@ void TIteration::UpdateNearSoils()
             continue;
         const size_t first = plate.FirstNode, n = plate.Mesh->Nodes.size();
         auto soil = std::make_unique<TNearSoil>();
-        rows.resize(n);
         ParallelFor(
             n, NearChunk, FControl.ThreadCount, [] { return TScratch{}; },
             [&](TScratch& s, size_t i) {
@@ -557,10 +566,16 @@ void TIteration::UpdateNearSoils()
                 const TSummationParams& params = FInput.Foundations[static_cast<size_t>(node.Foundation)].Params;
                 DepthWeights(FResult.Soil[g], params,
                              FInput.Soil.Columns[static_cast<size_t>(node.Column)].MouthZ - node.BaseZ, s.Weights);
+                TNearRow& last = FNearRows[g];
+                const std::vector<TCellField::TNearBatch>& batches = (*FNearCaches[k])[g].Batches;
+                if (last.Batches == batches.size() && last.Weights == s.Weights)
+                    return;
+                last.Weights = s.Weights;
+                last.Batches = batches.size();
                 s.Taken.assign(s.Weights.size(), 0);
-                std::vector<std::pair<int32_t, double>>& row = rows[i];
+                std::vector<std::pair<int32_t, double>>& row = last.Entries;
                 row.clear();
-                for (const TCellField::TNearBatch& batch : (*FNearCaches[k])[g].Batches) {
+                for (const TCellField::TNearBatch& batch : batches) {
                     s.DepthWeight.assign(batch.Z.size(), 0.0);
                     bool any = false;
                     for (size_t d = 0; d < batch.Z.size(); ++d) {
@@ -598,13 +613,13 @@ void TIteration::UpdateNearSoils()
             });
         size_t entries = 0;
         for (size_t i = 0; i < n; ++i)
-            entries += rows[i].size();
+            entries += FNearRows[first + i].Entries.size();
         soil->Near.resize(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(n));
         soil->Near.resizeNonZeros(static_cast<Eigen::Index>(entries));
         Eigen::Index at = 0;
         for (size_t i = 0; i < n; ++i) {
             soil->Near.outerIndexPtr()[i] = static_cast<int>(at);
-            for (const auto& [cell, value] : rows[i]) {
+            for (const auto& [cell, value] : FNearRows[first + i].Entries) {
                 soil->Near.innerIndexPtr()[at] = cell;
                 soil->Near.valuePtr()[at] = value;
                 ++at;
