@@ -171,12 +171,12 @@ TBlockPattern BlockPattern(const TMesh& mesh)
 // the sum of theirs in the order of the triangles (as a sum of triplets in
 // that order would be, bit for bit), whatever the threads; every diagonal
 // entry present. The columns of each node are filled by one thread.
-Eigen::SparseMatrix<double> AssembleBlocks(const TBlockPattern& p, const TMesh& mesh,
-                                           const std::vector<TMatrix9>& elements, int32_t threadCount)
+void AssembleBlocks(const TBlockPattern& p, const TMesh& mesh, const std::vector<TMatrix9>& elements,
+                    int32_t threadCount, Eigen::SparseMatrix<double>& m)
 {
     const size_t n = p.Nodes();
     const auto dof = static_cast<Eigen::Index>(3 * n);
-    Eigen::SparseMatrix<double> m(dof, dof);
+    m.resize(dof, dof);
     const auto entries = 9 * static_cast<int>(p.Neighbours.size());
     m.resizeNonZeros(entries);
     int* const outer = m.outerIndexPtr();
@@ -219,7 +219,6 @@ Eigen::SparseMatrix<double> AssembleBlocks(const TBlockPattern& p, const TMesh& 
             for (int32_t c = 0; c < 3; ++c)
                 self[c * stride + c] += 0.0;
         });
-    return m;
 }
 
 // The fill-reducing order of the plate's matrix: the approximate minimum
@@ -427,7 +426,7 @@ bool TFinitePlate::SetSprings(std::span<const double> springs)
             elements.size(), 64, FThreadCount, [] { return 0; },
             [&](int, size_t e) { elements[e] = ElementStiffness(Corners(FMesh, FMesh.Triangles[e]), rigidity); });
         const TBlockPattern pattern = BlockPattern(FMesh);
-        FSystem->Plate = AssembleBlocks(pattern, FMesh, elements, FThreadCount);
+        AssembleBlocks(pattern, FMesh, elements, FThreadCount, FSystem->Plate);
         FSystem->SpringEntry.resize(static_cast<size_t>(n));
         for (size_t i = 0; i < static_cast<size_t>(n); ++i)
             FSystem->SpringEntry[i] = pattern.ColumnStart(i, 0) + 3 * pattern.Position(i, static_cast<int32_t>(i));
