@@ -170,30 +170,32 @@ TBlockPattern BlockPattern(const TMesh& mesh)
 // The plate's matrix from the stiffnesses of its triangles, every entry
 // the sum of theirs in the order of the triangles (as a sum of triplets in
 // that order would be, bit for bit), whatever the threads; every diagonal
-// entry present. The columns of each node are filled by one thread.
+// entry present. Into m and the same into copy: the columns of each node
+// are filled by one thread, so the memory of both is first written on the
+// threads too.
 void AssembleBlocks(const TBlockPattern& p, const TMesh& mesh, const std::vector<TMatrix9>& elements,
-                    int32_t threadCount, Eigen::SparseMatrix<double>& m)
+                    int32_t threadCount, Eigen::SparseMatrix<double>& m, Eigen::SparseMatrix<double>& copy)
 {
     const size_t n = p.Nodes();
     const auto dof = static_cast<Eigen::Index>(3 * n);
-    m.resize(dof, dof);
     const auto entries = 9 * static_cast<int>(p.Neighbours.size());
-    m.resizeNonZeros(entries);
-    int* const outer = m.outerIndexPtr();
-    int* const inner = m.innerIndexPtr();
-    double* const values = m.valuePtr();
-    for (size_t j = 0; j < n; ++j)
-        for (int32_t c = 0; c < 3; ++c)
-            outer[3 * j + static_cast<size_t>(c)] = p.ColumnStart(j, c);
-    outer[3 * n] = entries;
+    for (Eigen::SparseMatrix<double>* const a : {&m, &copy}) {
+        a->resize(dof, dof);
+        a->resizeNonZeros(entries);
+        for (size_t j = 0; j < n; ++j)
+            for (int32_t c = 0; c < 3; ++c)
+                a->outerIndexPtr()[3 * j + static_cast<size_t>(c)] = p.ColumnStart(j, c);
+        a->outerIndexPtr()[3 * n] = entries;
+    }
     constexpr size_t Chunk = 256;
     ParallelFor(
         n, Chunk, threadCount, [] { return 0; },
         [&](int, size_t j) {
             // Node j's columns: three of 3 * degree entries each, 3 x 3 blocks.
             const int32_t degree = p.Degree(j), stride = 3 * degree;
-            int* const rows = inner + 9 * p.NeighbourStart[j];
-            double* const columns = values + 9 * p.NeighbourStart[j];
+            const int32_t first = 9 * p.NeighbourStart[j];
+            int* const rows = m.innerIndexPtr() + first;
+            double* const columns = m.valuePtr() + first;
             for (int32_t k = 0; k < degree; ++k)
                 for (int32_t r = 0; r < 3; ++r)
                     for (int32_t c = 0; c < 3; ++c) {
@@ -218,6 +220,8 @@ void AssembleBlocks(const TBlockPattern& p, const TMesh& mesh, const std::vector
             double* const self = columns + 3 * p.Position(j, static_cast<int32_t>(j));
             for (int32_t c = 0; c < 3; ++c)
                 self[c * stride + c] += 0.0;
+            std::copy_n(rows, 3 * stride, copy.innerIndexPtr() + first);
+            std::copy_n(columns, 3 * stride, copy.valuePtr() + first);
         });
 }
 
@@ -426,11 +430,10 @@ bool TFinitePlate::SetSprings(std::span<const double> springs)
             elements.size(), 64, FThreadCount, [] { return 0; },
             [&](int, size_t e) { elements[e] = ElementStiffness(Corners(FMesh, FMesh.Triangles[e]), rigidity); });
         const TBlockPattern pattern = BlockPattern(FMesh);
-        AssembleBlocks(pattern, FMesh, elements, FThreadCount, FSystem->Plate);
+        AssembleBlocks(pattern, FMesh, elements, FThreadCount, FSystem->Plate, FSystem->Matrix);
         FSystem->SpringEntry.resize(static_cast<size_t>(n));
         for (size_t i = 0; i < static_cast<size_t>(n); ++i)
             FSystem->SpringEntry[i] = pattern.ColumnStart(i, 0) + 3 * pattern.Position(i, static_cast<int32_t>(i));
-        FSystem->Matrix = FSystem->Plate;
         FSystem->AnalysePattern();
         FSystem->Load = Eigen::VectorXd::Zero(3 * n);
         for (Eigen::Index i = 0; i < n; ++i) {
