@@ -1,10 +1,13 @@
 #include "Family/TaluvoCore/Calculation/FinitePlate.h"
 #include "Family/TaluvoCore/Calculation/NearSoil.h"
+#include "Family/TaluvoCore/Calculation/Parallel.h"
 
 #include <Eigen/Dense>
 #include <Eigen/Sparse>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace TaluvoCalc {
 
@@ -113,6 +116,160 @@ bool HoldsAsABody(const TMesh& mesh, std::span<const double> springs)
     return std::fabs(a.determinant()) > 1e-12 * scale * scale * scale;
 }
 
+// The pattern of the plate's matrix: a 3 x 3 block for every two nodes of a
+// triangle (and each node with itself, triangle or not), the blocks of a
+// node's columns in the order of their nodes; per node, its triangles in
+// their order.
+struct TBlockPattern
+{
+    std::vector<int32_t> NeighbourStart, Neighbours; // per node, ascending, itself among them
+    std::vector<int32_t> TriangleStart, Triangles;   // per node, ascending
+
+    size_t Nodes() const { return NeighbourStart.size() - 1; }
+    int32_t Degree(size_t j) const { return NeighbourStart[j + 1] - NeighbourStart[j]; }
+    // The column of degree of freedom c of node j begins at this entry.
+    int32_t ColumnStart(size_t j, int32_t c) const { return 9 * NeighbourStart[j] + 3 * Degree(j) * c; }
+    // Where node i is among the neighbours of node j.
+    int32_t Position(size_t j, int32_t i) const
+    {
+        const auto begin = Neighbours.begin() + NeighbourStart[j], end = Neighbours.begin() + NeighbourStart[j + 1];
+        return static_cast<int32_t>(std::lower_bound(begin, end, i) - begin);
+    }
+};
+
+TBlockPattern BlockPattern(const TMesh& mesh)
+{
+    const size_t n = mesh.Nodes.size();
+    TBlockPattern p;
+    p.TriangleStart.assign(n + 1, 0);
+    for (const TTriangle& t : mesh.Triangles)
+        for (const int32_t v : t)
+            ++p.TriangleStart[static_cast<size_t>(v) + 1];
+    std::partial_sum(p.TriangleStart.begin(), p.TriangleStart.end(), p.TriangleStart.begin());
+    p.Triangles.resize(static_cast<size_t>(p.TriangleStart[n]));
+    std::vector<int32_t> fill(p.TriangleStart.begin(), p.TriangleStart.end() - 1);
+    for (size_t e = 0; e < mesh.Triangles.size(); ++e)
+        for (const int32_t v : mesh.Triangles[e])
+            p.Triangles[static_cast<size_t>(fill[static_cast<size_t>(v)]++)] = static_cast<int32_t>(e);
+    p.NeighbourStart.assign(1, 0);
+    p.NeighbourStart.reserve(n + 1);
+    p.Neighbours.reserve(n * 7);
+    for (size_t j = 0; j < n; ++j) {
+        const auto begin = static_cast<std::ptrdiff_t>(p.Neighbours.size());
+        p.Neighbours.push_back(static_cast<int32_t>(j));
+        for (int32_t k = p.TriangleStart[j]; k < p.TriangleStart[j + 1]; ++k)
+            for (const int32_t v : mesh.Triangles[static_cast<size_t>(p.Triangles[static_cast<size_t>(k)])])
+                p.Neighbours.push_back(v);
+        std::sort(p.Neighbours.begin() + begin, p.Neighbours.end());
+        p.Neighbours.erase(std::unique(p.Neighbours.begin() + begin, p.Neighbours.end()), p.Neighbours.end());
+        p.NeighbourStart.push_back(static_cast<int32_t>(p.Neighbours.size()));
+    }
+    return p;
+}
+
+// The plate's matrix from the stiffnesses of its triangles, every entry
+// the sum of theirs in the order of the triangles (as a sum of triplets in
+// that order would be, bit for bit), whatever the threads; every diagonal
+// entry present. Into m and the same into copy: the columns of each node
+// are filled by one thread, so the memory of both is first written on the
+// threads too.
+void AssembleBlocks(const TBlockPattern& p, const TMesh& mesh, const std::vector<TMatrix9>& elements,
+                    int32_t threadCount, Eigen::SparseMatrix<double>& m, Eigen::SparseMatrix<double>& copy)
+{
+    const size_t n = p.Nodes();
+    const auto dof = static_cast<Eigen::Index>(3 * n);
+    const auto entries = 9 * static_cast<int>(p.Neighbours.size());
+    for (Eigen::SparseMatrix<double>* const a : {&m, &copy}) {
+        a->resize(dof, dof);
+        a->resizeNonZeros(entries);
+        for (size_t j = 0; j < n; ++j)
+            for (int32_t c = 0; c < 3; ++c)
+                a->outerIndexPtr()[3 * j + static_cast<size_t>(c)] = p.ColumnStart(j, c);
+        a->outerIndexPtr()[3 * n] = entries;
+    }
+    constexpr size_t Chunk = 256;
+    ParallelFor(
+        n, Chunk, threadCount, [] { return 0; },
+        [&](int, size_t j) {
+            // Node j's columns: three of 3 * degree entries each, 3 x 3 blocks.
+            const int32_t degree = p.Degree(j), stride = 3 * degree;
+            const int32_t first = 9 * p.NeighbourStart[j];
+            int* const rows = m.innerIndexPtr() + first;
+            double* const columns = m.valuePtr() + first;
+            for (int32_t k = 0; k < degree; ++k)
+                for (int32_t r = 0; r < 3; ++r)
+                    for (int32_t c = 0; c < 3; ++c) {
+                        rows[c * stride + 3 * k + r] =
+                            3 * p.Neighbours[static_cast<size_t>(p.NeighbourStart[j] + k)] + r;
+                        // -0 adds nothing, not even a sign: the first term stays as it is.
+                        columns[c * stride + 3 * k + r] = -0.0;
+                    }
+            for (int32_t k = p.TriangleStart[j]; k < p.TriangleStart[j + 1]; ++k) {
+                const auto e = static_cast<size_t>(p.Triangles[static_cast<size_t>(k)]);
+                const TTriangle& t = mesh.Triangles[e];
+                const auto cj =
+                    static_cast<Eigen::Index>(std::find(t.begin(), t.end(), static_cast<int32_t>(j)) - t.begin());
+                for (Eigen::Index ci = 0; ci < 3; ++ci) {
+                    double* const block = columns + 3 * p.Position(j, t[static_cast<size_t>(ci)]);
+                    for (Eigen::Index c = 0; c < 3; ++c)
+                        for (Eigen::Index r = 0; r < 3; ++r)
+                            block[c * stride + r] += elements[e](3 * ci + r, 3 * cj + c);
+                }
+            }
+            // The diagonal is there, springs or not (+0 as where no triangle adds).
+            double* const self = columns + 3 * p.Position(j, static_cast<int32_t>(j));
+            for (int32_t c = 0; c < 3; ++c)
+                self[c * stride + c] += 0.0;
+            std::copy_n(rows, 3 * stride, copy.innerIndexPtr() + first);
+            std::copy_n(columns, 3 * stride, copy.valuePtr() + first);
+        });
+}
+
+// The fill-reducing order of the plate's matrix: the approximate minimum
+// degree order of its nodes (a graph of a ninth of the matrix's entries),
+// each node's three degrees of freedom kept together, as their couplings
+// are.
+struct TNodeOrdering
+{
+    template <typename TMatrix>
+    void operator()(const TMatrix& a,
+                    Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, typename TMatrix::StorageIndex>& perm)
+    {
+        using TIndex = typename TMatrix::StorageIndex;
+        if (a.rows() % 3 != 0) {
+            Eigen::AMDOrdering<TIndex>()(a, perm);
+            return;
+        }
+        const Eigen::Index n = a.rows() / 3;
+        // The nodes' graph: i and j coupled where any of their degrees of
+        // freedom are.
+        std::vector<TIndex> outer(static_cast<size_t>(n) + 1, 0), inner, mark(static_cast<size_t>(n), -1);
+        inner.reserve(static_cast<size_t>(a.nonZeros() / 9 + n));
+        for (Eigen::Index j = 0; j < n; ++j) {
+            for (Eigen::Index c = 3 * j; c < 3 * j + 3; ++c)
+                for (typename TMatrix::InnerIterator e(a, c); e; ++e) {
+                    const auto i = static_cast<size_t>(e.row() / 3);
+                    if (mark[i] != j) {
+                        mark[i] = static_cast<TIndex>(j);
+                        inner.push_back(static_cast<TIndex>(i));
+                    }
+                }
+            outer[static_cast<size_t>(j) + 1] = static_cast<TIndex>(inner.size());
+        }
+        Eigen::SparseMatrix<double, Eigen::ColMajor, TIndex> nodes(n, n);
+        nodes.resizeNonZeros(static_cast<Eigen::Index>(inner.size()));
+        std::copy(outer.begin(), outer.end(), nodes.outerIndexPtr());
+        std::copy(inner.begin(), inner.end(), nodes.innerIndexPtr());
+        std::fill_n(nodes.valuePtr(), inner.size(), 1.0);
+        Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, TIndex> order;
+        Eigen::AMDOrdering<TIndex>()(nodes, order);
+        perm.resize(a.rows());
+        for (Eigen::Index i = 0; i < n; ++i)
+            for (TIndex c = 0; c < 3; ++c)
+                perm.indices()[3 * i + c] = 3 * order.indices()[i] + c;
+    }
+};
+
 } // namespace
 
 bool TPlateStiffness::IsUsable() const
@@ -150,7 +307,7 @@ private:
     bool Factorise();
     bool Iterate(const Eigen::VectorXd& b, Eigen::VectorXd& x);
 
-    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> Solver;
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Lower, TNodeOrdering> Solver;
     std::vector<double> Springs, FactoredSprings;
     bool Factored = false;          // Solver holds a factorisation (of FactoredSprings)
     double FactorisationSteps = -1; // what a factorisation costs in steps of the iteration (-1: not known yet)
@@ -267,29 +424,17 @@ bool TFinitePlate::SetSprings(std::span<const double> springs)
     const auto n = static_cast<Eigen::Index>(FMesh.Nodes.size());
     if (!FSystem) {
         FSystem = std::make_unique<TSystem>();
-        std::vector<Eigen::Triplet<double>> triplets;
-        triplets.reserve(FMesh.Triangles.size() * 81 + static_cast<size_t>(3 * n));
         const Eigen::Matrix3d rigidity = Rigidity(FStiffness);
-        for (const TTriangle& t : FMesh.Triangles) {
-            const TMatrix9 k = ElementStiffness(Corners(FMesh, t), rigidity);
-            for (Eigen::Index r = 0; r < 9; ++r)
-                for (Eigen::Index c = 0; c < 9; ++c)
-                    triplets.emplace_back(3 * t[static_cast<size_t>(r / 3)] + r % 3,
-                                          3 * t[static_cast<size_t>(c / 3)] + c % 3, k(r, c));
-        }
-        for (Eigen::Index d = 0; d < 3 * n; ++d)
-            triplets.emplace_back(d, d, 0.0); // every diagonal entry exists, springs or not
-        FSystem->Plate.resize(3 * n, 3 * n);
-        FSystem->Plate.setFromTriplets(triplets.begin(), triplets.end());
-        FSystem->Plate.makeCompressed();
-        FSystem->Matrix = FSystem->Plate;
+        std::vector<TMatrix9> elements(FMesh.Triangles.size());
+        ParallelFor(
+            elements.size(), 64, FThreadCount, [] { return 0; },
+            [&](int, size_t e) { elements[e] = ElementStiffness(Corners(FMesh, FMesh.Triangles[e]), rigidity); });
+        const TBlockPattern pattern = BlockPattern(FMesh);
+        AssembleBlocks(pattern, FMesh, elements, FThreadCount, FSystem->Plate, FSystem->Matrix);
+        FSystem->SpringEntry.resize(static_cast<size_t>(n));
+        for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+            FSystem->SpringEntry[i] = pattern.ColumnStart(i, 0) + 3 * pattern.Position(i, static_cast<int32_t>(i));
         FSystem->AnalysePattern();
-        for (Eigen::Index i = 0; i < n; ++i) {
-            const Eigen::Index col = 3 * i;
-            for (Eigen::Index k = FSystem->Plate.outerIndexPtr()[col]; k < FSystem->Plate.outerIndexPtr()[col + 1]; ++k)
-                if (FSystem->Plate.innerIndexPtr()[k] == col)
-                    FSystem->SpringEntry.push_back(k);
-        }
         FSystem->Load = Eigen::VectorXd::Zero(3 * n);
         for (Eigen::Index i = 0; i < n; ++i) {
             const auto j = static_cast<size_t>(i);

@@ -137,4 +137,77 @@ TEST(FinitePlate, ChangedSpringsSolvedOnTheKeptFactorisationAgreeWithAFreshOne)
     }
 }
 
+// An irregular plate (an L with a hole, some thousand nodes) on springs
+// under uneven loads: the plate's matrix and its order come out the same
+// whatever the threads, so the results are the same to the bit; numbered
+// otherwise (nodes and triangles backwards, each triangle from another
+// corner) it is the same plate, to rounding.
+TEST(FinitePlate, ResultsDoNotDependOnTheThreadsOrOnTheNumbering)
+{
+    TMeshInput input;
+    input.Rings = {{{0, 0}, {24, 0}, {24, 10}, {10, 10}, {10, 20}, {0, 20}}, {{4, 4}, {7, 4}, {6, 8}}};
+    input.SideSize = 0.5;
+    TMesh mesh;
+    ASSERT_EQ(MeshPlate(input, mesh), TMeshStatus::msOk);
+    const size_t n = mesh.Nodes.size();
+    ASSERT_GT(n, 1000u);
+    const std::vector<double> areas = NodeAreas(mesh);
+    TPlateNodeLoads loads;
+    std::vector<double> k(n);
+    for (size_t i = 0; i < n; ++i) {
+        const TPoint2 p = mesh.Nodes[i];
+        loads.Force.push_back(100e3 * areas[i] * (1 + p.X / 24));
+        loads.MomentX.push_back(p.Y > 15 ? 30e3 * areas[i] : 0);
+        loads.MomentY.push_back(p.X > 20 ? -10e3 * areas[i] : 0);
+        k[i] = 20e6 * (1 + 0.5 * std::sin(p.X + 2 * p.Y));
+    }
+    const TPlateStiffness stiffness{30e9, 0.2, 0.5};
+    struct TResult
+    {
+        std::vector<double> W, SlopeX, SlopeY;
+        TPlateElementValues Elements;
+    };
+    const auto solve = [&](const TMesh& m, const TPlateNodeLoads& l, const std::vector<double>& springs,
+                           int32_t threads) {
+        TFinitePlate plate(m, stiffness, l, threads);
+        TResult r{std::vector<double>(n), {}, {}, {}};
+        std::vector<char> contact(n);
+        EXPECT_EQ(plate.Solve(springs, false, r.W, contact), TPlateSolveStatus::psOk);
+        r.SlopeX = plate.SlopeX(), r.SlopeY = plate.SlopeY(), r.Elements = plate.ElementValues();
+        return r;
+    };
+    const TResult one = solve(mesh, loads, k, 1);
+    for (const int32_t threads : {4, 0}) {
+        SCOPED_TRACE(threads);
+        const TResult many = solve(mesh, loads, k, threads);
+        EXPECT_EQ(many.W, one.W);
+        EXPECT_EQ(many.SlopeX, one.SlopeX);
+        EXPECT_EQ(many.SlopeY, one.SlopeY);
+        EXPECT_EQ(many.Elements, one.Elements);
+    }
+
+    // Node i becomes node n - 1 - i.
+    TMesh renumbered;
+    TPlateNodeLoads renumberedLoads;
+    std::vector<double> renumberedK;
+    for (size_t i = n; i-- > 0;) {
+        renumbered.Nodes.push_back(mesh.Nodes[i]);
+        renumberedLoads.Force.push_back(loads.Force[i]);
+        renumberedLoads.MomentX.push_back(loads.MomentX[i]);
+        renumberedLoads.MomentY.push_back(loads.MomentY[i]);
+        renumberedK.push_back(k[i]);
+    }
+    const auto to = [&](int32_t i) { return static_cast<int32_t>(n) - 1 - i; };
+    for (auto t = mesh.Triangles.rbegin(); t != mesh.Triangles.rend(); ++t)
+        renumbered.Triangles.push_back({to((*t)[1]), to((*t)[2]), to((*t)[0])});
+    const TResult other = solve(renumbered, renumberedLoads, renumberedK, 4);
+    const double scale = *std::max_element(one.W.begin(), one.W.end());
+    ASSERT_GT(scale, 0);
+    for (size_t i = 0; i < n; ++i) {
+        ASSERT_NEAR(other.W[n - 1 - i], one.W[i], 1e-10 * scale) << "node " << i;
+        ASSERT_NEAR(other.SlopeX[n - 1 - i], one.SlopeX[i], 1e-10 * scale) << "node " << i;
+        ASSERT_NEAR(other.SlopeY[n - 1 - i], one.SlopeY[i], 1e-10 * scale) << "node " << i;
+    }
+}
+
 } // namespace
