@@ -480,10 +480,10 @@ void TFinitePlate::KeepSlopes()
 // the same springs, until p' settles (the coupling is a small part of the
 // diagonal: a few rounds) to the soil model's precision. Pressures that
 // pull leave the contact, nodes the plate presses into the soil come back,
-// and the plate is solved on the changed springs. A node comes back once;
-// nodes that would come back to a contact solved before in this solve
-// (they left it and would leave it again) stay out: the rounds do not
-// cycle.
+// and the plate is solved on the changed springs. A node comes back once
+// (no round can cycle); a round that comes back to a contact solved before
+// in this solve (nodes that left it come back, and will leave it again)
+// takes that solution rather than solving it again.
 TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w,
                                             std::span<char> contact, std::span<double> p)
 {
@@ -492,7 +492,12 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
     const size_t n = FMesh.Nodes.size();
     std::vector<double> diagonal(n), springs(n), forces(n), rest(n);
     std::vector<char> restoredOnce(n, 0);
-    std::vector<std::vector<char>> solvedContacts;
+    struct TSolved
+    {
+        std::vector<char> Contact;
+        std::vector<double> P, W, Displacement;
+    };
+    std::vector<TSolved> solved;
     // The contact starts as the last solve left it (each change costs a
     // round of solves), or everywhere.
     const bool fresh = std::none_of(contact.begin(), contact.end(), [](char c) { return c != 0; });
@@ -502,40 +507,52 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
     }
     constexpr int32_t CouplingRounds = 30;
     for (size_t round = 0; round <= n; ++round) {
-        solvedContacts.emplace_back(contact.begin(), contact.end());
-        for (size_t i = 0; i < n; ++i)
-            springs[i] = contact[i] ? FAreas[i] / diagonal[i] + soil.Piles[i] : 0;
-        std::copy(soil.Pressure.begin(), soil.Pressure.end(), p.begin());
-        for (size_t i = 0; i < n; ++i)
-            if (!contact[i])
-                p[i] = 0;
-        for (int32_t c = 0; c < CouplingRounds; ++c) {
-            // The rest positions from the pressures found so far.
-            for (size_t i = 0; i < n; ++i) {
+        const auto same = std::find_if(solved.begin(), solved.end(), [&](const TSolved& r) {
+            return std::equal(r.Contact.begin(), r.Contact.end(), contact.begin(), contact.end());
+        });
+        if (same != solved.end()) {
+            std::copy(same->P.begin(), same->P.end(), p.begin());
+            std::copy(same->W.begin(), same->W.end(), w.begin());
+            FDisplacement = same->Displacement;
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                springs[i] = contact[i] ? FAreas[i] / diagonal[i] + soil.Piles[i] : 0;
+            std::copy(soil.Pressure.begin(), soil.Pressure.end(), p.begin());
+            for (size_t i = 0; i < n; ++i)
                 if (!contact[i])
-                    continue;
-                double o = soil.Settlement[i] - diagonal[i] * soil.Pressure[i];
-                for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator e(soil.Near,
-                                                                                   static_cast<Eigen::Index>(i));
-                     e; ++e)
-                    if (static_cast<size_t>(e.col()) != i)
-                        o +=
-                            e.value() * (p[static_cast<size_t>(e.col())] - soil.Pressure[static_cast<size_t>(e.col())]);
-                rest[i] = o;
-                forces[i] = FAreas[i] / diagonal[i] * o;
+                    p[i] = 0;
+            for (int32_t c = 0; c < CouplingRounds; ++c) {
+                // The rest positions from the pressures found so far.
+                for (size_t i = 0; i < n; ++i) {
+                    if (!contact[i]) {
+                        forces[i] = 0; // no spring, nothing at rest on it
+                        continue;
+                    }
+                    double o = soil.Settlement[i] - diagonal[i] * soil.Pressure[i];
+                    for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator e(soil.Near,
+                                                                                       static_cast<Eigen::Index>(i));
+                         e; ++e)
+                        if (static_cast<size_t>(e.col()) != i)
+                            o += e.value() *
+                                 (p[static_cast<size_t>(e.col())] - soil.Pressure[static_cast<size_t>(e.col())]);
+                    rest[i] = o;
+                    forces[i] = FAreas[i] / diagonal[i] * o;
+                }
+                if ((c == 0 && !SetSprings(springs)) || !SolveLoads(forces))
+                    return TPlateSolveStatus::psNoContact;
+                double change = 0, scale = 0;
+                for (size_t i = 0; i < n; ++i) {
+                    w[i] = FDisplacement[3 * i];
+                    const double next = contact[i] ? (w[i] - rest[i]) / diagonal[i] : 0;
+                    change = std::max(change, std::fabs(next - p[i]) * diagonal[i]);
+                    scale = std::max(scale, std::fabs(w[i]));
+                    p[i] = next;
+                }
+                if (change <= std::max(1e-6 * scale, soil.Precision))
+                    break;
             }
-            if ((c == 0 && !SetSprings(springs)) || !SolveLoads(forces))
-                return TPlateSolveStatus::psNoContact;
-            double change = 0, scale = 0;
-            for (size_t i = 0; i < n; ++i) {
-                w[i] = FDisplacement[3 * i];
-                const double next = contact[i] ? (w[i] - rest[i]) / diagonal[i] : 0;
-                change = std::max(change, std::fabs(next - p[i]) * diagonal[i]);
-                scale = std::max(scale, std::fabs(w[i]));
-                p[i] = next;
-            }
-            if (change <= std::max(1e-6 * scale, soil.Precision))
-                break;
+            solved.push_back(
+                {{contact.begin(), contact.end()}, {p.begin(), p.end()}, {w.begin(), w.end()}, FDisplacement});
         }
         if (!oneSided) {
             KeepSlopes();
@@ -547,19 +564,14 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
                 contact[i] = false, p[i] = 0, dropped = true;
         if (dropped)
             continue;
-        std::vector<size_t> back;
-        for (size_t i = 0; i < n; ++i)
-            if (!contact[i] && FAreas[i] > 0 && diagonal[i] > 0 && !restoredOnce[i] && w[i] > soil.SettlementAt(i, p))
-                back.push_back(i), contact[i] = true;
-        if (!back.empty() && std::find(solvedContacts.begin(), solvedContacts.end(),
-                                       std::vector<char>(contact.begin(), contact.end())) != solvedContacts.end()) {
-            for (const size_t i : back)
-                contact[i] = false;
-            back.clear();
+        bool restored = false;
+        for (size_t i = 0; i < n; ++i) {
+            if (contact[i] || !(FAreas[i] > 0) || !(diagonal[i] > 0) || restoredOnce[i])
+                continue;
+            if (w[i] > soil.SettlementAt(i, p))
+                contact[i] = true, restored = true, restoredOnce[i] = 1;
         }
-        for (const size_t i : back)
-            restoredOnce[i] = 1;
-        if (back.empty()) {
+        if (!restored) {
             KeepSlopes();
             return TPlateSolveStatus::psOk;
         }

@@ -1,4 +1,5 @@
 #include "Family/TaluvoCore/Calculation/FinitePlate.h"
+#include "Family/TaluvoCore/Calculation/NearSoil.h"
 
 #include "Family/Interfaces/TaluvoCore/ResultKinds.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,67 @@ TEST(FinitePlate, ResultsDoNotDependOnTheThreadsOrOnTheNumbering)
         ASSERT_NEAR(other.SlopeX[n - 1 - i], one.SlopeX[i], 1e-10 * scale) << "node " << i;
         ASSERT_NEAR(other.SlopeY[n - 1 - i], one.SlopeY[i], 1e-10 * scale) << "node " << i;
     }
+}
+
+// A stiff plate loaded on its left third only, on a soil that takes no
+// tension: its right part leaves the soil in the rounds of one solve. The
+// nodes that left carry nothing: the soil's pressures are in equilibrium
+// with the loads, and the plate solved afresh from the contact it ends with
+// is the same plate.
+TEST(FinitePlate, OnTheSoilTheNodesThatLeaveTheContactCarryNothing)
+{
+    const double a = 6;
+    const TMesh mesh = SymmetricSquare(a, 12);
+    const size_t n = mesh.Nodes.size();
+    const std::vector<double> areas = NodeAreas(mesh);
+    TPlateNodeLoads loads;
+    for (size_t i = 0; i < n; ++i)
+        loads.Force.push_back(mesh.Nodes[i].X < a / 3 - 1e-9 ? 300e3 * areas[i] : 0);
+    const double force = std::accumulate(loads.Force.begin(), loads.Force.end(), 0.0);
+    // A soil of 2 mm per 100 kPa under a node's own pressure and 3 mm more
+    // lumped from afar, with a little coupling to the next node; its last
+    // solve was the mean pressure.
+    TNearSoil soil;
+    const double mean = force / (a * a), nearOwn = 2e-8, far = 3e-8, coupling = 0.2e-8;
+    std::vector<Eigen::Triplet<double>> entries;
+    for (size_t i = 0; i < n; ++i) {
+        entries.emplace_back(static_cast<int>(i), static_cast<int>(i), nearOwn);
+        if (i + 1 < n)
+            entries.emplace_back(static_cast<int>(i), static_cast<int>(i + 1), coupling);
+    }
+    soil.Near.resize(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(n));
+    soil.Near.setFromTriplets(entries.begin(), entries.end());
+    soil.Far.assign(n, far);
+    soil.Piles.assign(n, 0.0);
+    soil.Pressure.assign(n, mean);
+    soil.Settlement.assign(n, (nearOwn + far + coupling) * mean);
+    const TPlateStiffness stiffness{30e9, 0.2, 1.0};
+
+    TFinitePlate plate(mesh, stiffness, loads);
+    std::vector<double> w(n), p(n);
+    std::vector<char> contact(n, 0);
+    ASSERT_EQ(plate.SolveOnSoil(soil, true, w, contact, p), TPlateSolveStatus::psOk);
+    const auto out = static_cast<size_t>(std::count(contact.begin(), contact.end(), 0));
+    ASSERT_GT(out, n / 10) << "the right part leaves the soil";
+    ASSERT_LT(out, 3 * n / 4);
+    double carried = 0;
+    for (size_t i = 0; i < n; ++i) {
+        EXPECT_GE(p[i], 0) << "node " << i;
+        if (!contact[i]) {
+            EXPECT_EQ(p[i], 0) << "node " << i;
+        }
+        carried += p[i] * areas[i];
+    }
+    EXPECT_NEAR(carried, force, 1e-6 * force);
+
+    TFinitePlate fresh(mesh, stiffness, loads);
+    std::vector<double> expected(n), pressures(n);
+    std::vector<char> again = contact;
+    ASSERT_EQ(fresh.SolveOnSoil(soil, true, expected, again, pressures), TPlateSolveStatus::psOk);
+    EXPECT_EQ(again, contact);
+    const double scale = *std::max_element(expected.begin(), expected.end());
+    for (size_t i = 0; i < n; ++i)
+        ASSERT_NEAR(w[i], expected[i], 1e-9 * scale) << "node " << i;
 }
 
 } // namespace
