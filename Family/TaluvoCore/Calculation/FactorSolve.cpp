@@ -2,6 +2,9 @@
 #include "Family/TaluvoCore/Calculation/WorkTeam.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <numeric>
 #include <queue>
 #include <utility>
@@ -23,6 +26,41 @@ constexpr int64_t TopChunks = 64;
 // Below this many entries of the factor a solve is done on one thread: a
 // job for the team costs more than it saves.
 constexpr int64_t ParallelFrom = 60'000;
+
+// y[t] -= v[t] f for t < count: each entry alone, two at a time where the
+// processor can (the same bits).
+inline void Scatter(double* __restrict y, const double* __restrict v, size_t count, double f)
+{
+    size_t t = 0;
+#if defined(__SSE2__)
+    const __m128d f2 = _mm_set1_pd(f);
+    for (; t + 2 <= count; t += 2)
+        _mm_storeu_pd(y + t, _mm_sub_pd(_mm_loadu_pd(y + t), _mm_mul_pd(_mm_loadu_pd(v + t), f2)));
+#endif
+    for (; t < count; ++t)
+        y[t] -= v[t] * f;
+}
+
+// The sum of v[t] y[t] for t < count, in four interleaved partial sums
+// where the processor can (a fixed order either way).
+inline double Dot(const double* __restrict v, const double* __restrict y, size_t count)
+{
+    size_t t = 0;
+    double sum = 0;
+#if defined(__SSE2__)
+    __m128d a = _mm_setzero_pd(), b = _mm_setzero_pd();
+    for (; t + 4 <= count; t += 4) {
+        a = _mm_add_pd(a, _mm_mul_pd(_mm_loadu_pd(v + t), _mm_loadu_pd(y + t)));
+        b = _mm_add_pd(b, _mm_mul_pd(_mm_loadu_pd(v + t + 2), _mm_loadu_pd(y + t + 2)));
+    }
+    alignas(16) double lanes[2];
+    _mm_store_pd(lanes, _mm_add_pd(a, b));
+    sum = lanes[0] + lanes[1];
+#endif
+    for (; t < count; ++t)
+        sum += v[t] * y[t];
+    return sum;
+}
 
 } // namespace
 
@@ -186,6 +224,27 @@ void TFactorSolve::Analyse(std::span<const int32_t> columnStarts, std::span<cons
         FStarts[k + 1] = static_cast<int32_t>(FRows.size());
     }
     FValues.assign(FRows.size(), 0.0);
+    // The columns' entries in runs of rows one after another (a factor's
+    // columns mostly are: its supernodes), the own block's runs first.
+    FRunStarts.assign(n + 1, 0);
+    FRunSplits.assign(n, 0);
+    FRunRows.clear();
+    FRunEntries.clear();
+    for (size_t k = 0; k < n; ++k) {
+        FRunStarts[k] = static_cast<int32_t>(FRunRows.size());
+        for (const auto& [begin, end] : {std::pair{FStarts[k], FSplits[k]}, std::pair{FSplits[k], FStarts[k + 1]}}) {
+            for (int32_t e = begin; e < end;) {
+                FRunRows.push_back(FRows[static_cast<size_t>(e)]);
+                FRunEntries.push_back(e);
+                for (++e; e < end && FRows[static_cast<size_t>(e)] == FRows[static_cast<size_t>(e) - 1] + 1;)
+                    ++e;
+            }
+            if (begin == FStarts[k])
+                FRunSplits[k] = static_cast<int32_t>(FRunRows.size());
+        }
+    }
+    FRunStarts[n] = static_cast<int32_t>(FRunRows.size());
+    FRunEntries.push_back(FStarts[n]);
     std::partial_sum(FTopStarts.begin(), FTopStarts.end(), FTopStarts.begin());
     FTopColumns.assign(static_cast<size_t>(FTopStarts.back()), 0);
     FTopSource.assign(FTopColumns.size(), 0);
@@ -242,11 +301,8 @@ void TFactorSolve::Forward(size_t block, std::span<const double> b)
     double* y = FY.data();
     for (size_t k = begin; k < end; ++k)
         y[k] = b[static_cast<size_t>(FFrom[k])];
-    for (size_t k = begin; k < end; ++k) {
-        const double yk = y[k];
-        for (auto e = static_cast<size_t>(FStarts[k]); e < static_cast<size_t>(FSplits[k]); ++e)
-            y[FRows[e]] -= FValues[e] * yk;
-    }
+    for (size_t k = begin; k < end; ++k)
+        SendRuns(k, static_cast<size_t>(FRunSplits[k]), y);
 }
 
 void TFactorSolve::GatherTop(size_t chunk, std::span<const double> b)
@@ -265,18 +321,34 @@ void TFactorSolve::SolveTop(std::span<double> x)
 {
     const auto topStart = static_cast<size_t>(FBlockStarts.back()), n = FFrom.size();
     double* y = FY.data();
-    for (size_t k = topStart; k < n; ++k) {
-        const double yk = y[k];
-        for (auto e = static_cast<size_t>(FStarts[k]); e < static_cast<size_t>(FStarts[k + 1]); ++e)
-            y[FRows[e]] -= FValues[e] * yk;
-    }
+    for (size_t k = topStart; k < n; ++k)
+        SendRuns(k, static_cast<size_t>(FRunStarts[k + 1]), y);
     for (size_t k = n; k-- > topStart;) {
-        double s = y[k] / FD[k];
-        for (auto e = static_cast<size_t>(FStarts[k]); e < static_cast<size_t>(FStarts[k + 1]); ++e)
-            s -= FValues[e] * y[FRows[e]];
+        const double s = y[k] / FD[k] - GatheredRuns(k, y);
         y[k] = s;
         x[static_cast<size_t>(FFrom[k])] = s;
     }
+}
+
+// Column k's runs up to run end send y[k] to their rows.
+void TFactorSolve::SendRuns(size_t k, size_t end, double* y) const
+{
+    const double yk = y[k];
+    for (auto r = static_cast<size_t>(FRunStarts[k]); r < end; ++r) {
+        const auto e = static_cast<size_t>(FRunEntries[r]);
+        Scatter(y + FRunRows[r], FValues.data() + e, static_cast<size_t>(FRunEntries[r + 1]) - e, yk);
+    }
+}
+
+// What column k's rows give back: the sum of its entries times their y.
+double TFactorSolve::GatheredRuns(size_t k, const double* y) const
+{
+    double sum = 0;
+    for (auto r = static_cast<size_t>(FRunStarts[k]); r < static_cast<size_t>(FRunStarts[k + 1]); ++r) {
+        const auto e = static_cast<size_t>(FRunEntries[r]);
+        sum += Dot(FValues.data() + e, y + FRunRows[r], static_cast<size_t>(FRunEntries[r + 1]) - e);
+    }
+    return sum;
 }
 
 void TFactorSolve::Backward(size_t block, std::span<double> x)
@@ -284,9 +356,7 @@ void TFactorSolve::Backward(size_t block, std::span<double> x)
     const auto begin = static_cast<size_t>(FBlockStarts[block]), end = static_cast<size_t>(FBlockStarts[block + 1]);
     double* y = FY.data();
     for (size_t k = end; k-- > begin;) {
-        double s = y[k] / FD[k];
-        for (auto e = static_cast<size_t>(FStarts[k]); e < static_cast<size_t>(FStarts[k + 1]); ++e)
-            s -= FValues[e] * y[FRows[e]];
+        const double s = y[k] / FD[k] - GatheredRuns(k, y);
         y[k] = s;
         x[static_cast<size_t>(FFrom[k])] = s;
     }

@@ -46,6 +46,8 @@ private:
     void GatherTop(size_t chunk, std::span<const double> b);
     void SolveTop(std::span<double> x);
     void Backward(size_t block, std::span<double> x);
+    void SendRuns(size_t k, size_t end, double* y) const;
+    double GatheredRuns(size_t k, const double* y) const;
 
     // The pattern analysed.
     std::vector<int32_t> FPatternStarts, FPatternRows, FPatternP;
@@ -61,6 +63,10 @@ private:
     std::vector<int32_t> FStarts, FSplits, FRows;
     std::vector<double> FValues;
     std::vector<int32_t> FValueSource;
+    // The same entries in runs of consecutive rows: per column its runs
+    // (those in its block up to FRunSplits[k]); per run its first row and
+    // first entry (the next run's first entry ends it).
+    std::vector<int32_t> FRunStarts, FRunSplits, FRunRows, FRunEntries;
     // The rows of the top as the subtrees' columns send to them.
     std::vector<int32_t> FTopStarts, FTopColumns;
     std::vector<double> FTopValues;
