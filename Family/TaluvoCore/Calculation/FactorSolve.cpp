@@ -232,14 +232,15 @@ void TFactorSolve::Analyse(std::span<const int32_t> columnStarts, std::span<cons
     FRunEntries.clear();
     for (size_t k = 0; k < n; ++k) {
         FRunStarts[k] = static_cast<int32_t>(FRunRows.size());
-        for (const auto& [begin, end] : {std::pair{FStarts[k], FSplits[k]}, std::pair{FSplits[k], FStarts[k + 1]}}) {
+        for (const bool own : {true, false}) {
+            const int32_t begin = own ? FStarts[k] : FSplits[k], end = own ? FSplits[k] : FStarts[k + 1];
             for (int32_t e = begin; e < end;) {
                 FRunRows.push_back(FRows[static_cast<size_t>(e)]);
                 FRunEntries.push_back(e);
                 for (++e; e < end && FRows[static_cast<size_t>(e)] == FRows[static_cast<size_t>(e) - 1] + 1;)
                     ++e;
             }
-            if (begin == FStarts[k])
+            if (own)
                 FRunSplits[k] = static_cast<int32_t>(FRunRows.size());
         }
     }
