@@ -32,7 +32,7 @@ public:
     void Set(std::span<const int32_t> columnStarts, std::span<const int32_t> rows, std::span<const double> values,
              std::span<const double> d, std::span<const int32_t> p);
 
-    // x = A^-1 b, n each (x may be b), on the team's workers.
+    // x = A^-1 b, n each, on the team's workers.
     void Solve(std::span<const double> b, std::span<double> x, TWorkTeam& team);
 
     size_t Size() const { return FFrom.size(); }
