@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace TaluvoCalc;
@@ -129,6 +130,17 @@ TEST(WorkTeam, EveryItemIsDoneOnce)
         team.Run(job % 2 == 0 ? 3 : 40, [&](size_t i) { runs[i].fetch_add(1, std::memory_order_relaxed); });
     for (size_t i = 0; i < runs.size(); ++i)
         EXPECT_EQ(runs[i].load(), i < 3 ? Jobs : Jobs / 2) << "item " << i;
+}
+
+// A team of one thread starts none: every item runs on the caller.
+TEST(WorkTeam, OfOneThreadRunsOnTheCaller)
+{
+    TWorkTeam team(1);
+    EXPECT_EQ(team.Size(), 1U);
+    std::vector<std::thread::id> by(5);
+    team.Run(by.size(), [&](size_t i) { by[i] = std::this_thread::get_id(); });
+    for (const std::thread::id& id : by)
+        EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 } // namespace
