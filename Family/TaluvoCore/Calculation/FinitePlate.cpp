@@ -1,6 +1,8 @@
 #include "Family/TaluvoCore/Calculation/FinitePlate.h"
+#include "Family/TaluvoCore/Calculation/FactorSolve.h"
 #include "Family/TaluvoCore/Calculation/NearSoil.h"
 #include "Family/TaluvoCore/Calculation/Parallel.h"
+#include "Family/TaluvoCore/Calculation/WorkTeam.h"
 
 #include <Eigen/Dense>
 #include <Eigen/Sparse>
@@ -286,7 +288,9 @@ double TPlateStiffness::D() const { return E * H * H * H / (12 * (1 - Nu * Nu));
 // by conjugate gradients preconditioned by it, to the factorisation's own
 // precision, where the plate is large enough for that to cost less than a
 // factorisation; the matrix is factorised anew when the iteration takes
-// more than a few steps, or fails.
+// more than a few steps, or fails. The solves with the factorisation and
+// the products with the matrix run on the plate's team of threads, to the
+// same bits on any number of them.
 class TFinitePlate::TSystem
 {
 public:
@@ -299,15 +303,22 @@ public:
     void SetSprings(std::span<const double> springs);
     // The solution of Matrix x = b; x comes in as the start of the
     // iteration (the last solution).
-    bool Solve(const Eigen::VectorXd& b, Eigen::VectorXd& x);
+    bool Solve(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team);
 
     int64_t Factorisations = 0;
 
 private:
     bool Factorise();
-    bool Iterate(const Eigen::VectorXd& b, Eigen::VectorXd& x);
+    bool Iterate(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team);
+    // x = Matrix^-1 b by the kept factorisation.
+    void SolveFactored(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team);
+    // q = Matrix d: each q_j gathered from column j (the matrix is
+    // symmetric), on the team in chunks of columns.
+    void Multiply(const Eigen::VectorXd& d, Eigen::VectorXd& q, TWorkTeam& team);
 
     Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Lower, TNodeOrdering> Solver;
+    TFactorSolve FactorSolve; // of the kept factorisation
+    std::vector<Eigen::Index> ProductChunks;
     std::vector<double> Springs, FactoredSprings;
     bool Factored = false;          // Solver holds a factorisation (of FactoredSprings)
     double FactorisationSteps = -1; // what a factorisation costs in steps of the iteration (-1: not known yet)
@@ -345,6 +356,15 @@ bool TFinitePlate::TSystem::Factorise()
     Solver.factorize(Matrix);
     Factored = Solver.info() == Eigen::Success;
     FactoredSprings = Factored ? Springs : std::vector<double>{};
+    if (Factored) {
+        const Eigen::SparseMatrix<double>& l = Solver.matrixL().nestedExpression();
+        const auto& p = Solver.permutationP().indices();
+        FactorSolve.Set({l.outerIndexPtr(), static_cast<size_t>(l.outerSize() + 1)},
+                        {l.innerIndexPtr(), static_cast<size_t>(l.nonZeros())},
+                        {l.valuePtr(), static_cast<size_t>(l.nonZeros())},
+                        {Solver.vectorD().data(), static_cast<size_t>(Solver.vectorD().size())},
+                        {p.data(), static_cast<size_t>(p.size())});
+    }
     if (Factored && FactorisationSteps < 0) {
         // The factorisation's multiply-adds go as the squares of the column
         // counts of its factor, a step's as twice the factor's entries
@@ -362,42 +382,76 @@ bool TFinitePlate::TSystem::Factorise()
     return Factored;
 }
 
-bool TFinitePlate::TSystem::Solve(const Eigen::VectorXd& b, Eigen::VectorXd& x)
+bool TFinitePlate::TSystem::Solve(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team)
 {
     if (!Factored || Springs != FactoredSprings) {
-        if (Factored && FactorisationSteps >= LeastFactorisationSteps && Iterate(b, x))
+        if (Factored && FactorisationSteps >= LeastFactorisationSteps && Iterate(b, x, team))
             return true;
         if (!Factorise())
             return false;
     }
-    x = Solver.solve(b);
-    return Solver.info() == Eigen::Success && x.allFinite();
+    SolveFactored(b, x, team);
+    return x.allFinite();
+}
+
+void TFinitePlate::TSystem::SolveFactored(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team)
+{
+    x.resize(b.size());
+    FactorSolve.Solve({b.data(), static_cast<size_t>(b.size())}, {x.data(), static_cast<size_t>(x.size())}, team);
+}
+
+void TFinitePlate::TSystem::Multiply(const Eigen::VectorXd& d, Eigen::VectorXd& q, TWorkTeam& team)
+{
+    const Eigen::Index n = Matrix.outerSize();
+    const auto* starts = Matrix.outerIndexPtr();
+    if (ProductChunks.empty() || ProductChunks.back() != n) {
+        // Chunks of about equal entries, few enough for the team's cost.
+        constexpr Eigen::Index Chunks = 64;
+        const Eigen::Index chunk = std::max<Eigen::Index>(Matrix.nonZeros() / Chunks, 1);
+        ProductChunks.assign(1, 0);
+        for (Eigen::Index j = 0; j < n; ++j)
+            if (starts[j + 1] - starts[ProductChunks.back()] >= chunk || j + 1 == n)
+                ProductChunks.push_back(j + 1);
+    }
+    q.resize(n);
+    const double* values = Matrix.valuePtr();
+    const auto* rows = Matrix.innerIndexPtr();
+    team.Run(ProductChunks.size() - 1, [&](size_t c) {
+        for (Eigen::Index j = ProductChunks[c]; j < ProductChunks[c + 1]; ++j) {
+            double s = 0;
+            for (Eigen::Index e = starts[j]; e < starts[j + 1]; ++e)
+                s += values[e] * d[rows[e]];
+            q[j] = s;
+        }
+    });
 }
 
 // Conjugate gradients preconditioned by the kept factorisation.
-bool TFinitePlate::TSystem::Iterate(const Eigen::VectorXd& b, Eigen::VectorXd& x)
+bool TFinitePlate::TSystem::Iterate(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team)
 {
     if (x.size() != b.size() || !x.allFinite())
         x = Eigen::VectorXd::Zero(b.size());
-    Eigen::VectorXd r = b - Matrix * x;
-    Eigen::VectorXd z = Solver.solve(r);
+    Eigen::VectorXd q, z;
+    Multiply(x, q, team);
+    Eigen::VectorXd r = b - q;
+    SolveFactored(r, z, team);
     if (!z.allFinite())
         return false;
     if (z.norm() <= Tolerance * x.norm())
         return true;
-    Eigen::VectorXd d = z, q;
+    Eigen::VectorXd d = z;
     double rz = r.dot(z);
     for (int32_t step = 0; step < StepsPerSolve; ++step) {
         if (!(rz > 0) || !std::isfinite(rz))
             return false; // the kept factorisation is not positive definite
-        q = Matrix * d;
+        Multiply(d, q, team);
         const double dq = d.dot(q);
         if (!(dq > 0) || !std::isfinite(dq))
             return false;
         const double alpha = rz / dq;
         x += alpha * d;
         r -= alpha * q;
-        z = Solver.solve(r);
+        SolveFactored(r, z, team);
         if (!z.allFinite())
             return false;
         if (z.norm() <= Tolerance * x.norm())
@@ -411,7 +465,8 @@ bool TFinitePlate::TSystem::Iterate(const Eigen::VectorXd& b, Eigen::VectorXd& x
 
 TFinitePlate::TFinitePlate(const TMesh& mesh, const TPlateStiffness& stiffness, TPlateNodeLoads loads,
                            int32_t threadCount)
-    : FMesh(mesh), FStiffness(stiffness), FThreadCount(threadCount), FLoads(std::move(loads)), FAreas(NodeAreas(mesh))
+    : FMesh(mesh), FStiffness(stiffness), FThreadCount(threadCount), FLoads(std::move(loads)), FAreas(NodeAreas(mesh)),
+      FTeam(std::make_unique<TWorkTeam>(threadCount))
 {
 }
 
@@ -456,7 +511,7 @@ bool TFinitePlate::SolveLoads(std::span<const double> nodeForces)
         load[3 * static_cast<Eigen::Index>(i)] += nodeForces[i];
     Eigen::VectorXd u =
         Eigen::Map<const Eigen::VectorXd>(FDisplacement.data(), static_cast<Eigen::Index>(FDisplacement.size()));
-    if (!FSystem->Solve(load, u))
+    if (!FSystem->Solve(load, u, *FTeam))
         return false;
     FDisplacement.assign(u.data(), u.data() + u.size());
     return true;

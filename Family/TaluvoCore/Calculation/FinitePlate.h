@@ -19,7 +19,9 @@
 // top and the bottom face (the bottom in tension under a positive moment).
 // The rotations reported are the slopes w,x and w,y (rad).
 //
-// Not thread-safe: one object per plate, used by one thread at a time.
+// Not thread-safe: one object per plate, used by one thread at a time. Its
+// solves run on threads of its own (as many as it is told), kept while it
+// lives.
 #pragma once
 
 #include "Family/TaluvoCore/Calculation/PlateIteration.h"
@@ -52,6 +54,8 @@ struct TPlateNodeLoads
 // Per element, at its centroid: the fields of ResultKind::Mx to
 // ResultKind::TauXYBottom, in their order.
 using TPlateElementValues = std::array<std::vector<double>, 9>;
+
+class TWorkTeam;
 
 class TFinitePlate final : public TPlateOnSprings
 {
@@ -94,6 +98,7 @@ private:
     int32_t FThreadCount;
     TPlateNodeLoads FLoads;
     std::vector<double> FAreas;
+    std::unique_ptr<TWorkTeam> FTeam; // the plate's threads, started with the first solve that needs them
     std::unique_ptr<TSystem> FSystem;
     std::vector<double> FDisplacement; // w, w,x, w,y per node
     std::vector<double> FSlopeX, FSlopeY;

@@ -273,4 +273,33 @@ TEST(FinitePlate, OnTheSoilTheNodesThatLeaveTheContactCarryNothing)
         ASSERT_NEAR(w[i], expected[i], 1e-9 * scale) << "node " << i;
 }
 
+// The plate's solves (factorised, and iterated on the kept factorisation
+// on springs changed a little) give the same bits on one thread and on four.
+TEST(FinitePlate, SameResultsOnOneThreadAndOnFour)
+{
+    const double a = 10;
+    const TMesh mesh = SymmetricSquare(a, 40);
+    const size_t n = mesh.Nodes.size();
+    const std::vector<double> areas = NodeAreas(mesh);
+    TPlateNodeLoads loads;
+    for (size_t i = 0; i < n; ++i)
+        loads.Force.push_back((100e3 + 50e3 * mesh.Nodes[i].Y / a) * areas[i]);
+    const TPlateStiffness stiffness{30e9, 0.2, 0.5};
+    TFinitePlate one(mesh, stiffness, loads, 1), four(mesh, stiffness, loads, 4);
+    std::vector<double> k(n), w1(n), w4(n);
+    std::vector<char> contact(n);
+    for (int32_t round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (size_t i = 0; i < n; ++i)
+            k[i] = 20e6 * (1 + mesh.Nodes[i].X / a) * (1 + 0.01 * round * std::sin(static_cast<double>(i)));
+        ASSERT_EQ(one.Solve(k, true, w1, contact), TPlateSolveStatus::psOk);
+        ASSERT_EQ(four.Solve(k, true, w4, contact), TPlateSolveStatus::psOk);
+        EXPECT_EQ(w1, w4);
+        EXPECT_EQ(one.SlopeX(), four.SlopeX());
+        EXPECT_EQ(one.SlopeY(), four.SlopeY());
+        EXPECT_EQ(one.Factorisations(), four.Factorisations());
+    }
+    EXPECT_EQ(one.Factorisations(), 1) << "the later rounds iterate on the kept factorisation";
+}
+
 } // namespace

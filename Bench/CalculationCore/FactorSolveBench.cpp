@@ -1,0 +1,75 @@
+// One solve with a kept sparse factorisation on a plate's pattern of about
+// 5 300 nodes (16 000 unknowns, the size of the benchmark raft's plate):
+// the factorisation's own solve (one thread) against the solve by the
+// elimination tree on a team of the argument's threads (0: all cores).
+#include "Family/TaluvoCore/Calculation/FactorSolve.h"
+#include "Family/TaluvoCore/Calculation/WorkTeam.h"
+
+#include "Tests/Family/TaluvoCore/Calculation/PlateLikeMatrix.h"
+#include "Tests/Family/TaluvoCore/Calculation/SymmetricSquare.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+struct TFactored
+{
+    Eigen::SparseMatrix<double> A = PlateLikeMatrix(SymmetricSquare(60, 72), 3, 1e-3);
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> Solver{A};
+    Eigen::VectorXd B = Eigen::VectorXd::LinSpaced(A.rows(), 1, 2);
+};
+
+const TFactored& Factored()
+{
+    static const TFactored factored;
+    return factored;
+}
+
+void BM_FactorisationSolve(benchmark::State& state)
+{
+    const TFactored& f = Factored();
+    Eigen::VectorXd x;
+    for (auto _ : state) {
+        x = f.Solver.solve(f.B);
+        benchmark::DoNotOptimize(x.data());
+    }
+    state.counters["nnzL"] = static_cast<double>(f.Solver.matrixL().nestedExpression().nonZeros());
+}
+BENCHMARK(BM_FactorisationSolve)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_FactorSolve(benchmark::State& state)
+{
+    const TFactored& f = Factored();
+    const Eigen::SparseMatrix<double>& l = f.Solver.matrixL().nestedExpression();
+    const auto& p = f.Solver.permutationP().indices();
+    TaluvoCalc::TFactorSolve solve;
+    solve.Set({l.outerIndexPtr(), static_cast<size_t>(l.outerSize() + 1)},
+              {l.innerIndexPtr(), static_cast<size_t>(l.nonZeros())}, {l.valuePtr(), static_cast<size_t>(l.nonZeros())},
+              {f.Solver.vectorD().data(), static_cast<size_t>(f.Solver.vectorD().size())},
+              {p.data(), static_cast<size_t>(p.size())});
+    TaluvoCalc::TWorkTeam team(static_cast<int32_t>(state.range(0)));
+    Eigen::VectorXd x(f.B.size());
+    for (auto _ : state) {
+        solve.Solve({f.B.data(), static_cast<size_t>(f.B.size())}, {x.data(), static_cast<size_t>(x.size())}, team);
+        benchmark::DoNotOptimize(x.data());
+    }
+    state.counters["subtrees"] = static_cast<double>(solve.SubtreeCount());
+    state.counters["topShare"] = solve.TopShare();
+    state.counters["error"] = (x - f.Solver.solve(f.B)).lpNorm<Eigen::Infinity>() / x.lpNorm<Eigen::Infinity>();
+}
+BENCHMARK(BM_FactorSolve)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A job of one empty item per thread: what the team costs a step.
+void BM_WorkTeamJob(benchmark::State& state)
+{
+    TaluvoCalc::TWorkTeam team(static_cast<int32_t>(state.range(0)));
+    for (auto _ : state)
+        team.Run(team.Size(), [](size_t i) { benchmark::DoNotOptimize(i); });
+}
+BENCHMARK(BM_WorkTeamJob)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,366 @@
+#include "Family/TaluvoCore/Calculation/FactorSolve.h"
+#include "Family/TaluvoCore/Calculation/WorkTeam.h"
+
+#include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <numeric>
+#include <queue>
+#include <utility>
+
+namespace TaluvoCalc {
+
+namespace {
+
+// The cut is chosen for this many workers (a constant, so that the cut and
+// with it the result do not depend on the threads there are): of the cuts
+// that take the heaviest subtree's root to the top in turn, the one of the
+// least time estimated as the top's work plus the larger of the heaviest
+// subtree's and the subtrees' share per worker.
+constexpr int64_t NominalWorkers = 8;
+// The cuts tried end where no subtree holds more than this part of the work.
+constexpr int64_t FinestPart = 256;
+// The top rows gather in about this many chunks.
+constexpr int64_t TopChunks = 64;
+// Below this many entries of the factor a solve is done on one thread: a
+// job for the team costs more than it saves.
+constexpr int64_t ParallelFrom = 60'000;
+
+// y[t] -= v[t] f for t < count: each entry alone, two at a time where the
+// processor can (the same bits).
+inline void Scatter(double* __restrict y, const double* __restrict v, size_t count, double f)
+{
+    size_t t = 0;
+#if defined(__SSE2__)
+    const __m128d f2 = _mm_set1_pd(f);
+    for (; t + 2 <= count; t += 2)
+        _mm_storeu_pd(y + t, _mm_sub_pd(_mm_loadu_pd(y + t), _mm_mul_pd(_mm_loadu_pd(v + t), f2)));
+#endif
+    for (; t < count; ++t)
+        y[t] -= v[t] * f;
+}
+
+// The sum of v[t] y[t] for t < count, in four interleaved partial sums
+// where the processor can (a fixed order either way).
+inline double Dot(const double* __restrict v, const double* __restrict y, size_t count)
+{
+    size_t t = 0;
+    double sum = 0;
+#if defined(__SSE2__)
+    __m128d a = _mm_setzero_pd(), b = _mm_setzero_pd();
+    for (; t + 4 <= count; t += 4) {
+        a = _mm_add_pd(a, _mm_mul_pd(_mm_loadu_pd(v + t), _mm_loadu_pd(y + t)));
+        b = _mm_add_pd(b, _mm_mul_pd(_mm_loadu_pd(v + t + 2), _mm_loadu_pd(y + t + 2)));
+    }
+    alignas(16) double lanes[2];
+    _mm_store_pd(lanes, _mm_add_pd(a, b));
+    sum = lanes[0] + lanes[1];
+#endif
+    for (; t < count; ++t)
+        sum += v[t] * y[t];
+    return sum;
+}
+
+} // namespace
+
+void TFactorSolve::Set(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
+                       std::span<const double> values, std::span<const double> d, std::span<const int32_t> p)
+{
+    if (!std::equal(columnStarts.begin(), columnStarts.end(), FPatternStarts.begin(), FPatternStarts.end()) ||
+        !std::equal(rows.begin(), rows.end(), FPatternRows.begin(), FPatternRows.end()) ||
+        !std::equal(p.begin(), p.end(), FPatternP.begin(), FPatternP.end()))
+        Analyse(columnStarts, rows, p);
+    for (size_t e = 0; e < FValues.size(); ++e)
+        FValues[e] = values[static_cast<size_t>(FValueSource[e])];
+    for (size_t e = 0; e < FTopValues.size(); ++e)
+        FTopValues[e] = values[static_cast<size_t>(FTopSource[e])];
+    for (size_t k = 0; k < FD.size(); ++k)
+        FD[k] = d[static_cast<size_t>(FColumn[k])];
+}
+
+void TFactorSolve::Analyse(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
+                           std::span<const int32_t> p)
+{
+    FPatternStarts.assign(columnStarts.begin(), columnStarts.end());
+    FPatternRows.assign(rows.begin(), rows.end());
+    FPatternP.assign(p.begin(), p.end());
+    const size_t n = columnStarts.empty() ? 0 : columnStarts.size() - 1;
+    const auto below = [&](size_t j) {
+        // The first entry of column j under the diagonal.
+        auto e = static_cast<size_t>(columnStarts[j]);
+        while (e < static_cast<size_t>(columnStarts[j + 1]) && static_cast<size_t>(rows[e]) <= j)
+            ++e;
+        return e;
+    };
+
+    // The elimination tree: a column's parent is its first row below the
+    // diagonal; a subtree's work, the entries of its columns and pivots.
+    std::vector<int32_t> parent(n, -1);
+    std::vector<int64_t> own(n, 0), weight(n, 0);
+    FWeight = 0;
+    for (size_t j = 0; j < n; ++j) {
+        const size_t first = below(j), end = static_cast<size_t>(columnStarts[j + 1]);
+        if (first < end)
+            parent[j] = rows[first];
+        own[j] = static_cast<int64_t>(end - first) + 1;
+        FWeight += own[j];
+        weight[j] += own[j];
+        if (parent[j] >= 0)
+            weight[static_cast<size_t>(parent[j])] += weight[j];
+    }
+    std::vector<int32_t> childStarts(n + 1, 0), children(n);
+    for (size_t j = 0; j < n; ++j)
+        if (parent[j] >= 0)
+            ++childStarts[static_cast<size_t>(parent[j]) + 1];
+    std::partial_sum(childStarts.begin(), childStarts.end(), childStarts.begin());
+    {
+        std::vector<int32_t> next(childStarts.begin(), childStarts.end() - 1);
+        for (size_t j = 0; j < n; ++j)
+            if (parent[j] >= 0)
+                children[static_cast<size_t>(next[static_cast<size_t>(parent[j])]++)] = static_cast<int32_t>(j);
+    }
+
+    // The cuts: the heaviest subtree's root goes to the top, its children
+    // become subtrees, until the heaviest is small or a single column; the
+    // best of them is taken.
+    using TCandidate = std::pair<int64_t, int32_t>; // weight, root
+    std::priority_queue<TCandidate> candidates;
+    for (size_t j = 0; j < n; ++j)
+        if (parent[j] < 0)
+            candidates.emplace(weight[j], static_cast<int32_t>(j));
+    std::vector<int32_t> cut;
+    size_t best = 0;
+    {
+        int64_t topWeight = 0;
+        const auto estimate = [&] {
+            const int64_t heaviest = candidates.empty() ? 0 : candidates.top().first;
+            return topWeight + std::max(heaviest, (FWeight - topWeight) / NominalWorkers);
+        };
+        int64_t least = estimate();
+        while (!candidates.empty() && candidates.top().first > FWeight / FinestPart) {
+            const auto root = static_cast<size_t>(candidates.top().second);
+            if (childStarts[root] == childStarts[root + 1])
+                break; // a single column: nothing to cut
+            candidates.pop();
+            cut.push_back(static_cast<int32_t>(root));
+            topWeight += own[root];
+            for (auto c = static_cast<size_t>(childStarts[root]); c < static_cast<size_t>(childStarts[root + 1]); ++c)
+                candidates.emplace(weight[static_cast<size_t>(children[c])], children[c]);
+            if (const int64_t t = estimate(); t < least)
+                least = t, best = cut.size();
+        }
+    }
+    std::vector<char> top(n, 0);
+    for (size_t c = 0; c < best; ++c)
+        top[static_cast<size_t>(cut[c])] = 1;
+    // The subtrees: the trees' roots and the children of the top's columns
+    // that are not in the top themselves.
+    std::vector<int32_t> roots;
+    for (size_t j = 0; j < n; ++j)
+        if (!top[j] && (parent[j] < 0 || top[static_cast<size_t>(parent[j])]))
+            roots.push_back(static_cast<int32_t>(j));
+    const size_t blocks = roots.size();
+
+    // Each column's block (blocks: the top), from the root down.
+    std::vector<int32_t> block(n, static_cast<int32_t>(blocks));
+    for (size_t b = 0; b < blocks; ++b)
+        block[static_cast<size_t>(roots[b])] = static_cast<int32_t>(b);
+    for (size_t j = n; j-- > 0;)
+        if (!top[j] && parent[j] >= 0 && !top[static_cast<size_t>(parent[j])])
+            block[j] = block[static_cast<size_t>(parent[j])];
+    FBlockStarts.assign(blocks + 2, 0);
+    for (size_t j = 0; j < n; ++j)
+        ++FBlockStarts[static_cast<size_t>(block[j]) + 1];
+    std::partial_sum(FBlockStarts.begin(), FBlockStarts.end(), FBlockStarts.begin());
+    FBlockWeights.assign(blocks, 0);
+    for (size_t b = 0; b < blocks; ++b)
+        FBlockWeights[b] = weight[static_cast<size_t>(roots[b])];
+    std::vector<int32_t> order(n); // the working index of each column
+    {
+        std::vector<int32_t> next(FBlockStarts.begin(), FBlockStarts.end() - 1);
+        for (size_t j = 0; j < n; ++j)
+            order[j] = next[static_cast<size_t>(block[j])]++;
+    }
+    FBlockStarts.pop_back(); // the last is the top's start
+    const auto topStart = static_cast<int32_t>(FBlockStarts.back());
+
+    std::vector<int32_t> inverse(n);
+    for (size_t i = 0; i < n; ++i)
+        inverse[p.empty() ? i : static_cast<size_t>(p[i])] = static_cast<int32_t>(i);
+    FFrom.resize(n);
+    FColumn.resize(n);
+    for (size_t j = 0; j < n; ++j) {
+        const auto k = static_cast<size_t>(order[j]);
+        FColumn[k] = static_cast<int32_t>(j);
+        FFrom[k] = inverse[j];
+    }
+    FD.assign(n, 0.0);
+
+    // L's columns in the working order; the top rows' entries from the
+    // subtrees' columns, by row.
+    FStarts.assign(n + 1, 0);
+    FSplits.assign(n, 0);
+    FRows.clear();
+    FValueSource.clear();
+    const size_t topRows = n - static_cast<size_t>(topStart);
+    FTopStarts.assign(topRows + 1, 0);
+    for (size_t k = 0; k < n; ++k) {
+        const auto j = static_cast<size_t>(FColumn[k]);
+        const size_t first = below(j), end = static_cast<size_t>(columnStarts[j + 1]);
+        for (const bool inTop : {false, true}) {
+            for (size_t e = first; e < end; ++e) {
+                const int32_t row = order[static_cast<size_t>(rows[e])];
+                if ((row >= topStart) != inTop)
+                    continue;
+                FRows.push_back(row);
+                FValueSource.push_back(static_cast<int32_t>(e));
+                if (inTop && static_cast<int32_t>(k) < topStart)
+                    ++FTopStarts[static_cast<size_t>(row - topStart) + 1];
+            }
+            if (!inTop)
+                FSplits[k] = static_cast<int32_t>(FRows.size());
+        }
+        FStarts[k + 1] = static_cast<int32_t>(FRows.size());
+    }
+    FValues.assign(FRows.size(), 0.0);
+    // The columns' entries in runs of rows one after another (a factor's
+    // columns mostly are: its supernodes), the own block's runs first.
+    FRunStarts.assign(n + 1, 0);
+    FRunSplits.assign(n, 0);
+    FRunRows.clear();
+    FRunEntries.clear();
+    for (size_t k = 0; k < n; ++k) {
+        FRunStarts[k] = static_cast<int32_t>(FRunRows.size());
+        for (const bool own : {true, false}) {
+            const int32_t begin = own ? FStarts[k] : FSplits[k], end = own ? FSplits[k] : FStarts[k + 1];
+            for (int32_t e = begin; e < end;) {
+                FRunRows.push_back(FRows[static_cast<size_t>(e)]);
+                FRunEntries.push_back(e);
+                for (++e; e < end && FRows[static_cast<size_t>(e)] == FRows[static_cast<size_t>(e) - 1] + 1;)
+                    ++e;
+            }
+            if (own)
+                FRunSplits[k] = static_cast<int32_t>(FRunRows.size());
+        }
+    }
+    FRunStarts[n] = static_cast<int32_t>(FRunRows.size());
+    FRunEntries.push_back(FStarts[n]);
+    std::partial_sum(FTopStarts.begin(), FTopStarts.end(), FTopStarts.begin());
+    FTopColumns.assign(static_cast<size_t>(FTopStarts.back()), 0);
+    FTopSource.assign(FTopColumns.size(), 0);
+    FTopValues.assign(FTopColumns.size(), 0.0);
+    {
+        std::vector<int32_t> next(FTopStarts.begin(), FTopStarts.end() - 1);
+        for (int32_t k = 0; k < topStart; ++k)
+            for (auto e = static_cast<size_t>(FSplits[static_cast<size_t>(k)]);
+                 e < static_cast<size_t>(FStarts[static_cast<size_t>(k) + 1]); ++e) {
+                const auto at = static_cast<size_t>(next[static_cast<size_t>(FRows[e] - topStart)]++);
+                FTopColumns[at] = k;
+                FTopSource[at] = FValueSource[e];
+            }
+    }
+    FTopWeight = static_cast<int64_t>(topRows) + FStarts[n] - FStarts[static_cast<size_t>(topStart)];
+    FY.assign(n, 0.0);
+
+    FBlockOrder.resize(blocks);
+    std::iota(FBlockOrder.begin(), FBlockOrder.end(), 0);
+    std::stable_sort(FBlockOrder.begin(), FBlockOrder.end(), [&](int32_t a, int32_t b) {
+        return FBlockWeights[static_cast<size_t>(a)] > FBlockWeights[static_cast<size_t>(b)];
+    });
+    FTopChunks.assign(1, 0);
+    const int64_t chunk = std::max<int64_t>(FTopStarts.back() / TopChunks, 1);
+    for (size_t t = 0; t < topRows; ++t)
+        if (FTopStarts[t + 1] - FTopStarts[static_cast<size_t>(FTopChunks.back())] >= chunk || t + 1 == topRows)
+            FTopChunks.push_back(static_cast<int32_t>(t + 1));
+}
+
+double TFactorSolve::TopShare() const
+{
+    return FWeight > 0 ? static_cast<double>(FTopWeight) / static_cast<double>(FWeight) : 0;
+}
+
+void TFactorSolve::Solve(std::span<const double> b, std::span<double> x, TWorkTeam& team)
+{
+    const auto each = [&](size_t items, const auto& item) {
+        if (FWeight < ParallelFrom)
+            for (size_t i = 0; i < items; ++i)
+                item(i);
+        else
+            team.Run(items, item);
+    };
+    each(FBlockOrder.size(), [&](size_t i) { Forward(static_cast<size_t>(FBlockOrder[i]), b); });
+    each(FTopChunks.size() - 1, [&](size_t i) { GatherTop(i, b); });
+    SolveTop(x);
+    each(FBlockOrder.size(), [&](size_t i) { Backward(static_cast<size_t>(FBlockOrder[i]), x); });
+}
+
+// A block's columns send to the rows of the block as they are eliminated.
+void TFactorSolve::Forward(size_t block, std::span<const double> b)
+{
+    const auto begin = static_cast<size_t>(FBlockStarts[block]), end = static_cast<size_t>(FBlockStarts[block + 1]);
+    double* y = FY.data();
+    for (size_t k = begin; k < end; ++k)
+        y[k] = b[static_cast<size_t>(FFrom[k])];
+    for (size_t k = begin; k < end; ++k)
+        SendRuns(k, static_cast<size_t>(FRunSplits[k]), y);
+}
+
+void TFactorSolve::GatherTop(size_t chunk, std::span<const double> b)
+{
+    const auto topStart = static_cast<size_t>(FBlockStarts.back());
+    double* y = FY.data();
+    for (auto t = static_cast<size_t>(FTopChunks[chunk]); t < static_cast<size_t>(FTopChunks[chunk + 1]); ++t) {
+        double s = b[static_cast<size_t>(FFrom[topStart + t])];
+        for (auto e = static_cast<size_t>(FTopStarts[t]); e < static_cast<size_t>(FTopStarts[t + 1]); ++e)
+            s -= FTopValues[e] * y[FTopColumns[e]];
+        y[topStart + t] = s;
+    }
+}
+
+void TFactorSolve::SolveTop(std::span<double> x)
+{
+    const auto topStart = static_cast<size_t>(FBlockStarts.back()), n = FFrom.size();
+    double* y = FY.data();
+    for (size_t k = topStart; k < n; ++k)
+        SendRuns(k, static_cast<size_t>(FRunStarts[k + 1]), y);
+    for (size_t k = n; k-- > topStart;) {
+        const double s = y[k] / FD[k] - GatheredRuns(k, y);
+        y[k] = s;
+        x[static_cast<size_t>(FFrom[k])] = s;
+    }
+}
+
+// Column k's runs up to run end send y[k] to their rows.
+void TFactorSolve::SendRuns(size_t k, size_t end, double* y) const
+{
+    const double yk = y[k];
+    for (auto r = static_cast<size_t>(FRunStarts[k]); r < end; ++r) {
+        const auto e = static_cast<size_t>(FRunEntries[r]);
+        Scatter(y + FRunRows[r], FValues.data() + e, static_cast<size_t>(FRunEntries[r + 1]) - e, yk);
+    }
+}
+
+// What column k's rows give back: the sum of its entries times their y.
+double TFactorSolve::GatheredRuns(size_t k, const double* y) const
+{
+    double sum = 0;
+    for (auto r = static_cast<size_t>(FRunStarts[k]); r < static_cast<size_t>(FRunStarts[k + 1]); ++r) {
+        const auto e = static_cast<size_t>(FRunEntries[r]);
+        sum += Dot(FValues.data() + e, y + FRunRows[r], static_cast<size_t>(FRunEntries[r + 1]) - e);
+    }
+    return sum;
+}
+
+void TFactorSolve::Backward(size_t block, std::span<double> x)
+{
+    const auto begin = static_cast<size_t>(FBlockStarts[block]), end = static_cast<size_t>(FBlockStarts[block + 1]);
+    double* y = FY.data();
+    for (size_t k = end; k-- > begin;) {
+        const double s = y[k] / FD[k] - GatheredRuns(k, y);
+        y[k] = s;
+        x[static_cast<size_t>(FFrom[k])] = s;
+    }
+}
+
+} // namespace TaluvoCalc

@@ -1,0 +1,81 @@
+// The solve with a sparse factorisation L D L^T = P A P^T (L unit lower
+// triangular) on a team of threads, by its elimination tree: the tree is
+// cut into independent subtrees and the part above them (the separators,
+// the top). Forward, the subtrees are eliminated in parallel, then the top
+// rows gather, in parallel over the rows, what the subtrees' columns send
+// them, then the top is eliminated on one thread; backward, the top on one
+// thread, then the subtrees in parallel.
+//
+// The cut and every sum's order follow from the factor's structure alone,
+// never from the threads: the result is the same to the bit on any number
+// of them (one thread runs the same steps in turn).
+//
+// Not thread-safe: one solve at a time.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace TaluvoCalc {
+
+class TWorkTeam;
+
+class TFactorSolve
+{
+public:
+    // The factorisation of an n x n matrix: L in compressed columns
+    // (columnStarts n + 1 long, rows ascending in each column, its diagonal
+    // if stored ignored), D its n pivots, P as the permutation p with
+    // (P b)[p[i]] = b[i] (empty: none). A pattern other than the last one's
+    // is analysed anew; the same pattern takes the new values only.
+    void Set(std::span<const int32_t> columnStarts, std::span<const int32_t> rows, std::span<const double> values,
+             std::span<const double> d, std::span<const int32_t> p);
+
+    // x = A^-1 b, n each, on the team's workers.
+    void Solve(std::span<const double> b, std::span<double> x, TWorkTeam& team);
+
+    size_t Size() const { return FFrom.size(); }
+    size_t SubtreeCount() const { return FBlockStarts.empty() ? 0 : FBlockStarts.size() - 1; }
+    // The share of the factor's entries in the top (done on one thread).
+    double TopShare() const;
+
+private:
+    void Analyse(std::span<const int32_t> columnStarts, std::span<const int32_t> rows, std::span<const int32_t> p);
+    void Forward(size_t block, std::span<const double> b);
+    void GatherTop(size_t chunk, std::span<const double> b);
+    void SolveTop(std::span<double> x);
+    void Backward(size_t block, std::span<double> x);
+    void SendRuns(size_t k, size_t end, double* y) const;
+    double GatheredRuns(size_t k, const double* y) const;
+
+    // The pattern analysed.
+    std::vector<int32_t> FPatternStarts, FPatternRows, FPatternP;
+    // The working order: the subtrees' blocks one after another, each in
+    // the factor's order, then the top. Per working index k: the index of
+    // b and x (FFrom), the factor's column (FColumn), the pivot.
+    std::vector<int32_t> FFrom, FColumn;
+    std::vector<double> FD;
+    std::vector<int32_t> FBlockStarts; // per subtree, and the top's start last
+    std::vector<int64_t> FBlockWeights;
+    // The columns of L in the working order, the rows within the column's
+    // own block first (up to FSplits[k]), then those in the top.
+    std::vector<int32_t> FStarts, FSplits, FRows;
+    std::vector<double> FValues;
+    std::vector<int32_t> FValueSource;
+    // The same entries in runs of consecutive rows: per column its runs
+    // (those in its block up to FRunSplits[k]); per run its first row and
+    // first entry (the next run's first entry ends it).
+    std::vector<int32_t> FRunStarts, FRunSplits, FRunRows, FRunEntries;
+    // The rows of the top as the subtrees' columns send to them.
+    std::vector<int32_t> FTopStarts, FTopColumns;
+    std::vector<double> FTopValues;
+    std::vector<int32_t> FTopSource;
+    int64_t FTopWeight = 0, FWeight = 0;
+    // The items of the parallel steps: the blocks, the heaviest first; the
+    // top rows in chunks of about equal entries.
+    std::vector<int32_t> FBlockOrder, FTopChunks;
+    std::vector<double> FY;
+};
+
+} // namespace TaluvoCalc

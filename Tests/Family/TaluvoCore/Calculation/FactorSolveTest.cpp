@@ -1,0 +1,146 @@
+#include "Family/TaluvoCore/Calculation/FactorSolve.h"
+#include "Family/TaluvoCore/Calculation/WorkTeam.h"
+
+#include "Tests/Family/TaluvoCore/Calculation/PlateLikeMatrix.h"
+#include "Tests/Family/TaluvoCore/Calculation/SymmetricSquare.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace TaluvoCalc;
+
+namespace {
+
+template <class TSolver> void SetFrom(TFactorSolve& solve, const TSolver& solver)
+{
+    const Eigen::SparseMatrix<double>& l = solver.matrixL().nestedExpression();
+    const auto& p = solver.permutationP().indices();
+    solve.Set({l.outerIndexPtr(), static_cast<size_t>(l.outerSize() + 1)},
+              {l.innerIndexPtr(), static_cast<size_t>(l.nonZeros())}, {l.valuePtr(), static_cast<size_t>(l.nonZeros())},
+              {solver.vectorD().data(), static_cast<size_t>(solver.vectorD().size())},
+              {p.data(), static_cast<size_t>(p.size())});
+}
+
+Eigen::VectorXd Load(Eigen::Index n)
+{
+    Eigen::VectorXd b(n);
+    for (Eigen::Index i = 0; i < n; ++i)
+        b[i] = std::sin(0.37 * static_cast<double>(i)) + (i % 3 == 0 ? 2 : 0);
+    return b;
+}
+
+Eigen::VectorXd Solved(TFactorSolve& solve, const Eigen::VectorXd& b, int32_t threads)
+{
+    TWorkTeam team(threads);
+    Eigen::VectorXd x = Eigen::VectorXd::Constant(b.size(), NAN);
+    solve.Solve({b.data(), static_cast<size_t>(b.size())}, {x.data(), static_cast<size_t>(x.size())}, team);
+    return x;
+}
+
+// The maximum difference against the largest value of expected.
+double Difference(const Eigen::VectorXd& x, const Eigen::VectorXd& expected)
+{
+    return (x - expected).lpNorm<Eigen::Infinity>() / expected.lpNorm<Eigen::Infinity>();
+}
+
+// On a plate's pattern of some thousand dof, with a fill-reducing ordering
+// and without one (no permutation at all): the solve agrees with the
+// factorisation's own, also after the matrix is factorised again with other
+// values (the same pattern: only the values are taken anew).
+TEST(FactorSolve, AgreesWithTheFactorisationsOwnSolve)
+{
+    const Eigen::SparseMatrix<double> a = PlateLikeMatrix(SymmetricSquare(10, 24), 7);
+    Eigen::SparseMatrix<double> changedValues = a;
+    for (Eigen::Index j = 0; j < a.outerSize(); j += 3)
+        changedValues.coeffRef(j, j) *= 3;
+    const Eigen::SparseMatrix<double>& changed = changedValues;
+    const Eigen::VectorXd b = Load(a.rows());
+
+    const auto check = [&](auto& solver, const char* name, bool cut) {
+        SCOPED_TRACE(name);
+        TFactorSolve solve;
+        for (const Eigen::SparseMatrix<double>* m : {&a, &changed}) {
+            solver.compute(*m);
+            ASSERT_EQ(solver.info(), Eigen::Success);
+            SetFrom(solve, solver);
+            const Eigen::VectorXd expected = solver.solve(b);
+            const Eigen::VectorXd x = Solved(solve, b, 4);
+            EXPECT_LT(Difference(x, expected), 1e-12);
+            EXPECT_LT(Difference(*m * x, b), 1e-10) << "the residual";
+        }
+        if (cut) { // an ordering for fill leaves a tree of many branches
+            EXPECT_GT(solve.SubtreeCount(), 3U);
+            EXPECT_LT(solve.TopShare(), 0.5);
+        }
+    };
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ordered;
+    check(ordered, "ordered", true);
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Lower, Eigen::NaturalOrdering<int>> natural;
+    check(natural, "natural", false);
+}
+
+// The result is the same to the bit on any number of threads.
+class FactorSolveThreads : public testing::TestWithParam<int32_t>
+{
+};
+
+TEST_P(FactorSolveThreads, SameBitsAsOnOneThread)
+{
+    const Eigen::SparseMatrix<double> a = PlateLikeMatrix(SymmetricSquare(10, 32), 11);
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> solver(a);
+    ASSERT_EQ(solver.info(), Eigen::Success);
+    TFactorSolve solve;
+    SetFrom(solve, solver);
+    ASSERT_GT(solve.SubtreeCount(), 3U);
+    const Eigen::VectorXd b = Load(a.rows());
+    const Eigen::VectorXd one = Solved(solve, b, 1);
+    ASSERT_LT(Difference(one, solver.solve(b)), 1e-12);
+    TWorkTeam team(GetParam());
+    Eigen::VectorXd x(b.size());
+    for (int32_t round = 0; round < 3; ++round) { // the team's threads reused
+        x.setConstant(NAN);
+        solve.Solve({b.data(), static_cast<size_t>(b.size())}, {x.data(), static_cast<size_t>(x.size())}, team);
+        ASSERT_EQ(std::memcmp(x.data(), one.data(), sizeof(double) * static_cast<size_t>(x.size())), 0)
+            << "round " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, FactorSolveThreads, testing::Values(1, 2, 3, 8),
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                             return std::to_string(info.param) + "Threads";
+                         });
+
+// Every item of a job is done exactly once, over many jobs in a row of
+// differing sizes (a thread that comes late to a job must not take the
+// items of the next one).
+TEST(WorkTeam, EveryItemIsDoneOnce)
+{
+    TWorkTeam team(4);
+    ASSERT_EQ(team.Size(), 4U);
+    std::vector<std::atomic<int32_t>> runs(40);
+    constexpr int32_t Jobs = 3000;
+    for (int32_t job = 0; job < Jobs; ++job)
+        team.Run(job % 2 == 0 ? 3 : 40, [&](size_t i) { runs[i].fetch_add(1, std::memory_order_relaxed); });
+    for (size_t i = 0; i < runs.size(); ++i)
+        EXPECT_EQ(runs[i].load(), i < 3 ? Jobs : Jobs / 2) << "item " << i;
+}
+
+// A team of one thread starts none: every item runs on the caller.
+TEST(WorkTeam, OfOneThreadRunsOnTheCaller)
+{
+    TWorkTeam team(1);
+    EXPECT_EQ(team.Size(), 1U);
+    std::vector<std::thread::id> by(5);
+    team.Run(by.size(), [&](size_t i) { by[i] = std::this_thread::get_id(); });
+    for (const std::thread::id& id : by)
+        EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+} // namespace
