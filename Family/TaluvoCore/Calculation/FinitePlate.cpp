@@ -330,11 +330,14 @@ namespace {
 // on the same springs (the soil's coupling) two or three, where it would
 // take one on a fresh factorisation: the iteration pays only where a
 // factorisation costs more than about 20 steps (a plate of some thousands
-// of nodes). A solve that needs more than a few steps tells that the kept
+// of nodes). A solve that needs more than 8 steps tells that the kept
 // factorisation has grown stale: the system is factorised anew, and the
-// next ones are quick again.
+// next ones are quick again. (On the soil the springs change by a few per
+// cent from one soil iteration to the next: 5 to 8 steps, where a
+// factorisation costs ~20 serial steps and, the steps running on the
+// plate's threads, several times more.)
 constexpr double LeastFactorisationSteps = 20;
-constexpr int32_t StepsPerSolve = 4;
+constexpr int32_t StepsPerSolve = 8;
 // The iteration ends when the change it would still make (the residual
 // through the factorisation) is this small against the solution.
 constexpr double Tolerance = 1e-12;
