@@ -538,10 +538,11 @@ void TFinitePlate::KeepSlopes()
 // the same springs, until p' settles (the coupling is a small part of the
 // diagonal: a few rounds) to the soil model's precision. Pressures that
 // pull leave the contact, nodes the plate presses into the soil come back,
-// and the plate is solved on the changed springs. A node comes back once
-// (no round can cycle); a round that comes back to a contact solved before
-// in this solve (nodes that left it come back, and will leave it again)
-// takes that solution rather than solving it again.
+// and the plate is solved on the changed springs, the coupling going on
+// from the pressures found. A node comes back once (no round can cycle); a
+// round that comes back to a contact solved before in this solve (nodes
+// that left it come back, and will leave it again) takes that solution
+// rather than solving it again.
 TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w,
                                             std::span<char> contact, std::span<double> p)
 {
@@ -575,7 +576,8 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
         } else {
             for (size_t i = 0; i < n; ++i)
                 springs[i] = contact[i] ? FAreas[i] / diagonal[i] + soil.Piles[i] : 0;
-            std::copy(soil.Pressure.begin(), soil.Pressure.end(), p.begin());
+            if (round == 0)
+                std::copy(soil.Pressure.begin(), soil.Pressure.end(), p.begin());
             for (size_t i = 0; i < n; ++i)
                 if (!contact[i])
                     p[i] = 0;

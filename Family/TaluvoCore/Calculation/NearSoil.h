@@ -27,9 +27,9 @@ struct TNearSoil
     // The pressures (Pa) of the soil's last solve and its settlements (m).
     std::vector<double> Pressure, Settlement;
     // m: how closely a plate's own iterations on this model need to settle,
-    // a small part of the plate iteration's tolerance (each plate solve is
-    // a step of that iteration, checked against the soil itself); 0: to
-    // the solve's own precision.
+    // a small part of the plate iteration's tolerance, or of its last step
+    // while that is larger (each plate solve is a step of that iteration,
+    // checked against the soil itself); 0: to the solve's own precision.
     double Precision = 0;
 
     // The settlement at node i under the pressures p: the last solve's,

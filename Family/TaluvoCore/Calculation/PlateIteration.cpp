@@ -20,7 +20,8 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 // How many past iterates the mixing combines.
 constexpr size_t MixingDepth = 6;
 // How closely a plate solved on the soil settles its own iterations, as a
-// part of the plate iteration's tolerance.
+// part of the plate iteration's tolerance or, while the iteration is further
+// from it, of how far its last step was from settling.
 constexpr double PlateSolvePrecision = 0.1;
 // Nodes a worker takes at a time in the plates' own work.
 constexpr size_t NearChunk = 64;
@@ -656,7 +657,8 @@ void TIteration::UpdateNearSoils()
                 soil->Settlement[i] = GroundSettlement(first + i);
                 soil->Far[i] += FInput.Compliance[first + i];
             }
-        soil->Precision = PlateSolvePrecision * FInput.Tolerance;
+        const double behind = FResult.Change.empty() ? 0 : FResult.Change.back();
+        soil->Precision = PlateSolvePrecision * std::max(FInput.Tolerance, behind);
         soil->Piles.assign(n, 0.0);
         for (size_t j = 0; j < PileCount(); ++j) {
             const size_t node = FInput.Piles->Nodes[j];

@@ -216,7 +216,8 @@ TEST(FinitePlate, ResultsDoNotDependOnTheThreadsOrOnTheNumbering)
 // tension: its right part leaves the soil in the rounds of one solve. The
 // nodes that left carry nothing: the soil's pressures are in equilibrium
 // with the loads, and the plate solved afresh from the contact it ends with
-// is the same plate.
+// is the same plate (a node's spring left loading the plate after it left
+// moved it by ~1 %).
 TEST(FinitePlate, OnTheSoilTheNodesThatLeaveTheContactCarryNothing)
 {
     const double a = 6;
@@ -268,9 +269,10 @@ TEST(FinitePlate, OnTheSoilTheNodesThatLeaveTheContactCarryNothing)
     std::vector<char> again = contact;
     ASSERT_EQ(fresh.SolveOnSoil(soil, true, expected, again, pressures), TPlateSolveStatus::psOk);
     EXPECT_EQ(again, contact);
+    // The same plate, to the precision the soil's coupling settles to.
     const double scale = *std::max_element(expected.begin(), expected.end());
     for (size_t i = 0; i < n; ++i)
-        ASSERT_NEAR(w[i], expected[i], 1e-9 * scale) << "node " << i;
+        ASSERT_NEAR(w[i], expected[i], 1e-6 * scale) << "node " << i;
 }
 
 // The plate's solves (factorised, and iterated on the kept factorisation
