@@ -450,18 +450,21 @@ TCellField TCellField::NodeCells(const TMesh& plate, double opening, int32_t thr
 }
 
 // Bottom-up: a leaf takes its cell's moments, a cluster its children's,
-// each shifted to its centre. Children follow their parent in the list,
-// the first one's subtree before the second's, so walking the list
-// backwards leaves a cluster's children on top of a stack of moments: the
-// first child on top.
-TCellField::TPressure TCellField::Expand(std::vector<double> pressure) const
+// each shifted to its centre. A cluster's subtree follows it in the list
+// (its 2 Count - 1 clusters, the first child's subtree before the
+// second's), so walking a subtree backwards leaves a cluster's children on
+// top of a stack of moments: the first child on top. The subtrees of about
+// a 64th of the cells are walked in parallel, the clusters above them after
+// on this thread; each cluster sums its children in the same order either
+// way.
+TCellField::TPressure TCellField::Expand(std::vector<double> pressure, int32_t threadCount) const
 {
     pressure.resize(FCells.size(), 0.0);
     TPressure result;
-    result.Clusters.resize(FClusters.size());
+    result.Clusters.resize(FClusters.size()); // left to the workers to fill
     result.AbsLoad.resize(FClusters.size());
-    std::vector<TMomentArray> stack;
-    for (size_t c = FClusters.size(); c-- > 0;) {
+    // A cluster's moments from its children's (nullptr: a leaf).
+    const auto expand = [&](size_t c, const TMomentArray* first, const TMomentArray* second) {
         const TCluster& cluster = FClusters[c];
         TMomentArray m{};
         double absLoad = 0;
@@ -477,19 +480,71 @@ TCellField::TPressure TCellField::Expand(std::vector<double> pressure) const
             else if (p != 0)
                 AddShiftedMoments(cell.Moment, tx, ty, p, m);
         } else {
-            for (const int32_t child : cluster.Children) {
-                const TCluster& part = FClusters[static_cast<size_t>(child)];
-                const double partLoad = result.AbsLoad[static_cast<size_t>(child)];
+            const std::array<const TMomentArray*, 2> parts{first, second};
+            for (size_t k = 0; k < 2; ++k) {
+                const auto child = static_cast<size_t>(cluster.Children[k]);
+                const TCluster& part = FClusters[child];
+                const double partLoad = result.AbsLoad[child];
                 absLoad += partLoad;
                 if (partLoad != 0)
-                    AddShiftedMoments(stack.back(), part.Centre.X - cluster.Centre.X, part.Centre.Y - cluster.Centre.Y,
+                    AddShiftedMoments(*parts[k], part.Centre.X - cluster.Centre.X, part.Centre.Y - cluster.Centre.Y,
                                       1.0, m);
-                stack.pop_back();
             }
         }
         result.AbsLoad[c] = absLoad;
         ToSeries(m, result.Clusters[c]);
-        stack.push_back(m);
+        return m;
+    };
+    // The subtrees and, in list order, the clusters above them.
+    std::vector<int32_t> roots, top;
+    if (!FClusters.empty()) {
+        const int32_t small = std::max<int32_t>(FClusters.front().Count / 64, 1);
+        std::vector<int32_t> open{0};
+        while (!open.empty()) {
+            const int32_t c = open.back();
+            open.pop_back();
+            const TCluster& cluster = FClusters[static_cast<size_t>(c)];
+            if (cluster.Count <= small || cluster.Children[0] < 0) {
+                roots.push_back(c);
+                continue;
+            }
+            top.push_back(c);
+            open.push_back(cluster.Children[1]);
+            open.push_back(cluster.Children[0]);
+        }
+    }
+    // The moments of the subtrees' roots and of the clusters above them.
+    std::vector<int32_t> slot(FClusters.size(), -1);
+    std::vector<TMomentArray> kept(roots.size() + top.size());
+    for (size_t k = 0; k < roots.size(); ++k)
+        slot[static_cast<size_t>(roots[k])] = static_cast<int32_t>(k);
+    for (size_t k = 0; k < top.size(); ++k)
+        slot[static_cast<size_t>(top[k])] = static_cast<int32_t>(roots.size() + k);
+    ParallelFor(
+        roots.size(), 1, threadCount, [] { return std::vector<TMomentArray>{}; },
+        [&](std::vector<TMomentArray>& stack, size_t k) {
+            const auto root = static_cast<size_t>(roots[k]);
+            const auto end = root + 2 * static_cast<size_t>(FClusters[root].Count) - 1;
+            stack.clear();
+            for (size_t c = end; c-- > root;) {
+                TMomentArray m;
+                if (FClusters[c].Children[0] < 0) {
+                    m = expand(c, nullptr, nullptr);
+                } else {
+                    const TMomentArray first = stack.back();
+                    stack.pop_back();
+                    m = expand(c, &first, &stack.back());
+                    stack.pop_back();
+                }
+                stack.push_back(m);
+            }
+            kept[k] = stack.back();
+        });
+    for (size_t k = top.size(); k-- > 0;) {
+        const TCluster& cluster = FClusters[static_cast<size_t>(top[k])];
+        kept[roots.size() + k] = expand(static_cast<size_t>(top[k]),
+                                        &kept[static_cast<size_t>(slot[static_cast<size_t>(cluster.Children[0])])],
+                                        &kept[static_cast<size_t>(slot[static_cast<size_t>(cluster.Children[1])])]);
     }
     result.Cell = std::move(pressure);
     return result;

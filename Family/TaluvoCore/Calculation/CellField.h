@@ -34,7 +34,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace TaluvoCalc {
@@ -81,14 +83,25 @@ public:
     {
         std::array<double, HarmonicCount> Re, Im;
     };
+    // Leaves a new element uninitialised: the series are filled right after
+    // on the threads that compute them (fresh pages are dear).
+    template <typename T> struct TUninitialised : std::allocator<T>
+    {
+        template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <typename U, typename... TArgs> void construct(U* p, TArgs&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<TArgs>(args)...);
+        }
+    };
     struct TPressure
     {
         std::vector<double> Cell; // Pa, per cell
-        std::vector<TSeries> Clusters;
+        std::vector<TSeries, TUninitialised<TSeries>> Clusters;
         std::vector<double> AbsLoad; // per cluster, sum |p| A: a cluster without it is skipped
     };
-    // pressure: per cell (Pa, positive down).
-    TPressure Expand(std::vector<double> pressure) const;
+    // pressure: per cell (Pa, positive down). On threadCount threads (0:
+    // one per core); the same on any number.
+    TPressure Expand(std::vector<double> pressure, int32_t threadCount = 1) const;
 
     // The exact part of one point's stress for one set of depths: the cells
     // summed exactly and the stress of each under a unit pressure at the

@@ -140,7 +140,7 @@ private:
     TCellField::TScratch FCellScratch;
 };
 
-TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundations)
+TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundations, int32_t threadCount)
     : FAreas(loads.Areas), FLines(loads.Lines), FPoints(loads.Points), FFoundations(std::move(foundations))
 {
     const std::vector<bool> onOutline = FindOutlineLoads();
@@ -163,7 +163,7 @@ TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundat
         const bool finite =
             cells.Cells && Finite(cells.Level) && cells.Pressure.size() == cells.Cells->CellCount() &&
             std::all_of(cells.Pressure.begin(), cells.Pressure.end(), [](double p) { return Finite(p); });
-        FCellLoads.push_back({cells.Cells, finite ? cells.Cells->Expand(cells.Pressure) : TCellField::TPressure{},
+        FCellLoads.push_back({cells.Cells, finite ? cells.Cells->Expand(cells.Pressure, threadCount) : TCellField::TPressure{},
                               cells.Level, finite, cells.Near});
     }
     for (const TFoundation& f : FFoundations) {

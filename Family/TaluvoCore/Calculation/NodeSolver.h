@@ -173,8 +173,10 @@ enum class TSolveStatus : uint8_t
 class TNodeSolver
 {
 public:
-    // Keeps copies of the loads and foundations.
-    TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundations);
+    // Keeps copies of the loads and foundations; their cell loads are
+    // expanded on threadCount threads (0: one per core), the same on any
+    // number.
+    TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundations, int32_t threadCount = 1);
 
     // Every value the calculation would read and lacks or cannot use, before
     // anything is calculated: soil values of the columns the nodes use (E,

@@ -387,14 +387,15 @@ bool TIteration::SolveSoil(int32_t iteration)
     AddPileTips(loads);
     std::atomic<int64_t>* done = FControl.BeginSolve ? FControl.BeginSolve(iteration) : nullptr;
     const TNodeSolverControl control{FControl.ThreadCount, FControl.Stop, done};
-    auto solver = std::make_shared<TNodeSolver>(loads, FInput.Foundations);
+    auto solver = std::make_shared<TNodeSolver>(loads, FInput.Foundations, FControl.ThreadCount);
     TNodeSolverInput soil = FInput.Soil;
     soil.Nodes = FNodes;
     if (FInput.IsOneHcForPlate) {
         soil.StoreLayers = false;
         if (solver->Solve(soil, control, FResult.Soil) != TSolveStatus::ssDone)
             return false;
-        solver = std::make_shared<TNodeSolver>(loads, DeepestHcPerFoundation(FInput.Foundations, FNodes, FResult.Soil));
+        solver = std::make_shared<TNodeSolver>(
+            loads, DeepestHcPerFoundation(FInput.Foundations, FNodes, FResult.Soil), FControl.ThreadCount);
         soil.StoreLayers = FInput.Soil.StoreLayers;
     }
     if (solver->Solve(soil, control, FResult.Soil) != TSolveStatus::ssDone)

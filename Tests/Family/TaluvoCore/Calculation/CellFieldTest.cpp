@@ -202,8 +202,8 @@ TEST(NodeCellsTest, DepthsInBatchesGiveTheSameStress)
 
 // The near part kept for a node serves later pressure fields: the same
 // stresses, to the last bit, as without it, one record per set of depths.
-// The cells are built on the calculation's threads: their moments and outlines, and so every stress, are the same
-// bits on any number of them.
+// The cells are built and their pressures expanded on the calculation's threads: their moments and outlines, the
+// clusters' series, and so every stress, are the same bits on any number of them.
 TEST(NodeCellsTest, BuiltOnSeveralThreadsTheFieldIsTheSame)
 {
     const TMesh& mesh = Raft();
@@ -213,7 +213,7 @@ TEST(NodeCellsTest, BuiltOnSeveralThreadsTheFieldIsTheSame)
     std::vector<double> pressure(mesh.Nodes.size());
     for (size_t i = 0; i < pressure.size(); ++i)
         pressure[i] = 80e3 + 3e3 * (mesh.Nodes[i].Y - Y0) + (i % 7 == 0 ? 60e3 : 0);
-    const TCellField::TPressure a = one.Expand(pressure), b = four.Expand(pressure);
+    const TCellField::TPressure a = one.Expand(pressure), b = four.Expand(pressure, 4);
     TCellField::TScratch scratch;
     for (const TPoint2 p : Points()) {
         std::vector<double> sa(Depths.size(), 0.0), sb(Depths.size(), 0.0);
