@@ -1,4 +1,5 @@
 #include "Family/TaluvoCore/Calculation/FactorSolve.h"
+#include "Family/TaluvoCore/Calculation/HugePages.h"
 #include "Family/TaluvoCore/Calculation/WorkTeam.h"
 
 #include <algorithm>
@@ -83,6 +84,7 @@ void TFactorSolve::Analyse(std::span<const int32_t> columnStarts, std::span<cons
                            std::span<const int32_t> p)
 {
     FPatternStarts.assign(columnStarts.begin(), columnStarts.end());
+    ReserveHuge(FPatternRows, rows.size());
     FPatternRows.assign(rows.begin(), rows.end());
     FPatternP.assign(p.begin(), p.end());
     const size_t n = columnStarts.empty() ? 0 : columnStarts.size() - 1;
@@ -201,8 +203,8 @@ void TFactorSolve::Analyse(std::span<const int32_t> columnStarts, std::span<cons
     // subtrees' columns, by row.
     FStarts.assign(n + 1, 0);
     FSplits.assign(n, 0);
-    FRows.clear();
-    FValueSource.clear();
+    ReserveHuge(FRows, rows.size());
+    ReserveHuge(FValueSource, rows.size());
     const size_t topRows = n - static_cast<size_t>(topStart);
     FTopStarts.assign(topRows + 1, 0);
     for (size_t k = 0; k < n; ++k) {
@@ -223,6 +225,7 @@ void TFactorSolve::Analyse(std::span<const int32_t> columnStarts, std::span<cons
         }
         FStarts[k + 1] = static_cast<int32_t>(FRows.size());
     }
+    ReserveHuge(FValues, FRows.size());
     FValues.assign(FRows.size(), 0.0);
     // The columns' entries in runs of rows one after another (a factor's
     // columns mostly are: its supernodes), the own block's runs first.
@@ -247,9 +250,13 @@ void TFactorSolve::Analyse(std::span<const int32_t> columnStarts, std::span<cons
     FRunStarts[n] = static_cast<int32_t>(FRunRows.size());
     FRunEntries.push_back(FStarts[n]);
     std::partial_sum(FTopStarts.begin(), FTopStarts.end(), FTopStarts.begin());
-    FTopColumns.assign(static_cast<size_t>(FTopStarts.back()), 0);
-    FTopSource.assign(FTopColumns.size(), 0);
-    FTopValues.assign(FTopColumns.size(), 0.0);
+    const auto topEntries = static_cast<size_t>(FTopStarts.back());
+    ReserveHuge(FTopColumns, topEntries);
+    ReserveHuge(FTopSource, topEntries);
+    ReserveHuge(FTopValues, topEntries);
+    FTopColumns.assign(topEntries, 0);
+    FTopSource.assign(topEntries, 0);
+    FTopValues.assign(topEntries, 0.0);
     {
         std::vector<int32_t> next(FTopStarts.begin(), FTopStarts.end() - 1);
         for (int32_t k = 0; k < topStart; ++k)

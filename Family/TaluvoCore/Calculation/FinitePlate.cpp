@@ -1,5 +1,6 @@
 #include "Family/TaluvoCore/Calculation/FinitePlate.h"
 #include "Family/TaluvoCore/Calculation/FactorSolve.h"
+#include "Family/TaluvoCore/Calculation/HugePages.h"
 #include "Family/TaluvoCore/Calculation/NearSoil.h"
 #include "Family/TaluvoCore/Calculation/Parallel.h"
 #include "Family/TaluvoCore/Calculation/WorkTeam.h"
@@ -298,7 +299,15 @@ public:
     std::vector<Eigen::Index> SpringEntry; // per node: the value index of its w diagonal
     Eigen::VectorXd Load;
 
-    void AnalysePattern() { Solver.analyzePattern(Matrix); }
+    void AnalysePattern()
+    {
+        Solver.analyzePattern(Matrix);
+        // The factor's room is allocated, not yet touched: the factorisation
+        // fills it.
+        const Eigen::SparseMatrix<double>& l = Solver.matrixL().nestedExpression();
+        AdviseHugePages(l.valuePtr(), static_cast<size_t>(l.nonZeros()) * sizeof(double));
+        AdviseHugePages(l.innerIndexPtr(), static_cast<size_t>(l.nonZeros()) * sizeof(int));
+    }
     // The springs on the diagonal of Matrix.
     void SetSprings(std::span<const double> springs);
     // The solution of Matrix x = b; x comes in as the start of the

@@ -1,0 +1,18 @@
+#include "Family/TaluvoCore/Calculation/HugePages.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+
+namespace TaluvoCalc {
+
+void AdviseHugePages(const void* data, size_t bytes)
+{
+    constexpr uintptr_t Huge = uintptr_t{2} << 20;
+    const auto at = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t begin = (at + Huge - 1) & ~(Huge - 1), end = (at + bytes) & ~(Huge - 1);
+    if (data != nullptr && end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // advice: its failure changes nothing
+}
+
+} // namespace TaluvoCalc
