@@ -348,8 +348,10 @@ namespace {
 constexpr double LeastFactorisationSteps = 20;
 constexpr int32_t StepsPerSolve = 8;
 // The iteration ends when the change it would still make (the residual
-// through the factorisation) is this small against the solution.
-constexpr double Tolerance = 1e-12;
+// through the factorisation) is this small against the solution: far below
+// anything a result shows, and two or three steps (of five to eight) short
+// of the rounding's own level.
+constexpr double Tolerance = 1e-10;
 } // namespace
 
 void TFinitePlate::TSystem::SetSprings(std::span<const double> springs)

@@ -81,7 +81,7 @@ TEST(FinitePlate, PlateThatNothingHoldsOrWithoutStiffnessIsRefused)
 // than the iteration) solved again on springs changed a little (the soil's
 // next iteration, a corner leaving the contact, the contact coming back
 // with the springs changed again) iterates on the factorisation it keeps;
-// on springs changed much (halved) it factorises anew. Each solve agrees
+// on springs changed much (to a tenth) it factorises anew. Each solve agrees
 // with a fresh plate's, whose first solve factorises.
 TEST(FinitePlate, ChangedSpringsSolvedOnTheKeptFactorisationAgreeWithAFreshOne)
 {
@@ -118,7 +118,7 @@ TEST(FinitePlate, ChangedSpringsSolvedOnTheKeptFactorisationAgreeWithAFreshOne)
                                    {"changed", changed(1, 0.01, 0), 1},
                                    {"corner left", withoutCorner, 1},
                                    {"back, changed", changed(1, 0.01, 1), 1},
-                                   {"halved", changed(0.5, 0, 0), 2}};
+                                   {"a tenth", changed(0.1, 0, 0), 2}};
 
     TFinitePlate kept(mesh, stiffness, loads);
     std::vector<double> w(n), expected(n);
