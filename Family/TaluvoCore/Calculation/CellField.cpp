@@ -520,8 +520,10 @@ TCellField::TPressure TCellField::Expand(std::vector<double> pressure, int32_t t
         slot[static_cast<size_t>(roots[k])] = static_cast<int32_t>(k);
     for (size_t k = 0; k < top.size(); ++k)
         slot[static_cast<size_t>(top[k])] = static_cast<int32_t>(roots.size() + k);
+    // A small field is expanded sooner than threads are started.
+    constexpr size_t ParallelFrom = 2000;
     ParallelFor(
-        roots.size(), 1, threadCount, [] { return std::vector<TMomentArray>{}; },
+        roots.size(), 1, FCells.size() >= ParallelFrom ? threadCount : 1, [] { return std::vector<TMomentArray>{}; },
         [&](std::vector<TMomentArray>& stack, size_t k) {
             const auto root = static_cast<size_t>(roots[k]);
             const auto end = root + 2 * static_cast<size_t>(FClusters[root].Count) - 1;

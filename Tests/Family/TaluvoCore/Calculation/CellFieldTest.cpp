@@ -206,7 +206,12 @@ TEST(NodeCellsTest, DepthsInBatchesGiveTheSameStress)
 // clusters' series, and so every stress, are the same bits on any number of them.
 TEST(NodeCellsTest, BuiltOnSeveralThreadsTheFieldIsTheSame)
 {
-    const TMesh& mesh = Raft();
+    TMeshInput input; // large enough for the expansion's threads
+    input.Rings = {Outline()};
+    input.ApproxCount = 6000;
+    TMesh mesh;
+    ASSERT_EQ(MeshPlate(input, mesh), TMeshStatus::msOk);
+    ASSERT_GT(mesh.Nodes.size(), 2000u);
     const TCellField one = TCellField::NodeCells(mesh, TCellField::DefaultOpening, 1);
     const TCellField four = TCellField::NodeCells(mesh, TCellField::DefaultOpening, 4);
     ASSERT_EQ(one.CellCount(), four.CellCount());
