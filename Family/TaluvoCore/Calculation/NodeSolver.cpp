@@ -55,24 +55,17 @@ class TNodeSolver::TWorkspace final : public TStressSource
 public:
     explicit TWorkspace(const TNodeSolver& solver) : FSolver(solver), FPrepared(solver.FAreaFields.size()) {}
 
-    void Bind(const TCalcNode& node, size_t index)
+    void Bind(const TCalcNode& node, size_t index, TOutlineCache* outlines)
     {
         FNode = &node;
         FNodeIndex = index;
+        FOutlines = outlines;
         for (size_t g = 0; g < FSolver.FAreaFields.size(); ++g)
             FSolver.FAreaFields[g].Field.Prepare(node.X, node.Y, FPrepared[g]);
-        FPreparedRelief.Clear();
-        if (node.Foundation >= 0)
-            FSolver.FExcavations[node.Foundation].Prepare(node.X, node.Y, FPreparedRelief);
         FLinesAt.clear();
         for (const TLineLoad& l : FSolver.FLines)
             FLinesAt.emplace_back(l.A, l.B, l.QA, l.QB, node.X, node.Y);
-        FPreparedOutlines.resize(FSolver.FFoundations.size());
-        for (size_t f = 0; f < FSolver.FFoundations.size(); ++f) {
-            FPreparedOutlines[f].Clear();
-            if (FSolver.FOutlinePressure[f] != 0 && static_cast<int32_t>(f) != node.Foundation)
-                FSolver.FExcavations[f].Prepare(node.X, node.Y, FPreparedOutlines[f]);
-        }
+        FOutlinesPrepared = false;
     }
 
     void Evaluate(std::span<const double> z, std::span<double> load, std::span<double> relief) override
@@ -95,6 +88,19 @@ public:
             cells.Cells->AddStress(cells.Pressure, FNode->X, FNode->Y, Shifted(z, cells.Level), load, FCellScratch,
                                    near);
         }
+        // The outlines' unit stresses at these depths, from the node's
+        // cache or computed (and kept there).
+        TOutlineCache::TBatch* batch = nullptr;
+        bool record = true;
+        if (FOutlines) {
+            const auto found = std::find_if(FOutlines->Batches.begin(), FOutlines->Batches.end(),
+                                            [&](const TOutlineCache::TBatch& b) { return std::ranges::equal(b.Z, z); });
+            record = found == FOutlines->Batches.end();
+            batch = record ? &FOutlines->Batches.emplace_back() : &*found;
+            if (record)
+                batch->Z.assign(z.begin(), z.end());
+        }
+        size_t read = 0;
         for (size_t f = 0; f < FSolver.FFoundations.size(); ++f) {
             const double pressure = FSolver.FOutlinePressure[f];
             const bool own = static_cast<int32_t>(f) == FNode->Foundation;
@@ -102,9 +108,18 @@ public:
                 continue;
             // The unit influence of the outline: the relief of the node's
             // own foundation, and the load of an outline that carries one.
-            FInfluence.assign(z.size(), 0.0);
-            TEdgeField::AddStress(own ? FPreparedRelief : FPreparedOutlines[f],
-                                  Shifted(z, FSolver.FFoundations[f].Level), FInfluence);
+            if (record || read + z.size() > batch->Unit.size()) {
+                PrepareOutlines();
+                FInfluence.assign(z.size(), 0.0);
+                TEdgeField::AddStress(own ? FPreparedRelief : FPreparedOutlines[f],
+                                      Shifted(z, FSolver.FFoundations[f].Level), FInfluence);
+                if (batch && record)
+                    batch->Unit.insert(batch->Unit.end(), FInfluence.begin(), FInfluence.end());
+            } else {
+                FInfluence.assign(batch->Unit.begin() + static_cast<std::ptrdiff_t>(read),
+                                  batch->Unit.begin() + static_cast<std::ptrdiff_t>(read + z.size()));
+                read += z.size();
+            }
             for (size_t j = 0; j < z.size(); ++j) {
                 if (own)
                     relief[j] += FInfluence[j];
@@ -116,6 +131,24 @@ public:
     TLayerwiseSummation Summation;
 
 private:
+    // The outlines' edges seen from the node, once per node and only where
+    // its cache lacks their stresses.
+    void PrepareOutlines()
+    {
+        if (FOutlinesPrepared)
+            return;
+        FOutlinesPrepared = true;
+        FPreparedRelief.Clear();
+        if (FNode->Foundation >= 0)
+            FSolver.FExcavations[FNode->Foundation].Prepare(FNode->X, FNode->Y, FPreparedRelief);
+        FPreparedOutlines.resize(FSolver.FFoundations.size());
+        for (size_t f = 0; f < FSolver.FFoundations.size(); ++f) {
+            FPreparedOutlines[f].Clear();
+            if (FSolver.FOutlinePressure[f] != 0 && static_cast<int32_t>(f) != FNode->Foundation)
+                FSolver.FExcavations[f].Prepare(FNode->X, FNode->Y, FPreparedOutlines[f]);
+        }
+    }
+
     // The depths below the load's level.
     std::span<const double> Shifted(std::span<const double> z, double level)
     {
@@ -131,6 +164,8 @@ private:
     const TNodeSolver& FSolver;
     const TCalcNode* FNode = nullptr;
     size_t FNodeIndex = 0;
+    TOutlineCache* FOutlines = nullptr;
+    bool FOutlinesPrepared = false;
     std::vector<TEdgeField::TPreparedField> FPrepared; // per level field
     TEdgeField::TPreparedField FPreparedRelief;
     std::vector<TEdgeField::TPreparedField> FPreparedOutlines; // per foundation carrying a load
@@ -163,7 +198,8 @@ TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundat
         const bool finite =
             cells.Cells && Finite(cells.Level) && cells.Pressure.size() == cells.Cells->CellCount() &&
             std::all_of(cells.Pressure.begin(), cells.Pressure.end(), [](double p) { return Finite(p); });
-        FCellLoads.push_back({cells.Cells, finite ? cells.Cells->Expand(cells.Pressure, threadCount) : TCellField::TPressure{},
+        FCellLoads.push_back({cells.Cells,
+                              finite ? cells.Cells->Expand(cells.Pressure, threadCount) : TCellField::TPressure{},
                               cells.Level, finite, cells.Near});
     }
     for (const TFoundation& f : FFoundations) {
@@ -301,7 +337,7 @@ void TNodeSolver::SolveNode(TWorkspace& workspace, const TNodeSolverInput& input
                             TSummationResult& result) const
 {
     const TCalcNode& node = input.Nodes[k];
-    workspace.Bind(node, k);
+    workspace.Bind(node, k, k < FOutlineCaches.size() ? &FOutlineCaches[k] : nullptr);
     const TSummationParams* params = &FFoundations[node.Foundation].Params;
     TSummationParams held;
     if (!std::isnan(node.FixedHc) || !std::isnan(node.DepthHint)) {

@@ -126,6 +126,19 @@ struct TCalcNode
     double DepthHint = std::numeric_limits<double>::quiet_NaN();
 };
 
+// What one node keeps between solves of the same foundations (outlines,
+// levels and the area loads on them): the unit stress of each foundation's
+// outline that the node reads, per set of depths asked for.
+struct TOutlineCache
+{
+    struct TBatch
+    {
+        std::vector<double> Z;
+        std::vector<double> Unit; // the outlines read, one after another, Z.size() values each
+    };
+    std::vector<TBatch> Batches;
+};
+
 struct TNodeSolverInput
 {
     std::span<const TSoil> Soils;
@@ -190,6 +203,12 @@ public:
     TSolveStatus Solve(const TNodeSolverInput& input, const TNodeSolverControl& control,
                        std::vector<TSummationResult>& results, std::vector<TInputError>* errors = nullptr) const;
 
+    // Optional: one cache per node of the solves (same order), kept by the
+    // caller for solvers of the same foundations; a node's cache is written
+    // only by the worker that solves the node. The results are the same
+    // with or without it.
+    void KeepOutlines(std::span<TOutlineCache> caches) { FOutlineCaches = caches; }
+
     // The stress of all loads at the point (x, y) at absolute level zAbs.
     double LoadStress(double x, double y, double zAbs) const;
 
@@ -231,6 +250,7 @@ private:
         std::shared_ptr<std::vector<TCellField::TNearCache>> Near;
     };
     std::vector<TCellLevelLoad> FCellLoads;
+    std::span<TOutlineCache> FOutlineCaches;
 };
 
 } // namespace TaluvoCalc

@@ -313,6 +313,7 @@ public:
             FNearCaches.push_back(std::make_shared<std::vector<TCellField::TNearCache>>(FInput.Soil.Nodes.size()));
         }
         FNodes.assign(FInput.Soil.Nodes.begin(), FInput.Soil.Nodes.end());
+        FOutlineCaches.resize(FNodes.size());
         FDeepestHc.resize(FNodes.size());
         FNodeAreas.assign(FNodes.size(), 0.0);
         for (const TIterationPlate& plate : FInput.Plates) {
@@ -344,6 +345,8 @@ private:
     std::vector<std::shared_ptr<const TCellField>> FCells; // per plate: its nodes' cells
     // Per plate: the exact near part of its cells' stress at every node.
     std::vector<std::shared_ptr<std::vector<TCellField::TNearCache>>> FNearCaches;
+    // Per node: the foundations' outlines at its depths (they stay as they are).
+    std::vector<TOutlineCache> FOutlineCaches;
     std::vector<TCalcNode> FNodes; // the input's, their compressible depths held from HcHoldIteration on
     std::vector<std::pair<double, THcCondition>> FDeepestHc;
     std::vector<double> FNodeAreas;
@@ -388,18 +391,21 @@ bool TIteration::SolveSoil(int32_t iteration)
     std::atomic<int64_t>* done = FControl.BeginSolve ? FControl.BeginSolve(iteration) : nullptr;
     const TNodeSolverControl control{FControl.ThreadCount, FControl.Stop, done};
     auto solver = std::make_shared<TNodeSolver>(loads, FInput.Foundations, FControl.ThreadCount);
+    solver->KeepOutlines(FOutlineCaches);
     TNodeSolverInput soil = FInput.Soil;
     soil.Nodes = FNodes;
     if (FInput.IsOneHcForPlate) {
         soil.StoreLayers = false;
         if (solver->Solve(soil, control, FResult.Soil) != TSolveStatus::ssDone)
             return false;
-        solver = std::make_shared<TNodeSolver>(
-            loads, DeepestHcPerFoundation(FInput.Foundations, FNodes, FResult.Soil), FControl.ThreadCount);
+        solver = std::make_shared<TNodeSolver>(loads, DeepestHcPerFoundation(FInput.Foundations, FNodes, FResult.Soil),
+                                               FControl.ThreadCount);
+        solver->KeepOutlines(FOutlineCaches);
         soil.StoreLayers = FInput.Soil.StoreLayers;
     }
     if (solver->Solve(soil, control, FResult.Soil) != TSolveStatus::ssDone)
         return false;
+    solver->KeepOutlines({}); // the caches stay with the iteration
     FResult.Loads = std::move(solver);
     return true;
 }

@@ -226,6 +226,35 @@ TEST_F(PlateNodesTest, ParallelRunEqualsTheSingleThreadRunAndCountsEveryNode)
     }
 }
 
+// The outlines' stresses (the relief and the load on the plate's outline) kept per node by one solver are read back
+// by the next one of the same foundations: the results are the same bits as without them, on any threads.
+TEST_F(PlateNodesTest, OutlinesKeptForTheNextSolverGiveTheSameResults)
+{
+    std::vector<TSummationResult> plain, recorded, read;
+    ASSERT_EQ(TNodeSolver(Loads, Foundations).Solve(Input(), {1, nullptr, nullptr}, plain), TSolveStatus::ssDone);
+    std::vector<TOutlineCache> caches(Nodes.size());
+    TNodeSolver first(Loads, Foundations);
+    first.KeepOutlines(caches);
+    ASSERT_EQ(first.Solve(Input(), {1, nullptr, nullptr}, recorded), TSolveStatus::ssDone);
+    const auto batches = [&] {
+        size_t count = 0;
+        for (const TOutlineCache& c : caches)
+            count += c.Batches.size();
+        return count;
+    };
+    const size_t kept = batches();
+    ASSERT_GE(kept, Nodes.size());
+    TNodeSolver next(Loads, Foundations);
+    next.KeepOutlines(caches);
+    ASSERT_EQ(next.Solve(Input(), {8, nullptr, nullptr}, read), TSolveStatus::ssDone);
+    EXPECT_EQ(batches(), kept); // every depth read back
+    for (size_t i = 0; i < Nodes.size(); ++i) {
+        ASSERT_EQ(recorded[i].Settlement, plain[i].Settlement) << i;
+        ASSERT_EQ(read[i].Settlement, plain[i].Settlement) << i;
+        ASSERT_EQ(read[i].Hc, plain[i].Hc) << i;
+    }
+}
+
 TEST_F(PlateNodesTest, EveryLoadActsFromItsOwnLevel)
 {
     // A node under the raised area load, near the line and the point loads.
