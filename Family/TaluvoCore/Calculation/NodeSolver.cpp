@@ -100,15 +100,23 @@ public:
             if (record)
                 batch->Z.assign(z.begin(), z.end());
         }
+        const auto reads = [&](size_t f) {
+            return FSolver.FOutlinePressure[f] != 0 || static_cast<int32_t>(f) == FNode->Foundation;
+        };
+        size_t outlines = 0;
+        for (size_t f = 0; f < FSolver.FFoundations.size(); ++f)
+            outlines += reads(f) ? 1 : 0;
+        // A batch of other outlines (not one of these foundations') is not read.
+        const bool cached = !record && batch->Unit.size() == outlines * z.size();
         size_t read = 0;
         for (size_t f = 0; f < FSolver.FFoundations.size(); ++f) {
+            if (!reads(f))
+                continue;
             const double pressure = FSolver.FOutlinePressure[f];
             const bool own = static_cast<int32_t>(f) == FNode->Foundation;
-            if (pressure == 0 && !own)
-                continue;
             // The unit influence of the outline: the relief of the node's
             // own foundation, and the load of an outline that carries one.
-            if (record || read + z.size() > batch->Unit.size()) {
+            if (!cached) {
                 PrepareOutlines();
                 FInfluence.assign(z.size(), 0.0);
                 TEdgeField::AddStress(own ? FPreparedRelief : FPreparedOutlines[f],
