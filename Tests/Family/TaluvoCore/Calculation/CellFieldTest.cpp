@@ -200,8 +200,6 @@ TEST(NodeCellsTest, DepthsInBatchesGiveTheSameStress)
     }
 }
 
-// The near part kept for a node serves later pressure fields: the same
-// stresses, to the last bit, as without it, one record per set of depths.
 // The cells are built and their pressures expanded on the calculation's threads: their moments and outlines, the
 // clusters' series, and so every stress, are the same bits on any number of them.
 TEST(NodeCellsTest, BuiltOnSeveralThreadsTheFieldIsTheSame)
@@ -228,6 +226,8 @@ TEST(NodeCellsTest, BuiltOnSeveralThreadsTheFieldIsTheSame)
     }
 }
 
+// The near part kept for a node serves later pressure fields: the same
+// stresses, to the last bit, as without it, one record per set of depths.
 TEST(NodeCellsTest, NearCacheServesEveryPressureField)
 {
     const TMesh& mesh = Raft();
