@@ -313,6 +313,13 @@ public:
     // The solution of Matrix x = b; x comes in as the start of the
     // iteration (the last solution).
     bool Solve(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team);
+    // One step toward the solution of Matrix x = b on the kept
+    // factorisation, without factorising: x <- x + F^-1 (b - Matrix x), F
+    // the factorised matrix. As the two differ only by the springs on the
+    // diagonal, the step needs no product with the matrix: it is
+    // F^-1 (b + (kept springs - springs) x). False where no factorisation is
+    // kept, or a plate this small is factorised sooner than iterated.
+    bool Step(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team);
 
     int64_t Factorisations = 0;
 
@@ -405,6 +412,19 @@ bool TFinitePlate::TSystem::Solve(const Eigen::VectorXd& b, Eigen::VectorXd& x, 
             return false;
     }
     SolveFactored(b, x, team);
+    return x.allFinite();
+}
+
+bool TFinitePlate::TSystem::Step(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team)
+{
+    if (!Factored || FactorisationSteps < LeastFactorisationSteps || x.size() != b.size() || !x.allFinite())
+        return false;
+    Eigen::VectorXd rhs = b;
+    for (size_t i = 0; i < Springs.size(); ++i) {
+        const auto w = static_cast<Eigen::Index>(3 * i);
+        rhs[w] += (FactoredSprings[i] - Springs[i]) * x[w];
+    }
+    SolveFactored(rhs, x, team);
     return x.allFinite();
 }
 
@@ -518,14 +538,14 @@ bool TFinitePlate::SetSprings(std::span<const double> springs)
     return true;
 }
 
-bool TFinitePlate::SolveLoads(std::span<const double> nodeForces)
+bool TFinitePlate::SolveLoads(std::span<const double> nodeForces, bool step)
 {
     Eigen::VectorXd load = FSystem->Load;
     for (size_t i = 0; i < nodeForces.size(); ++i)
         load[3 * static_cast<Eigen::Index>(i)] += nodeForces[i];
     Eigen::VectorXd u =
         Eigen::Map<const Eigen::VectorXd>(FDisplacement.data(), static_cast<Eigen::Index>(FDisplacement.size()));
-    if (!FSystem->Solve(load, u, *FTeam))
+    if (!(step ? FSystem->Step(load, u, *FTeam) : FSystem->Solve(load, u, *FTeam)))
         return false;
     FDisplacement.assign(u.data(), u.data() + u.size());
     return true;
@@ -554,6 +574,14 @@ void TFinitePlate::KeepSlopes()
 // round that comes back to a contact solved before in this solve (nodes
 // that left it come back, and will leave it again) takes that solution
 // rather than solving it again.
+//
+// On a large plate the coupling's rounds are steps on the kept
+// factorisation (its springs differ from these by the soil's last change
+// and the contact's): each step moves the plate toward its solution on
+// the springs as the round moves the pressures toward the coupling's, and
+// both settle together. Once the contact is found, the coupling settles
+// again on solves to the factorisation's precision where the soil asks for
+// the plate exactly on these springs.
 TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w,
                                             std::span<char> contact, std::span<double> p)
 {
@@ -566,6 +594,7 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
     {
         std::vector<char> Contact;
         std::vector<double> P, W, Displacement;
+        bool Exact = false; // settled on solves on its springs (not on steps)
     };
     std::vector<TSolved> solved;
     // The contact starts as the last solve left it (each change costs a
@@ -575,15 +604,61 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
         diagonal[i] = soil.Far[i] + soil.Near.coeff(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(i));
         contact[i] = FAreas[i] > 0 && diagonal[i] > 0 && (fresh || contact[i]);
     }
-    constexpr int32_t CouplingRounds = 30;
-    for (size_t round = 0; round <= n; ++round) {
-        const auto same = std::find_if(solved.begin(), solved.end(), [&](const TSolved& r) {
+    // The coupling's rounds from the pressures p on the contact's springs
+    // (set by the first); false if the plate cannot be solved. With
+    // stepping, rounds step on the kept factorisation while they can and
+    // settle fast; exact tells whether the last round solved.
+    const auto couple = [&](bool stepping, bool& exact) {
+        constexpr int32_t CouplingRounds = 30;
+        double last = std::numeric_limits<double>::infinity();
+        for (int32_t c = 0; c < CouplingRounds; ++c) {
+            // The rest positions from the pressures found so far.
+            for (size_t i = 0; i < n; ++i) {
+                if (!contact[i]) {
+                    forces[i] = 0; // no spring, nothing at rest on it
+                    continue;
+                }
+                double o = soil.Settlement[i] - diagonal[i] * soil.Pressure[i];
+                for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator e(soil.Near,
+                                                                                   static_cast<Eigen::Index>(i));
+                     e; ++e)
+                    if (static_cast<size_t>(e.col()) != i)
+                        o +=
+                            e.value() * (p[static_cast<size_t>(e.col())] - soil.Pressure[static_cast<size_t>(e.col())]);
+                rest[i] = o;
+                forces[i] = FAreas[i] / diagonal[i] * o;
+            }
+            if (c == 0 && !SetSprings(springs))
+                return false;
+            exact = !(stepping && SolveLoads(forces, true));
+            if (exact && !SolveLoads(forces))
+                return false;
+            double change = 0, scale = 0;
+            for (size_t i = 0; i < n; ++i) {
+                w[i] = FDisplacement[3 * i];
+                const double next = contact[i] ? (w[i] - rest[i]) / diagonal[i] : 0;
+                change = std::max(change, std::fabs(next - p[i]) * diagonal[i]);
+                scale = std::max(scale, std::fabs(w[i]));
+                p[i] = next;
+            }
+            if (change <= std::max(1e-6 * scale, soil.Precision))
+                break;
+            // Steps that do not at least halve the change go on as solves.
+            if (!exact && !(change < last / 2))
+                stepping = false;
+            last = change;
+        }
+        return true;
+    };
+    // Each contact's rounds at most twice: stepped, then settled exactly.
+    for (size_t round = 0; round <= 2 * n + 1; ++round) {
+        auto at = std::find_if(solved.begin(), solved.end(), [&](const TSolved& r) {
             return std::equal(r.Contact.begin(), r.Contact.end(), contact.begin(), contact.end());
         });
-        if (same != solved.end()) {
-            std::copy(same->P.begin(), same->P.end(), p.begin());
-            std::copy(same->W.begin(), same->W.end(), w.begin());
-            FDisplacement = same->Displacement;
+        if (at != solved.end()) {
+            std::copy(at->P.begin(), at->P.end(), p.begin());
+            std::copy(at->W.begin(), at->W.end(), w.begin());
+            FDisplacement = at->Displacement;
         } else {
             for (size_t i = 0; i < n; ++i)
                 springs[i] = contact[i] ? FAreas[i] / diagonal[i] + soil.Piles[i] : 0;
@@ -592,60 +667,43 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
             for (size_t i = 0; i < n; ++i)
                 if (!contact[i])
                     p[i] = 0;
-            for (int32_t c = 0; c < CouplingRounds; ++c) {
-                // The rest positions from the pressures found so far.
-                for (size_t i = 0; i < n; ++i) {
-                    if (!contact[i]) {
-                        forces[i] = 0; // no spring, nothing at rest on it
-                        continue;
-                    }
-                    double o = soil.Settlement[i] - diagonal[i] * soil.Pressure[i];
-                    for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator e(soil.Near,
-                                                                                       static_cast<Eigen::Index>(i));
-                         e; ++e)
-                        if (static_cast<size_t>(e.col()) != i)
-                            o += e.value() *
-                                 (p[static_cast<size_t>(e.col())] - soil.Pressure[static_cast<size_t>(e.col())]);
-                    rest[i] = o;
-                    forces[i] = FAreas[i] / diagonal[i] * o;
-                }
-                if ((c == 0 && !SetSprings(springs)) || !SolveLoads(forces))
-                    return TPlateSolveStatus::psNoContact;
-                double change = 0, scale = 0;
-                for (size_t i = 0; i < n; ++i) {
-                    w[i] = FDisplacement[3 * i];
-                    const double next = contact[i] ? (w[i] - rest[i]) / diagonal[i] : 0;
-                    change = std::max(change, std::fabs(next - p[i]) * diagonal[i]);
-                    scale = std::max(scale, std::fabs(w[i]));
-                    p[i] = next;
-                }
-                if (change <= std::max(1e-6 * scale, soil.Precision))
-                    break;
-            }
-            solved.push_back(
-                {{contact.begin(), contact.end()}, {p.begin(), p.end()}, {w.begin(), w.end()}, FDisplacement});
+            bool exact = false;
+            if (!couple(true, exact))
+                return TPlateSolveStatus::psNoContact;
+            at = solved.insert(
+                solved.end(),
+                {{contact.begin(), contact.end()}, {p.begin(), p.end()}, {w.begin(), w.end()}, FDisplacement, exact});
         }
-        if (!oneSided) {
-            KeepSlopes();
-            return TPlateSolveStatus::psOk;
-        }
-        bool dropped = false;
-        for (size_t i = 0; i < n; ++i)
-            if (contact[i] && p[i] < 0)
-                contact[i] = false, p[i] = 0, dropped = true;
-        if (dropped)
-            continue;
-        bool restored = false;
-        for (size_t i = 0; i < n; ++i) {
-            if (contact[i] || !(FAreas[i] > 0) || !(diagonal[i] > 0) || restoredOnce[i])
+        if (oneSided) {
+            bool dropped = false;
+            for (size_t i = 0; i < n; ++i)
+                if (contact[i] && p[i] < 0)
+                    contact[i] = false, p[i] = 0, dropped = true;
+            if (dropped)
                 continue;
-            if (w[i] > soil.SettlementAt(i, p))
-                contact[i] = true, restored = true, restoredOnce[i] = 1;
+            bool restored = false;
+            for (size_t i = 0; i < n; ++i) {
+                if (contact[i] || !(FAreas[i] > 0) || !(diagonal[i] > 0) || restoredOnce[i])
+                    continue;
+                if (w[i] > soil.SettlementAt(i, p))
+                    contact[i] = true, restored = true, restoredOnce[i] = 1;
+            }
+            if (restored)
+                continue;
         }
-        if (!restored) {
+        if (at->Exact || !soil.IsExact) {
             KeepSlopes();
             return TPlateSolveStatus::psOk;
         }
+        // The contact is found on steps: settled again on solves, and
+        // looked at once more.
+        for (size_t i = 0; i < n; ++i)
+            springs[i] = contact[i] ? FAreas[i] / diagonal[i] + soil.Piles[i] : 0;
+        if (!couple(false, at->Exact))
+            return TPlateSolveStatus::psNoContact;
+        at->P.assign(p.begin(), p.end());
+        at->W.assign(w.begin(), w.end());
+        at->Displacement = FDisplacement;
     }
     return TPlateSolveStatus::psNoContact;
 }

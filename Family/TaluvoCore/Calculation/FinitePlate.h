@@ -3,7 +3,9 @@
 // factorisation (Eigen's LDLT) whose pattern is analysed once and reused
 // by every solve of the iteration; the last factorisation is kept, and a
 // solve on springs changed since iterates on it (conjugate gradients) to
-// the precision of a fresh one.
+// the precision of a fresh one. On the soil the rounds of the soil's
+// coupling step on it, the last ones solve to that precision where the
+// soil asks for it.
 //
 // The DKT: three degrees of freedom per node, the deflection w (m, down)
 // and its slopes w,x and w,y. The rotations of the plate's normals vary
@@ -72,6 +74,7 @@ public:
     // whose rest position carries the rest of the soil's settlement; the
     // near coupling between nodes is iterated on the same springs.
     bool CanSolveOnSoil() const override { return true; }
+    bool IsExactOnSoil() const override { return false; }
     TPlateSolveStatus SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w, std::span<char> contact,
                                   std::span<double> p) override;
 
@@ -89,8 +92,10 @@ private:
     // The springs of the next solves; false if they do not hold the plate.
     bool SetSprings(std::span<const double> springs);
     // On the springs set: the displacement under the plate's loads plus
-    // the forces at the nodes' deflections.
-    bool SolveLoads(std::span<const double> nodeForces);
+    // the forces at the nodes' deflections; with step, only a step toward
+    // it on the kept factorisation from the last displacement (false where
+    // none can be made: no factorisation kept, or a small plate).
+    bool SolveLoads(std::span<const double> nodeForces, bool step = false);
     void KeepSlopes();
 
     const TMesh& FMesh;

@@ -31,6 +31,11 @@ struct TNearSoil
     // while that is larger (each plate solve is a step of that iteration,
     // checked against the soil itself); 0: to the solve's own precision.
     double Precision = 0;
+    // Whether the plate's solution must hold on its springs to its solver's
+    // own precision (the pressures are reported), or may be left at the
+    // precision above, in equilibrium with the plate's loads to that
+    // precision (a step of the plate iteration, which goes on).
+    bool IsExact = true;
 
     // The settlement at node i under the pressures p: the last solve's,
     // changed by the near part and the lumped far part.

@@ -354,6 +354,9 @@ private:
     // Per plate: the soil under it as the last solve found it, for the
     // plates solved on the soil itself (nil: solved on springs).
     std::vector<std::unique_ptr<TNearSoil>> FNearSoils;
+    // Whether they ask the plates to settle exactly on them: in the last
+    // iteration only (the others' are steps, their pressures mixed).
+    bool FExact = false;
     // Per node: its row of the near part by column, and what it was built
     // from (the depths' weights and how many batches of depths its near
     // cache had: the batches are only ever added to). Once the depths are
@@ -666,6 +669,7 @@ void TIteration::UpdateNearSoils()
             }
         const double behind = FResult.Change.empty() ? 0 : FResult.Change.back();
         soil->Precision = PlateSolvePrecision * std::max(FInput.Tolerance, behind);
+        soil->IsExact = FExact;
         soil->Piles.assign(n, 0.0);
         for (size_t j = 0; j < PileCount(); ++j) {
             const size_t node = FInput.Piles->Nodes[j];
@@ -818,7 +822,20 @@ void TIteration::Run()
         UpdateNearSoils();
         if (!SolvePlates(solved))
             return;
-        const double change = Difference(solved);
+        double change = Difference(solved);
+        if ((change <= FInput.Tolerance || iteration == limit) && !FExact) {
+            // The last iteration: its plates settled exactly on their soil
+            // (and, should that take the change over the tolerance, in
+            // every iteration after it).
+            FExact = true;
+            bool again = false;
+            for (size_t p = 0; p < FNearSoils.size(); ++p)
+                if (FNearSoils[p] && !FInput.Plates[p].Plate->IsExactOnSoil())
+                    FNearSoils[p]->IsExact = true, again = true;
+            if (again && !SolvePlates(solved))
+                return;
+            change = Difference(solved);
+        }
         FResult.Change.push_back(change);
         if (FControl.EndIteration)
             FControl.EndIteration(iteration, solved, FResult);

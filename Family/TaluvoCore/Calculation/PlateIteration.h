@@ -109,6 +109,9 @@ public:
     // pressures p (Pa) whose settlement by the soil (TNearSoil) is the
     // plate's, in equilibrium with its loads and its piles' springs.
     virtual bool CanSolveOnSoil() const { return false; }
+    // Whether its solves on a soil that does not ask for exactness
+    // (TNearSoil::IsExact) stop short of it.
+    virtual bool IsExactOnSoil() const { return true; }
     virtual TPlateSolveStatus SolveOnSoil(const TNearSoil& /*soil*/, bool /*oneSided*/, std::span<double> /*w*/,
                                           std::span<char> /*contact*/, std::span<double> /*p*/)
     {

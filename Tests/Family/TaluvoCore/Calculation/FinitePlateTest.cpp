@@ -212,6 +212,28 @@ TEST(FinitePlate, ResultsDoNotDependOnTheThreadsOrOnTheNumbering)
     }
 }
 
+// A soil of 2 mm per 100 kPa under a node's own pressure and 3 mm more
+// lumped from afar, with a little coupling to the next node; its last solve
+// was the pressure given, everywhere.
+TNearSoil ChainSoil(size_t n, double pressure)
+{
+    TNearSoil soil;
+    const double nearOwn = 2e-8, far = 3e-8, coupling = 0.2e-8;
+    std::vector<Eigen::Triplet<double>> entries;
+    for (size_t i = 0; i < n; ++i) {
+        entries.emplace_back(static_cast<int>(i), static_cast<int>(i), nearOwn);
+        if (i + 1 < n)
+            entries.emplace_back(static_cast<int>(i), static_cast<int>(i + 1), coupling);
+    }
+    soil.Near.resize(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(n));
+    soil.Near.setFromTriplets(entries.begin(), entries.end());
+    soil.Far.assign(n, far);
+    soil.Piles.assign(n, 0.0);
+    soil.Pressure.assign(n, pressure);
+    soil.Settlement.assign(n, (nearOwn + far + coupling) * pressure);
+    return soil;
+}
+
 // A stiff plate loaded on its left third only, on a soil that takes no
 // tension: its right part leaves the soil in the rounds of one solve. The
 // nodes that left carry nothing: the soil's pressures are in equilibrium
@@ -228,23 +250,7 @@ TEST(FinitePlate, OnTheSoilTheNodesThatLeaveTheContactCarryNothing)
     for (size_t i = 0; i < n; ++i)
         loads.Force.push_back(mesh.Nodes[i].X < a / 3 - 1e-9 ? 300e3 * areas[i] : 0);
     const double force = std::accumulate(loads.Force.begin(), loads.Force.end(), 0.0);
-    // A soil of 2 mm per 100 kPa under a node's own pressure and 3 mm more
-    // lumped from afar, with a little coupling to the next node; its last
-    // solve was the mean pressure.
-    TNearSoil soil;
-    const double mean = force / (a * a), nearOwn = 2e-8, far = 3e-8, coupling = 0.2e-8;
-    std::vector<Eigen::Triplet<double>> entries;
-    for (size_t i = 0; i < n; ++i) {
-        entries.emplace_back(static_cast<int>(i), static_cast<int>(i), nearOwn);
-        if (i + 1 < n)
-            entries.emplace_back(static_cast<int>(i), static_cast<int>(i + 1), coupling);
-    }
-    soil.Near.resize(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(n));
-    soil.Near.setFromTriplets(entries.begin(), entries.end());
-    soil.Far.assign(n, far);
-    soil.Piles.assign(n, 0.0);
-    soil.Pressure.assign(n, mean);
-    soil.Settlement.assign(n, (nearOwn + far + coupling) * mean);
+    const TNearSoil soil = ChainSoil(n, force / (a * a));
     const TPlateStiffness stiffness{30e9, 0.2, 1.0};
 
     TFinitePlate plate(mesh, stiffness, loads);
@@ -273,6 +279,62 @@ TEST(FinitePlate, OnTheSoilTheNodesThatLeaveTheContactCarryNothing)
     const double scale = *std::max_element(expected.begin(), expected.end());
     for (size_t i = 0; i < n; ++i)
         ASSERT_NEAR(w[i], expected[i], 1e-6 * scale) << "node " << i;
+}
+
+// A plate large enough to keep its factorisation, on the soil of the test
+// above, then on that soil changed (its far part by some per cent here and
+// there, its last solve the plate's): the second solve settles the soil's
+// coupling on steps on the factorisation of the first one's springs, and
+// ends as the plate solved afresh on the changed soil, in equilibrium with
+// its loads, without a second factorisation.
+TEST(FinitePlate, OnTheSoilTheKeptFactorisationGivesTheFreshPlate)
+{
+    const double a = 10;
+    const TMesh mesh = SymmetricSquare(a, 48);
+    const size_t n = mesh.Nodes.size();
+    const std::vector<double> areas = NodeAreas(mesh);
+    TPlateNodeLoads loads;
+    for (size_t i = 0; i < n; ++i)
+        loads.Force.push_back(mesh.Nodes[i].X < a / 3 - 1e-9 ? 300e3 * areas[i] : 20e3 * areas[i]);
+    const double force = std::accumulate(loads.Force.begin(), loads.Force.end(), 0.0);
+    const TPlateStiffness stiffness{30e9, 0.2, 0.6};
+    const TNearSoil before = ChainSoil(n, force / (a * a));
+
+    TFinitePlate kept(mesh, stiffness, loads, 2);
+    std::vector<double> w(n), p(n);
+    std::vector<char> contact(n, 0);
+    ASSERT_EQ(kept.SolveOnSoil(before, true, w, contact, p), TPlateSolveStatus::psOk);
+    TNearSoil after = before;
+    for (size_t i = 0; i < n; ++i) {
+        after.Far[i] *= 1 + 0.05 * std::sin(static_cast<double>(i));
+        after.Settlement[i] = before.SettlementAt(i, p);
+    }
+    after.Pressure = p;
+    after.Precision = 2e-5; // a tenth of the iteration's usual 0.2 mm
+    const std::vector<char> start = contact;
+    ASSERT_EQ(kept.SolveOnSoil(after, true, w, contact, p), TPlateSolveStatus::psOk);
+    EXPECT_EQ(kept.Factorisations(), 1);
+    const auto out = static_cast<size_t>(std::count(contact.begin(), contact.end(), 0));
+    ASSERT_GT(out, n / 20) << "part of the plate leaves the soil";
+    double carried = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!contact[i]) {
+            EXPECT_EQ(p[i], 0) << "node " << i;
+        }
+        carried += p[i] * areas[i];
+    }
+    EXPECT_NEAR(carried, force, 1e-6 * force);
+
+    TFinitePlate fresh(mesh, stiffness, loads, 2);
+    std::vector<double> expected(n), pressures(n);
+    std::vector<char> again = start;
+    ASSERT_EQ(fresh.SolveOnSoil(after, true, expected, again, pressures), TPlateSolveStatus::psOk);
+    EXPECT_EQ(again, contact);
+    // Both settled to the soil's precision.
+    for (size_t i = 0; i < n; ++i) {
+        ASSERT_NEAR(w[i], expected[i], after.Precision) << "node " << i;
+        ASSERT_NEAR(p[i] * after.Far[i], pressures[i] * after.Far[i], after.Precision) << "node " << i;
+    }
 }
 
 // The plate's solves (factorised, and iterated on the kept factorisation
