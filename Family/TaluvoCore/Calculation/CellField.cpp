@@ -89,7 +89,7 @@ constexpr THarmonicTable HarmonicTable;
 
 struct TTables
 {
-    // Gauss-Legendre points and weights on [0, 1] for the collapsed square.
+    // Gauss-Legendre points and weights on [0, 1] along the cells' edges.
     static constexpr size_t GaussPoints = Order / 2 + 2;
     double GaussX[GaussPoints] = {}, GaussW[GaussPoints] = {};
 
@@ -125,26 +125,28 @@ const TTables& Tables()
     return tables;
 }
 
-// Adds the integrals of x^a y^b (a + b <= Order) over the triangle abc to m,
-// signed with its orientation: Gauss points on the square collapsed onto
-// the triangle, exact for these degrees.
-void AddTriangleMoments(TPoint2 a, TPoint2 b, TPoint2 c, TMomentArray& m)
+// Adds what the edge a -> b of an outline contributes to the integrals of
+// x^p y^q (p + q <= Order) over the area it bounds, by Green's theorem: the
+// integral over the area is the sum over its outline (counter-clockwise
+// for a positive area) of the integral of x^(p + 1) / (p + 1) y^q dy.
+// Along the edge that is a polynomial of degree p + q + 1 <= Order + 1,
+// which the Gauss points integrate exactly.
+void AddEdgeMoments(TPoint2 a, TPoint2 b, TMomentArray& m)
 {
     const TTables& t = Tables();
-    const double area2 = (b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y);
-    for (size_t i = 0; i < TTables::GaussPoints; ++i)
-        for (size_t j = 0; j < TTables::GaussPoints; ++j) {
-            const double u = t.GaussX[i], v = t.GaussX[j];
-            const double x = a.X + u * (b.X - a.X) + u * v * (c.X - b.X);
-            const double y = a.Y + u * (b.Y - a.Y) + u * v * (c.Y - b.Y);
-            const double w = t.GaussW[i] * t.GaussW[j] * u * area2;
-            double xa = 1;
-            for (size_t p = 0; p <= Order; ++p, xa *= x) {
-                double yb = 1;
-                for (size_t q = 0; p + q <= Order; ++q, yb *= y)
-                    m[MomentIndex(p, q)] += w * xa * yb;
-            }
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    if (dy == 0)
+        return;
+    for (size_t i = 0; i < TTables::GaussPoints; ++i) {
+        const double x = a.X + t.GaussX[i] * dx, y = a.Y + t.GaussX[i] * dy;
+        const double w = t.GaussW[i] * dy;
+        double xa = x; // x^(p + 1)
+        for (size_t p = 0; p <= Order; ++p, xa *= x) {
+            double v = w * xa / static_cast<double>(p + 1);
+            for (size_t q = 0; p + q <= Order; ++q, v *= y)
+                m[MomentIndex(p, q)] += v;
         }
+    }
 }
 
 // The moments about a point t behind the one they are given about:
@@ -340,7 +342,6 @@ void TCellField::BuildCells(std::span<const TPoint2> nodes, std::span<const std:
             };
             for (int32_t k = start[c]; k < start[c + 1]; ++k) {
                 const std::array<int32_t, 3>& t = triangles[static_cast<size_t>(byCell[static_cast<size_t>(k)])];
-                AddTriangleMoments(local(t[0]), local(t[1]), local(t[2]), m);
                 for (size_t e = 0; e < 3; ++e) {
                     const std::pair<int32_t, int32_t> edge{t[e], t[(e + 1) % 3]};
                     const auto back = std::find(edges.begin(), edges.end(), std::pair{edge.second, edge.first});
@@ -350,6 +351,10 @@ void TCellField::BuildCells(std::span<const TPoint2> nodes, std::span<const std:
                         edges.push_back(edge);
                 }
             }
+            // The moments over the cell from its outline: the edges two of
+            // its triangles share would add and take away the same.
+            for (const auto& [a, b] : edges)
+                AddEdgeMoments(local(a), local(b), m);
             cell.Area = m[0];
             if (m[0] > 0) {
                 const double cx = m[1] / m[0], cy = m[2] / m[0];
@@ -361,6 +366,10 @@ void TCellField::BuildCells(std::span<const TPoint2> nodes, std::span<const std:
             for (const auto& [a, b] : edges)
                 cell.Radius = std::max(cell.Radius, Distance(nodes[static_cast<size_t>(a)], cell.Centroid));
         });
+    size_t edgeCount = 0;
+    for (const auto& outline : outlines)
+        edgeCount += outline.size();
+    FEdges.reserve(edgeCount);
     for (size_t c = 0; c < FCells.size(); ++c) {
         TCell& cell = FCells[c];
         cell.FirstEdge = static_cast<int32_t>(FEdges.size());
