@@ -579,6 +579,29 @@ void TCellField::RecordCell(int32_t cell, double x, double y, std::span<const do
     TEdgeField::AddStress(scratch.Edges, z, std::span(batch.Unit).subspan(at));
 }
 
+bool TCellField::CopyCell(int32_t cell, size_t open, TNearCache& cache, TNearBatch& batch, TScratch& scratch)
+{
+    // The batches list their cells in the order the walk meets them, as
+    // this one does: each is read on from where the last cell was found.
+    const size_t first = batch.Unit.size();
+    for (size_t k = 0; k < open; ++k) {
+        const auto [from, index] = scratch.From[k];
+        const TNearBatch& source = cache.Batches[static_cast<size_t>(from)];
+        auto& [next, unit] = scratch.Read[static_cast<size_t>(from)];
+        size_t at = next, units = unit;
+        while (at < source.Cells.size() && source.Cells[at].first != cell)
+            units += static_cast<size_t>(source.Cells[at++].second);
+        if (at == source.Cells.size() || source.Cells[at].second <= index) {
+            batch.Unit.resize(first);
+            return false;
+        }
+        next = at, unit = units;
+        batch.Unit.push_back(source.Unit[units + static_cast<size_t>(index)]);
+    }
+    batch.Cells.push_back({cell, static_cast<int32_t>(open)});
+    return true;
+}
+
 // Walks the clusters from the root with the depths sorted: a cluster that
 // is far at some depth is far at every depth below it, so what stays open
 // for its children is always the shallowest part of the depths. The cells
@@ -609,12 +632,31 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
     const std::span<double> sum(scratch.Sum);
 
     TNearBatch* near = &scratch.Near;
-    bool record = true;
+    bool record = true, copy = false;
     if (cache) {
         const auto found = std::find_if(cache->Batches.begin(), cache->Batches.end(),
                                         [&](const TNearBatch& b) { return std::ranges::equal(b.Z, depths); });
         record = found == cache->Batches.end();
-        near = record ? &cache->Batches.emplace_back() : &*found;
+        if (record) {
+            // Each depth from the first batch that has it, if all have one.
+            scratch.From.resize(n);
+            copy = n > 0;
+            for (size_t k = 0; k < n && copy; ++k) {
+                copy = false;
+                for (size_t b = 0; b < cache->Batches.size() && !copy; ++b) {
+                    const std::vector<double>& bz = cache->Batches[b].Z;
+                    const auto at = std::lower_bound(bz.begin(), bz.end(), depths[k]);
+                    if (at != bz.end() && *at == depths[k]) {
+                        scratch.From[k] = {static_cast<int32_t>(b), static_cast<int32_t>(at - bz.begin())};
+                        copy = true;
+                    }
+                }
+            }
+            scratch.Read.assign(cache->Batches.size(), {0, 0});
+            near = &cache->Batches.emplace_back();
+        } else {
+            near = &*found;
+        }
     }
     if (record) {
         near->Z.assign(depths.begin(), depths.end());
@@ -644,9 +686,9 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
         if (open == 0)
             continue;
         if (cluster.Children[0] < 0) {
-            if (record)
-                RecordCell(FOrder[static_cast<size_t>(cluster.First)], x, y, depths.first(static_cast<size_t>(open)),
-                           *near, scratch);
+            const int32_t cell = FOrder[static_cast<size_t>(cluster.First)];
+            if (record && !(copy && CopyCell(cell, static_cast<size_t>(open), *cache, *near, scratch)))
+                RecordCell(cell, x, y, depths.first(static_cast<size_t>(open)), *near, scratch);
             continue;
         }
         scratch.Stack.push_back({cluster.Children[1], open});

@@ -114,7 +114,9 @@ public:
         std::vector<double> Unit;
     };
     // What one point keeps between pressure fields: its near part, per set
-    // of depths asked for. Written by the thread that evaluates the point.
+    // of depths asked for; a set whose depths all have batches is made of
+    // theirs (a cell's unit stress at a depth is the same in any set).
+    // Written by the thread that evaluates the point.
     struct TNearCache
     {
         std::vector<TNearBatch> Batches;
@@ -128,6 +130,10 @@ public:
         std::vector<std::pair<int32_t, int32_t>> Stack; // cluster, depths still open
         std::vector<TEdgeField::TPrepared> Edges;
         TNearBatch Near;
+        // Per depth the cache's batch and index it is copied from; per
+        // batch how far its cells and units have been read.
+        std::vector<std::pair<int32_t, int32_t>> From;
+        std::vector<std::pair<size_t, size_t>> Read;
     };
 
     // Adds sigma_z of the field at the point (x, y) at the depths z
@@ -165,6 +171,9 @@ private:
     int32_t BuildCluster(int32_t first, int32_t count);
     void RecordCell(int32_t cell, double x, double y, std::span<const double> z, TNearBatch& batch,
                     TScratch& scratch) const;
+    // The same from the cache's batches (scratch.From), false where one of
+    // them lacks the cell (nothing added then).
+    static bool CopyCell(int32_t cell, size_t open, TNearCache& cache, TNearBatch& batch, TScratch& scratch);
 
     double FOpening;
     std::vector<TCell> FCells;

@@ -255,4 +255,39 @@ TEST(NodeCellsTest, NearCacheServesEveryPressureField)
     }
 }
 
+// A set of depths each of which some batch of the cache has (the depths
+// asked for in batches first, then all at once, and a few of them) is made
+// of those batches' cells: the same cells and unit stresses, to the last
+// bit, as recorded afresh, and so the same stresses.
+TEST(NodeCellsTest, NearCacheMakesASetOfDepthsFromItsBatches)
+{
+    const TMesh& mesh = Raft();
+    const TCellField cells = TCellField::NodeCells(mesh);
+    std::vector<double> pressure(mesh.Nodes.size());
+    for (size_t i = 0; i < pressure.size(); ++i)
+        pressure[i] = (i % 5 == 0 ? -40e3 : 120e3) + 2e3 * (mesh.Nodes[i].X - X0);
+    const TCellField::TPressure expanded = cells.Expand(pressure);
+    const std::vector<double> some{Depths[1], Depths[4], Depths[5], Depths[11]};
+    TCellField::TScratch scratch;
+    for (const TPoint2 p : {mesh.Nodes[0], mesh.Nodes[mesh.Nodes.size() / 3], TPoint2{X0 - 2, Y0 + 10}}) {
+        TCellField::TNearCache cache;
+        for (size_t k = 0; k < Depths.size(); k += 5) {
+            const size_t count = std::min<size_t>(5, Depths.size() - k);
+            std::vector<double> out(count, 0.0);
+            cells.AddStress(expanded, p.X, p.Y, std::span(Depths).subspan(k, count), out, scratch, &cache);
+        }
+        for (const std::vector<double>* z : {&Depths, &some}) {
+            std::vector<double> made(z->size(), 0.0), fresh(z->size(), 0.0);
+            cells.AddStress(expanded, p.X, p.Y, *z, made, scratch, &cache);
+            TCellField::TNearCache own;
+            cells.AddStress(expanded, p.X, p.Y, *z, fresh, scratch, &own);
+            EXPECT_EQ(made, fresh);
+            ASSERT_EQ(own.Batches.size(), 1u);
+            EXPECT_EQ(cache.Batches.back().Z, own.Batches[0].Z);
+            EXPECT_EQ(cache.Batches.back().Cells, own.Batches[0].Cells);
+            EXPECT_EQ(cache.Batches.back().Unit, own.Batches[0].Unit);
+        }
+    }
+}
+
 } // namespace
