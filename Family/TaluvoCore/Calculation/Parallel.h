@@ -1,17 +1,21 @@
 // A loop spread over worker threads: the indices [0, n) are taken in chunks
 // from a shared counter until none are left or a stop is asked for; the
-// calling thread is one of the workers. Each worker makes its own state (its
-// scratch) on its own thread. What each index computes must depend on the
-// index alone, so that the results do not depend on the thread count.
+// calling thread is one of the workers, the others come from the process's
+// pool of threads (started once: on these machines starting and ending a
+// thread costs a few hundred microseconds, more than many a loop). Each
+// worker makes its own state (its scratch) on its own thread. What each
+// index computes must depend on the index alone, so that the results do
+// not depend on the thread count.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -25,6 +29,44 @@ inline size_t WorkerCount(int32_t threadCount, size_t n, size_t chunk)
     const size_t threads = threadCount > 0 ? static_cast<size_t>(threadCount) : cores;
     return std::max<size_t>(1, std::min(threads, (n + chunk - 1) / chunk));
 }
+
+// The process's worker threads, one per core but the caller's, started
+// with the first loop that asks for help and kept until the process ends.
+// Loops from several threads at once, and loops within loops, share them:
+// a loop's caller works on it too and never waits for a thread to come, so
+// none waits on another.
+class TWorkerPool
+{
+public:
+    using TCall = void (*)(const void* context);
+
+    static TWorkerPool& Instance();
+    ~TWorkerPool();
+    TWorkerPool(const TWorkerPool&) = delete;
+    TWorkerPool& operator=(const TWorkerPool&) = delete;
+
+    // Calls call(context) on the calling thread and on up to helpers of the
+    // pool's threads, those free to take it while the caller's call runs;
+    // returns when every call has returned. call must not throw.
+    void Run(size_t helpers, TCall call, const void* context);
+
+private:
+    struct TTask
+    {
+        TCall Call;
+        const void* Context;
+        size_t Wanted, Started = 0, Running = 0;
+    };
+
+    TWorkerPool();
+    void Work();
+
+    std::mutex FMutex;
+    std::condition_variable FWake, FDone;
+    std::deque<TTask*> FQueue; // tasks that want more helpers
+    bool FStopping = false;
+    std::vector<std::thread> FThreads;
+};
 
 // Calls body(state, k) for every k in [0, n), state = makeState() made once
 // per worker; stopped() is asked before every index. An exception in a
@@ -54,16 +96,10 @@ size_t ParallelFor(size_t n, size_t chunk, int32_t threadCount, const TMakeState
             failed = true;
         }
     };
-    std::vector<std::thread> pool;
-    try {
-        for (size_t t = 1; t < WorkerCount(threadCount, n, chunk); ++t)
-            pool.emplace_back(work);
-    } catch (const std::system_error&) {
-        // No more threads to be had: the ones running share the work.
-    }
-    work();
-    for (std::thread& t : pool)
-        t.join();
+    using TWork = decltype(work);
+    TWorkerPool::Instance().Run(
+        WorkerCount(threadCount, n, chunk) - 1, [](const void* context) { (*static_cast<const TWork*>(context))(); },
+        &work);
     if (failure)
         std::rethrow_exception(failure);
     return finished.load();
