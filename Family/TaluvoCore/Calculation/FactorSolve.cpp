@@ -65,13 +65,85 @@ inline double Dot(const double* __restrict v, const double* __restrict y, size_t
 
 } // namespace
 
-void TFactorSolve::Set(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
-                       std::span<const double> values, std::span<const double> d, std::span<const int32_t> p)
+TFactorPattern FactorPattern(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
+                             std::span<const int32_t> p)
+{
+    const size_t n = columnStarts.empty() ? 0 : columnStarts.size() - 1;
+    const auto at = [&](int32_t i) { return p.empty() ? i : p[static_cast<size_t>(i)]; };
+
+    // P A P^T's lower triangle by rows, each row's columns below the
+    // diagonal.
+    std::vector<int32_t> rowStarts(n + 1, 0);
+    for (size_t j = 0; j < n; ++j)
+        for (auto e = static_cast<size_t>(columnStarts[j]); e < static_cast<size_t>(columnStarts[j + 1]); ++e)
+            if (static_cast<size_t>(rows[e]) > j)
+                ++rowStarts[static_cast<size_t>(std::max(at(rows[e]), at(static_cast<int32_t>(j)))) + 1];
+    std::partial_sum(rowStarts.begin(), rowStarts.end(), rowStarts.begin());
+    std::vector<int32_t> rowColumns(static_cast<size_t>(rowStarts[n]));
+    {
+        std::vector<int32_t> next(rowStarts.begin(), rowStarts.end() - 1);
+        for (size_t j = 0; j < n; ++j)
+            for (auto e = static_cast<size_t>(columnStarts[j]); e < static_cast<size_t>(columnStarts[j + 1]); ++e)
+                if (static_cast<size_t>(rows[e]) > j) {
+                    const int32_t a = at(rows[e]), b = at(static_cast<int32_t>(j));
+                    rowColumns[static_cast<size_t>(next[static_cast<size_t>(std::max(a, b))]++)] = std::min(a, b);
+                }
+    }
+
+    // The elimination tree (Liu's, the paths to the roots found so far
+    // cut short as they are walked): a column's parent is the first row
+    // below the diagonal of its column of L.
+    std::vector<int32_t> parent(n, -1), ancestor(n, -1);
+    for (size_t k = 0; k < n; ++k)
+        for (auto e = static_cast<size_t>(rowStarts[k]); e < static_cast<size_t>(rowStarts[k + 1]); ++e)
+            for (int32_t i = rowColumns[e]; i != -1 && static_cast<size_t>(i) < k;) {
+                const int32_t next = ancestor[static_cast<size_t>(i)];
+                ancestor[static_cast<size_t>(i)] = static_cast<int32_t>(k);
+                if (next == -1)
+                    parent[static_cast<size_t>(i)] = static_cast<int32_t>(k);
+                i = next;
+            }
+
+    // Row k of L: the columns on the paths up the tree from those of row k
+    // of A to k itself. Counted, then filled row after row: each column's
+    // rows ascend.
+    std::vector<int32_t>& mark = ancestor;
+    std::fill(mark.begin(), mark.end(), -1);
+    const auto eachRow = [&](const auto& entry) {
+        for (size_t k = 0; k < n; ++k) {
+            mark[k] = static_cast<int32_t>(k);
+            for (auto e = static_cast<size_t>(rowStarts[k]); e < static_cast<size_t>(rowStarts[k + 1]); ++e)
+                for (auto i = static_cast<size_t>(rowColumns[e]); mark[i] != static_cast<int32_t>(k);
+                     i = static_cast<size_t>(parent[i])) {
+                    mark[i] = static_cast<int32_t>(k);
+                    entry(i, k);
+                }
+        }
+    };
+    TFactorPattern l;
+    l.ColumnStarts.assign(n + 1, 0);
+    eachRow([&](size_t i, size_t) { ++l.ColumnStarts[i + 1]; });
+    std::partial_sum(l.ColumnStarts.begin(), l.ColumnStarts.end(), l.ColumnStarts.begin());
+    l.Rows.resize(static_cast<size_t>(l.ColumnStarts[n]));
+    std::vector<int32_t> next(l.ColumnStarts.begin(), l.ColumnStarts.end() - 1);
+    std::fill(mark.begin(), mark.end(), -1);
+    eachRow([&](size_t i, size_t k) { l.Rows[static_cast<size_t>(next[i]++)] = static_cast<int32_t>(k); });
+    return l;
+}
+
+void TFactorSolve::Prepare(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
+                           std::span<const int32_t> p)
 {
     if (!std::equal(columnStarts.begin(), columnStarts.end(), FPatternStarts.begin(), FPatternStarts.end()) ||
         !std::equal(rows.begin(), rows.end(), FPatternRows.begin(), FPatternRows.end()) ||
         !std::equal(p.begin(), p.end(), FPatternP.begin(), FPatternP.end()))
         Analyse(columnStarts, rows, p);
+}
+
+void TFactorSolve::Set(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
+                       std::span<const double> values, std::span<const double> d, std::span<const int32_t> p)
+{
+    Prepare(columnStarts, rows, p);
     for (size_t e = 0; e < FValues.size(); ++e)
         FValues[e] = values[static_cast<size_t>(FValueSource[e])];
     for (size_t e = 0; e < FTopValues.size(); ++e)
@@ -83,10 +155,11 @@ void TFactorSolve::Set(std::span<const int32_t> columnStarts, std::span<const in
 void TFactorSolve::Analyse(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
                            std::span<const int32_t> p)
 {
-    FPatternStarts.assign(columnStarts.begin(), columnStarts.end());
-    ReserveHuge(FPatternRows, rows.size());
-    FPatternRows.assign(rows.begin(), rows.end());
-    FPatternP.assign(p.begin(), p.end());
+    // The pattern is kept last: an analysis cut short by an exception is
+    // not taken for done.
+    FPatternStarts.clear();
+    FPatternRows.clear();
+    FPatternP.clear();
     const size_t n = columnStarts.empty() ? 0 : columnStarts.size() - 1;
     const auto below = [&](size_t j) {
         // The first entry of column j under the diagonal.
@@ -280,6 +353,11 @@ void TFactorSolve::Analyse(std::span<const int32_t> columnStarts, std::span<cons
     for (size_t t = 0; t < topRows; ++t)
         if (FTopStarts[t + 1] - FTopStarts[static_cast<size_t>(FTopChunks.back())] >= chunk || t + 1 == topRows)
             FTopChunks.push_back(static_cast<int32_t>(t + 1));
+
+    FPatternStarts.assign(columnStarts.begin(), columnStarts.end());
+    ReserveHuge(FPatternRows, rows.size());
+    FPatternRows.assign(rows.begin(), rows.end());
+    FPatternP.assign(p.begin(), p.end());
 }
 
 double TFactorSolve::TopShare() const

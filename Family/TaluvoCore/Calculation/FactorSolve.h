@@ -21,6 +21,19 @@ namespace TaluvoCalc {
 
 class TWorkTeam;
 
+// The structure of L in L D L^T = P A P^T (L unit lower triangular, its
+// diagonal not stored) as a factorisation row by row makes it, from the
+// pattern of A alone: A's lower triangle in compressed columns (entries
+// above the diagonal passed over), P as p in TFactorSolve::Set. Every
+// entry the pattern brings is there whatever its value, as a factorisation
+// keeps it; the rows ascend in each column.
+struct TFactorPattern
+{
+    std::vector<int32_t> ColumnStarts, Rows;
+};
+TFactorPattern FactorPattern(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
+                             std::span<const int32_t> p);
+
 class TFactorSolve
 {
 public:
@@ -31,6 +44,10 @@ public:
     // is analysed anew; the same pattern takes the new values only.
     void Set(std::span<const int32_t> columnStarts, std::span<const int32_t> rows, std::span<const double> values,
              std::span<const double> d, std::span<const int32_t> p);
+    // The pattern of a factorisation to come analysed ahead of its values
+    // (it may run on another thread while the factorisation does): a Set
+    // with this pattern takes the values only.
+    void Prepare(std::span<const int32_t> columnStarts, std::span<const int32_t> rows, std::span<const int32_t> p);
 
     // x = A^-1 b, n each, on the team's workers.
     void Solve(std::span<const double> b, std::span<double> x, TWorkTeam& team);

@@ -86,6 +86,85 @@ TEST(FactorSolve, AgreesWithTheFactorisationsOwnSolve)
     check(natural, "natural", false);
 }
 
+// The factor's structure from the matrix's pattern and the order alone is
+// that of the factorisation, entry for entry: on a square plate's pattern
+// and an irregular one's (an L with a hole), with a fill-reducing order and
+// without, and with the couplings stored as zeros (a diagonal matrix of a
+// plate's pattern: every entry of its factor a zero, kept all the same).
+// A solve prepared with it takes the factorisation's values only, to the
+// same bits as one that analyses them itself.
+struct TPatternCase
+{
+    const char* Name;
+    bool Irregular, Ordered, ZeroCouplings;
+};
+
+class FactorPatternCases : public testing::TestWithParam<TPatternCase>
+{
+};
+
+TEST_P(FactorPatternCases, IsTheFactorisationsStructure)
+{
+    const TPatternCase& c = GetParam();
+    TMesh mesh = SymmetricSquare(10, 24);
+    if (c.Irregular) {
+        TMeshInput input;
+        input.Rings = {{{0, 0}, {24, 0}, {24, 10}, {10, 10}, {10, 20}, {0, 20}}, {{4, 4}, {7, 4}, {6, 8}}};
+        input.SideSize = 0.8;
+        ASSERT_EQ(MeshPlate(input, mesh), TMeshStatus::msOk);
+    }
+    Eigen::SparseMatrix<double> a = PlateLikeMatrix(mesh, 5);
+    if (c.ZeroCouplings)
+        for (Eigen::Index j = 0; j < a.outerSize(); ++j)
+            for (Eigen::SparseMatrix<double>::InnerIterator e(a, j); e; ++e)
+                if (e.row() != j)
+                    e.valueRef() = 0;
+    const auto check = [&](auto& solver) {
+        solver.analyzePattern(a);
+        const auto& order = solver.permutationP().indices();
+        const std::vector<int32_t> p(order.data(), order.data() + order.size());
+        EXPECT_EQ(p.empty(), !c.Ordered);
+        const TFactorPattern pattern = FactorPattern({a.outerIndexPtr(), static_cast<size_t>(a.outerSize() + 1)},
+                                                     {a.innerIndexPtr(), static_cast<size_t>(a.nonZeros())}, p);
+        solver.factorize(a);
+        ASSERT_EQ(solver.info(), Eigen::Success);
+        const Eigen::SparseMatrix<double>& l = solver.matrixL().nestedExpression();
+        ASSERT_TRUE(l.isCompressed());
+        EXPECT_EQ(pattern.ColumnStarts, std::vector<int32_t>(l.outerIndexPtr(), l.outerIndexPtr() + l.outerSize() + 1));
+        EXPECT_EQ(pattern.Rows, std::vector<int32_t>(l.innerIndexPtr(), l.innerIndexPtr() + l.nonZeros()));
+        EXPECT_EQ(p, std::vector<int32_t>(order.data(), order.data() + order.size()));
+        EXPECT_GT(l.nonZeros(), a.nonZeros() / 2) << "the factor fills in";
+        if (c.ZeroCouplings) {
+            EXPECT_EQ(l.coeffs().cwiseAbs().maxCoeff(), 0.0);
+            return;
+        }
+
+        TFactorSolve prepared, analysed;
+        prepared.Prepare(pattern.ColumnStarts, pattern.Rows, p);
+        SetFrom(prepared, solver);
+        SetFrom(analysed, solver);
+        const Eigen::VectorXd b = Load(a.rows());
+        const Eigen::VectorXd x = Solved(prepared, b, 3), expected = Solved(analysed, b, 1);
+        ASSERT_LT(Difference(expected, solver.solve(b)), 1e-12);
+        EXPECT_EQ(std::memcmp(x.data(), expected.data(), sizeof(double) * static_cast<size_t>(x.size())), 0);
+    };
+    if (c.Ordered) {
+        Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> solver;
+        check(solver);
+    } else {
+        Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Lower, Eigen::NaturalOrdering<int>> solver;
+        check(solver);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plates, FactorPatternCases,
+                         testing::Values(TPatternCase{"Square", false, true, false},
+                                         TPatternCase{"SquareInItsOwnOrder", false, false, false},
+                                         TPatternCase{"LWithAHole", true, true, false},
+                                         TPatternCase{"SquareOfZeroCouplings", false, true, true},
+                                         TPatternCase{"LWithAHoleOfZeroCouplings", true, true, true}),
+                         [](const testing::TestParamInfo<TPatternCase>& info) { return info.param.Name; });
+
 // The result is the same to the bit on any number of threads.
 class FactorSolveThreads : public testing::TestWithParam<int32_t>
 {
