@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <numeric>
+#include <system_error>
 
 namespace TaluvoCalc {
 
@@ -307,6 +309,12 @@ public:
         const Eigen::SparseMatrix<double>& l = Solver.matrixL().nestedExpression();
         AdviseHugePages(l.valuePtr(), static_cast<size_t>(l.nonZeros()) * sizeof(double));
         AdviseHugePages(l.innerIndexPtr(), static_cast<size_t>(l.nonZeros()) * sizeof(int));
+        PrepareFactorSolve();
+    }
+    ~TSystem()
+    {
+        if (Preparing.valid())
+            Preparing.wait();
     }
     // The springs on the diagonal of Matrix.
     void SetSprings(std::span<const double> springs);
@@ -324,6 +332,11 @@ public:
     int64_t Factorisations = 0;
 
 private:
+    // The factor's structure follows from the matrix's pattern and its
+    // order alone: FactorSolve analyses it on a thread of its own while the
+    // first factorisation runs (which touches nothing of FactorSolve), from
+    // its own copies of the pattern (the matrix's values change meanwhile).
+    void PrepareFactorSolve();
     bool Factorise();
     bool Iterate(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team);
     // x = Matrix^-1 b by the kept factorisation.
@@ -338,6 +351,7 @@ private:
     std::vector<double> Springs, FactoredSprings;
     bool Factored = false;          // Solver holds a factorisation (of FactoredSprings)
     double FactorisationSteps = -1; // what a factorisation costs in steps of the iteration (-1: not known yet)
+    std::future<void> Preparing;    // FactorSolve's analysis, until the first factorisation has joined it
 };
 
 namespace {
@@ -371,10 +385,32 @@ void TFinitePlate::TSystem::SetSprings(std::span<const double> springs)
         Matrix.valuePtr()[SpringEntry[i]] += springs[i];
 }
 
+void TFinitePlate::TSystem::PrepareFactorSolve()
+{
+    const auto* outer = Matrix.outerIndexPtr();
+    const auto* inner = Matrix.innerIndexPtr();
+    const auto& order = Solver.permutationP().indices();
+    std::vector<int32_t> starts(outer, outer + Matrix.outerSize() + 1), rows(inner, inner + Matrix.nonZeros()),
+        p(order.data(), order.data() + order.size());
+    try {
+        Preparing = std::async(std::launch::async,
+                               [this, starts = std::move(starts), rows = std::move(rows), p = std::move(p)] {
+                                   const TFactorPattern l = FactorPattern(starts, rows, p);
+                                   FactorSolve.Prepare(l.ColumnStarts, l.Rows, p);
+                               });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first factorisation's values come with
+        // the analysis.
+    }
+}
+
 bool TFinitePlate::TSystem::Factorise()
 {
     ++Factorisations;
+    Factored = false;
     Solver.factorize(Matrix);
+    if (Preparing.valid())
+        Preparing.get(); // what went wrong there comes out here
     Factored = Solver.info() == Eigen::Success;
     FactoredSprings = Factored ? Springs : std::vector<double>{};
     if (Factored) {
