@@ -124,6 +124,7 @@ TFactorPattern FactorPattern(std::span<const int32_t> columnStarts, std::span<co
     l.ColumnStarts.assign(n + 1, 0);
     eachRow([&](size_t i, size_t) { ++l.ColumnStarts[i + 1]; });
     std::partial_sum(l.ColumnStarts.begin(), l.ColumnStarts.end(), l.ColumnStarts.begin());
+    ReserveHuge(l.Rows, static_cast<size_t>(l.ColumnStarts[n]));
     l.Rows.resize(static_cast<size_t>(l.ColumnStarts[n]));
     std::vector<int32_t> next(l.ColumnStarts.begin(), l.ColumnStarts.end() - 1);
     std::fill(mark.begin(), mark.end(), -1);
@@ -131,19 +132,34 @@ TFactorPattern FactorPattern(std::span<const int32_t> columnStarts, std::span<co
     return l;
 }
 
-void TFactorSolve::Prepare(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
-                           std::span<const int32_t> p)
+bool TFactorSolve::IsPattern(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
+                             std::span<const int32_t> p) const
 {
-    if (!std::equal(columnStarts.begin(), columnStarts.end(), FPatternStarts.begin(), FPatternStarts.end()) ||
-        !std::equal(rows.begin(), rows.end(), FPatternRows.begin(), FPatternRows.end()) ||
-        !std::equal(p.begin(), p.end(), FPatternP.begin(), FPatternP.end()))
-        Analyse(columnStarts, rows, p);
+    return std::equal(columnStarts.begin(), columnStarts.end(), FPatternStarts.begin(), FPatternStarts.end()) &&
+           std::equal(rows.begin(), rows.end(), FPatternRows.begin(), FPatternRows.end()) &&
+           std::equal(p.begin(), p.end(), FPatternP.begin(), FPatternP.end());
+}
+
+void TFactorSolve::Prepare(TFactorPattern l, std::vector<int32_t> p)
+{
+    if (IsPattern(l.ColumnStarts, l.Rows, p))
+        return;
+    Analyse(l.ColumnStarts, l.Rows, p);
+    FPatternStarts = std::move(l.ColumnStarts);
+    FPatternRows = std::move(l.Rows);
+    FPatternP = std::move(p);
 }
 
 void TFactorSolve::Set(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
                        std::span<const double> values, std::span<const double> d, std::span<const int32_t> p)
 {
-    Prepare(columnStarts, rows, p);
+    if (!IsPattern(columnStarts, rows, p)) {
+        Analyse(columnStarts, rows, p);
+        FPatternStarts.assign(columnStarts.begin(), columnStarts.end());
+        ReserveHuge(FPatternRows, rows.size());
+        FPatternRows.assign(rows.begin(), rows.end());
+        FPatternP.assign(p.begin(), p.end());
+    }
     for (size_t e = 0; e < FValues.size(); ++e)
         FValues[e] = values[static_cast<size_t>(FValueSource[e])];
     for (size_t e = 0; e < FTopValues.size(); ++e)
@@ -155,8 +171,8 @@ void TFactorSolve::Set(std::span<const int32_t> columnStarts, std::span<const in
 void TFactorSolve::Analyse(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
                            std::span<const int32_t> p)
 {
-    // The pattern is kept last: an analysis cut short by an exception is
-    // not taken for done.
+    // The pattern is kept when the analysis is done: one cut short by an
+    // exception is not taken for done.
     FPatternStarts.clear();
     FPatternRows.clear();
     FPatternP.clear();
@@ -353,11 +369,6 @@ void TFactorSolve::Analyse(std::span<const int32_t> columnStarts, std::span<cons
     for (size_t t = 0; t < topRows; ++t)
         if (FTopStarts[t + 1] - FTopStarts[static_cast<size_t>(FTopChunks.back())] >= chunk || t + 1 == topRows)
             FTopChunks.push_back(static_cast<int32_t>(t + 1));
-
-    FPatternStarts.assign(columnStarts.begin(), columnStarts.end());
-    ReserveHuge(FPatternRows, rows.size());
-    FPatternRows.assign(rows.begin(), rows.end());
-    FPatternP.assign(p.begin(), p.end());
 }
 
 double TFactorSolve::TopShare() const

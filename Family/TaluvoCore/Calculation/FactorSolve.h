@@ -44,10 +44,10 @@ public:
     // is analysed anew; the same pattern takes the new values only.
     void Set(std::span<const int32_t> columnStarts, std::span<const int32_t> rows, std::span<const double> values,
              std::span<const double> d, std::span<const int32_t> p);
-    // The pattern of a factorisation to come analysed ahead of its values
-    // (it may run on another thread while the factorisation does): a Set
-    // with this pattern takes the values only.
-    void Prepare(std::span<const int32_t> columnStarts, std::span<const int32_t> rows, std::span<const int32_t> p);
+    // The pattern of a factorisation to come (FactorPattern's, p as Set
+    // takes it) analysed ahead of its values, while the factorisation runs
+    // on another thread: a Set with this pattern takes the values only.
+    void Prepare(TFactorPattern l, std::vector<int32_t> p);
 
     // x = A^-1 b, n each, on the team's workers.
     void Solve(std::span<const double> b, std::span<double> x, TWorkTeam& team);
@@ -58,6 +58,8 @@ public:
     double TopShare() const;
 
 private:
+    bool IsPattern(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
+                   std::span<const int32_t> p) const;
     void Analyse(std::span<const int32_t> columnStarts, std::span<const int32_t> rows, std::span<const int32_t> p);
     void Forward(size_t block, std::span<const double> b);
     void GatherTop(size_t chunk, std::span<const double> b);

@@ -394,9 +394,9 @@ void TFinitePlate::TSystem::PrepareFactorSolve()
         p(order.data(), order.data() + order.size());
     try {
         Preparing = std::async(std::launch::async,
-                               [this, starts = std::move(starts), rows = std::move(rows), p = std::move(p)] {
-                                   const TFactorPattern l = FactorPattern(starts, rows, p);
-                                   FactorSolve.Prepare(l.ColumnStarts, l.Rows, p);
+                               [this, starts = std::move(starts), rows = std::move(rows), p = std::move(p)]() mutable {
+                                   TFactorPattern l = FactorPattern(starts, rows, p);
+                                   FactorSolve.Prepare(std::move(l), std::move(p));
                                });
     } catch (const std::system_error&) {
         // No thread to be had: the first factorisation's values come with

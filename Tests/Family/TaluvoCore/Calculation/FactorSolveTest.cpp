@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,6 +100,8 @@ struct TPatternCase
     bool Irregular, Ordered, ZeroCouplings;
 };
 
+void PrintTo(const TPatternCase& c, std::ostream* os) { *os << c.Name; }
+
 class FactorPatternCases : public testing::TestWithParam<TPatternCase>
 {
 };
@@ -140,7 +143,7 @@ TEST_P(FactorPatternCases, IsTheFactorisationsStructure)
         }
 
         TFactorSolve prepared, analysed;
-        prepared.Prepare(pattern.ColumnStarts, pattern.Rows, p);
+        prepared.Prepare(pattern, p);
         SetFrom(prepared, solver);
         SetFrom(analysed, solver);
         const Eigen::VectorXd b = Load(a.rows());
