@@ -653,7 +653,6 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
                 }
             }
             scratch.Read.assign(cache->Batches.size(), {0, 0});
-            near = &cache->Batches.emplace_back();
         } else {
             near = &*found;
         }
@@ -705,6 +704,10 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
     }
     for (size_t k = 0; k < n; ++k)
         out[static_cast<size_t>(scratch.Order[k])] += scratch.Sum[k];
+    // Recorded in the thread's own batch, whose room grows once, and kept
+    // in one of just its size.
+    if (cache && record)
+        cache->Batches.push_back(scratch.Near);
 }
 
 } // namespace TaluvoCalc
