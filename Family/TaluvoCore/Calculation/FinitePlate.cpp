@@ -544,30 +544,41 @@ TFinitePlate::~TFinitePlate() = default;
 
 int64_t TFinitePlate::Factorisations() const { return FSystem ? FSystem->Factorisations : 0; }
 
-bool TFinitePlate::SetSprings(std::span<const double> springs)
+void TFinitePlate::Prepare()
+{
+    if (FStiffness.IsUsable() && !FSystem)
+        BuildSystem();
+}
+
+void TFinitePlate::BuildSystem()
 {
     const auto n = static_cast<Eigen::Index>(FMesh.Nodes.size());
-    if (!FSystem) {
-        FSystem = std::make_unique<TSystem>();
-        const Eigen::Matrix3d rigidity = Rigidity(FStiffness);
-        std::vector<TMatrix9> elements(FMesh.Triangles.size());
-        ParallelFor(
-            elements.size(), 64, FThreadCount, [] { return 0; },
-            [&](int, size_t e) { elements[e] = ElementStiffness(Corners(FMesh, FMesh.Triangles[e]), rigidity); });
-        const TBlockPattern pattern = BlockPattern(FMesh);
-        AssembleBlocks(pattern, FMesh, elements, FThreadCount, FSystem->Plate, FSystem->Matrix);
-        FSystem->SpringEntry.resize(static_cast<size_t>(n));
-        for (size_t i = 0; i < static_cast<size_t>(n); ++i)
-            FSystem->SpringEntry[i] = pattern.ColumnStart(i, 0) + 3 * pattern.Position(i, static_cast<int32_t>(i));
-        FSystem->AnalysePattern();
-        FSystem->Load = Eigen::VectorXd::Zero(3 * n);
-        for (Eigen::Index i = 0; i < n; ++i) {
-            const auto j = static_cast<size_t>(i);
-            FSystem->Load[3 * i] = FLoads.Force.empty() ? 0 : FLoads.Force[j];
-            FSystem->Load[3 * i + 1] = FLoads.MomentY.empty() ? 0 : FLoads.MomentY[j];
-            FSystem->Load[3 * i + 2] = FLoads.MomentX.empty() ? 0 : FLoads.MomentX[j];
-        }
+    auto system = std::make_unique<TSystem>();
+    const Eigen::Matrix3d rigidity = Rigidity(FStiffness);
+    std::vector<TMatrix9> elements(FMesh.Triangles.size());
+    ParallelFor(
+        elements.size(), 64, FThreadCount, [] { return 0; },
+        [&](int, size_t e) { elements[e] = ElementStiffness(Corners(FMesh, FMesh.Triangles[e]), rigidity); });
+    const TBlockPattern pattern = BlockPattern(FMesh);
+    AssembleBlocks(pattern, FMesh, elements, FThreadCount, system->Plate, system->Matrix);
+    system->SpringEntry.resize(static_cast<size_t>(n));
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+        system->SpringEntry[i] = pattern.ColumnStart(i, 0) + 3 * pattern.Position(i, static_cast<int32_t>(i));
+    system->AnalysePattern();
+    system->Load = Eigen::VectorXd::Zero(3 * n);
+    for (Eigen::Index i = 0; i < n; ++i) {
+        const auto j = static_cast<size_t>(i);
+        system->Load[3 * i] = FLoads.Force.empty() ? 0 : FLoads.Force[j];
+        system->Load[3 * i + 1] = FLoads.MomentY.empty() ? 0 : FLoads.MomentY[j];
+        system->Load[3 * i + 2] = FLoads.MomentX.empty() ? 0 : FLoads.MomentX[j];
     }
+    FSystem = std::move(system);
+}
+
+bool TFinitePlate::SetSprings(std::span<const double> springs)
+{
+    if (!FSystem)
+        BuildSystem();
     if (!HoldsAsABody(FMesh, springs))
         return false;
     FSystem->SetSprings(springs);

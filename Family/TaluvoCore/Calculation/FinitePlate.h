@@ -75,6 +75,7 @@ public:
     // near coupling between nodes is iterated on the same springs.
     bool CanSolveOnSoil() const override { return true; }
     bool IsExactOnSoil() const override { return false; }
+    void Prepare() override;
     TPlateSolveStatus SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w, std::span<char> contact,
                                   std::span<double> p) override;
 
@@ -89,6 +90,8 @@ public:
 private:
     class TSystem;
 
+    // The plate's matrix without springs, its order and its loads.
+    void BuildSystem();
     // The springs of the next solves; false if they do not hold the plate.
     bool SetSprings(std::span<const double> springs);
     // On the springs set: the displacement under the plate's loads plus

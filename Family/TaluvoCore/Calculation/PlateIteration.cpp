@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
+#include <system_error>
 #include <utility>
 
 namespace TaluvoCalc {
@@ -810,6 +812,18 @@ void TIteration::Run()
         std::fill_n(FResult.P.begin() + static_cast<std::ptrdiff_t>(plate.FirstNode), plate.Mesh->Nodes.size(),
                     FInput.IsSoilBearing ? plate.StartPressure : 0.0);
     std::vector<double> solved(n);
+    // What the plates' solves need before any spring is known is built on
+    // a thread of its own while the soil is solved the first time (it
+    // would otherwise wait for it: most of it runs on one thread).
+    std::future<void> prepared;
+    try {
+        prepared = std::async(std::launch::async, [this] {
+            for (const TIterationPlate& plate : FInput.Plates)
+                plate.Plate->Prepare();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: each plate builds it with its first solve.
+    }
     const int32_t limit = std::max(FInput.MaxIterations, 1);
     for (int32_t iteration = 1; iteration <= limit; ++iteration) {
         FResult.Iterations = iteration;
@@ -817,6 +831,8 @@ void TIteration::Run()
             FResult.Status = TIterationStatus::isStopped;
             return;
         }
+        if (prepared.valid())
+            prepared.get(); // what went wrong there comes out here
         HoldCompressibleDepths(iteration);
         UpdateSprings();
         UpdateNearSoils();

@@ -109,6 +109,10 @@ public:
     // pressures p (Pa) whose settlement by the soil (TNearSoil) is the
     // plate's, in equilibrium with its loads and its piles' springs.
     virtual bool CanSolveOnSoil() const { return false; }
+    // Builds ahead what the plate's solves need before any spring is known
+    // (a finite-element plate's matrix and its order), which the first
+    // solve builds otherwise. Not while the plate is being solved.
+    virtual void Prepare() {}
     // Whether its solves on a soil that does not ask for exactness
     // (TNearSoil::IsExact) stop short of it.
     virtual bool IsExactOnSoil() const { return true; }
