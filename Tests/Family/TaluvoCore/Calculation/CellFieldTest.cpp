@@ -170,16 +170,22 @@ TEST(NodeCellsTest, DepthsInAnyOrderAndAboveThePlane)
         EXPECT_EQ(b[k], a[where[k]]);
 }
 
+// Pressures of both signs on the raft's cells, varying across it.
+TCellField::TPressure UnevenPressure(const TCellField& cells, const TMesh& mesh)
+{
+    std::vector<double> pressure(mesh.Nodes.size());
+    for (size_t i = 0; i < pressure.size(); ++i)
+        pressure[i] = (i % 5 == 0 ? -40e3 : 120e3) + 2e3 * (mesh.Nodes[i].X - X0);
+    return cells.Expand(pressure);
+}
+
 // A depth's stress does not depend on the depths asked for with it: the
 // same bits whether the depths come all at once or in batches of any size.
 TEST(NodeCellsTest, DepthsInBatchesGiveTheSameStress)
 {
     const TMesh& mesh = Raft();
     const TCellField cells = TCellField::NodeCells(mesh);
-    std::vector<double> pressure(mesh.Nodes.size());
-    for (size_t i = 0; i < pressure.size(); ++i)
-        pressure[i] = (i % 5 == 0 ? -40e3 : 120e3) + 2e3 * (mesh.Nodes[i].X - X0);
-    const TCellField::TPressure expanded = cells.Expand(pressure);
+    const TCellField::TPressure expanded = UnevenPressure(cells, mesh);
     std::vector<double> depths(50);
     for (size_t k = 0; k < depths.size(); ++k)
         depths[k] = 0.3 * static_cast<double>(k * k) / 8;
@@ -263,10 +269,7 @@ TEST(NodeCellsTest, NearCacheMakesASetOfDepthsFromItsBatches)
 {
     const TMesh& mesh = Raft();
     const TCellField cells = TCellField::NodeCells(mesh);
-    std::vector<double> pressure(mesh.Nodes.size());
-    for (size_t i = 0; i < pressure.size(); ++i)
-        pressure[i] = (i % 5 == 0 ? -40e3 : 120e3) + 2e3 * (mesh.Nodes[i].X - X0);
-    const TCellField::TPressure expanded = cells.Expand(pressure);
+    const TCellField::TPressure expanded = UnevenPressure(cells, mesh);
     const std::vector<double> some{Depths[1], Depths[4], Depths[5], Depths[11]};
     TCellField::TScratch scratch;
     for (const TPoint2 p : {mesh.Nodes[0], mesh.Nodes[mesh.Nodes.size() / 3], TPoint2{X0 - 2, Y0 + 10}}) {

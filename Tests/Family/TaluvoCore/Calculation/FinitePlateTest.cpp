@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,42 @@ TNearSoil ChainSoil(size_t n, double pressure)
     return soil;
 }
 
+// A square plate of side a (divisions to a side) under 300 kPa on its left
+// third and the pressure given on the rest.
+struct TLeftLoaded
+{
+    TMesh Mesh;
+    std::vector<double> Areas;
+    TPlateNodeLoads Loads;
+    double Force = 0;
+};
+
+TLeftLoaded LeftLoaded(double a, int32_t divisions, double rest)
+{
+    TLeftLoaded plate{SymmetricSquare(a, divisions), {}, {}, 0};
+    plate.Areas = NodeAreas(plate.Mesh);
+    for (size_t i = 0; i < plate.Mesh.Nodes.size(); ++i)
+        plate.Loads.Force.push_back((plate.Mesh.Nodes[i].X < a / 3 - 1e-9 ? 300e3 : rest) * plate.Areas[i]);
+    plate.Force = std::accumulate(plate.Loads.Force.begin(), plate.Loads.Force.end(), 0.0);
+    return plate;
+}
+
+// The soil's pressures carry the plate's force, none pulls, and the nodes
+// out of contact carry nothing.
+void ExpectCarried(std::span<const double> p, std::span<const char> contact, std::span<const double> areas,
+                   double force)
+{
+    double carried = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        EXPECT_GE(p[i], 0) << "node " << i;
+        if (!contact[i]) {
+            EXPECT_EQ(p[i], 0) << "node " << i;
+        }
+        carried += p[i] * areas[i];
+    }
+    EXPECT_NEAR(carried, force, 1e-6 * force);
+}
+
 // A stiff plate loaded on its left third only, on a soil that takes no
 // tension: its right part leaves the soil in the rounds of one solve. The
 // nodes that left carry nothing: the soil's pressures are in equilibrium
@@ -243,13 +280,8 @@ TNearSoil ChainSoil(size_t n, double pressure)
 TEST(FinitePlate, OnTheSoilTheNodesThatLeaveTheContactCarryNothing)
 {
     const double a = 6;
-    const TMesh mesh = SymmetricSquare(a, 12);
+    const auto [mesh, areas, loads, force] = LeftLoaded(a, 12, 0);
     const size_t n = mesh.Nodes.size();
-    const std::vector<double> areas = NodeAreas(mesh);
-    TPlateNodeLoads loads;
-    for (size_t i = 0; i < n; ++i)
-        loads.Force.push_back(mesh.Nodes[i].X < a / 3 - 1e-9 ? 300e3 * areas[i] : 0);
-    const double force = std::accumulate(loads.Force.begin(), loads.Force.end(), 0.0);
     const TNearSoil soil = ChainSoil(n, force / (a * a));
     const TPlateStiffness stiffness{30e9, 0.2, 1.0};
 
@@ -260,15 +292,7 @@ TEST(FinitePlate, OnTheSoilTheNodesThatLeaveTheContactCarryNothing)
     const auto out = static_cast<size_t>(std::count(contact.begin(), contact.end(), 0));
     ASSERT_GT(out, n / 10) << "the right part leaves the soil";
     ASSERT_LT(out, 3 * n / 4);
-    double carried = 0;
-    for (size_t i = 0; i < n; ++i) {
-        EXPECT_GE(p[i], 0) << "node " << i;
-        if (!contact[i]) {
-            EXPECT_EQ(p[i], 0) << "node " << i;
-        }
-        carried += p[i] * areas[i];
-    }
-    EXPECT_NEAR(carried, force, 1e-6 * force);
+    ExpectCarried(p, contact, areas, force);
 
     TFinitePlate fresh(mesh, stiffness, loads);
     std::vector<double> expected(n), pressures(n);
@@ -290,13 +314,8 @@ TEST(FinitePlate, OnTheSoilTheNodesThatLeaveTheContactCarryNothing)
 TEST(FinitePlate, OnTheSoilTheKeptFactorisationGivesTheFreshPlate)
 {
     const double a = 10;
-    const TMesh mesh = SymmetricSquare(a, 48);
+    const auto [mesh, areas, loads, force] = LeftLoaded(a, 48, 20e3);
     const size_t n = mesh.Nodes.size();
-    const std::vector<double> areas = NodeAreas(mesh);
-    TPlateNodeLoads loads;
-    for (size_t i = 0; i < n; ++i)
-        loads.Force.push_back(mesh.Nodes[i].X < a / 3 - 1e-9 ? 300e3 * areas[i] : 20e3 * areas[i]);
-    const double force = std::accumulate(loads.Force.begin(), loads.Force.end(), 0.0);
     const TPlateStiffness stiffness{30e9, 0.2, 0.6};
     const TNearSoil before = ChainSoil(n, force / (a * a));
 
@@ -316,14 +335,7 @@ TEST(FinitePlate, OnTheSoilTheKeptFactorisationGivesTheFreshPlate)
     EXPECT_EQ(kept.Factorisations(), 1);
     const auto out = static_cast<size_t>(std::count(contact.begin(), contact.end(), 0));
     ASSERT_GT(out, n / 20) << "part of the plate leaves the soil";
-    double carried = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (!contact[i]) {
-            EXPECT_EQ(p[i], 0) << "node " << i;
-        }
-        carried += p[i] * areas[i];
-    }
-    EXPECT_NEAR(carried, force, 1e-6 * force);
+    ExpectCarried(p, contact, areas, force);
 
     TFinitePlate fresh(mesh, stiffness, loads, 2);
     std::vector<double> expected(n), pressures(n);
