@@ -113,8 +113,9 @@ public:
     // (a finite-element plate's matrix and its order), which the first
     // solve builds otherwise. Not while the plate is being solved.
     virtual void Prepare() {}
-    // Whether its solves on a soil that does not ask for exactness
-    // (TNearSoil::IsExact) stop short of it.
+    // Whether its solves on the soil are exact even where the soil does not
+    // ask for it (TNearSoil::IsExact); false: they may stop at the soil's
+    // precision then.
     virtual bool IsExactOnSoil() const { return true; }
     virtual TPlateSolveStatus SolveOnSoil(const TNearSoil& /*soil*/, bool /*oneSided*/, std::span<double> /*w*/,
                                           std::span<char> /*contact*/, std::span<double> /*p*/)
