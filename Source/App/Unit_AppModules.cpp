@@ -103,6 +103,8 @@ TEditorModuleController::TEditorFactory& EditorFactory()
     return factory;
 }
 
+} // namespace
+
 std::unique_ptr<TLithexContainer> CreateLithexContainer()
 {
     TRef<ILithexLib> lithex = CreateGuarded<TCreateLithexLib, ILithexLib>(CLithexLib, "CreateLithexLib");
@@ -112,8 +114,6 @@ std::unique_ptr<TLithexContainer> CreateLithexContainer()
     container->SetLithexLib(std::move(lithex));
     return container;
 }
-
-} // namespace
 
 void TEditorModuleController::SetEditorFactory(TEditorFactory factory) { EditorFactory() = std::move(factory); }
 

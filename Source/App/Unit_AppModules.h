@@ -35,6 +35,10 @@ class TProjectContainer;
 class TSceneContainer;
 class TSoilSecMonitorSystem;
 
+// A soil-types container filled through the soil-types library; nil when the
+// library or its export is missing or fails.
+std::unique_ptr<TLithexContainer> CreateLithexContainer();
+
 // The base of the module controllers.
 class TModuleController
 {
