@@ -13,6 +13,8 @@ ECEInvalidValue::ECEInvalidValue(const QString& valueName)
 {
 }
 
+QString InvalidValueText(const QString& caption) { return FormatOne("Величина «%s» задана некорректно", caption); }
+
 ECEUnassignedValue::ECEUnassignedValue(const QString& valueName)
     : ECEInvalidValue(TPreformatted{FormatOne("Величина %s не задана", valueName)})
 {

@@ -18,6 +18,11 @@ protected:
     explicit ECEInvalidValue(TPreformatted message) : Exception(std::move(message.Message)) {}
 };
 
+// The message shown to the user when a value typed or pasted into a field
+// cannot be taken: "Величина «caption» задана некорректно", caption being the
+// field's caption as the user sees it. Shown as a warning.
+QString InvalidValueText(const QString& caption);
+
 class ECEUnassignedValue : public ECEInvalidValue
 {
 public:

@@ -12,6 +12,7 @@
 #include <QMargins>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -760,8 +761,8 @@ std::vector<std::vector<QString>> TKVGrid::ParseClipboardText(const QString& tex
     size_t width = 0;
     for (const QString& line : text.split(lineBreak, Qt::SkipEmptyParts)) {
         // Empty cells inside a line keep their column, so later values do
-        // not slide into the wrong properties; trailing empty cells (a line
-        // ended by a tab) are dropped, so they clear nothing beyond it.
+        // not slide into the wrong properties; tabs at the line's end (as
+        // some spreadsheets write them) do not widen the block.
         QStringList cells = line.split(u'\t');
         while (!cells.isEmpty() && cells.back().isEmpty())
             cells.removeLast();
@@ -786,13 +787,16 @@ void TKVGrid::PasteFromClipboard()
     const int32_t row = GetRow() < 0 ? FFixedRows : GetRow();
     const auto colsPasted = static_cast<int32_t>(rows.front().size());
     const auto rowsPasted = static_cast<int32_t>(rows.size());
-    if (col + colsPasted - 1 >= FData->GetColCount())
-        FData->SetColCount(col + colsPasted);
-    if (row + rowsPasted - 1 >= FData->GetRowCount())
-        FData->SetRowCount(row + rowsPasted);
+    const TRef<IKVGridData> data = FData;
+    data->BeginPaste();
+    const auto endPaste = qScopeGuard([&data] { data->EndPaste(); });
+    if (col + colsPasted - 1 >= data->GetColCount())
+        data->SetColCount(col + colsPasted);
+    if (row + rowsPasted - 1 >= data->GetRowCount())
+        data->SetRowCount(row + rowsPasted);
     for (int32_t i = 0; i < rowsPasted; ++i)
         for (int32_t j = 0; j < colsPasted; ++j)
-            FData->SetData(col + j, row + i, rows[i][j]);
+            data->SetData(col + j, row + i, rows[i][j]);
     RefreshCounts();
     viewport()->update();
 }

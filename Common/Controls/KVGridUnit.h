@@ -22,7 +22,10 @@
 //
 // The platform's copy key copies the selected block as tab-separated lines
 // ending in CR LF; its paste key writes such a block at the current cell,
-// asking the adapter first to grow to the block.
+// asking the adapter first to grow to the block, all between the adapter's
+// BeginPaste and EndPaste. Every cell of the block is written, an empty one
+// as an empty text: to the adapter it means what an emptied cell means
+// (0, a value not set, or no change, as the column has it).
 //
 // Main thread only. The grid holds its adapter by a counted reference.
 #pragma once
@@ -120,8 +123,10 @@ public:
     int32_t GetEditRow() const { return FEditRow; }
 
     // A pasted text as rows of cells: lines end at CR LF, CR or LF; cells
-    // are separated by tabs only, so a cell keeps its blanks; empty lines and
-    // empty cells are dropped and short rows filled with empty texts.
+    // are separated by tabs only, so a cell keeps its blanks. Empty lines are
+    // dropped; an empty cell inside a line keeps its column as an empty
+    // text, tabs at a line's end add no cells, and short rows are filled with
+    // empty texts to the block's width.
     static std::vector<std::vector<QString>> ParseClipboardText(const QString& text);
 
 protected:

@@ -62,6 +62,12 @@ struct IKVGridData : virtual IInterface
     // A small ordinal per column for the adapter's own callers; the grid
     // does not ask it.
     virtual int32_t GetColKind(int32_t aCol) = 0;
+    // A paste brackets its growth asks and all its writes between these two,
+    // so that the adapter can make the paste one change of its model (one
+    // undo step) and report what it refused once, at the end. EndPaste
+    // follows every BeginPaste, also when a write raises.
+    virtual void BeginPaste() = 0;
+    virtual void EndPaste() = 0;
 };
 
 struct IKVGridStyleCell : virtual IInterface
@@ -86,8 +92,8 @@ struct IKVGridGeometry : virtual IInterface
 };
 
 // The neutral adapter every concrete adapter derives from: no cells, nothing
-// editable, no value lists, no brush or font, empty text format, margins 0,
-// no hints, widths left alone. Each interface operation is a virtual method
+// editable, no value lists, nothing done around a paste, no brush or font,
+// empty text format, margins 0, no hints, widths left alone. Each interface operation is a virtual method
 // of the same name, so a descendant overrides only what it needs.
 class TKVGridDataAdapter : public TInterfacedObject,
                            public virtual IKVGridGeometry,
@@ -105,6 +111,8 @@ public:
     void SetData(int32_t, int32_t, const QString&) override {}
     TRef<IKVItemList> GetItemList(int32_t, int32_t) override { return nullptr; }
     int32_t GetColKind(int32_t) override { return 1; }
+    void BeginPaste() override {}
+    void EndPaste() override {}
     const QBrush* GetCellBrush(int32_t, int32_t) override { return nullptr; }
     const QFont* GetCellFont(int32_t, int32_t) override { return nullptr; }
     void GetTextFormat(int32_t, int32_t, TTextFormat&) override {}

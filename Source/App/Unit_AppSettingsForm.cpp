@@ -2,6 +2,7 @@
 
 #include "Source/App/Unit_Messager.h"
 
+#include "Common/Unit_CommonExceptions.h"
 #include "Common/Unit_Util.h"
 
 #include <QCheckBox>
@@ -295,8 +296,7 @@ void TfrmAppSettings::SetDefaults()
 void TfrmAppSettings::RefuseField(const QLabel* label)
 {
     if (FMessager)
-        FMessager->ShowMessageCF(QStringLiteral("Величина «%1» задана некорректно").arg(label->text()),
-                                 TMsgDlgType::mtWarning);
+        FMessager->ShowMessageCF(InvalidValueText(label->text()), TMsgDlgType::mtWarning);
 }
 
 bool TfrmAppSettings::Validate()

@@ -254,8 +254,7 @@ bool TfrmCalcSettings::Validate()
         if (std::isnan(value) || value > 0)
             continue;
         if (FMessager)
-            FMessager->ShowMessageCF(QStringLiteral("Величина «%1» задана некорректно").arg(label->text()),
-                                     TMsgDlgType::mtWarning);
+            FMessager->ShowMessageCF(InvalidValueText(label->text()), TMsgDlgType::mtWarning);
         return false;
     }
     return true;

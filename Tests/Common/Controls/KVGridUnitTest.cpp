@@ -36,7 +36,11 @@ public:
     int32_t GetColCount() override { return Cols; }
     int32_t GetRowCount() override { return Rows; }
     void SetColCount(int32_t value) override { ColCountAsks.push_back(value); }
-    void SetRowCount(int32_t value) override { RowCountAsks.push_back(value); }
+    void SetRowCount(int32_t value) override
+    {
+        RowCountAsks.push_back(value);
+        Calls.push_back(QStringLiteral("rows %1").arg(value));
+    }
     bool GetCanEditCell(int32_t aCol, int32_t aRow) override { return Editable.count({aCol, aRow}) > 0; }
     QString GetData(int32_t aCol, int32_t aRow) override
     {
@@ -45,9 +49,14 @@ public:
     }
     void SetData(int32_t aCol, int32_t aRow, const QString& value) override
     {
+        Calls.push_back(QStringLiteral("write %1,%2").arg(aCol).arg(aRow));
+        if (TCell{aCol, aRow} == RaiseAt)
+            throw Exception(QStringLiteral("refused"));
         Writes.emplace_back(aCol, aRow, value);
         Cells[{aCol, aRow}] = value;
     }
+    void BeginPaste() override { Calls.push_back(QStringLiteral("begin")); }
+    void EndPaste() override { Calls.push_back(QStringLiteral("end")); }
     TRef<IKVItemList> GetItemList(int32_t aCol, int32_t aRow) override
     {
         const auto it = Lists.find({aCol, aRow});
@@ -73,7 +82,10 @@ public:
     std::map<TCell, TRef<IKVItemList>> Lists;
     std::vector<double> Widths;
     TCell BrushCell{-1, -1};
+    TCell RaiseAt{-1, -1};
     QBrush Brush{Qt::red};
+    // Growth asks, writes and the paste bracket, in the order they came.
+    std::vector<QString> Calls;
     std::vector<TWrite> Writes;
     std::vector<int32_t> ColCountAsks;
     std::vector<int32_t> RowCountAsks;
@@ -98,6 +110,14 @@ TEST(TKVGridDataAdapter, AnswersNeutrally)
     EXPECT_EQ(adapter->GetColRelativeWidth(0), 0.0);
 }
 
+// The grid with its paste reachable without the key event, so a raising
+// adapter can be observed without an exception crossing the event loop.
+class TExposedGrid : public TKVGrid
+{
+public:
+    using TKVGrid::PasteFromClipboard;
+};
+
 class GridTest : public testing::Test
 {
 protected:
@@ -106,7 +126,7 @@ protected:
         FAdapter = MakeCounted<TRecordingAdapter>();
         FAdapter->Cells = {{{1, 1}, "a"}, {{2, 1}, "b"}, {{1, 2}, "c"}, {{2, 2}, "d"}};
         auto* layout = new QVBoxLayout(&FWindow);
-        FGrid = new TKVGrid;
+        FGrid = new TExposedGrid;
         FElsewhere = new QLineEdit;
         layout->addWidget(FGrid);
         layout->addWidget(FElsewhere);
@@ -148,7 +168,7 @@ protected:
     }
 
     QWidget FWindow;
-    TKVGrid* FGrid = nullptr;
+    TExposedGrid* FGrid = nullptr;
     QLineEdit* FElsewhere = nullptr;
     TRef<TRecordingAdapter> FAdapter;
 };
@@ -274,6 +294,28 @@ TEST_F(GridTest, PasteAtTheLastRowAsksForRowsAndWritesEveryCell)
     EXPECT_EQ(FAdapter->RowCountAsks, std::vector<int32_t>{4});
     EXPECT_TRUE(FAdapter->ColCountAsks.empty());
     EXPECT_EQ(FAdapter->Writes, (std::vector<TWrite>{{1, 2, "a"}, {2, 2, "b"}, {1, 3, "c"}, {2, 3, "d"}}));
+}
+
+TEST_F(GridTest, APasteIsBracketedAroundItsGrowthAndWritesEvenWhenAWriteRaises)
+{
+    FGrid->FocusCell(1, 2);
+    QGuiApplication::clipboard()->setText("a\nb");
+    QTest::keyClick(FGrid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(FAdapter->Calls, (std::vector<QString>{"begin", "rows 4", "write 1,2", "write 1,3", "end"}));
+
+    FAdapter->Calls.clear();
+    FAdapter->RaiseAt = {1, 2};
+    FGrid->FocusCell(1, 2);
+    EXPECT_THROW(FGrid->PasteFromClipboard(), Exception);
+    EXPECT_EQ(FAdapter->Calls, (std::vector<QString>{"begin", "rows 4", "write 1,2", "end"}));
+}
+
+TEST_F(GridTest, EmptyCellsOfAPastedBlockAreWrittenAsEmptyTexts)
+{
+    FGrid->FocusCell(1, 1);
+    QGuiApplication::clipboard()->setText("\t7\n8");
+    QTest::keyClick(FGrid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(FAdapter->Writes, (std::vector<TWrite>{{1, 1, ""}, {2, 1, "7"}, {1, 2, "8"}, {2, 2, ""}}));
 }
 
 TEST_F(GridTest, PastedCellsKeepTheirBlanks)
