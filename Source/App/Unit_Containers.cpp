@@ -3,14 +3,14 @@
 TProjectContainer::~TProjectContainer()
 {
     FModel = nullptr;
-    if (FProject)
+    if (FProject && FHold == TProjectHold::Owning)
         FProject->SetApplicationDelegate(nullptr);
     FProject = nullptr;
 }
 
 void TProjectContainer::SetProject(TRef<ITaluvoProject> value)
 {
-    if (FProject && !value)
+    if (FProject && !value && FHold == TProjectHold::Owning)
         FProject->SetApplicationDelegate(nullptr);
     FModel = nullptr;
     FProject = std::move(value);

@@ -13,23 +13,35 @@
 
 #include "Common/Base/Interfaces.h"
 
+// Whether a project container owns the project's tie to the program: an
+// owning container detaches the project's application delegate when it lets
+// the project go; a borrowing one (a report picture's) never does, so the
+// program keeps hearing the live project.
+enum class TProjectHold : uint8_t
+{
+    Owning,
+    Borrowing
+};
+
 class TProjectContainer
 {
 public:
-    TProjectContainer() = default;
+    explicit TProjectContainer(TProjectHold hold = TProjectHold::Owning) : FHold(hold) {}
     TProjectContainer(const TProjectContainer&) = delete;
     TProjectContainer& operator=(const TProjectContainer&) = delete;
-    // Detaches the held project's application delegate.
+    // An owning container detaches the held project's application delegate.
     ~TProjectContainer();
 
     const TRef<ITaluvoProject>& Project() const { return FProject; }
     // The project's model, cached when the project is set.
     const TRef<IModel>& Model() const { return FModel; }
-    // nil after a project first detaches that project's delegate; replacing
-    // one project by another does not (the project manager does it).
+    // nil after a project first detaches that project's delegate (owning
+    // containers only); replacing one project by another does not (the
+    // project manager does it).
     void SetProject(TRef<ITaluvoProject> value);
 
 private:
+    TProjectHold FHold;
     TRef<ITaluvoProject> FProject;
     TRef<IModel> FModel;
 };

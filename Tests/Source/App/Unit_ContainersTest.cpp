@@ -51,6 +51,20 @@ TEST(ProjectContainerTest, DestructionDetachesTheHeldProject)
     EXPECT_FALSE(held.DelegateHearsChange());
 }
 
+// A report picture's own container leaves the program's delegate on the
+// live project, however it lets the project go.
+TEST(ProjectContainerTest, ABorrowingContainerNeverDetachesTheDelegate)
+{
+    TAttachedProject held;
+    {
+        TProjectContainer container(TProjectHold::Borrowing);
+        container.SetProject(held.Project);
+        container.SetProject(nullptr);
+        container.SetProject(held.Project);
+    }
+    EXPECT_TRUE(held.DelegateHearsChange());
+}
+
 TEST(LithexContainerTest, SoilTypeNeedsTheCatalogue)
 {
     TLithexContainer container;
