@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -276,4 +278,57 @@ TEST(PlateApplicationTest, WithoutTheOptionalLibrariesTheProgramRunsWithThoseFea
     EXPECT_TRUE(rig.App->CreatePainter(TPainterType::ptPlatePainter));
     EXPECT_TRUE(rig.Messages().isEmpty()) << "a missing library shows no message";
     rig.Stop();
+}
+
+namespace {
+
+// An editor that records the module events and raises when it is closed
+// the first time.
+class TRaisingEditor : public TInterfacedObject, public virtual IPlateEditor
+{
+    TALUVO_INTERFACES(TRaisingEditor, IPlateEditor)
+
+public:
+    QStringList Calls;
+    QWidget Window;
+
+    void ExecCommand(TEditorCommand command) override
+    {
+        if (command == TEditorCommand::ecClose && !std::exchange(FRaised, true))
+            throw std::runtime_error("the editor refuses to close");
+    }
+    void ExModuleDeActivated(TModuleType module) override
+    {
+        Calls << QStringLiteral("ExModuleDeActivated %1").arg(static_cast<int>(module));
+    }
+    void SetMainWindowHandle(TWindowHandle) override {}
+    void SetProject(TRef<ITaluvoProject>) override {}
+    void SetApplication(TRef<IPlateApplication>) override {}
+    void SetScene(TRef<IPlateScene>, uint8_t) override {}
+    TRef<ICommandHandler> GetCommandPipe() override { return nullptr; }
+    TRef<IPlateScene> GetModelScene() override { return nullptr; }
+    void SetLithexLib(TRef<ILithexLib>) override {}
+    TWindowHandle GetWNDHandle() override { return &Window; }
+    TRef<IEditorSettings> GetEditorSettings() override { return nullptr; }
+    void RefreshUndpoRedoStatus() override {}
+
+private:
+    bool FRaised = false;
+};
+
+} // namespace
+
+TEST(PlateApplicationTest, TheEditorHearsOfEveryDeactivationAlsoOneThatRaised)
+{
+    TApplicationRig rig;
+    TRef<TRaisingEditor> editor = MakeCounted<TRaisingEditor>();
+    TEditorModuleController::SetEditorFactory([editor] { return TRef<IPlateEditor>(editor); });
+    rig.Start();
+    rig.App->ActivateModule(TModuleType::mtUnknown);
+    EXPECT_TRUE(editor->Calls.isEmpty());
+
+    EXPECT_THROW(rig.App->DeActivateModule(TModuleType::mtEditor), std::runtime_error);
+    rig.App->DeActivateModule(TModuleType::mtUnknown);
+    EXPECT_EQ(editor->Calls,
+              (QStringList{QStringLiteral("ExModuleDeActivated 1"), QStringLiteral("ExModuleDeActivated 0")}));
 }
