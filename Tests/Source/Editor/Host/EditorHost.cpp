@@ -19,23 +19,22 @@
 #include <algorithm>
 #include <cmath>
 
-TEditorHost::TEditorHost()
+TEditorHost::TEditorHost(TPlateEditor::TVisioSupplierFactory supplierFactory)
 {
     TDllLoader::SetProgramFolder(QStringLiteral(TALUVO_BIN_DIR));
     App = MakeCounted<TTestPlateApplication>();
     Window = std::make_unique<TEditorTestHost>();
-    Editor = MakeCounted<TPlateEditor>(
-        Window.get(),
-        [this](TInfroStructPack*, TEditorFormBase*) {
+    if (!supplierFactory)
+        supplierFactory = [this](TInfroStructPack*, TEditorFormBase*) {
             auto panels = std::make_unique<TRecordingPanelSupplier>(PanelLog);
             Panels = panels.get();
             return panels;
-        },
-        [this](TInfroStructPack* pack) {
-            auto results = std::make_unique<TRecordingResultsManager>(pack, ResultsLog);
-            Results = results.get();
-            return results;
-        });
+        };
+    Editor = MakeCounted<TPlateEditor>(Window.get(), supplierFactory, [this](TInfroStructPack* pack) {
+        auto results = std::make_unique<TRecordingResultsManager>(pack, ResultsLog);
+        Results = results.get();
+        return results;
+    });
     Editor->SetApplication(App);
 
     TRef<IPlateScene> scene;

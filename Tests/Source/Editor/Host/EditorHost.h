@@ -32,7 +32,9 @@ public:
     // Metres per pixel is 1/20; the plan shows 0..39.95 x 0..29.95 m.
     static constexpr double KPixelsPerMetre = 20;
 
-    TEditorHost();
+    // The panel supplier comes from supplierFactory when one is given (the
+    // real panels), else it is the recording supplier (Panels).
+    explicit TEditorHost(TPlateEditor::TVisioSupplierFactory supplierFactory = {});
     // Everything the libraries made is released before they are unloaded.
     ~TEditorHost();
     TEditorHost(const TEditorHost&) = delete;

@@ -1,0 +1,252 @@
+#include "Source/Panels/Unit_UIFrame.h"
+
+#include "Source/App/MainWindow/uPaintControl.h"
+
+#include "Common/Controls/KVGridUnit.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class T> T* Named(QWidget* parent, const char* name)
+{
+    auto* widget = new T(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// A top-level panel of the frame: hidden, with its title on top.
+QWidget* MakePanel(QWidget* frame, const char* name, const char* title)
+{
+    auto* panel = Named<QWidget>(frame, name);
+    panel->hide();
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto* caption = Named<QLabel>(panel, "lblTitle");
+    caption->setText(QString::fromUtf8(title));
+    QFont font = caption->font();
+    font.setBold(true);
+    caption->setFont(font);
+    caption->setAlignment(Qt::AlignCenter);
+    layout->addWidget(caption);
+    return panel;
+}
+
+QGroupBox* MakeGroup(QWidget* panel, const char* title)
+{
+    auto* group = new QGroupBox(QString::fromUtf8(title), panel);
+    group->setLayout(new QFormLayout);
+    static_cast<QVBoxLayout*>(panel->layout())->addWidget(group);
+    return group;
+}
+
+// A captioned edit in a group; the caption label is the edit's buddy.
+QLineEdit* MakeEdit(QGroupBox* group, const char* name, const char* caption, const char* hint, bool readOnly = false)
+{
+    auto* edit = Named<QLineEdit>(group, name);
+    auto* label = new QLabel(QString::fromUtf8(caption), group);
+    label->setBuddy(edit);
+    if (hint)
+        edit->setToolTip(QString::fromUtf8(hint));
+    edit->setReadOnly(readOnly);
+    static_cast<QFormLayout*>(group->layout())->addRow(label, edit);
+    return edit;
+}
+
+QPushButton* MakeDeleteButton(QWidget* panel, const char* name, const char* caption)
+{
+    auto* button = Named<QPushButton>(panel, name);
+    button->setText(QString::fromUtf8(caption));
+    static_cast<QVBoxLayout*>(panel->layout())->addWidget(button);
+    return button;
+}
+
+TKVGrid* MakeGrid(QWidget* parent, const char* name)
+{
+    auto* grid = Named<TKVGrid>(parent, name);
+    grid->setMinimumHeight(120);
+    return grid;
+}
+
+QToolButton* MakeSpeedButton(QWidget* parent, QHBoxLayout* row, const char* name, const char* text, const char* hint)
+{
+    auto* button = Named<QToolButton>(parent, name);
+    button->setText(QString::fromUtf8(text));
+    button->setToolTip(QString::fromUtf8(hint));
+    button->setAutoRaise(true);
+    row->addWidget(button);
+    return button;
+}
+
+// A page of the borehole tables: three speed buttons over its grid.
+QWidget* MakeLayerPage(TKVGrid*& grid, const char* gridName, QToolButton*& del, const char* delName, QToolButton*& add,
+                       const char* addName, QToolButton*& insert, const char* insertName)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto* buttons = new QHBoxLayout;
+    del = MakeSpeedButton(page, buttons, delName, "−", "Удалить слой");
+    add = MakeSpeedButton(page, buttons, addName, "+", "Добавить слой в конец списка");
+    insert = MakeSpeedButton(page, buttons, insertName, "⤓", "Вставить слой в текущей позиции");
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    grid = MakeGrid(page, gridName);
+    layout->addWidget(grid, 1);
+    return page;
+}
+
+TPaintControl* FillWithPaintControl(QWidget* panel)
+{
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* control = new TPaintControl(panel);
+    layout->addWidget(control);
+    return control;
+}
+
+} // namespace
+
+TfrmUIComp::TfrmUIComp()
+{
+    setObjectName(QStringLiteral("frmUIComp"));
+    BuildBoreHolePanel();
+    BuildPlatePanel();
+    BuildPointLoadPanel();
+    BuildLineLoadPanel();
+    BuildAreaLoadPanel();
+    BuildResDiagramsPanel();
+    for (QWidget* panel : {pnlBoreHole, pnlPlate, pnlLoad, pnlLineLoad, pnlPlgnLoad, pnlResDiagrams})
+        FPanels.emplace_back(panel);
+}
+
+void TfrmUIComp::TakeBackPanels()
+{
+    for (const QPointer<QWidget>& panel : FPanels)
+        if (panel && panel->parentWidget() != this) {
+            panel->hide();
+            panel->setParent(this);
+        }
+}
+
+TfrmUIComp::~TfrmUIComp() = default;
+
+QLabel* TfrmUIComp::CaptionOf(const QWidget* control)
+{
+    if (!control || !control->parentWidget())
+        return nullptr;
+    for (QLabel* label : control->parentWidget()->findChildren<QLabel*>())
+        if (label->buddy() == control)
+            return label;
+    return nullptr;
+}
+
+void TfrmUIComp::BuildBoreHolePanel()
+{
+    pnlBoreHole = MakePanel(this, "pnlBoreHole", "Скважина");
+    auto* layout = static_cast<QVBoxLayout*>(pnlBoreHole->layout());
+    pnlHoleDraw = Named<QWidget>(pnlBoreHole, "pnlHoleDraw");
+    pnlHoleDraw->setMinimumHeight(160);
+    FHolePaintControl = FillWithPaintControl(pnlHoleDraw);
+    layout->addWidget(pnlHoleDraw, 1);
+
+    pgcBoreHoleData = Named<QTabWidget>(pnlBoreHole, "pgcBoreHoleData");
+    pgcBoreHoleData->addTab(MakeLayerPage(drwgrdHoleSoils, "drwgrdHoleSoils", btnHoleSoilDel, "btnHoleSoilDel",
+                                          btnHoleSoilAdd, "btnHoleSoilAdd", btnHoleSoilInsert, "btnHoleSoilInsert"),
+                            QStringLiteral("Грунты"));
+    pgcBoreHoleData->addTab(MakeLayerPage(drwgrdHoleWater, "drwgrdHoleWater", btnHoleWaterDel, "btnHoleWaterDel",
+                                          btnHoleWaterAdd, "btnHoleWaterAdd", btnHoleWaterIns, "btnHoleWaterIns"),
+                            QStringLiteral("Грунтовые воды"));
+    layout->addWidget(pgcBoreHoleData, 1);
+
+    QGroupBox* common = MakeGroup(pnlBoreHole, "Общие");
+    edtHoleX = MakeEdit(common, "edtHoleX", "x, м", "х - координата устья скважины");
+    edtHoleY = MakeEdit(common, "edtHoleY", "y, м", "y - координата устья скважины");
+    edtHoleZ = MakeEdit(common, "edtHoleZ", "Отметка устья, м", "Отметка устья скважины");
+    edtHoleCaption = MakeEdit(common, "edtHoleCaption", "Наименование", "Наименование скважины");
+    btnHoleDel = MakeDeleteButton(pnlBoreHole, "btnHoleDel", "Удалить скважину");
+}
+
+void TfrmUIComp::BuildPlatePanel()
+{
+    pnlPlate = MakePanel(this, "pnlPlate", "Плита");
+    QGroupBox* common = MakeGroup(pnlPlate, "Общие");
+    edtPlateCaption = MakeEdit(common, "edtPlateCaption", "Наименование", "Наименование плиты");
+    edtPlateDepth = MakeEdit(common, "edtPlateDepth", "Отметка подошвы, м", "Отметка подошвы плиты");
+    edtPlateLoading =
+        MakeEdit(common, "edtPlateLoading", "Давление на плиту, кПа", "Величина равномерного давления на плиту");
+    edtPlateArea = MakeEdit(common, "edtPlateArea", "Площадь плиты, м²", nullptr, true);
+    edtTotalPlateLoad = MakeEdit(common, "edtTotalPlateLoad", "Нагрузка от давления, МН",
+                                 "Величина суммарной нагрузки от давления", true);
+    QGroupBox* stiffness = MakeGroup(pnlPlate, "Жесткость плиты");
+    edtPlateE = MakeEdit(stiffness, "edtPlateE", "Модуль упругости, МПа", "Модуль упругости плиты, МПа");
+    edtPlate_v = MakeEdit(stiffness, "edtPlate_v", "Коэффициент Пуассона", "Коэффициент Пуассона плиты");
+    edtPlateH = MakeEdit(stiffness, "edtPlateH", "Толщина плиты, мм", nullptr);
+    auto* vertices = new QGroupBox(QStringLiteral("Координаты вершин"), pnlPlate);
+    auto* verticesLayout = new QVBoxLayout(vertices);
+    drwgrdPlatePnts = MakeGrid(vertices, "drwgrdPlatePnts");
+    verticesLayout->addWidget(drwgrdPlatePnts);
+    static_cast<QVBoxLayout*>(pnlPlate->layout())->addWidget(vertices, 1);
+    btnPlateDel = MakeDeleteButton(pnlPlate, "btnPlateDel", "Удалить плиту");
+}
+
+void TfrmUIComp::BuildPointLoadPanel()
+{
+    pnlLoad = MakePanel(this, "pnlLoad", "Усилие в точке");
+    QGroupBox* coords = MakeGroup(pnlLoad, "Координаты");
+    edtLoadX = MakeEdit(coords, "edtLoadX", "x, м", "x-координата точки приложения усилия, м");
+    edtLoadY = MakeEdit(coords, "edtLoadY", "y, м", "y-координата точки приложения усилия, м");
+    QGroupBox* params = MakeGroup(pnlLoad, "Параметры");
+    edtLoadValue = MakeEdit(params, "edtLoadValue", "Сила Fz, кН", "Вертикильная составляющая силы, кН");
+    edtLoadMx = MakeEdit(params, "edtLoadMx", "Момент Mx, кН м", "Величина момента относительно оси х, кН м");
+    edtLoadMy = MakeEdit(params, "edtLoadMy", "Момент My, кН м", "Величина момента относительно оси y, кН м");
+    static_cast<QVBoxLayout*>(pnlLoad->layout())->addStretch();
+    btnPntLoadDel = MakeDeleteButton(pnlLoad, "btnPntLoadDel", "Удалить усилие");
+}
+
+void TfrmUIComp::BuildLineLoadPanel()
+{
+    pnlLineLoad = MakePanel(this, "pnlLineLoad", "Усилие на линию");
+    QGroupBox* coords = MakeGroup(pnlLineLoad, "Координаты");
+    edtLineLoadX1 = MakeEdit(coords, "edtLineLoadX1", "x1, м", "х - координата первой точки");
+    edtLineLoadY1 = MakeEdit(coords, "edtLineLoadY1", "y1, м", "y - координата первой точки");
+    edtLineLoadX2 = MakeEdit(coords, "edtLineLoadX2", "x2, м", "х - координата второй точки");
+    edtLineLoadY2 = MakeEdit(coords, "edtLineLoadY2", "y2, м", "y - координата второй точки");
+    QGroupBox* params = MakeGroup(pnlLineLoad, "Параметры");
+    edtLineLoadF1 = MakeEdit(params, "edtLineLoadF1", "q1, кН/м", "Величина распределенной нагрузки в первой точке");
+    edtLineLoadF2 = MakeEdit(params, "edtLineLoadF2", "q2, кН/м", "Величина распределенной нагрузки во второй точке");
+    static_cast<QVBoxLayout*>(pnlLineLoad->layout())->addStretch();
+    btnLineLoadDel = MakeDeleteButton(pnlLineLoad, "btnLineLoadDel", "Удалить усилие");
+}
+
+void TfrmUIComp::BuildAreaLoadPanel()
+{
+    pnlPlgnLoad = MakePanel(this, "pnlPlgnLoad", "Нагрузка на область");
+    QGroupBox* params = MakeGroup(pnlPlgnLoad, "Параметры");
+    edtPlgnLoading = MakeEdit(params, "edtPlgnLoading", "Давление, кПа", "Величина равномерной нагрузки на область");
+    auto* vertices = new QGroupBox(QStringLiteral("Координаты вершин"), pnlPlgnLoad);
+    auto* verticesLayout = new QVBoxLayout(vertices);
+    drwgrdPlgnLoadPnts = MakeGrid(vertices, "drwgrdPlgnLoadPnts");
+    verticesLayout->addWidget(drwgrdPlgnLoadPnts);
+    static_cast<QVBoxLayout*>(pnlPlgnLoad->layout())->addWidget(vertices, 1);
+    btnPlgnLoadDel = MakeDeleteButton(pnlPlgnLoad, "btnPlgnLoadDel", "Удалить нагрузку");
+}
+
+void TfrmUIComp::BuildResDiagramsPanel()
+{
+    pnlResDiagrams = Named<QWidget>(this, "pnlResDiagrams");
+    pnlResDiagrams->hide();
+    auto* layout = new QVBoxLayout(pnlResDiagrams);
+    layout->setContentsMargins(0, 0, 0, 0);
+    pnlResDiagramsPaint = Named<QWidget>(pnlResDiagrams, "pnlResDiagramsPaint");
+    FDiagrammPaintControl = FillWithPaintControl(pnlResDiagramsPaint);
+    layout->addWidget(pnlResDiagramsPaint, 1);
+}

@@ -1,0 +1,127 @@
+// TfrmUIComp: the hidden frame that holds every panel the editor lends to
+// the main window's side panels (the properties panel, the model tree
+// panel, the plan image panel). The frame itself is never shown: a panel
+// controller moves one of its top-level panels into a panel of the main
+// window while it is active and gives it back (re-parented to the frame,
+// hidden) when it ends.
+//
+// The panels are built in code with fixed object names, so a controller
+// and a test find each control by its name as well as through the fields
+// below. Fields of panels that are not built are nullptr.
+//
+// Main thread only. The frame owns its panels and its two paint controls;
+// a lent panel stays a descendant of the frame's ownership only while it is
+// in the frame, so the supplier gives every panel back before it frees the
+// frame.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class TKVGrid;
+class TPaintControl;
+
+class TfrmUIComp : public QWidget
+{
+public:
+    TfrmUIComp();
+    ~TfrmUIComp() override;
+
+    // The drawing surface of the borehole column, filling pnlHoleDraw.
+    TPaintControl* HolePaintControl() const { return FHolePaintControl; }
+    // The drawing surface of the depth diagrams, filling pnlResDiagramsPaint.
+    TPaintControl* DiagrammPaintControl() const { return FDiagrammPaintControl; }
+
+    // The borehole panel.
+    QWidget* pnlBoreHole = nullptr;
+    QWidget* pnlHoleDraw = nullptr;
+    QTabWidget* pgcBoreHoleData = nullptr;
+    TKVGrid* drwgrdHoleSoils = nullptr;
+    TKVGrid* drwgrdHoleWater = nullptr;
+    QToolButton* btnHoleSoilDel = nullptr;
+    QToolButton* btnHoleSoilAdd = nullptr;
+    QToolButton* btnHoleSoilInsert = nullptr;
+    QToolButton* btnHoleWaterDel = nullptr;
+    QToolButton* btnHoleWaterAdd = nullptr;
+    QToolButton* btnHoleWaterIns = nullptr;
+    QLineEdit* edtHoleX = nullptr;
+    QLineEdit* edtHoleY = nullptr;
+    QLineEdit* edtHoleZ = nullptr;
+    QLineEdit* edtHoleCaption = nullptr;
+    QPushButton* btnHoleDel = nullptr;
+
+    // The plate panel.
+    QWidget* pnlPlate = nullptr;
+    QLineEdit* edtPlateCaption = nullptr;
+    QLineEdit* edtPlateDepth = nullptr;
+    QLineEdit* edtPlateLoading = nullptr;
+    QLineEdit* edtPlateArea = nullptr;
+    QLineEdit* edtTotalPlateLoad = nullptr;
+    QLineEdit* edtPlateE = nullptr;
+    QLineEdit* edtPlate_v = nullptr;
+    QLineEdit* edtPlateH = nullptr;
+    TKVGrid* drwgrdPlatePnts = nullptr;
+    QPushButton* btnPlateDel = nullptr;
+
+    // The point-load panel.
+    QWidget* pnlLoad = nullptr;
+    QLineEdit* edtLoadX = nullptr;
+    QLineEdit* edtLoadY = nullptr;
+    QLineEdit* edtLoadValue = nullptr;
+    QLineEdit* edtLoadMx = nullptr;
+    QLineEdit* edtLoadMy = nullptr;
+    QPushButton* btnPntLoadDel = nullptr;
+
+    // The line-load panel.
+    QWidget* pnlLineLoad = nullptr;
+    QLineEdit* edtLineLoadX1 = nullptr;
+    QLineEdit* edtLineLoadY1 = nullptr;
+    QLineEdit* edtLineLoadX2 = nullptr;
+    QLineEdit* edtLineLoadY2 = nullptr;
+    QLineEdit* edtLineLoadF1 = nullptr;
+    QLineEdit* edtLineLoadF2 = nullptr;
+    QPushButton* btnLineLoadDel = nullptr;
+
+    // The area-load panel.
+    QWidget* pnlPlgnLoad = nullptr;
+    QLineEdit* edtPlgnLoading = nullptr;
+    TKVGrid* drwgrdPlgnLoadPnts = nullptr;
+    QPushButton* btnPlgnLoadDel = nullptr;
+
+    // The depth diagrams panel: its paint panel.
+    QWidget* pnlResDiagrams = nullptr;
+    QWidget* pnlResDiagramsPaint = nullptr;
+
+    // The edit buttons of the irregular field panels; nullptr until those
+    // panels are built.
+    QToolButton* btnEditIrregJetField = nullptr;
+    QToolButton* btnEditIrregPileField = nullptr;
+
+    // Hides every panel lent out and moves it back into the frame.
+    void TakeBackPanels();
+
+    // The caption label a panel shows beside a control (its buddy); nullptr
+    // when it has none.
+    static QLabel* CaptionOf(const QWidget* control);
+
+private:
+    void BuildBoreHolePanel();
+    void BuildPlatePanel();
+    void BuildPointLoadPanel();
+    void BuildLineLoadPanel();
+    void BuildAreaLoadPanel();
+    void BuildResDiagramsPanel();
+
+    TPaintControl* FHolePaintControl = nullptr;
+    TPaintControl* FDiagrammPaintControl = nullptr;
+    // The top-level panels, watched so a panel its borrower freed is known.
+    std::vector<QPointer<QWidget>> FPanels;
+};

@@ -1,0 +1,536 @@
+// The panel controllers: each drives one panel of the hidden frame
+// (TfrmUIComp). A controller hears an editor bus, lends its frame panel to
+// a panel of the main window while it is active, fills it from the
+// calculation core, writes edited values back and gives the panel back when
+// it ends.
+//
+// Commit rules of the property panels: a hooked edit writes its text on the
+// key release of Return or Enter and when it loses the focus, and only when
+// the user changed it since the panel last filled it, so leaving an edit
+// after Enter writes nothing more. A text that is empty keeps the field's
+// meaning of an empty value (0, or a value not set); a text that is not a
+// number, or that the field's input filter would refuse when typed, is not
+// written: the field shows the object's value again and the common
+// invalid-value message is shown once, after the event that committed it.
+// Grids follow the same rule per cell; a paste is one undo step, writes its
+// other cells and names the first refused cell's column.
+//
+// No exception leaves a handler: it is shown through the application and
+// the panel goes on showing the object's values.
+//
+// Main thread only. Controllers are owned by their panel set; the frame,
+// the target panels and the context object are borrowed and outlive them.
+#pragma once
+
+#include "Source/Editor/Unit_Communicator.h"
+
+#include "Family/Interfaces/Painters.h"
+#include "Family/Interfaces/Scenes.h"
+#include "Family/Interfaces/TaluvoCore/Model.h"
+#include "Family/Interfaces/TaluvoCore/Undo.h"
+
+#include "Common/Base/Interfaces.h"
+#include "Common/Controls/Unit_InputController.h"
+#include "Common/Controls/Unit_KVGridAdapters.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QLineEdit;
+class QTabWidget;
+class QWidget;
+class TBoreHoleContainer;
+class TfrmUIComp;
+class TInfroStructPack;
+class TKVGrid;
+class TSceneContainer;
+struct IPlateApplication;
+
+// ---------------------------------------------------------------- services
+
+// Shows the common invalid-value message for the caption through the
+// application, as a warning, once the current event is handled. While one
+// such message waits, further ones are dropped, so one commit shows one
+// message.
+void ShowInvalidValueLater(TInfroStructPack* infroStructPack, const QString& caption);
+
+// Runs body; an exception it raises is shown through the application (or,
+// without one, written to the debug log) and not passed on. False when body
+// raised.
+bool RunGuarded(TInfroStructPack* infroStructPack, const std::function<void()>& body);
+
+// Reads a typed or pasted number. An empty text gives emptyValue; a text
+// that is not a number, or that options would refuse when typed (a minus
+// where none is allowed), is refused (false, value untouched).
+bool ReadTypedNumber(const QString& text, TicOptions options, double emptyValue, double& value);
+
+// Opens an undo group with an empty caption (the core names the step after
+// its first change) for the scope; nothing without a project.
+class TUndoGroupScope
+{
+public:
+    explicit TUndoGroupScope(TInfroStructPack* infroStructPack);
+    ~TUndoGroupScope();
+    TUndoGroupScope(const TUndoGroupScope&) = delete;
+    TUndoGroupScope& operator=(const TUndoGroupScope&) = delete;
+
+private:
+    TRef<IUndoManager> FUndoManager;
+};
+
+// ------------------------------------------------------------ controllers
+
+class TVisioElementController : public TSubscriber
+{
+public:
+    explicit TVisioElementController(TInfroStructPack* infroStructPack);
+    ~TVisioElementController() override;
+
+    // Stores the bus (borrowed) and becomes active.
+    virtual void Activate(TCommunicator* communicator);
+    virtual void DeActivate();
+    // The single selected object type the controller shows; otUnknown.
+    virtual TObjectType SupportedObjType() { return TObjectType::otUnknown; }
+    virtual void Refresh(bool fixData);
+
+    bool GetActive() const { return FActive; }
+    TCommunicator* GetCommunicator() const { return FCommunicator; }
+
+protected:
+    // Repaints the main plan scene.
+    void RePaintScene();
+    // The project's model and undo manager, the application; nullptr when
+    // there is none.
+    IModel* Model() const;
+    IUndoManager* UndoManager() const;
+    IPlateApplication* Application() const;
+    // The bus as an object-data bus; nullptr when it is another kind.
+    TObjDataCommunicator* ObjBus() const;
+    // Notifies the bus, when there is one.
+    void NotifyBus(TNotifType notification);
+
+    TInfroStructPack* FInfroStructPack;
+    TCommunicator* FCommunicator = nullptr;
+    bool FActive = false;
+};
+
+// A controller that lends a frame panel to a target panel of the main
+// window. The target panel holds a vertical layout (made when it has none);
+// a lent panel is appended after what is there.
+class TInplaceController : public TVisioElementController
+{
+public:
+    TInplaceController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel);
+
+    // The largest bottom edge of the controls in the target panel, hidden
+    // ones included; 0 without a target panel or controls.
+    int32_t GetContentBottom() const;
+    // Gives the key-input channel the focus, so keys typed next reach the
+    // controller's bus.
+    void PanelMouseUp();
+
+protected:
+    // Moves the panel into the target panel (unless it is there), stretched
+    // when it fills the target, at its natural height otherwise.
+    void LendPanel(QWidget* panel, bool fills);
+    // Hides the panel and moves it back into the frame.
+    void GiveBackPanel(QWidget* panel);
+
+    TfrmUIComp* FUIFrame;
+    QPointer<QWidget> FTargetPanel;
+};
+
+// A controller with numeric input filters on its edits and grids, made at
+// activation and freed at deactivation.
+class TDataInputController : public TInplaceController
+{
+public:
+    using TInplaceController::TInplaceController;
+    ~TDataInputController() override;
+
+protected:
+    // A filter on an edit; its options also decide which texts a commit
+    // refuses.
+    void AddEditFilter(QLineEdit* edit, TicOptions options);
+    // A filter on a grid's in-place editor with the options per cell.
+    void AddGridFilter(TKVGrid* grid, std::function<TicOptions(int32_t aCol, int32_t aRow)> options);
+    void FreeFilters();
+    // The options of the edit's filter; none for an edit without one.
+    TicOptions EditOptions(const QLineEdit* edit) const;
+
+private:
+    std::unique_ptr<TicInputController> FInputController;
+    std::vector<std::function<TicOptions(int32_t, int32_t)>> FGridOptions;
+    std::map<const QLineEdit*, TicOptions> FEditOptions;
+};
+
+// A property panel: the panel of one selected object.
+class TPropEdtController : public TDataInputController
+{
+public:
+    TPropEdtController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel);
+    ~TPropEdtController() override;
+
+    // ntGUIRefresh: Refresh(true); ntGUIRefreshNoFix: Refresh(false);
+    // ntGUIFixEditedData: FixAllEdits. Only while active with a bus.
+    void ProcessNotification() override;
+    // Writes the edit's text to the object shown (called only for an edit
+    // the user changed).
+    virtual void ApplyEdit(QLineEdit* edit) = 0;
+    // Writes every pending edit.
+    virtual void FixAllEdits() {}
+
+    // The commit of one edit: when the user changed its text since the last
+    // fill, ApplyEdit, guarded. The key and focus hooks call it.
+    void CommitEdit(QLineEdit* edit);
+
+protected:
+    // The text an edit shows for the object's value (the fill, and the
+    // answer to a refused text).
+    virtual QString ShownText(QLineEdit* edit);
+
+    // Commits on Return/Enter released and on focus-out of each edit.
+    void HookEdits(std::initializer_list<QLineEdit*> edits);
+    void UnhookEdits();
+    // Commits the first of the edits that has the focus.
+    void ApplyFocusedEdit(std::initializer_list<QLineEdit*> edits);
+    // Shows the text as the object's value (not a change of the user's).
+    static void SetEditText(QLineEdit* edit, const QString& text);
+    // Fills each edit with its ShownText.
+    void FillEdits(std::initializer_list<QLineEdit*> edits);
+    // Reads the edit's number with its filter's rule; a refused text is
+    // replaced by ShownText and the invalid-value message follows.
+    bool ReadEdit(QLineEdit* edit, double emptyValue, double& value);
+    // The delete button's common steps after the object left its list: the
+    // selection emptied, ntSelectDataRefresh, ntRefreshModelTreeSelections,
+    // the plan repainted, Refresh(true).
+    void AfterDelete();
+    // Runs handler (guarded) on each of the widget's signal until
+    // DisconnectAll.
+    template <class Widget, class Signal> void Bind(Widget* widget, Signal signal, std::function<void()> handler)
+    {
+        FConnections.push_back(QObject::connect(widget, signal, widget, [this, handler] { Handle(handler); }));
+    }
+    void DisconnectAll();
+    void Handle(const std::function<void()>& handler);
+
+private:
+    std::vector<QMetaObject::Connection> FConnections;
+    class TEditHook;
+    std::unique_ptr<TEditHook> FEditHook;
+};
+
+// ---------------------------------------------------------- grid adapters
+
+// The base of the panels' grid adapters: it brackets a paste in one undo
+// group, reports the first refused cell once after the paste (naming its
+// column by its header text), and runs the change callback once for the
+// whole paste.
+class TPanelGridAdapter : public TKVGridDataAdapter
+{
+public:
+    TPanelGridAdapter(TInfroStructPack* infroStructPack, std::function<void()> onChanged);
+
+    void BeginPaste() override;
+    void EndPaste() override;
+
+    // The options of a cell's input filter; the grid's filter and the
+    // reading of written texts both use them.
+    virtual TicOptions CellOptions(int32_t aCol, int32_t aRow);
+
+protected:
+    // Reads a written cell text with the cell's options; a refused text is
+    // reported (at once, or at the end of the paste) and false returned.
+    bool ReadCell(int32_t aCol, int32_t aRow, const QString& text, double emptyValue, double& value);
+    // The change callback, or, during a paste, a note to run it at the end.
+    void Changed();
+
+    TInfroStructPack* FInfroStructPack;
+
+private:
+    std::function<void()> FOnChanged;
+    std::unique_ptr<TUndoGroupScope> FPasteGroup;
+    bool FPasting = false;
+    bool FChangedInPaste = false;
+    QString FRefusedCaption;
+};
+
+// ------------------------------------------------------------------ plate
+
+class TPlateContainer
+{
+public:
+    const TRef<IPlate>& Plate() const { return FPlate; }
+    void SetPlate(TRef<IPlate> value) { FPlate = std::move(value); }
+
+private:
+    TRef<IPlate> FPlate;
+};
+
+// The vertex grid of a plate: "№", "X, м", "Y, м"; an empty or unreadable
+// cell changes nothing; a row past the end of the contour is ignored.
+class TPlateGridAdapter : public TPanelGridAdapter
+{
+public:
+    TPlateGridAdapter(TPlateContainer* plateContainer, std::function<void()> onCoordsChanged,
+                      TInfroStructPack* infroStructPack);
+
+    int32_t GetColCount() override { return 3; }
+    int32_t GetRowCount() override;
+    bool GetCanEditCell(int32_t aCol, int32_t aRow) override { return aCol > 0 && aRow > 0; }
+    QString GetData(int32_t aCol, int32_t aRow) override;
+    void SetData(int32_t aCol, int32_t aRow, const QString& value) override;
+    // Appends (0, 0) vertices up to value rows.
+    void SetRowCount(int32_t value) override;
+    void GetTextFormat(int32_t aCol, int32_t aRow, TTextFormat& format) override;
+    QString GetCellHint(int32_t aCol, int32_t aRow) override;
+    double GetColRelativeWidth(int32_t aCol) override;
+    TicOptions CellOptions(int32_t aCol, int32_t aRow) override;
+
+private:
+    TRef<IKVPointList> Contour() const;
+    TPlateContainer* FPlateContainer;
+};
+
+class TPlateEdtController : public TPropEdtController
+{
+public:
+    TPlateEdtController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel);
+    ~TPlateEdtController() override;
+
+    void Activate(TCommunicator* communicator) override;
+    void DeActivate() override;
+    TObjectType SupportedObjType() override { return TObjectType::otPlate; }
+    void Refresh(bool fixData) override;
+    void ApplyEdit(QLineEdit* edit) override;
+    void FixAllEdits() override;
+    // The vertex grid changed the contour: area and total load shown again,
+    // then ntSelectDataRefresh.
+    void CoordsChanged();
+
+protected:
+    QString ShownText(QLineEdit* edit) override;
+
+private:
+    void Fill();
+    void Clear();
+    void WritePressure(double value);
+    double PressureValue() const;
+    void DeleteClick();
+
+    std::unique_ptr<TPlateContainer> FPlateContainer;
+};
+
+// ---------------------------------------------------------------- borehole
+
+class TKVHoleGeologyAdapter : public TPanelGridAdapter
+{
+public:
+    TKVHoleGeologyAdapter(TInfroStructPack* infroStructPack, TBoreHoleContainer* boreHoleContainer,
+                          TRef<IKVItemList> itemList, std::function<void()> onChange,
+                          std::function<void()> onNeedsRefresh);
+
+    int32_t GetColCount() override { return 4; }
+    int32_t GetRowCount() override;
+    bool GetCanEditCell(int32_t aCol, int32_t aRow) override { return aCol > 0 && aRow > 0; }
+    QString GetData(int32_t aCol, int32_t aRow) override;
+    void SetData(int32_t aCol, int32_t aRow, const QString& value) override;
+    TRef<IKVItemList> GetItemList(int32_t aCol, int32_t aRow) override;
+    void GetTextFormat(int32_t aCol, int32_t aRow, TTextFormat& format) override;
+    void GetCellMargins(int32_t aCol, int32_t aRow, QMargins& margins) override;
+    QString GetCellHint(int32_t aCol, int32_t aRow) override;
+    double GetColRelativeWidth(int32_t aCol) override;
+    TicOptions CellOptions(int32_t aCol, int32_t aRow) override;
+
+    // The caption of a soil in the list and the grid: "IGE - name", or the
+    // name alone without an IGE.
+    static QString SoilCaption(ISoil* soil);
+
+private:
+    TBoreHoleContainer* FBoreHoleContainer;
+    TRef<IKVItemList> FKVItemList;
+    std::function<void()> FOnNeedsRefreshProc;
+};
+
+class TKVHoleWaterAdapter : public TPanelGridAdapter
+{
+public:
+    TKVHoleWaterAdapter(TInfroStructPack* infroStructPack, TBoreHoleContainer* boreHoleContainer,
+                        std::function<void()> onChange, std::function<void()> onNeedsRefresh);
+
+    int32_t GetColCount() override { return 5; }
+    int32_t GetRowCount() override;
+    bool GetCanEditCell(int32_t, int32_t aRow) override { return aRow > 0; }
+    QString GetData(int32_t aCol, int32_t aRow) override;
+    void SetData(int32_t aCol, int32_t aRow, const QString& value) override;
+    void GetTextFormat(int32_t aCol, int32_t aRow, TTextFormat& format) override;
+    void GetCellMargins(int32_t aCol, int32_t aRow, QMargins& margins) override;
+    QString GetCellHint(int32_t aCol, int32_t aRow) override;
+    double GetColRelativeWidth(int32_t aCol) override;
+    TicOptions CellOptions(int32_t aCol, int32_t aRow) override;
+
+private:
+    TBoreHoleContainer* FBoreHoleContainer;
+    std::function<void()> FOnNeedsRefreshProc;
+};
+
+class TBoreHoleEdtController : public TPropEdtController
+{
+public:
+    TBoreHoleEdtController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel);
+    ~TBoreHoleEdtController() override;
+
+    void Activate(TCommunicator* communicator) override;
+    void DeActivate() override;
+    TObjectType SupportedObjType() override { return TObjectType::otBoreHole; }
+    void Refresh(bool fixData) override;
+    void ApplyEdit(QLineEdit* edit) override;
+    void FixAllEdits() override;
+
+    void ButtonClick(QObject* sender);
+    void HoleDrawResize();
+    // Writes the open cell editor of the page being left.
+    void DataPageChanging(int32_t leavingPage);
+
+protected:
+    QString ShownText(QLineEdit* edit) override;
+
+private:
+    void MakePainter();
+    void Fill();
+    void RepaintColumn();
+    void SoilButton(QObject* sender);
+    void WaterButton(QObject* sender);
+    void DeleteBoreHole();
+    TRef<IKVItemList> SoilChoices();
+
+    std::unique_ptr<TBoreHoleContainer> FBoreHoleContainer;
+    TRef<ITaluvoPainter> FPainter;
+    TRef<IPlateScene> FBoreHoleScene;
+    std::unique_ptr<TSceneContainer> FHoleSceneContainer;
+    int32_t FCurrentPage = 0;
+};
+
+// ------------------------------------------------------------------- loads
+
+class TPointListContainer
+{
+public:
+    const TRef<IKVPointList>& PointList() const { return FPointList; }
+    void SetPointList(TRef<IKVPointList> value) { FPointList = std::move(value); }
+
+private:
+    TRef<IKVPointList> FPointList;
+};
+
+// The vertex grid of a polygon (area loads, the field panels): an emptied
+// cell writes NaN ("not set"); a row past the end is ignored; growth
+// appends NaN points.
+class TPolygonGridAdapter : public TPanelGridAdapter
+{
+public:
+    TPolygonGridAdapter(TPointListContainer* container, std::function<void()> onCoordsChanged,
+                        TInfroStructPack* infroStructPack);
+
+    int32_t GetColCount() override { return 3; }
+    int32_t GetRowCount() override;
+    bool GetCanEditCell(int32_t aCol, int32_t aRow) override { return aCol > 0 && aRow > 0; }
+    QString GetData(int32_t aCol, int32_t aRow) override;
+    void SetData(int32_t aCol, int32_t aRow, const QString& value) override;
+    void SetRowCount(int32_t value) override;
+    void GetTextFormat(int32_t aCol, int32_t aRow, TTextFormat& format) override;
+    QString GetCellHint(int32_t aCol, int32_t aRow) override;
+    double GetColRelativeWidth(int32_t aCol) override;
+    TicOptions CellOptions(int32_t aCol, int32_t aRow) override;
+
+private:
+    TPointListContainer* FPointListContainer;
+};
+
+class TPntLoadEdtController : public TPropEdtController
+{
+public:
+    using TPropEdtController::TPropEdtController;
+    ~TPntLoadEdtController() override;
+
+    void Activate(TCommunicator* communicator) override;
+    void DeActivate() override;
+    TObjectType SupportedObjType() override { return TObjectType::otPntLoad; }
+    void Refresh(bool fixData) override;
+    void ApplyEdit(QLineEdit* edit) override;
+    void FixAllEdits() override;
+
+protected:
+    QString ShownText(QLineEdit* edit) override;
+
+private:
+    void DeleteClick();
+
+    TObjDataCommunicator* FSelfCommunicator = nullptr;
+    TRef<IPointLoad> FPointLoad;
+};
+
+class TLineLoadEdtController : public TPropEdtController
+{
+public:
+    using TPropEdtController::TPropEdtController;
+    ~TLineLoadEdtController() override;
+
+    void Activate(TCommunicator* communicator) override;
+    void DeActivate() override;
+    TObjectType SupportedObjType() override { return TObjectType::otLineLoad; }
+    void Refresh(bool fixData) override;
+    void ApplyEdit(QLineEdit* edit) override;
+    void FixAllEdits() override;
+
+protected:
+    QString ShownText(QLineEdit* edit) override;
+
+private:
+    void DeleteClick();
+
+    TObjDataCommunicator* FSelfCommunicator = nullptr;
+    TRef<ILinearLoad> FLinearLoad;
+};
+
+class TPlgnLoadEdtController : public TPropEdtController
+{
+public:
+    TPlgnLoadEdtController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel);
+    ~TPlgnLoadEdtController() override;
+
+    void Activate(TCommunicator* communicator) override;
+    void DeActivate() override;
+    TObjectType SupportedObjType() override { return TObjectType::otPlgnLoad; }
+    void Refresh(bool fixData) override;
+    void ApplyEdit(QLineEdit* edit) override;
+    void FixAllEdits() override;
+
+protected:
+    QString ShownText(QLineEdit* edit) override;
+
+private:
+    void DeleteClick();
+    void DetachGrid();
+
+    TObjDataCommunicator* FSelfCommunicator = nullptr;
+    std::unique_ptr<TPointListContainer> FPointListContainer;
+    TRef<IAreaLoad> FPlgnLoad;
+};
+
+// The model tree controller's part the navigator set calls: the full
+// reload on a new project. The model tree controller derives from it.
+class TModelTreeControllerBase : public TInplaceController
+{
+public:
+    using TInplaceController::TInplaceController;
+    virtual void FullDataReload() = 0;
+};

@@ -1,0 +1,284 @@
+#include "Source/Panels/Unit_VisioSets.h"
+
+#include "Source/Panels/Unit_UIFrame.h"
+#include "Source/Panels/Unit_VisioControllers.h"
+
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QWidget>
+
+namespace {
+
+// Updates of a widget off for the scope, then one repaint of it and its
+// children.
+class TUpdatesOffScope
+{
+public:
+    explicit TUpdatesOffScope(QWidget* widget) : FWidget(widget), FWasEnabled(widget && widget->updatesEnabled())
+    {
+        if (FWidget)
+            FWidget->setUpdatesEnabled(false);
+    }
+    ~TUpdatesOffScope()
+    {
+        if (!FWidget)
+            return;
+        FWidget->setUpdatesEnabled(FWasEnabled);
+        FWidget->update();
+    }
+    TUpdatesOffScope(const TUpdatesOffScope&) = delete;
+    TUpdatesOffScope& operator=(const TUpdatesOffScope&) = delete;
+
+private:
+    QWidget* FWidget;
+    bool FWasEnabled;
+};
+
+void SetButtonDown(QToolButton* button, bool down)
+{
+    if (!button)
+        return;
+    const QSignalBlocker blocker(button);
+    button->setCheckable(true);
+    button->setChecked(down);
+}
+
+} // namespace
+
+// ---------------------------------------------------- TVisioControllersSet
+
+TVisioControllersSet::TVisioControllersSet() { FControllers.reserve(5); }
+
+TVisioControllersSet::~TVisioControllersSet()
+{
+    for (std::unique_ptr<TVisioElementController>& controller : FControllers)
+        controller.reset();
+}
+
+void TVisioControllersSet::AddController(std::unique_ptr<TVisioElementController> controller)
+{
+    if (FControllers.size() == FControllers.capacity())
+        FControllers.reserve(FControllers.size() + 5);
+    FControllers.push_back(std::move(controller));
+}
+
+void TVisioControllersSet::Activate(TCommunicator* communicator)
+{
+    FCommunicator = communicator;
+    for (const std::unique_ptr<TVisioElementController>& controller : FControllers) {
+        if (FCommunicator)
+            FCommunicator->Subscribe(controller.get());
+        controller->Activate(communicator);
+    }
+}
+
+void TVisioControllersSet::DeActivate()
+{
+    for (const std::unique_ptr<TVisioElementController>& controller : FControllers) {
+        if (FCommunicator)
+            FCommunicator->DeSubscribe(controller.get());
+        controller->DeActivate();
+    }
+}
+
+void TVisioControllersSet::Refresh(bool fixData)
+{
+    for (const std::unique_ptr<TVisioElementController>& controller : FControllers)
+        controller->Refresh(fixData);
+}
+
+// ------------------------------------------------------------- the sets
+
+TBoreHoleVisioSet::TBoreHoleVisioSet(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* infoPanel)
+{
+    AddController(std::make_unique<TBoreHoleEdtController>(infroStructPack, uiFrame, infoPanel));
+}
+
+TNavigatorVisioSet::TNavigatorVisioSet(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* infoPanel)
+    : FTargetpanel(infoPanel)
+{
+    AddController(std::make_unique<TBoreHoleEdtController>(infroStructPack, uiFrame, infoPanel));
+    AddController(std::make_unique<TPlateEdtController>(infroStructPack, uiFrame, infoPanel));
+    AddController(std::make_unique<TPntLoadEdtController>(infroStructPack, uiFrame, infoPanel));
+    AddController(std::make_unique<TPlgnLoadEdtController>(infroStructPack, uiFrame, infoPanel));
+    AddController(std::make_unique<TLineLoadEdtController>(infroStructPack, uiFrame, infoPanel));
+}
+
+void TNavigatorVisioSet::SetModelTreeController(std::unique_ptr<TModelTreeControllerBase> controller)
+{
+    FModelTreeController = controller.get();
+    AddController(std::move(controller));
+}
+
+void TNavigatorVisioSet::Activate(TCommunicator* communicator)
+{
+    FCommunicator = communicator;
+    if (FCommunicator)
+        FCommunicator->Subscribe(this);
+    if (FModelTreeController)
+        FModelTreeController->Activate(communicator);
+}
+
+void TNavigatorVisioSet::DeActivate()
+{
+    if (FModelTreeController)
+        FModelTreeController->DeActivate();
+    TVisioControllersSet::DeActivate();
+}
+
+void TNavigatorVisioSet::AdjustToProject()
+{
+    if (FModelTreeController)
+        RunGuarded(nullptr, [this] { FModelTreeController->FullDataReload(); });
+}
+
+void TNavigatorVisioSet::ProcessNotification()
+{
+    if (!FCommunicator)
+        return;
+    switch (FCommunicator->GetNotification()) {
+    case TNotifType::ntGUIRefresh:
+        if (auto* bus = dynamic_cast<TObjDataCommunicator*>(FCommunicator))
+            SwitchController(bus->GetIfSingleObjectType());
+        break;
+    case TNotifType::ntRefreshModelTreeEnabling:
+    case TNotifType::ntRefreshModelTreeSelections:
+    case TNotifType::ntModelTreeBeginUpdate:
+    case TNotifType::ntModelTreeEndUpdate:
+        if (FModelTreeController)
+            FModelTreeController->ProcessNotification();
+        break;
+    default:
+        break;
+    }
+}
+
+void TNavigatorVisioSet::SwitchController(TObjectType objectType)
+{
+    if (FActiveController && FActiveController->SupportedObjType() == objectType)
+        return;
+    const TUpdatesOffScope updatesOff(FTargetpanel);
+    RunGuarded(nullptr, [&] {
+        if (TVisioElementController* leaving = std::exchange(FActiveController, nullptr)) {
+            leaving->DeActivate();
+            FCommunicator->DeSubscribe(leaving);
+        }
+        if (objectType == TObjectType::otUnknown)
+            return;
+        for (const std::unique_ptr<TVisioElementController>& controller : FControllers)
+            if (controller.get() != FModelTreeController && controller->SupportedObjType() == objectType) {
+                FActiveController = controller.get();
+                FCommunicator->Subscribe(FActiveController);
+                FActiveController->Activate(FCommunicator);
+                break;
+            }
+    });
+    // The subscribers after the set (the controller just subscribed among
+    // them) ignore this notification: the activation has filled the panel.
+    FCommunicator->SetNotification(TNotifType::ntUnknown);
+}
+
+// ---------------------------------------------------------- TVisioSupplier
+
+TVisioSupplier::TVisioSupplier(TInfroStructPack* infroStructPack, TEditorFormBase* mainForm)
+    : FMainForm(mainForm), FInfroStructPack(infroStructPack)
+{
+    if (FMainForm) {
+        FInfoPanel = FMainForm->GetInfoPanel();
+        FModelTreePanel = FMainForm->GetModelTreePanel();
+    }
+    FUIFrame = std::make_unique<TfrmUIComp>();
+    auto set = [this](TVisioSetType type) -> std::unique_ptr<TVisioControllersSet>& {
+        return FSets[static_cast<size_t>(type)];
+    };
+    set(TVisioSetType::vsEmpty) = std::make_unique<TEmptyVisioSet>();
+    set(TVisioSetType::vsSoils) = std::make_unique<TSoilsVisioSet>();
+    set(TVisioSetType::vsBoreHole) = std::make_unique<TBoreHoleVisioSet>(infroStructPack, FUIFrame.get(), FInfoPanel);
+    set(TVisioSetType::vsPlate) = std::make_unique<TPlateVisioSet>();
+    set(TVisioSetType::vsNavigator) = std::make_unique<TNavigatorVisioSet>(infroStructPack, FUIFrame.get(), FInfoPanel);
+    set(TVisioSetType::vsResReport) = std::make_unique<TResultsReportVisioSet>();
+    set(TVisioSetType::vsResDiagrams) = std::make_unique<TResDiagramsVisioSet>();
+    set(TVisioSetType::vsTranslate) = std::make_unique<TTranslateVisioSet>();
+    set(TVisioSetType::vsScale) = std::make_unique<TScaleVisioSet>();
+    set(TVisioSetType::vsRotate) = std::make_unique<TRotateVisioSet>();
+}
+
+TVisioSupplier::~TVisioSupplier()
+{
+    FCurrentSet = nullptr;
+    for (std::unique_ptr<TVisioControllersSet>& set : FSets)
+        set.reset();
+    if (FUIFrame)
+        FUIFrame->TakeBackPanels();
+    FUIFrame.reset();
+}
+
+TVisioControllersSet* TVisioSupplier::GetSet(TVisioSetType visioSet) const
+{
+    const auto index = static_cast<size_t>(visioSet);
+    return index < FSets.size() ? FSets[index].get() : nullptr;
+}
+
+TNavigatorVisioSet* TVisioSupplier::NavigatorSet() const
+{
+    return static_cast<TNavigatorVisioSet*>(GetSet(TVisioSetType::vsNavigator));
+}
+
+void TVisioSupplier::ActivateSet(TVisioSetType visioSet, TCommunicator* communicator)
+{
+    TVisioControllersSet* set = GetSet(visioSet);
+    if (!set)
+        return;
+    FCurrentSet = set;
+    set->Activate(communicator);
+}
+
+void TVisioSupplier::DeActivateSet(TVisioSetType visioSet)
+{
+    TVisioControllersSet* set = GetSet(visioSet);
+    if (!set)
+        return;
+    set->DeActivate();
+    if (set == FCurrentSet)
+        DeActivateCurrentSet();
+}
+
+void TVisioSupplier::DeActivateCurrentSet()
+{
+    if (TVisioControllersSet* set = std::exchange(FCurrentSet, nullptr))
+        set->DeActivate();
+}
+
+void TVisioSupplier::SetEditorButtonState(TMdlEditorStateType mdlEditorState, bool active)
+{
+    if (FMainForm)
+        FMainForm->SetEditorButtonState(mdlEditorState, active);
+    if (mdlEditorState == TMdlEditorStateType::esIrregJetFieldPileEdit)
+        SetButtonDown(FUIFrame->btnEditIrregJetField, active);
+    else if (mdlEditorState == TMdlEditorStateType::esIrregPileFieldPileEdit)
+        SetButtonDown(FUIFrame->btnEditIrregPileField, active);
+}
+
+void TVisioSupplier::SetFieldResultsTypeButtonState(TFieldDataType fieldDataType, bool active)
+{
+    if (FMainForm)
+        FMainForm->SetFieldResultsTypeButtonState(fieldDataType, active);
+}
+
+void TVisioSupplier::SetPileFieldResultsTypeButtonState(TPileFieldDataType fieldDataType, bool active)
+{
+    if (FMainForm)
+        FMainForm->SetPileFieldResultsTypeButtonState(fieldDataType, active);
+}
+
+void TVisioSupplier::RefreshCurrentVisio(bool fixData)
+{
+    if (FCurrentSet)
+        FCurrentSet->Refresh(fixData);
+}
+
+void TVisioSupplier::AdjustToProject()
+{
+    if (TNavigatorVisioSet* navigator = NavigatorSet())
+        navigator->AdjustToProject();
+}
