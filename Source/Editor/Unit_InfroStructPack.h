@@ -65,9 +65,9 @@ public:
     // Shows a handler's prompt in the hint label in a regular font; nothing
     // without a label.
     void SetHint(const QString& hint) const;
-    // Asks the main window to give the keyboard focus to its key-input
-    // control, so digits typed over the plan reach the editor; nothing
-    // without a callback.
+    // Asks the main window to give the keyboard focus to the plan surface,
+    // its key-input channel, so digits typed over the plan reach the editor;
+    // nothing without a callback.
     void ActivateKeyInputChannel() const;
 
 private:

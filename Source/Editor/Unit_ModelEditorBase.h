@@ -251,7 +251,8 @@ public:
     virtual void RefreshUndpoRedoStatus() = 0;
     // The plan drawing surface.
     virtual QWidget* GetImagePaintControl() = 0;
-    // Gives the keyboard focus to the hidden key-input control.
+    // Gives the keyboard focus to the plan surface, which is the window's
+    // key-input channel: keys typed over the plan reach the editor.
     virtual void ActivateKeyInputChannel() = 0;
     // Stores the editor's context object (borrowed) and hands the drawing
     // surfaces and scene draggers their containers.

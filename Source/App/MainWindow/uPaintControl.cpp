@@ -57,12 +57,12 @@ void TPaintControl::mouseReleaseEvent(QMouseEvent* event)
         OnClick(this);
 }
 
-void TPaintControl::mouseDoubleClickEvent(QMouseEvent*)
+void TPaintControl::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // The release that ends a double click is no click of its own.
     FPressedButton = Qt::NoButton;
     if (OnDblClick)
-        OnDblClick(this);
+        OnDblClick(this, event);
 }
 
 void TPaintControl::resizeEvent(QResizeEvent*)

@@ -34,7 +34,8 @@ public:
 
     // A press and a release of the same button inside the control.
     TNotifyEvent OnClick;
-    TNotifyEvent OnDblClick;
+    // The event tells which button was double-clicked.
+    TMouseEvent OnDblClick;
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseMove;
     TMouseEvent OnMouseUp;

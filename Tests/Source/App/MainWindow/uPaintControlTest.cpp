@@ -104,19 +104,24 @@ TEST(PaintControl, OwnerHearsTheMouseTheSizeAndTheLeaving)
     control.OnMouseUp = [&](TPaintControl*, QMouseEvent*) { heard.push_back("up"); };
     control.OnMouseMove = [&](TPaintControl*, QMouseEvent*) { heard.push_back("move"); };
     control.OnClick = [&](TPaintControl*) { heard.push_back("click"); };
-    control.OnDblClick = [&](TPaintControl*) { heard.push_back("dblclick"); };
+    control.OnDblClick = [&](TPaintControl*, QMouseEvent* e) {
+        heard.push_back(e->button() == Qt::RightButton ? "right dblclick" : "dblclick");
+    };
     control.OnResize = [&](TPaintControl*) { heard.push_back("resize"); };
     control.OnMouseLeave = [&](TPaintControl*) { heard.push_back("leave"); };
 
     QTest::mouseClick(&control, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseDClick(&control, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseRelease(&control, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseDClick(&control, Qt::RightButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(&control, Qt::RightButton, {}, QPoint(10, 10));
     QTest::mouseMove(&control, QPoint(20, 20));
     control.resize(120, 90);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&control, &leave);
 
-    EXPECT_EQ(heard, (std::vector<std::string>{"down 10", "up", "click", "dblclick", "up", "move", "resize", "leave"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"down 10", "up", "click", "dblclick", "up", "right dblclick", "up",
+                                               "move", "resize", "leave"}));
 }
 
 // The plan scene and the model painter from the program folder draw a core

@@ -12,7 +12,6 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -61,11 +60,6 @@ void TEditorTestHost::BuildLayout()
     FSectionPaintControl->setFixedHeight(190);
     FSectionPaintControl->hide();
     layout->addWidget(FSectionPaintControl);
-    // Kept behind the plan: it holds the focus while the plan is used.
-    FKeyInput = new QLineEdit(this);
-    FKeyInput->setReadOnly(true);
-    FKeyInput->setFixedSize(1, 1);
-    FKeyInput->lower();
     FStatusBar = new QStatusBar(this);
     const int widths[3] = {105, 105, 300};
     const QString texts[3] = {QStringLiteral("x = "), QStringLiteral("y = "), QString()};
@@ -79,7 +73,6 @@ void TEditorTestHost::BuildLayout()
     FStatusBar->addWidget(FHintLabel, 1);
     layout->addWidget(FStatusBar);
     FImagePaintControl->installEventFilter(this);
-    FKeyInput->installEventFilter(this);
 }
 
 void TEditorTestHost::BindPlanEvents()
@@ -88,7 +81,7 @@ void TEditorTestHost::BindPlanEvents()
     plan.OnMouseDown = [this](TPaintControl*, QMouseEvent* event) { PlanMouseDown(event); };
     plan.OnMouseUp = [this](TPaintControl*, QMouseEvent* event) { PlanMouseUp(event); };
     plan.OnMouseMove = [this](TPaintControl*, QMouseEvent* event) { PlanMouseMove(event); };
-    plan.OnDblClick = [this](TPaintControl*) { PlanDoubleClick(); };
+    plan.OnDblClick = [this](TPaintControl*, QMouseEvent* event) { PlanDoubleClick(event); };
     plan.OnResize = [this](TPaintControl*) { PlanResized(); };
     plan.OnMouseLeave = [this](TPaintControl*) {
         if (FCommandPipe)
@@ -142,7 +135,7 @@ void TEditorTestHost::AdjustGUIForMonitor(TMonitorType monitorType, bool active)
 
 QWidget* TEditorTestHost::GetImagePaintControl() { return FImagePaintControl; }
 
-void TEditorTestHost::ActivateKeyInputChannel() { FKeyInput->setFocus(); }
+void TEditorTestHost::ActivateKeyInputChannel() { FImagePaintControl->setFocus(); }
 
 void TEditorTestHost::SetInfroStructPack(TInfroStructPack* pack)
 {
@@ -189,7 +182,7 @@ void TEditorTestHost::PlanMouseDown(QMouseEvent* event)
         FCommandPipe->RightMouseDwn(p.x(), p.y(), Mask(event));
     else if (event->button() == Qt::MiddleButton)
         FSceneDragger->Capture(p.x(), p.y());
-    FKeyInput->setFocus();
+    FImagePaintControl->setFocus();
 }
 
 void TEditorTestHost::PlanMouseUp(QMouseEvent* event)
@@ -212,9 +205,17 @@ void TEditorTestHost::PlanMouseUp(QMouseEvent* event)
     }
 }
 
-void TEditorTestHost::PlanDoubleClick()
+void TEditorTestHost::PlanDoubleClick(QMouseEvent* event)
 {
-    // Qt follows a double click with one release only (no second press).
+    // Qt sends press, release, double click, release: the double click
+    // stands in for the second press.
+    if (event->button() == Qt::RightButton)
+        return PlanMouseDown(event);
+    if (event->button() == Qt::MiddleButton) {
+        if (IPlateScene* scene = MainScene())
+            scene->Fit();
+        return;
+    }
     FDblClickLockCount = 1;
     if (FCommandPipe)
         FCommandPipe->DoubleClick();
@@ -261,8 +262,11 @@ void TEditorTestHost::wheelEvent(QWheelEvent* event)
     else if (event->modifiers() & Qt::AltModifier)
         factor = KWheelFactorAlt;
     // Towards the user (negative delta) zooms by the factor, away by its
-    // inverse.
-    scene->Scale(p.x(), p.y(), event->angleDelta().y() < 0 ? factor : 1 / factor);
+    // inverse. With Alt held Qt reports the wheel in x.
+    const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+    if (delta == 0)
+        return QWidget::wheelEvent(event);
+    scene->Scale(p.x(), p.y(), delta < 0 ? factor : 1 / factor);
     if (TModelEditorBase* editor = ModelEditor())
         editor->CorrectSelections();
     event->accept();
@@ -272,7 +276,7 @@ void TEditorTestHost::wheelEvent(QWheelEvent* event)
 
 bool TEditorTestHost::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != FImagePaintControl && watched != FKeyInput)
+    if (watched != FImagePaintControl)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress)
         return KeyDown(static_cast<QKeyEvent*>(event));

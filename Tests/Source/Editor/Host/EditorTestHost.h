@@ -1,18 +1,20 @@
 // The window the editor's end-to-end tests run the real plate editor in: a
 // main window as the editor sees it, with an 800 x 600 plan surface drawn by
 // the scene paint control, a hidden soil-section surface, four status-bar
-// panels (x, y, the snap buttons' place, the hint) and a read-only
-// key-input edit. It feeds the plan's mouse and keys to the editor's command
+// panels (x, y, the snap buttons' place, the hint). The plan surface itself
+// takes the keyboard focus and is the key-input channel. It feeds the plan's mouse and keys to the editor's command
 // pipe as the program's main window does:
 //   - presses and releases of the left and right buttons with the modifier
 //     mask (Ctrl 1, Shift 2, Alt 4), moves with the mask 0, leaving;
-//   - the middle button pans (double click fits), the wheel zooms;
+//   - a left double click goes as DoubleClick with the release after it
+//     swallowed, a right double click as a right press;
+//   - the middle button pans (double click fits), the wheel zooms (its
+//     sign read from x when y is 0, as with Alt held);
 //   - Shift down and up freeze and free the cursor direction, Delete goes on
 //     key up, any other key goes as its virtual-key code on key up (Shift+4
 //     as the ";" key);
 //   - Esc goes to the pipe first; when the pipe leaves it unprocessed, the
 //     editor leaves its current mode.
-// Keys reach the host on the plan surface and on the key-input edit alike.
 //
 // It records what the editor asks of the window. Main thread only.
 #pragma once
@@ -32,7 +34,6 @@ class QKeyEvent;
 class QLabel;
 class QMouseEvent;
 class QWheelEvent;
-class QLineEdit;
 class QStatusBar;
 class TPaintControl;
 class TSceneDragger;
@@ -72,7 +73,6 @@ public:
 
     // ---- what the tests look at
     TPaintControl* Plan() const { return FImagePaintControl; }
-    QLineEdit* KeyInput() const { return FKeyInput; }
     QString Hint() const;
     QString StatusText(int panel) const;
     bool SectionPaneVisible() const { return FSectionPaneVisible; }
@@ -91,7 +91,7 @@ private:
     void PlanMouseDown(QMouseEvent* event);
     void PlanMouseUp(QMouseEvent* event);
     void PlanMouseMove(QMouseEvent* event);
-    void PlanDoubleClick();
+    void PlanDoubleClick(QMouseEvent* event);
     void PlanResized();
     void ShowCursorCoords();
     // True when the key was used.
@@ -111,7 +111,6 @@ private:
     QStatusBar* FStatusBar = nullptr;
     QLabel* FStatusPanels[3] = {};
     QLabel* FHintLabel = nullptr;
-    QLineEdit* FKeyInput = nullptr;
     std::unique_ptr<TSceneDragger> FSceneDragger;
     bool FInitialized = false;
     bool FSectionPaneVisible = false;
