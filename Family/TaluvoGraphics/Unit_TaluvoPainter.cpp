@@ -122,17 +122,11 @@ const TTaluvoPainter::TCaptionText& TTaluvoPainter::CaptionText(const QString& t
     return *FCaptionTexts.insert(text, laid);
 }
 
-void TTaluvoPainter::DrawPlatedText(QPainter& p, const QPointF& at, const QString& text, Qt::Alignment alignment,
-                                    const QColor& ink) const
+QRectF TTaluvoPainter::PlatedTextBox(const QPointF& at, const QString& text, Qt::Alignment alignment) const
 {
-    if (text.isEmpty() || !IsNearPicture(at, 400))
-        return;
-    const TCaptionText* laid = &CaptionText(text);
-    if (text.contains(u'\n'))
-        laid = nullptr;
-    p.setFont(FCaptionFont);
-    const QSizeF size((laid ? laid->Width : QFontMetricsF(FCaptionFont).horizontalAdvance(text)) + 6,
-                      FCaptionHeight + 2);
+    const TCaptionText& laid = CaptionText(text);
+    const double width = text.contains(u'\n') ? QFontMetricsF(FCaptionFont).horizontalAdvance(text) : laid.Width;
+    const QSizeF size(width + 6, FCaptionHeight + 2);
     QPointF topLeft = at;
     if (alignment & Qt::AlignHCenter)
         topLeft.rx() -= size.width() / 2;
@@ -142,7 +136,20 @@ void TTaluvoPainter::DrawPlatedText(QPainter& p, const QPointF& at, const QStrin
         topLeft.ry() -= size.height() / 2;
     else if (alignment & Qt::AlignBottom)
         topLeft.ry() -= size.height();
-    const QRectF box(topLeft, size);
+    return QRectF(topLeft, size);
+}
+
+void TTaluvoPainter::DrawPlatedText(QPainter& p, const QPointF& at, const QString& text, Qt::Alignment alignment,
+                                    const QColor& ink) const
+{
+    if (text.isEmpty() || !IsNearPicture(at, 400))
+        return;
+    const TCaptionText* laid = &CaptionText(text);
+    if (text.contains(u'\n'))
+        laid = nullptr;
+    p.setFont(FCaptionFont);
+    const QRectF box = PlatedTextBox(at, text, alignment);
+    const QPointF topLeft = box.topLeft();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 210));
     p.drawRect(box);
@@ -352,7 +359,18 @@ void TTaluvoPainter::DrawPntLoadCaption(const QString& caption, double x, double
     QPainter* p = Canvas();
     if (!p)
         return;
-    DrawPlatedText(*p, ToScreen(x, y) + QPointF(6, 4), caption, Qt::AlignLeft | Qt::AlignTop, AreaLoadContour);
+    const Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    QRectF box = PlatedTextBox(ToScreen(x, y) + QPointF(6, 4), caption, alignment);
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRectF& placed : FPntLoadCaptionBoxes)
+            if (placed.intersects(box)) {
+                box.moveTop(placed.bottom() + 1);
+                moved = true;
+            }
+    }
+    FPntLoadCaptionBoxes.push_back(box);
+    DrawPlatedText(*p, box.topLeft(), caption, alignment, AreaLoadContour);
 }
 
 void TTaluvoPainter::DrawLines(const TLPoint* points, const uint32_t* colors, int32_t count)

@@ -62,7 +62,8 @@ public:
     void DrawPileSelection(int32_t shape, int32_t state, double x, double y, double diameter) override;
 
     // Plan objects.
-    void BeginModel() override {}
+    // A model's frame starts: no point-load caption is placed yet.
+    void BeginModel() override { FPntLoadCaptionBoxes.clear(); }
     void EndModel() override {}
     void DrawPlate(IKVPolygon* polygon) override;
     void DrawPlateContour(IKVPolygon* polygon) override;
@@ -111,6 +112,8 @@ private:
     // A text on a light plate, its reference point placed by alignment.
     void DrawPlatedText(QPainter& p, const QPointF& at, const QString& text, Qt::Alignment alignment,
                         const QColor& ink) const;
+    // The plate of a text placed at the point with the alignment.
+    QRectF PlatedTextBox(const QPointF& at, const QString& text, Qt::Alignment alignment) const;
     void DrawTriangleOutline(double x1, double y1, double x2, double y2, double x3, double y3, const QColor& ink,
                              double width);
     void DrawColorTable(QPainter& p, const TColorTableRec& table, double left);
@@ -126,6 +129,9 @@ private:
     mutable QFont FCaptionFont;
     mutable double FCaptionHeight = -1;
     mutable QHash<QString, TCaptionText> FCaptionTexts;
+    // The point-load captions of the model's frame: a caption that would
+    // cover one of them goes below it.
+    std::vector<QRectF> FPntLoadCaptionBoxes;
 
     // The borehole symbol drawn once for each quarter-pixel placement of its
     // centre, then copied: a plan shows hundreds of boreholes.

@@ -84,7 +84,7 @@ void TGridSceneData::GetGridData(double& x0, double& y0, double& dx, double& dy)
 void TGridScene::PaintSelf(TSceneLayerType layer)
 {
     TRef<ITaluvoPainter> painter;
-    if (layer != TSceneLayerType::sltThins || !FGridSceneData || !Supports<ITaluvoPainter>(Graph(), painter))
+    if (layer != TSceneLayerType::sltAll || !FGridSceneData || !Supports<ITaluvoPainter>(Graph(), painter))
         return;
     double x0 = 0, y0 = 0, dx = 0, dy = 0;
     FGridSceneData->GetGridData(x0, y0, dx, dy);

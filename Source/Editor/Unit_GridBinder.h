@@ -53,8 +53,8 @@ private:
     TAdaptiveGridParamCalculator* FAdaptiveGridParamCalculator;
 };
 
-// Draws the grid in the thin-lines layer through a model painter. The data
-// is borrowed.
+// Draws the grid through a model painter in the first layer, beneath the
+// model's fills, lines and captions. The data is borrowed.
 class TGridScene : public TBaseScene
 {
     TALUVO_INTERFACES(TGridScene, IPlateScene)

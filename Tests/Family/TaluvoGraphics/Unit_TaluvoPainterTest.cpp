@@ -104,6 +104,35 @@ protected:
 
 const QColor White(255, 255, 255);
 
+// Two point loads 1 m apart: the second caption goes below the first, not
+// over it; each model frame places its captions anew.
+TEST_F(ModelPainterPicture, PointLoadCaptionsCloseTogetherAreStacked)
+{
+    const auto inkBands = [&] {
+        const int left = static_cast<int>(FPainter->PhysToScreenX(20)),
+                  top = static_cast<int>(FPainter->PhysToScreenY(30));
+        int bands = 0;
+        bool inBand = false;
+        for (int y = top; y < top + 80; ++y) {
+            bool ink = false;
+            for (int x = left; x < left + 250 && !ink; ++x)
+                ink = !Near(AtPixel(x, y), White, 60);
+            bands += ink && !inBand;
+            inBand = ink;
+        }
+        return bands;
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        FPainter->BeginPaint();
+        FPainter->BeginModel();
+        FPainter->DrawPntLoadCaption(QStringLiteral("Сосредоточенная нагрузка 1"), 20, 30);
+        FPainter->DrawPntLoadCaption(QStringLiteral("Сосредоточенная нагрузка 2"), 21, 30);
+        FPainter->EndModel();
+        FPainter->EndPaint();
+        EXPECT_EQ(inkBands(), 2) << "frame " << frame;
+    }
+}
+
 TEST_F(ModelPainterPicture, PlanObjectsAreFilledOutlinedAndLeaveTheBackground)
 {
     TRef<IKVPolygon> plate = Rect(10, 10, 30, 30);

@@ -95,6 +95,23 @@ TEST(GridBinder, WithoutPlanSceneOrPainterTheAdaptiveGridIsZeroAndDoesNotBind)
     EXPECT_FALSE(grid.GetBindedCoords(1, 1, xr, yr));
 }
 
+TEST(GridBinder, TheGridIsDrawnBeneathTheModel)
+{
+    TSnappingPlan plan;
+    plan.AddPlate(10, 10, 20, 10);
+    TGridBinder grid(&plan.Container);
+    grid.ConnectToScene(plan.Scene.get());
+    grid.SetActive(true);
+    plan.Painter->ClearCalls();
+    plan.Container.ReBuildAndRender();
+    const QStringList names = plan.Painter->Names();
+    const qsizetype gridAt = names.indexOf(QStringLiteral("DrawGrid"));
+    const qsizetype modelAt = names.indexOf(QStringLiteral("BeginModel"));
+    ASSERT_GE(gridAt, 0);
+    ASSERT_GE(modelAt, 0);
+    EXPECT_LT(gridAt, modelAt) << names.join(u' ').toStdString();
+}
+
 TEST(GridBinder, TheGridShowsExactlyWhileTheBinderIsActive)
 {
     TSnappingPlan plan;
@@ -108,7 +125,7 @@ TEST(GridBinder, TheGridShowsExactlyWhileTheBinderIsActive)
     EXPECT_FALSE(grid.GetGridScene()->GetActive());
     EXPECT_EQ(drawnGrids(), 0u);
     grid.SetActive(true);
-    EXPECT_EQ(drawnGrids(), 1u) << "drawn once, in the thin-lines layer";
+    EXPECT_EQ(drawnGrids(), 1u) << "drawn once";
     grid.SetActive(false);
     EXPECT_EQ(drawnGrids(), 0u);
     grid.SetActive(true);
