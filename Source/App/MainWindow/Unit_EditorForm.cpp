@@ -68,7 +68,8 @@ QWidget* NewCaptionRow(QWidget* parent, QLabel*& caption, QToolButton*& close, c
 {
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("pnlCaption"));
-    row->setAutoFillBackground(true);
+    row->setAttribute(Qt::WA_StyledBackground);
+    row->setStyleSheet(QStringLiteral("background-color: #dfe4ea; border-bottom: 1px solid #b9c1ca;"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(6, 2, 2, 2);
     caption = new QLabel(text, row);
@@ -177,6 +178,7 @@ QWidget* TEditorForm::BuildModelTreePanel()
     caption->setObjectName(QStringLiteral("lblMdlTreeCaption"));
     // The close button clicks the slide button, which then shows released.
     connect(close, &QToolButton::clicked, this, [this] { btnSlideMdlTree->click(); });
+    AddPanelFiller(pnlModelTree);
     return pnlModelTree;
 }
 
@@ -205,7 +207,44 @@ QWidget* TEditorForm::BuildInfoPanel()
         layout->addWidget(label);
     }
     connect(close, &QToolButton::clicked, this, [this] { btnSlide->click(); });
+    AddPanelFiller(pnlInfo);
     return pnlInfo;
+}
+
+void TEditorForm::AddPanelFiller(QWidget* panel)
+{
+    auto* filler = new QWidget(panel);
+    filler->setObjectName(QStringLiteral("pnlFiller"));
+    filler->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    panel->layout()->addWidget(filler);
+}
+
+void TEditorForm::SidePanelLaidOut(QWidget* panel)
+{
+    // The editor's panels are appended to the side panel's layout: the
+    // filler goes after them, so a panel aligned to the top stays there
+    // and one that fills takes the room.
+    auto* layout = static_cast<QBoxLayout*>(panel->layout());
+    QWidget* filler = panel->findChild<QWidget*>(QStringLiteral("pnlFiller"), Qt::FindDirectChildrenOnly);
+    if (filler && layout->indexOf(filler) != layout->count() - 1) {
+        layout->removeWidget(filler);
+        layout->addWidget(filler);
+    }
+    if (panel == pnlInfo)
+        RefreshInfoLabels();
+}
+
+void TEditorForm::RefreshInfoLabels()
+{
+    // The hints show on "Расчетная схема" while no editor panel is shown.
+    bool lent = false;
+    for (QWidget* child : pnlInfo->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->objectName() != QLatin1String("pnlInfoCaption") && child != lblNoObject && child != lblOneObject &&
+            child->objectName() != QLatin1String("pnlFiller") && child->isVisibleTo(pnlInfo))
+            lent = true;
+    const bool shown = !lent && (!FRibbon || FRibbon->currentIndex() == 0);
+    lblNoObject->setVisible(shown);
+    lblOneObject->setVisible(shown);
 }
 
 QWidget* TEditorForm::BuildRightPanel()
@@ -610,6 +649,10 @@ bool TEditorForm::WheelOverPaintControl(QWheelEvent* event)
 bool TEditorForm::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::LayoutRequest && (watched == pnlInfo || watched == pnlModelTree)) {
+        SidePanelLaidOut(static_cast<QWidget*>(watched));
+        return false;
+    }
     if (watched == FImagePaintControl) {
         if (type == QEvent::KeyPress)
             return PlanKeyDown(static_cast<QKeyEvent*>(event));

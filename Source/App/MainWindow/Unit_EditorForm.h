@@ -119,6 +119,9 @@ private:
     QWidget* BuildModelTreePanel();
     QWidget* BuildInfoPanel();
     QWidget* BuildRightPanel();
+    void AddPanelFiller(QWidget* panel);
+    void SidePanelLaidOut(QWidget* panel);
+    void RefreshInfoLabels();
     void BuildStatusBar();
     void BindPaintControls();
 

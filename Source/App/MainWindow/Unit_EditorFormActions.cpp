@@ -1028,8 +1028,7 @@ void TEditorForm::rbnBaseTabChange(int index)
     btnSlide->setIcon(RibbonIcon(analysis ? QStringLiteral("SlideResults") : QStringLiteral("SlideProperties")));
     if (analysis)
         RefreshAnalysisControls();
-    lblNoObject->setVisible(!analysis);
-    lblOneObject->setVisible(!analysis);
+    RefreshInfoLabels();
     RepaintPlan();
 }
 

@@ -1,6 +1,6 @@
 // The main window with the whole editor behind it, for the window's tests:
-// the real plate editor over the window, the real results manager, the
-// recording panel supplier, a project of the core library drawn by the
+// the real plate editor over the window, the real results manager and side
+// panels, a project of the core library drawn by the
 // plan-scene library's root scene and the model painter (model (0, 0) at the
 // plan's bottom-left pixel, 20 px per metre), and a test application whose
 // project manager and recent list record what the window asks of them.
@@ -16,6 +16,7 @@
 #include "Source/Editor/Unit_ModelEditor.h"
 #include "Source/Editor/Unit_PlateEditor.h"
 #include "Source/Panels/Unit_ResultsManager.h"
+#include "Source/Panels/Unit_VisioSets.h"
 
 #include "Family/Interfaces/CommandHandlers.h"
 #include "Family/Interfaces/Scenes.h"
@@ -187,6 +188,24 @@ public:
     void SetDelegate(TRef<IGUIDelegate>) override {}
 };
 
+// The project's callbacks as the application forwards them: each new
+// history step refreshes the window's undo and redo.
+class TRigProjectDelegate : public TInterfacedObject, public virtual ITaluvoApplicationDelegate
+{
+    TALUVO_INTERFACES(TRigProjectDelegate, ITaluvoApplicationDelegate, IApplicationDelegate)
+
+public:
+    explicit TRigProjectDelegate(IPlateEditor* editor) : FEditor(editor) {}
+    void ProjectBecomeChanged() override {}
+    void ProjectBecomeSaved() override {}
+    void ProjectHistoryElementAdded() override { FEditor->RefreshUndpoRedoStatus(); }
+    void ProjectUndoMade() override {}
+    void ProjectRedoMade() override {}
+
+private:
+    IPlateEditor* FEditor;
+};
+
 class TFormTestApplication : public TTestPlateApplication
 {
 public:
@@ -213,7 +232,7 @@ public:
         Window = std::make_unique<TEditorForm>();
         Editor = MakeCounted<TPlateEditor>(
             Window.get(),
-            [this](TInfroStructPack*, TEditorFormBase*) { return std::make_unique<TRecordingPanelSupplier>(PanelLog); },
+            [](TInfroStructPack* pack, TEditorFormBase* form) { return std::make_unique<TVisioSupplier>(pack, form); },
             [](TInfroStructPack* pack) { return std::make_unique<TResultsManager>(pack); });
         Editor->SetApplication(App);
         TRef<IPlateScene> scene;
@@ -224,6 +243,7 @@ public:
         if (!Scene || !Project || !Painter)
             return;
         App->Manager->Project = Project;
+        Project->SetApplicationDelegate(MakeCounted<TRigProjectDelegate>(Editor.get()));
         Scene->SetGraph(Painter);
         Scene->SetProject(Project);
         Window->showNormal();
@@ -241,6 +261,8 @@ public:
 
     ~TEditorFormRig()
     {
+        if (Project)
+            Project->SetApplicationDelegate(nullptr);
         if (Editor) {
             Editor->ExecCommand(TEditorCommand::ecClose);
             Editor->SetScene(nullptr, 1);
@@ -267,7 +289,6 @@ public:
         return Window->findChild<T*>(QString::fromLatin1(name));
     }
 
-    QStringList PanelLog;
     TRef<TFormTestApplication> App;
     std::unique_ptr<TEditorForm> Window;
     TRef<TPlateEditor> Editor;

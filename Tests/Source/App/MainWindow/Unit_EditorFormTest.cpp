@@ -4,6 +4,7 @@
 // the result display controls, the caption and the recent projects, dropped
 // files, the clipboard picture, closing, and undo and redo by their keys.
 #include "Tests/Source/App/MainWindow/EditorFormRig.h"
+#include "Tests/Source/Panels/ResultsDisplayTestSupport.h"
 
 #include "Source/App/MainWindow/Unit_Ribbon.h"
 #include "Source/App/Unit_ExecutorDispatch.h"
@@ -11,6 +12,8 @@
 #include "Source/Editor/Unit_CursorBinder.h"
 #include "Source/Editor/Unit_GridBinder.h"
 
+#include "Family/Interfaces/TaluvoCore/Geology.h"
+#include "Family/Interfaces/TaluvoCore/Loads.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Plates.h"
 #include "Family/Interfaces/TaluvoCore/Settings.h"
@@ -25,6 +28,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -34,6 +38,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -509,12 +514,15 @@ TEST_F(EditorFormTest, EditorStateActionActsOnItsMarkAndLeavesTheMarkToTheEditor
     QAction* soils = Rig.Find("actSoils");
     soils->trigger();
     EXPECT_EQ(Rig.ModelEditor().GetActiveState(), ES::esSoils);
-    EXPECT_FALSE(soils->isChecked()) << "the click moved no mark";
+    EXPECT_TRUE(soils->isChecked()) << "the editor's mark";
+    Rig.ModelEditor().ActivateState(ES::esNavigator);
+    EXPECT_FALSE(soils->isChecked());
+    // A mark the editor set without the mode: the click leaves the mode
+    // (which is not on), and the mark stays until the editor moves it.
     Rig.Window->SetEditorButtonState(ES::esSoils, true);
-    EXPECT_TRUE(soils->isChecked());
     soils->trigger();
-    EXPECT_NE(Rig.ModelEditor().GetActiveState(), ES::esSoils) << "a checked mode is left";
-    EXPECT_TRUE(soils->isChecked()) << "until the editor says so";
+    EXPECT_EQ(Rig.ModelEditor().GetActiveState(), ES::esNavigator) << "a checked button does not start its mode";
+    EXPECT_TRUE(soils->isChecked());
 
     // Translate and scale: checking one unchecks the other, neither need be.
     Rig.Window->SetEditorButtonState(ES::esObjectsTranslate, true);
@@ -762,6 +770,177 @@ TEST_F(EditorFormResults, ResultControlsWithoutPilesOrResults)
     Rig.Window->SetResControlsEnableStatus(false);
     EXPECT_FALSE(Rig.Find("actSettlementField")->isEnabled());
     EXPECT_FALSE(Rig.Find("actReport")->isEnabled());
+}
+
+// The small model calculated, the results display on the settlement field,
+// the analysis page open.
+class EditorFormCalculated : public EditorFormTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorFormTest::SetUp();
+        if (HasFailure())
+            return;
+        ResultsDisplayTest::BuildSmallModel(Rig.Project.get());
+        ResultsDisplayTest::Calculate(Rig.Project.get());
+        if (HasFailure())
+            return;
+        Rig.Editor->ExecCommand(TEditorCommand::ecActivateResMngr);
+        Rig.Window->Ribbon()->setCurrentIndex(1);
+        ASSERT_TRUE(Results().GetActive());
+    }
+    TResultsManagerBase& Results() const { return *Rig.Editor->ResultsManager(); }
+    TRef<IOneField2DSettings> Field() const { return Results().GetCurrFieldSettings(); }
+};
+
+TEST_F(EditorFormCalculated, FieldButtonsShowTheirFieldOrSwitchItOff)
+{
+    QAction* settlement = Rig.Find("actSettlementField");
+    QAction* hc = Rig.Find("actHcField");
+    ASSERT_EQ(Results().GetFieldDataType(), TFieldDataType::dtSettlement);
+    EXPECT_TRUE(settlement->isChecked());
+    Rig.Scene->Fit();
+    const QImage picture = Rig.Window->grab().toImage();
+    picture.save(OutputFolder() + u"/AnalysisSettlement.png"_qs);
+    const QPoint centre = InWindow(Pixel(6, 4));
+    EXPECT_NE(picture.pixel(centre), picture.pixel(InWindow(QPoint(2, 2)))) << "the field over the plate";
+    EXPECT_EQ(Rig.Find<QLabel>("lblInfoCaption")->text(), QStringLiteral("Результаты"));
+    hc->trigger();
+    EXPECT_EQ(Results().GetFieldDataType(), TFieldDataType::dtHc);
+    EXPECT_TRUE(hc->isChecked()) << "the results display moved the mark";
+    EXPECT_FALSE(settlement->isChecked());
+    hc->trigger();
+    EXPECT_EQ(Results().GetFieldDataType(), TFieldDataType::dtUnknown) << "a checked field switches the field off";
+    EXPECT_FALSE(hc->isChecked());
+    EXPECT_FALSE(Rig.Find("actFieldUserDefinedLims")->isEnabled()) << "no field, no limits";
+    for (const char* name : {"actFieldPileForce", "actFieldPileSettlement", "actPileFieldAccuracyPlus"})
+        EXPECT_FALSE(Rig.Find(name)->isEnabled()) << name << ": no piles in the results";
+    EXPECT_TRUE(Rig.Find("actReport")->isEnabled());
+}
+
+TEST_F(EditorFormCalculated, DecimalsStayWithinZeroToFive)
+{
+    ASSERT_TRUE(Field());
+    for (int i = 0; i < 7; ++i)
+        Rig.Find("actFieldAccuracyPlus")->trigger();
+    EXPECT_EQ(Field()->GetAddDigitCount(), 5);
+    for (int i = 0; i < 7; ++i)
+        Rig.Find("actFieldAccuracyMinus")->trigger();
+    EXPECT_EQ(Field()->GetAddDigitCount(), 0);
+}
+
+TEST_F(EditorFormCalculated, UserLimitsAreTakenOnEnterTheSmallerAsTheMinimum)
+{
+    auto* min = Rig.Find<QLineEdit>("edtFieldUserMin");
+    auto* max = Rig.Find<QLineEdit>("edtFieldUserMax");
+    QAction* limits = Rig.Find("actFieldUserDefinedLims");
+    ASSERT_TRUE(limits->isEnabled());
+    EXPECT_FALSE(min->isEnabled());
+    limits->trigger();
+    ASSERT_TRUE(Field()->GetIsUseMinimum());
+    EXPECT_TRUE(limits->isChecked());
+    ASSERT_TRUE(min->isEnabled());
+    const TRef<IField2DDataSummary> data = Results().GetCurrDataSummary();
+    EXPECT_EQ(min->text(), TDoubleStrConverter::DoubleToStr(data->GetMinimum(), 2)) << "the data's own limits";
+
+    min->clear();
+    QTest::keyClicks(min, QStringLiteral("7x.5"));
+    EXPECT_EQ(min->text(), QStringLiteral("7,5")) << "digits and one separator only";
+    max->setText(QStringLiteral("2"));
+    QTest::keyClick(max, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(Field()->GetMinimum(), 2);
+    EXPECT_DOUBLE_EQ(Field()->GetMaximum(), 7.5);
+
+    min->setText(QStringLiteral("7,5"));
+    max->clear();
+    QTest::keyClick(min, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(Field()->GetMinimum(), 7.5) << "with an empty edit the first stays the minimum";
+    EXPECT_DOUBLE_EQ(Field()->GetMaximum(), data->GetMaximum()) << "an empty limit is the data's at the refresh";
+    limits->trigger();
+    EXPECT_FALSE(Field()->GetIsUseMinimum());
+    EXPECT_FALSE(min->isEnabled());
+}
+
+// ---------------------------------------------------------------- the engineer's plan
+
+// A realistic foundation drawn from the editor's script
+// (Tests/Fixtures/Editor/RealisticFoundation.txt) as the engineer draws it:
+// modes from the ribbon, the mouse on the plan, keys and undo through the
+// window. The plan shows about 0..70 x 0..40 m at 20 px per metre.
+TEST_F(EditorFormTest, RealisticFoundationDrawnThroughTheWindow)
+{
+    Rig.Window->resize(1600, 1000);
+    QApplication::processEvents();
+    const QWidget* plan = Rig.Plan();
+    Rig.Painter->SetRealRect(0, 0, (plan->width() - 1) / 20.0, (plan->height() - 1) / 20.0);
+    TGridBinder* grid = Rig.Editor->BindersPool()->GetGridBinder();
+    grid->SetIsAdaptiveGrid(false);
+    grid->SetGridParams(0, 0, 0.5, 0.5);
+    Rig.Find<QToolButton>("btn_GridSnapOn")->click();
+    Rig.Editor->BindersPool()->GetLenStepBinder()->SetdL(0.5);
+    const std::map<QString, const char*> buttons{{u"esPlate"_qs, "actPlateCreate"},
+                                                 {u"esBoreHoles"_qs, "actBoreHoles"},
+                                                 {u"esPileFields"_qs, "actPileField"},
+                                                 {u"esPntLoads"_qs, "actPointLoad"},
+                                                 {u"esLineLoads"_qs, "actLineLoad"},
+                                                 {u"esPlgnLoads"_qs, "actPlgnLoad"},
+                                                 {u"esIrregJetFields"_qs, "actIrregJetCreate"},
+                                                 {u"esObjectsRotate"_qs, "actRotate"}};
+
+    QFile file(QStringLiteral(TALUVO_SOURCE_DIR "/Tests/Fixtures/Editor/RealisticFoundation.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const auto at = [&](int i) { return Pixel(w.value(i).toDouble(), w.value(i + 1).toDouble()); };
+        if ((w[0] == u"mode"_qs || w[0] == u"child"_qs) && w[1] == u"esNavigator"_qs)
+            Rig.ModelEditor().ActivateState(ES::esNavigator);
+        else if (w[0] == u"mode"_qs || w[0] == u"child"_qs) {
+            ASSERT_TRUE(buttons.count(w[1])) << line.toStdString();
+            Rig.Find(buttons.at(w[1]))->trigger();
+        } else if (w[0] == u"click"_qs)
+            Click(at(1));
+        else if (w[0] == u"rclick"_qs)
+            Click(at(1), Qt::RightButton);
+        else if (w[0] == u"move"_qs)
+            Move(at(1));
+        else if (w[0] == u"drag"_qs) {
+            Move(at(1));
+            Press(at(1));
+            for (int i = 1; i <= 10; ++i)
+                Move(at(1) + (at(3) - at(1)) * i / 10, Qt::LeftButton);
+            Release(at(3));
+        } else if (w[0] == u"key"_qs)
+            Key(w[1] == u"Delete"_qs ? Qt::Key_Delete : Qt::Key_Escape);
+        else if (w[0] == u"undo"_qs)
+            Key(Qt::Key_Z, Qt::ControlModifier);
+        else
+            ADD_FAILURE() << "unknown command: " << line.toStdString();
+    }
+
+    IModel& model = *Rig.Project->GetModel();
+    EXPECT_EQ(model.GetPlates()->GetCount(), 2);
+    EXPECT_EQ(model.GetGeology()->GetBoreholes()->GetCount(), 4);
+    EXPECT_EQ(model.GetLoads()->GetPointLoads()->GetCount(), 3) << "the deletion was undone by Ctrl+Z";
+    EXPECT_EQ(Rig.Project->GetUndoManager()->GetRedoText(), QStringLiteral("Удаление объектов"));
+    Rig.Window->RefreshUndpoRedoStatus();
+    EXPECT_EQ(Rig.Find("actRedo")->statusTip(), QStringLiteral("Удаление объектов"));
+
+    // The raft selected: its panel in "Свойства", the hints hidden.
+    Click(Pixel(30, 8));
+    EXPECT_FALSE(Rig.Find<QLabel>("lblNoObject")->isVisible());
+    Move(Pixel(50, 35));
+    const QImage picture = Rig.Window->grab().toImage();
+    picture.save(OutputFolder() + u"/RealisticFoundation.png"_qs);
+    const auto pixel = [&](double x, double y) { return picture.pixel(InWindow(Pixel(x, y))); };
+    const QRgb background = pixel(50.25, 35.25);
+    EXPECT_EQ(pixel(33.25, 17.25), background) << "the raft's cut-out corner";
+    EXPECT_NE(pixel(30.25, 10.25), background) << "the raft's fill";
+    EXPECT_NE(pixel(41.25, 6.25), background) << "the small plate's fill";
 }
 
 // ---------------------------------------------------------------- drop, clipboard, close
