@@ -429,6 +429,36 @@ void CheckFieldMethods(IModel* model, ISettings* settings, QStringList& errors)
                                  "выберите «Новые узлы» или «Упрощенный».");
 }
 
+namespace {
+
+// Whether piles at these points hold a plate up without the soil: at
+// least three of them, not all in one line (to a millionth of their
+// spread).
+bool StandsOnPiles(const std::vector<TC::TPoint2>& points)
+{
+    if (points.size() < 3)
+        return false;
+    // The line through the two piles farthest apart.
+    size_t a = 0, b = 1;
+    double spread = 0;
+    for (size_t i = 0; i < points.size(); ++i)
+        for (size_t j = i + 1; j < points.size(); ++j)
+            if (const double d = std::hypot(points[j].X - points[i].X, points[j].Y - points[i].Y); d > spread) {
+                spread = d;
+                a = i;
+                b = j;
+            }
+    if (spread == 0)
+        return false;
+    const double dx = points[b].X - points[a].X, dy = points[b].Y - points[a].Y;
+    for (const TC::TPoint2& point : points)
+        if (std::abs(dx * (point.Y - points[a].Y) - dy * (point.X - points[a].X)) / spread > 1e-6 * spread)
+            return true;
+    return false;
+}
+
+} // namespace
+
 std::vector<TC::TPoint2> PilePositions(IModel* model, ISettings* settings)
 {
     std::vector<TC::TPoint2> positions;
@@ -469,13 +499,20 @@ void ReadFieldScheme(IModel* model, ISettings* settings, TCalcScheme& scheme, TS
     reader.BuildConditionalFoundations(settings->GetSoil()->GetIsFixSzgammaForCF());
     if (scheme.Fields.IsSoilBearing)
         return;
-    // On piles alone, a plate without piles would stand on nothing.
-    std::vector<char> carried(scheme.Plates.size(), 0);
+    // On piles alone, a plate without piles would stand on nothing, and one
+    // on fewer than three piles or on piles in one line would turn over.
+    std::vector<std::vector<TC::TPoint2>> carried(scheme.Plates.size());
     for (const TCalcPile& pile : scheme.Fields.Piles)
-        carried[pile.Plate] = 1;
-    for (size_t p = 0; p < scheme.Plates.size(); ++p)
-        if (!carried[p])
+        carried[pile.Plate].push_back(pile.Position);
+    for (size_t p = 0; p < scheme.Plates.size(); ++p) {
+        const QString method = FieldMethodText(MethodRigidStanding);
+        if (carried[p].empty())
             messages.Errors << QStringLiteral("Плита %1: под плитой нет свай, а при модели «%2» плиты опираются "
                                               "только на сваи.")
-                                   .arg(scheme.Plates[p].Caption, FieldMethodText(MethodRigidStanding));
+                                   .arg(scheme.Plates[p].Caption, method);
+        else if (!StandsOnPiles(carried[p]))
+            messages.Errors << QStringLiteral("Плита %1: при модели «%2» грунт под плитой не работает, и плите нужны "
+                                              "не менее трех свай, стоящих не на одной прямой.")
+                                   .arg(scheme.Plates[p].Caption, method);
+    }
 }

@@ -63,11 +63,13 @@ void TTaluvoProject::SetTempDir(const QString& dir)
 // the project modified and the old file as it was.
 bool TTaluvoProject::SaveToFile(const QString& fileName)
 {
-    QString error;
-    if (!SaveProjectToFile(*this, fileName, &error)) {
-        qWarning().noquote() << error;
+    FLastError.clear();
+    FLastFormat.clear();
+    if (!SaveProjectToFile(*this, fileName, &FLastError)) {
+        qWarning().noquote() << FLastError;
         return false;
     }
+    FLastFormat = ProjectFormatExtension(ProjectFormatByExtension(fileName).value_or(TProjectFormat::pfNative));
     FIsModified = false;
     if (FDelegate)
         FDelegate->ProjectBecomeSaved();
@@ -76,11 +78,14 @@ bool TTaluvoProject::SaveToFile(const QString& fileName)
 
 bool TTaluvoProject::LoadFromFile(const QString& fileName)
 {
-    QString error;
-    if (!LoadProjectFromFile(*this, fileName, &error)) {
-        qWarning().noquote() << error;
+    FLastError.clear();
+    FLastFormat.clear();
+    TProjectFormat format = TProjectFormat::pfNative;
+    if (!LoadProjectFromFile(*this, fileName, &FLastError, &format)) {
+        qWarning().noquote() << FLastError;
         return false;
     }
+    FLastFormat = ProjectFormatExtension(format);
     return true;
 }
 
@@ -153,11 +158,13 @@ void TTaluvoProject::MergePlatesByIDs(const std::vector<int32_t>& ids)
                 FSettings->GetCalc()->GetCrossPolygonsEps());
 }
 
+// Under the lock a publication takes: results published before this call
+// are invalidated by it, and any published after it see the new revision.
 void TTaluvoProject::InvalidateResults()
 {
+    std::lock_guard lock(FSchemeMutex);
     ++FRevision;
     FResults->Invalidate();
-    std::lock_guard lock(FSchemeMutex);
     FScheme = nullptr;
 }
 
@@ -206,6 +213,9 @@ void TTaluvoProject::RedoMade()
 
 namespace {
 
+const QString CModelChanged =
+    QStringLiteral("Модель изменилась после проверки схемы или во время расчета: результаты не сохранены.");
+
 QString Lines(const QStringList& lines) { return lines.join(QStringLiteral("\r\n")); }
 
 } // namespace
@@ -223,41 +233,38 @@ void TTaluvoProject::PrepareScheme()
     {
         std::lock_guard lock(FSchemeMutex);
         FScheme = messages.Errors.isEmpty() ? scheme : nullptr;
+        FSchemeErrors = Lines(messages.Errors);
     }
     FResults->SetSchemeCheck(static_cast<int32_t>(messages.Errors.size()), static_cast<int32_t>(warnings.size()),
                              Lines(messages.Errors), Lines(warnings));
 }
 
-std::shared_ptr<const TCalcScheme> TTaluvoProject::CurrentScheme(QString& errors)
+// The scheme PrepareScheme made on the main thread, when the model has not
+// changed since; the worker never reads the live model.
+std::shared_ptr<const TCalcScheme> TTaluvoProject::PreparedScheme(QString& failureText)
 {
-    {
-        std::lock_guard lock(FSchemeMutex);
-        if (FScheme && FScheme->Revision == FRevision.load())
-            return FScheme;
-    }
-    auto scheme = std::make_shared<TCalcScheme>();
-    scheme->Revision = FRevision.load();
-    const TSchemeMessages messages =
-        PrepareCalcScheme(FModel.get(), FSettings.get(), *scheme, FCalculator->ThreadCount());
-    errors = Lines(messages.Errors);
-    return messages.Errors.isEmpty() ? scheme : nullptr;
+    std::lock_guard lock(FSchemeMutex);
+    if (FScheme && FScheme->Revision == FRevision.load())
+        return FScheme;
+    failureText = FSchemeErrors.isEmpty() ? CModelChanged : FSchemeErrors;
+    return nullptr;
 }
 
-// Results of a model that changed while the job ran are not published.
+// Results of a model that changed while the job ran are not published: the
+// comparison and the publication hold the lock the invalidation takes.
 void TTaluvoProject::PublishOutcome(const TCalcScheme& scheme, TCalcOutcome outcome)
 {
-    if (scheme.Revision != FRevision.load())
-        return FResults->Publish(std::make_shared<TResultsData>(),
-                                 QStringLiteral("Модель изменилась во время расчета: результаты не сохранены."));
     QString text = outcome.ReportText;
     if (outcome.Data->Status == ResultsStatusStopped)
         text = QStringLiteral("Расчет прерван пользователем.");
+    std::lock_guard lock(FSchemeMutex);
+    if (scheme.Revision != FRevision.load())
+        return FResults->Publish(std::make_shared<TResultsData>(), CModelChanged);
     FResults->Publish(std::move(outcome.Data), text);
 }
 
-// Runs on the worker thread on the scheme PrepareScheme made (or on one it
-// reads itself when the model changed since); the results appear at once
-// at the end, whole or not at all.
+// Runs on the worker thread on the scheme PrepareScheme made; the results
+// appear at once at the end, whole or not at all.
 void TTaluvoProject::Calculate(TCalculator& job)
 {
     FIsCalculating.store(true);
@@ -267,10 +274,10 @@ void TTaluvoProject::Calculate(TCalculator& job)
         ~TEnd() { Flag.store(false); }
     } end{FIsCalculating};
     try {
-        QString errors;
-        const std::shared_ptr<const TCalcScheme> scheme = CurrentScheme(errors);
+        QString failureText;
+        const std::shared_ptr<const TCalcScheme> scheme = PreparedScheme(failureText);
         if (!scheme)
-            return FResults->Publish(std::make_shared<TResultsData>(), errors);
+            return FResults->Publish(std::make_shared<TResultsData>(), failureText);
         PublishOutcome(*scheme, RunCalculation(*scheme, job));
     } catch (const std::exception& e) {
         FResults->Publish(

@@ -9,14 +9,17 @@
 // visibility) are not reported and invalidate nothing.
 //
 // Threads: main thread, except that report jobs read the project on their
-// worker thread and the calculation job runs on its own (on the scheme
-// prepared before it, publishing its results at its end). The delegate and
+// worker thread and the calculation job runs on its own, on the scheme
+// prepared on the main thread before it (never reading the live model),
+// publishing its results at its end. A change made while it runs always
+// leaves the results invalid. The delegate and
 // the subscribers are called on the main thread only. A model change made
 // on another thread is a programming error (see TProjectNotifier): outside
 // checking builds it still marks the project modified and its results
 // invalid, without calling anyone.
 #pragma once
 
+#include "Family/Interfaces/Loaders.h"
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Project.h"
@@ -35,11 +38,12 @@ struct TCalcScheme;
 
 class TTaluvoProject final : public TInterfacedObject,
                              public ITaluvoProject,
+                             public ISaverLoaderReport,
                              private TChangeHost,
                              private TUndoHost,
                              private TCalculationHost
 {
-    TALUVO_INTERFACES(TTaluvoProject, ITaluvoProject, IKorvaneProject)
+    TALUVO_INTERFACES(TTaluvoProject, ITaluvoProject, IKorvaneProject, ISaverLoaderReport)
 public:
     TTaluvoProject();
     ~TTaluvoProject() override;
@@ -75,6 +79,13 @@ public:
     void MergeAllPlates() override;
     void MergePlatesByIDs(const std::vector<int32_t>& ids) override;
 
+    // The last SaveToFile or LoadFromFile: its failure, naming the file,
+    // for the program to show.
+    bool GetLastSucceeded() override { return FLastError.isEmpty() && !FLastFormat.isEmpty(); }
+    QString GetLastError() override { return FLastError; }
+    QString GetLastFormat() override { return FLastFormat; }
+    QString GetLastWarning() override { return {}; }
+
     // The sink every object of the project reports to.
     TRef<INotifier> GetNotifier() const { return FNotifier; }
     TRef<TCalculator> GetCalculatorObject() const { return FCalculator; }
@@ -98,8 +109,9 @@ private:
     void Calculate(TCalculator& job) override;
 
     TRef<ITaluvoApplicationDelegate> HistoryDelegate() const;
-    // The scheme prepared for the present model, or one read now.
-    std::shared_ptr<const TCalcScheme> CurrentScheme(QString& errors);
+    // The scheme prepared for the present model; nil with the reason when
+    // none was, or the model changed since.
+    std::shared_ptr<const TCalcScheme> PreparedScheme(QString& failureText);
     void PublishOutcome(const TCalcScheme& scheme, TCalcOutcome outcome);
 
     TRef<TProjectNotifier> FNotifier;
@@ -112,6 +124,8 @@ private:
     TRef<IApplicationDelegate> FDelegate;
     QString FFileName;
     QString FTempDir;
+    QString FLastError;
+    QString FLastFormat;
     std::atomic<bool> FIsModified{false};
     // The open BeginUpdate brackets, each with its silent flag.
     std::vector<bool> FUpdates;
@@ -121,6 +135,10 @@ private:
     // Counts the changes of the project; a scheme and its results belong
     // to one count.
     std::atomic<uint64_t> FRevision{0};
+    // Held across a revision's change and the results' invalidation, and
+    // across a publication's revision check and the publication.
     std::mutex FSchemeMutex;
     std::shared_ptr<const TCalcScheme> FScheme;
+    // The errors of the last scheme check, for a run without a scheme.
+    QString FSchemeErrors;
 };

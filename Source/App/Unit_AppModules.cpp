@@ -4,6 +4,7 @@
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/App/Unit_FileDialogs.h"
 #include "Source/App/Unit_LithexContainer.h"
+#include "Source/App/Unit_Messager.h"
 #include "Source/DLLs/Ostrel/OstrelBase/Ostrina.h"
 #include "Source/DLLs/TaluvoReporter/TaluvoReportGen/Lib.h"
 #include "Source/Editor/Unit_BaseScene.h"
@@ -18,13 +19,18 @@
 #include "Family/Interfaces/TaluvoCore/Plates.h"
 #include "Family/Interfaces/TaluvoCore/Project.h"
 #include "Family/Interfaces/TaluvoCore/Results.h"
+#include "Family/Interfaces/TaluvoCore/Undo.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace {
@@ -38,8 +44,48 @@ const QString CReporterLib = QStringLiteral("TaluvoReporter");
 const QString CQuellanLib = QStringLiteral("Quellan");
 const QString CSaverLoaderLib = QStringLiteral("TaluvoSaverLoader");
 
+const QString CMissingExport = QStringLiteral("нет библиотеки %1 или ее функции %2");
+const QString CNoGenerator = QStringLiteral("библиотека %1 не создала генератор отчета");
+const QString CNoReportPictures = QStringLiteral("не удалось подготовить рисунки отчета (библиотека %1)");
+const QString CDrawingRefused = QStringLiteral("Не удалось импортировать чертеж «%1».");
+const QString CReferenceBookStep = QStringLiteral("Справочник грунтов");
+const QString COutOfMemory = QStringLiteral("недостаточно памяти");
+
+// One undo group for the life of the object: opened at once, closed on
+// every path.
+class TUndoGroup
+{
+public:
+    TUndoGroup(TRef<IUndoManager> undo, const QString& caption) : FUndo(std::move(undo))
+    {
+        if (FUndo)
+            FUndo->BeginGroup(caption);
+    }
+    ~TUndoGroup()
+    {
+        if (FUndo)
+            FUndo->EndGroup();
+    }
+    TUndoGroup(const TUndoGroup&) = delete;
+    TUndoGroup& operator=(const TUndoGroup&) = delete;
+
+private:
+    TRef<IUndoManager> FUndo;
+};
+
+// The reason a standard exception gives, in the user's words where it has
+// none of its own.
+QString ReasonOf(const std::exception& error)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return COutOfMemory;
+    const QString what = QString::fromUtf8(error.what());
+    return what.isEmpty() ? QStringLiteral("непредвиденная ошибка") : what;
+}
+
 // Calls a factory export that fills one out parameter; nil when the library
-// or the export is missing or the call raises.
+// or the export is missing or the call raises a standard exception, which
+// is logged.
 template <class TFunc, class I, class... Args>
 TRef<I> CreateGuarded(const QString& dllName, const char* funcName, Args... args)
 {
@@ -47,7 +93,8 @@ TRef<I> CreateGuarded(const QString& dllName, const char* funcName, Args... args
     try {
         if (!CallFactory<TFunc>(dllName, funcName, std::forward<Args>(args)..., OutParam(result)))
             return nullptr;
-    } catch (...) {
+    } catch (const std::exception& error) {
+        qWarning().noquote() << dllName << funcName << "failed:" << ReasonOf(error);
         return nullptr;
     }
     return result;
@@ -59,7 +106,8 @@ TRef<IBasePainter> CreateModelPainter()
     try {
         if (!CallFactory<TCreatePainter>(CGraphicsLib, "CreatePainter", OutParam(result), int32_t(0)))
             return nullptr;
-    } catch (...) {
+    } catch (const std::exception& error) {
+        qWarning().noquote() << CGraphicsLib << "CreatePainter failed:" << ReasonOf(error);
         return nullptr;
     }
     return result;
@@ -381,7 +429,8 @@ TRef<IBasePainter> CreateViewerPainter()
     TRef<IBasePainter> painter = CreateModelPainter();
     try {
         ResetPainterExtension(painter.get());
-    } catch (...) {
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "The viewer's painter cannot be reset:" << ReasonOf(error);
         return nullptr;
     }
     return painter;
@@ -407,12 +456,13 @@ TRef<IBasePainter> TPainterCreator::CreatePainter(TPainterType painterType)
         default:
             return nullptr;
         }
-    } catch (...) {
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "A painter cannot be made:" << ReasonOf(error);
         return nullptr;
     }
 }
 
-void TDXFLoader::LoadDXF(TProjectContainer* projectContainer, IFileDialogs& dialogs)
+void TDXFLoader::LoadDXF(TProjectContainer* projectContainer, IFileDialogs& dialogs, TMessager* messager)
 {
     const TRef<ITaluvoProject> project = projectContainer ? projectContainer->Project() : nullptr;
     if (!project)
@@ -427,6 +477,16 @@ void TDXFLoader::LoadDXF(TProjectContainer* projectContainer, IFileDialogs& dial
         return;
     loader->SetTempDir(project->GetTempDir());
     loader->Load(params.FileName, project.get());
+    TRef<ISaverLoaderReport> report;
+    if (!messager || !Supports<ISaverLoaderReport>(loader, report))
+        return;
+    if (!report->GetLastSucceeded()) {
+        const QString error = report->GetLastError();
+        messager->ShowMessageCF(error.isEmpty() ? CDrawingRefused.arg(QFileInfo(params.FileName).fileName()) : error,
+                                TMsgDlgType::mtError);
+    } else if (const QString warning = report->GetLastWarning(); !warning.isEmpty()) {
+        messager->ShowMessageCF(warning, TMsgDlgType::mtInformation);
+    }
 }
 
 TReportControllerBase::TReportControllerBase() : FLithexContainer(CreateLithexContainer()) {}
@@ -445,7 +505,8 @@ TRef<IOstrelExt> TReportControllerBase::CreateReportPainter()
         try {
             result->SetPlatePainter(
                 QueryRef<ITaluvoPainter>(TPainterCreator::CreatePainter(TPainterType::ptPlatePainter)));
-        } catch (...) {
+        } catch (const std::exception& error) {
+            qWarning().noquote() << "The report goes without the plan painter:" << ReasonOf(error);
             result->SetPlatePainter(nullptr);
         }
         try {
@@ -453,60 +514,79 @@ TRef<IOstrelExt> TReportControllerBase::CreateReportPainter()
                 QueryRef<ISedimarkPainter>(TPainterCreator::CreatePainter(TPainterType::ptSetPainter)));
             const TRef<ISedimarkPainter> painter = result->GetSettlementPainter();
             ResetPainterExtension(painter.get());
-        } catch (...) {
+        } catch (const std::exception& error) {
+            qWarning().noquote() << "The report goes without the settlement painter:" << ReasonOf(error);
             result->SetSettlementPainter(nullptr);
         }
         result->SetLithexLib(FLithexContainer ? FLithexContainer->LithexLib() : nullptr);
         return result;
-    } catch (...) {
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "The report pictures cannot be made:" << ReasonOf(error);
         return nullptr;
     }
 }
 
-TRef<IExecutorController> TReportGenController::GetGenerator()
+TRef<IExecutorController> TReportControllerBase::GetGenerator(QString* failureText)
 {
+    QString reason;
+    TRef<IExecutorController> result;
     try {
-        const TRef<ITaluvoReportGenerator> generator =
-            CreateGuarded<TCreateTaluvoReportGenerator, ITaluvoReportGenerator>(CReporterLib,
-                                                                                "CreateTaluvoReportWordGenerator");
-        const TRef<IExecutorController> result = QueryRef<IExecutorController>(generator);
-        if (!result)
-            return nullptr;
-        generator->SetProject(Project());
-        const TRef<IOstrelExt> graphics = CreateReportPainter();
-        if (!graphics)
-            return nullptr;
-        generator->SetGraphics(graphics);
-        const TRef<IPlateApplication> application = Application();
-        const TRef<ISoilSecMonitorSystem> monitor = application ? application->GetSoilSecMonitorSystem() : nullptr;
-        const TRef<IKVPointList> line = monitor ? monitor->GetSectionLineSource() : nullptr;
-        if (line && line->GetCount() >= 2) {
-            const TRef<IKVPoint> first = line->GetItem(0);
-            const TRef<IKVPoint> second = line->GetItem(1);
-            graphics->GetSoilSectionSettings()->SetSecLineCoords(first->GetX(), first->GetY(), second->GetX(),
-                                                                 second->GetY());
-        }
-        return result;
-    } catch (...) {
-        return nullptr;
+        result = MakeGenerator(reason);
+    } catch (const std::exception& error) {
+        reason = ReasonOf(error);
+        result = nullptr;
     }
+    if (!result && reason.isEmpty())
+        reason = CNoGenerator.arg(CReporterLib);
+    if (failureText)
+        *failureText = result ? QString() : reason;
+    return result;
 }
 
-TRef<IExecutorController> TExcelReportGenController::GetGenerator()
+TRef<ITaluvoReportGenerator> TReportControllerBase::CreateReportGenerator(const char* funcName, QString& failureText)
 {
-    try {
-        const TRef<ITaluvoReportGenerator> generator =
-            CreateGuarded<TCreateTaluvoReportGenerator, ITaluvoReportGenerator>(CReporterLib,
-                                                                                "CreateTaluvoReportExcelGenerator");
-        const TRef<IExecutorController> result = QueryRef<IExecutorController>(generator);
-        if (!result)
-            return nullptr;
-        generator->SetProject(Project());
-        generator->SetGraphics(nullptr);
-        return result;
-    } catch (...) {
+    TRef<ITaluvoReportGenerator> generator;
+    if (!CallFactory<TCreateTaluvoReportGenerator>(CReporterLib, funcName, OutParam(generator)))
+        failureText = CMissingExport.arg(CReporterLib, QLatin1String(funcName));
+    return generator;
+}
+
+TRef<IExecutorController> TReportGenController::MakeGenerator(QString& failureText)
+{
+    const TRef<ITaluvoReportGenerator> generator =
+        CreateReportGenerator("CreateTaluvoReportWordGenerator", failureText);
+    const TRef<IExecutorController> result = QueryRef<IExecutorController>(generator);
+    if (!result)
+        return nullptr;
+    generator->SetProject(Project());
+    const TRef<IOstrelExt> graphics = CreateReportPainter();
+    if (!graphics) {
+        failureText = CNoReportPictures.arg(COstrelLib);
         return nullptr;
     }
+    generator->SetGraphics(graphics);
+    const TRef<IPlateApplication> application = Application();
+    const TRef<ISoilSecMonitorSystem> monitor = application ? application->GetSoilSecMonitorSystem() : nullptr;
+    const TRef<IKVPointList> line = monitor ? monitor->GetSectionLineSource() : nullptr;
+    if (line && line->GetCount() >= 2) {
+        const TRef<IKVPoint> first = line->GetItem(0);
+        const TRef<IKVPoint> second = line->GetItem(1);
+        graphics->GetSoilSectionSettings()->SetSecLineCoords(first->GetX(), first->GetY(), second->GetX(),
+                                                             second->GetY());
+    }
+    return result;
+}
+
+TRef<IExecutorController> TExcelReportGenController::MakeGenerator(QString& failureText)
+{
+    const TRef<ITaluvoReportGenerator> generator =
+        CreateReportGenerator("CreateTaluvoReportExcelGenerator", failureText);
+    const TRef<IExecutorController> result = QueryRef<IExecutorController>(generator);
+    if (!result)
+        return nullptr;
+    generator->SetProject(Project());
+    generator->SetGraphics(nullptr);
+    return result;
 }
 
 void TSoilReferenceBookCntrlr::Execute()
@@ -571,6 +651,8 @@ void TSoilReferenceBookCntrlr::Execute()
 
     book->Execute();
 
+    // The whole copy back is one undo step, closed on every path.
+    const TUndoGroup group(project->GetUndoManager(), CReferenceBookStep);
     const int32_t count = FLibSoilList->GetCount();
     std::vector<int32_t> ids;
     ids.reserve(count);

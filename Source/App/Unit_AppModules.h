@@ -27,8 +27,10 @@
 
 struct IExecutorController;
 struct IOstrelExt;
+struct ITaluvoReportGenerator;
 struct ITaluvoProject;
 class IFileDialogs;
+class TMessager;
 class TLithexContainer;
 class TPlateAppContainer;
 class TProjectContainer;
@@ -247,7 +249,10 @@ public:
     // Asks for a .dxf file and has the project saver/loader add it to the
     // project, which records the import as one undo step. Nothing happens
     // without a project, when the user cancels or without the saver/loader.
-    static void LoadDXF(TProjectContainer* projectContainer, IFileDialogs& dialogs);
+    // A refused drawing shows the loader's reason as an error, a drawing
+    // imported in part what was left out as information (nothing without a
+    // messenger).
+    static void LoadDXF(TProjectContainer* projectContainer, IFileDialogs& dialogs, TMessager* messager);
 };
 
 // The base of the two report controllers: its own soil-types catalogue and
@@ -265,10 +270,17 @@ public:
     // catalogue; nil when the picture library is missing or fails.
     TRef<IOstrelExt> CreateReportPainter();
     // A new, configured generator as the job to run; nil when it cannot be
-    // made.
-    virtual TRef<IExecutorController> GetGenerator() = 0;
+    // made, and failureText (when given) then says why in Russian. A
+    // missing library or export, a factory that gives nothing and a standard
+    // exception while configuring are such reasons.
+    TRef<IExecutorController> GetGenerator(QString* failureText = nullptr);
 
 protected:
+    // Raises what configuring raised; failureText for a nil without one.
+    virtual TRef<IExecutorController> MakeGenerator(QString& failureText) = 0;
+    // The report generator of the reporter library's export.
+    static TRef<ITaluvoReportGenerator> CreateReportGenerator(const char* funcName, QString& failureText);
+
     std::unique_ptr<TLithexContainer> FLithexContainer;
 };
 
@@ -277,20 +289,20 @@ protected:
 // current soil-section line.
 class TReportGenController : public TReportControllerBase
 {
-public:
-    TRef<IExecutorController> GetGenerator() override;
+protected:
+    TRef<IExecutorController> MakeGenerator(QString& failureText) override;
 };
 
 // The Excel settlement report: no pictures.
 class TExcelReportGenController : public TReportControllerBase
 {
-public:
-    TRef<IExecutorController> GetGenerator() override;
+protected:
+    TRef<IExecutorController> MakeGenerator(QString& failureText) override;
 };
 
 // Shows the soil reference book for the current project and makes the
-// project's soils match what the user left in the book. The application
-// makes one for each showing and wraps Execute in one undo group.
+// project's soils match what the user left in the book, as one undo step
+// "Справочник грунтов". The application makes one for each showing.
 class TSoilReferenceBookCntrlr : public TModuleController
 {
 public:

@@ -12,9 +12,11 @@
 
 namespace {
 
-const QString CIterationLimit = QStringLiteral("Расчет не выполнен. Превышено максимальное число итераций.");
+const QString CReportFailed = QStringLiteral("Не удалось сформировать отчет: %1");
+const QString CCalculationFailed = QStringLiteral("Расчет не выполнен: %1");
 
-// Status of a calculation that ended for the iteration limit.
+// Status of a calculation that ended for the iteration limit: its results
+// are kept and valid, the core's report says how far it got.
 constexpr int32_t CStatusIterationLimit = 3;
 
 // Calls the procedure when it leaves scope, on every path.
@@ -36,10 +38,11 @@ private:
 
 } // namespace
 
-void RunExecutor(TfrmProcessControl& window, TRef<IExecutorController> executor)
+QString RunExecutor(TfrmProcessControl& window, TRef<IExecutorController> executor)
 {
-    if (executor)
-        window.Execute(std::make_unique<TExecutorThread>(std::move(executor)));
+    if (!executor)
+        return {};
+    return window.Execute(std::make_unique<TExecutorThread>(std::move(executor)));
 }
 
 TExecutorDispatch::TExecutorDispatch(TExecutorDispatchParts parts) : FParts(std::move(parts))
@@ -65,12 +68,28 @@ void TExecutorDispatch::RunExecutor(uint8_t kind)
     }
 }
 
-void TExecutorDispatch::RunReport(const std::function<TRef<IExecutorController>()>& generator)
+void TExecutorDispatch::Show(const QString& text, TMsgDlgType dlgType)
 {
-    const TRef<IExecutorController> job = generator ? generator() : nullptr;
-    if (!job || !FParts.ProgressWindow)
+    if (FParts.Messager)
+        FParts.Messager->ShowMessageCF(text, dlgType);
+}
+
+void TExecutorDispatch::ShowReportFailure(const QString& failureText)
+{
+    Show(CReportFailed.arg(failureText), TMsgDlgType::mtError);
+}
+
+void TExecutorDispatch::RunReport(const TExecutorDispatchParts::TGeneratorSource& generator)
+{
+    if (!generator || !FParts.ProgressWindow)
         return;
-    ::RunExecutor(*FParts.ProgressWindow, job);
+    QString failureText;
+    const TRef<IExecutorController> job = generator(failureText);
+    if (!job)
+        return ShowReportFailure(failureText);
+    failureText = ::RunExecutor(*FParts.ProgressWindow, job);
+    if (!failureText.isEmpty())
+        return ShowReportFailure(failureText);
     ShowReportDocument(job.get());
 }
 
@@ -85,14 +104,14 @@ void TExecutorDispatch::ShowReportDocument(IExecutorController* job)
         return;
     }
     const QString failure = document->GetFailureText();
-    if (!failure.isEmpty() && FParts.Messager)
-        FParts.Messager->ShowMessageCF(failure, TMsgDlgType::mtError);
+    if (!failure.isEmpty())
+        Show(failure, TMsgDlgType::mtError);
 }
 
 void TExecutorDispatch::RunCalculation()
 {
     const TRef<ITaluvoProject> project = FParts.ProjectContainer ? FParts.ProjectContainer->Project() : nullptr;
-    if (!project)
+    if (!project || !FParts.Messager)
         return;
     const TAtScopeExit refresh(FParts.RefreshResults);
     project->GetCalculator()->PrepareScheme();
@@ -104,14 +123,22 @@ void TExecutorDispatch::RunCalculation()
         return;
     }
     if (check->GetWarningCount() > 0 &&
-        messager.MessageDlg(results->GetInfo()->GetWarningsText(), TMsgDlgType::mtError,
-                            {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes)
+        messager.ConfirmDlg(results->GetInfo()->GetWarningsText(), {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) !=
+            TModalResult::mrYes)
         return;
+    QString failureText;
     if (FParts.ProgressWindow)
-        ::RunExecutor(*FParts.ProgressWindow, project->GetCalculator());
-    const TRef<IResults> outcome = project->GetResults();
-    if (!outcome->IsValid())
-        messager.MessageDlg(outcome->GetInfo()->GetReportText(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        failureText = ::RunExecutor(*FParts.ProgressWindow, project->GetCalculator());
+    ShowCalculationOutcome(failureText);
+}
+
+void TExecutorDispatch::ShowCalculationOutcome(const QString& failureText)
+{
+    if (!failureText.isEmpty())
+        return Show(CCalculationFailed.arg(failureText), TMsgDlgType::mtError);
+    const TRef<IResults> outcome = FParts.ProjectContainer->Project()->GetResults();
     if (outcome->GetStatus() == CStatusIterationLimit)
-        messager.MessageDlg(CIterationLimit, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        Show(outcome->GetInfo()->GetReportText(), TMsgDlgType::mtWarning);
+    else if (!outcome->IsValid())
+        FParts.Messager->MessageDlg(outcome->GetInfo()->GetReportText(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Family/Interfaces/Executor.h"
+#include "Source/App/Unit_Messager.h"
 
 #include <QUrl>
 
@@ -19,17 +20,19 @@ class TProjectContainer;
 class TfrmProcessControl;
 
 // Runs the job on a new worker thread under the window; nothing when the
-// job is nil.
-void RunExecutor(TfrmProcessControl& window, TRef<IExecutorController> executor);
+// job is nil. Returns why the job raised, empty when it returned.
+QString RunExecutor(TfrmProcessControl& window, TRef<IExecutorController> executor);
 
 struct TExecutorDispatchParts
 {
     TProjectContainer* ProjectContainer = nullptr;
     TMessager* Messager = nullptr;
     TfrmProcessControl* ProgressWindow = nullptr;
-    // The report controllers' new generators; nil when none can be made.
-    std::function<TRef<IExecutorController>()> WordReportGenerator;
-    std::function<TRef<IExecutorController>()> ExcelReportGenerator;
+    // The report controllers' new generators; nil when none can be made,
+    // with the reason in failureText.
+    using TGeneratorSource = std::function<TRef<IExecutorController>(QString& failureText)>;
+    TGeneratorSource WordReportGenerator;
+    TGeneratorSource ExcelReportGenerator;
     // Switches the results display off and, with valid results, on again.
     std::function<void()> RefreshResults;
     // Opens a written report with the desktop's application; the program
@@ -46,10 +49,14 @@ public:
     void RunExecutor(uint8_t kind);
 
 private:
-    void RunReport(const std::function<TRef<IExecutorController>()>& generator);
+    void RunReport(const TExecutorDispatchParts::TGeneratorSource& generator);
     void RunCalculation();
     // After a report job: its document opened, or why it failed shown.
     void ShowReportDocument(IExecutorController* job);
+    void ShowReportFailure(const QString& failureText);
+    // After the calculation job: what its results say.
+    void ShowCalculationOutcome(const QString& failureText);
+    void Show(const QString& text, TMsgDlgType dlgType);
 
     TExecutorDispatchParts FParts;
 };

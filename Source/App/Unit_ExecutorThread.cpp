@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <exception>
+#include <new>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -55,9 +56,17 @@ void TExecutorThread::run()
         return;
     try {
         executor->Execute();
+        return;
+    } catch (const std::bad_alloc&) {
+        FFailureText = QStringLiteral("недостаточно памяти");
     } catch (const std::exception& error) {
-        qDebug() << "The job ended with an exception:" << error.what();
+        FFailureText = QString::fromUtf8(error.what());
     } catch (...) {
-        qDebug() << "The job ended with an exception";
     }
+    // An exception that says nothing still says that the job failed.
+    if (FFailureText.isEmpty())
+        FFailureText = QStringLiteral("непредвиденная ошибка");
+    qWarning().noquote() << "The job ended with an exception:" << FFailureText;
 }
+
+QString TExecutorThread::FailureText() const { return isFinished() ? FFailureText : QString(); }

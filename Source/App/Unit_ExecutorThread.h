@@ -6,8 +6,9 @@
 // Threads: made, started, asked to stop and destroyed on the main thread;
 // the body runs on the worker. The thread holds its own reference to the
 // job for the whole body; Terminate only asks the job to stop and never
-// drops that reference. Every exception of the job stays on the worker
-// (a debug line, no message). The destructor waits for the body to end.
+// drops that reference. An exception of the job ends the body; its text is
+// kept for the main thread to show once the body has ended. The destructor
+// waits for the body to end.
 #pragma once
 
 #include "Family/Interfaces/Executor.h"
@@ -33,6 +34,9 @@ public:
     // terminated.
     void Terminate();
     bool Terminated() const { return FTerminated.load(); }
+    // Why the job's Execute raised; empty when it returned. Read on the
+    // main thread after the body has ended.
+    QString FailureText() const;
 
 protected:
     void run() override;
@@ -40,4 +44,6 @@ protected:
 private:
     const TRef<IExecutorController> FExecutor;
     std::atomic<bool> FTerminated{false};
+    // Written by the body before it ends; read after it has ended.
+    QString FFailureText;
 };

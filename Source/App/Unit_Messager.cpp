@@ -90,9 +90,15 @@ void TMessager::ShowMessageCF(const QString& msg, TMsgDlgType dlgType)
 
 int32_t TMessager::MessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons)
 {
+    return MessageDlg(msg, dlgType, buttons, false);
+}
+
+int32_t TMessager::MessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, bool hasIcon)
+{
     TMessageBoxRequest request;
     request.Caption = Caption();
     request.Text = ScreenText(msg);
+    request.HasIcon = hasIcon;
     request.DlgType = dlgType;
     if (buttons >= TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel})
         request.Buttons = {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel};
@@ -101,4 +107,9 @@ int32_t TMessager::MessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgBu
     else
         request.Buttons = {TMsgDlgBtn::mbOK};
     return FPresenter->Present(request);
+}
+
+int32_t TMessager::ConfirmDlg(const QString& msg, TMsgDlgButtons buttons)
+{
+    return MessageDlg(msg, TMsgDlgType::mtConfirmation, buttons, true);
 }

@@ -57,11 +57,15 @@ public:
     // not shown. The button pressed (Yes 6, No 7, Cancel 2, OK 1).
     int32_t MessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons);
 
+    // A question as MessageDlg asks it, with the question icon.
+    int32_t ConfirmDlg(const QString& msg, TMsgDlgButtons buttons);
+
     // A message text as shown: "\r\n" and a lone "\r" break the line.
     static QString ScreenText(const QString& msg);
 
 private:
     QString Caption() const;
+    int32_t MessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, bool hasIcon);
 
     const TAppInfoProvider* FAppInfoProvider = nullptr;
     std::unique_ptr<IMessagePresenter> FPresenter;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -70,17 +71,24 @@ TPathProvider::~TPathProvider() { SweepTempEntries(); }
 
 QString TPathProvider::LockFileName() { return QStringLiteral(".taluvo.lock"); }
 
-QString TPathProvider::GetNewTempDir()
+QString TPathProvider::GetNewTempDir(QString* failureText)
 {
+    const auto fail = [&](const QString& reason) {
+        if (failureText)
+            *failureText = QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(FInternalWorkDirectory), reason);
+        return QString();
+    };
+    // The settings folder may have gone or been made unwritable since start.
+    QDir().mkpath(FInternalWorkDirectory);
     QByteArray pattern = QFile::encodeName(FInternalWorkDirectory + TempPrefix + QStringLiteral("XXXXXX"));
     if (!mkdtemp(pattern.data()))
-        return {};
+        return fail(qt_error_string(errno));
     const QString folder = QFile::decodeName(pattern);
     auto lock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + LockFileName());
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
         QDir(folder).removeRecursively();
-        return {};
+        return fail(QStringLiteral("не удалось заблокировать папку"));
     }
     FTempDirLocks[folder] = std::move(lock);
     return folder + QLatin1Char('/');

@@ -41,8 +41,8 @@ public:
     const QString& GetAppTempDirectory() const { return FAppTempDirectory; }
 
     // A new temporary folder with a trailing separator; empty when it cannot
-    // be made.
-    QString GetNewTempDir();
+    // be made, and failureText (when given) then says why.
+    QString GetNewTempDir(QString* failureText = nullptr);
     // Deletes a temporary folder: only a real folder directly inside the
     // settings folder whose name begins with "Temp"; anything else is
     // refused silently. Links are removed, never followed.

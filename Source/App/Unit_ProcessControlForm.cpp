@@ -79,10 +79,10 @@ QString TfrmProcessControl::GetProcessCaption(const QString& name)
     return lineBreak < 0 ? name : name.left(lineBreak);
 }
 
-void TfrmProcessControl::Execute(std::unique_ptr<TExecutorThread> thread)
+QString TfrmProcessControl::Execute(std::unique_ptr<TExecutorThread> thread)
 {
     if (!thread)
-        return;
+        return {};
     FThread = thread.get();
     FTickCount = 0;
     connect(FThread, &QThread::finished, this, &TfrmProcessControl::ThreadTerminated, Qt::QueuedConnection);
@@ -103,8 +103,8 @@ void TfrmProcessControl::Execute(std::unique_ptr<TExecutorThread> thread)
     exec();
     FTimer1->stop();
     FThread = nullptr;
-    // The thread's destructor waits for the body.
-    thread.reset();
+    thread->wait();
+    return thread->FailureText();
 }
 
 void TfrmProcessControl::Stop()

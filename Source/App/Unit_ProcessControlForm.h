@@ -27,8 +27,9 @@ public:
     ~TfrmProcessControl() override;
 
     // Runs the thread's job under the modal window and frees the thread
-    // (waiting for its body); nothing when thread is nil.
-    void Execute(std::unique_ptr<TExecutorThread> thread);
+    // (waiting for its body); nothing when thread is nil. Returns why the
+    // job raised, empty when it returned.
+    QString Execute(std::unique_ptr<TExecutorThread> thread);
     // The stop request of the button and of Esc.
     void Stop();
 

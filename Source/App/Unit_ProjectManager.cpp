@@ -18,6 +18,8 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <utility>
+
 namespace {
 
 const QString CQuerySave = QStringLiteral("Внимание!\rПроект не сохранен. Сохранить?");
@@ -25,6 +27,8 @@ const QString CFileMissing = QStringLiteral("Файл с указанным им
 const QString CSaveError = QStringLiteral("Ошибка сохранения проекта");
 const QString CQueryOverwrite =
     QStringLiteral("Внимание!\rПроект с таким именем уже существует.\rПерезаписать проект?");
+const QString CTempDirFailed = QStringLiteral("Не удалось создать рабочую папку проекта: %1.\r"
+                                              "Проект будет сохраняться без эскизов.");
 // Shown when a failed load gives no reason of its own.
 const QString CReadFailed = QStringLiteral("Не удалось прочитать файл «%1».");
 
@@ -90,8 +94,9 @@ private:
     IApplicationDelegate* FDelegateToProject;
 };
 
-// What a loader object reports on its last load: true on success; the
-// reason otherwise. A loader that reports nothing counts as failed.
+// What a loader object or the project reports on its last load or save:
+// true on success; the reason otherwise. An object that reports nothing
+// counts as failed.
 bool LoadSucceeded(IInterface* loader, QString& failureText)
 {
     TRef<ISaverLoaderReport> report;
@@ -134,7 +139,13 @@ void TProjectManager::CreateNewProject(bool notify)
     FProject = CreateProjectObject();
     if (!FProject)
         return;
-    FProject->SetTempDir(FPathProvider->GetNewTempDir());
+    QString failureText;
+    const QString tempDir = FPathProvider->GetNewTempDir(&failureText);
+    if (!tempDir.isEmpty())
+        FTempDirFailureShown = false;
+    else if (!std::exchange(FTempDirFailureShown, true))
+        FMessager->ShowMessageCF(CTempDirFailed.arg(failureText), TMsgDlgType::mtWarning);
+    FProject->SetTempDir(tempDir);
     FProject->SetApplicationDelegate(FDelegateToProject);
     if (notify && FDelegate)
         FDelegate->NewProjectCreated();
@@ -246,7 +257,19 @@ bool TProjectManager::CanSaveUnderOwnName()
     return false;
 }
 
-void TProjectManager::ShowSaveError() { FMessager->ShowMessageCF(CSaveError, TMsgDlgType::mtError); }
+bool TProjectManager::ShowSaveError(const QString& failureText)
+{
+    FMessager->ShowMessageCF(failureText.isEmpty() ? CSaveError : CSaveError + QStringLiteral(": ") + failureText,
+                             TMsgDlgType::mtError);
+    return false;
+}
+
+QString TProjectManager::ProjectSaveFailure()
+{
+    QString failureText;
+    LoadSucceeded(FProject.get(), failureText);
+    return failureText;
+}
 
 bool TProjectManager::SaveProject()
 {
@@ -259,41 +282,31 @@ bool TProjectManager::SaveProject()
             const TWaitCursor cursor;
             saved = FProject->SaveToFile(FProject->GetFileName());
         }
-        if (!saved)
-            ShowSaveError();
-        return saved;
+        return saved || ShowSaveError(ProjectSaveFailure());
     }
-    switch (SaveProjectAsSteps()) {
-    case TSaveAsOutcome::Saved:
-    case TSaveAsOutcome::Cancelled:
-        return true;
-    case TSaveAsOutcome::Refused:
-    case TSaveAsOutcome::Failed:
-        break;
-    }
-    ShowSaveError();
-    return false;
+    return SaveProjectAs();
 }
 
 bool TProjectManager::SaveProjectAs()
 {
-    switch (SaveProjectAsSteps()) {
+    QString failureText;
+    switch (SaveProjectAsSteps(failureText)) {
     case TSaveAsOutcome::Saved:
-    case TSaveAsOutcome::Cancelled:
         return true;
-    case TSaveAsOutcome::Refused:
+    case TSaveAsOutcome::Cancelled:
         return false;
     case TSaveAsOutcome::Failed:
         break;
     }
-    ShowSaveError();
-    return false;
+    return ShowSaveError(failureText);
 }
 
-TProjectManager::TSaveAsOutcome TProjectManager::SaveProjectAsSteps()
+// Cancelled: the dialog was cancelled or overwriting refused; nothing was
+// written.
+TProjectManager::TSaveAsOutcome TProjectManager::SaveProjectAsSteps(QString& failureText)
 {
     if (!FProject)
-        return TSaveAsOutcome::Refused;
+        return TSaveAsOutcome::Cancelled;
     if (!FProject->GetFileDir().isEmpty()) {
         FSaveParams.InitialDir = FProject->GetFileDir();
         // A file of a format that only loads is offered under its base name,
@@ -310,13 +323,13 @@ TProjectManager::TSaveAsOutcome TProjectManager::SaveProjectAsSteps()
         name += filterExt;
     if (QFileInfo::exists(name) && FMessager->MessageDlg(CQueryOverwrite, TMsgDlgType::mtConfirmation,
                                                          {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes)
-        return TSaveAsOutcome::Refused;
+        return TSaveAsOutcome::Cancelled;
     BeforeSave();
     bool isProject = false;
     bool saved = false;
     {
         const TWaitCursor cursor;
-        saved = SaveToFormat(name, FSaveParams.FilterIndex, isProject);
+        saved = SaveToFormat(name, FSaveParams.FilterIndex, isProject, failureText);
         if (saved)
             FProject->SetFileName(name);
     }
@@ -332,10 +345,15 @@ bool TProjectManager::LoadFromFormat(const QString& fileName, int32_t, QString&)
     return FProject && FProject->LoadFromFile(fileName);
 }
 
-bool TProjectManager::SaveToFormat(const QString& fileName, int32_t, bool& isProject)
+bool TProjectManager::SaveToFormat(const QString& fileName, int32_t, bool& isProject, QString& failureText)
 {
     isProject = true;
-    return FProject && FProject->SaveToFile(fileName);
+    if (!FProject)
+        return false;
+    if (FProject->SaveToFile(fileName))
+        return true;
+    failureText = ProjectSaveFailure();
+    return false;
 }
 
 TRef<IApplicationDelegate> TProjectManager::CreateProjectDelegate()
@@ -476,7 +494,8 @@ bool TPlateProjectManager::OpenNativeProject(const QString& fileName, QString& f
     return loaded;
 }
 
-bool TPlateProjectManager::SaveToFormat(const QString& fileName, int32_t filterIndex, bool& isProject)
+bool TPlateProjectManager::SaveToFormat(const QString& fileName, int32_t filterIndex, bool& isProject,
+                                        QString& failureText)
 {
     const TRef<ITaluvoProject> project = GetProject();
     const TFormatItem* item = project ? FindFormatItem(FormatItems(), filterIndex, false) : nullptr;
@@ -489,6 +508,8 @@ bool TPlateProjectManager::SaveToFormat(const QString& fileName, int32_t filterI
             isProject = loader->IsProjectFormat(item->FormatIndex());
             loader->SetTempDir(project->GetTempDir());
             saved = loader->SaveProject(project.get(), fileName, item->FormatIndex());
+            if (!saved)
+                LoadSucceeded(loader.get(), failureText);
         }
     }
     if (saved)
@@ -514,8 +535,12 @@ void TPlateProjectManager::BeforeSave()
     const TRef<ITaluvoProject> project = GetProject();
     if (!project)
         return;
+    const QString tempDir = project->GetTempDir();
+    // Without a working folder there are no previews: the names alone
+    // would reach the process's current folder.
+    if (tempDir.isEmpty())
+        return;
     try {
-        const QString tempDir = project->GetTempDir();
         QFile::remove(tempDir + PreviewBitmapName());
         QFile::remove(tempDir + PreviewThumbnailName());
         CreatePreviews(tempDir);

@@ -7,8 +7,12 @@
 // preview pictures before every save; and keeps the recent list up to date.
 //
 // A project is only marked saved when it was written, and only named after
-// a file that was read: a failed load or save is shown to the user and
-// leaves the project as it was (or, after a failed load, new and unnamed).
+// a file that was read: a failed load or save is shown to the user with its
+// reason and leaves the project as it was (or, after a failed load, new and
+// unnamed). A save the user cancels (the dialog, or No to overwriting) shows
+// nothing and is no success. A project whose working folder could not be
+// made has none: it saves without previews, the failure is shown once, and
+// the next new project tries again.
 //
 // Main thread only; dialogs, message boxes, loads and saves are modal and
 // synchronous. The info provider, path provider, messenger and containers
@@ -46,6 +50,8 @@ public:
     void OpenProject() override { OpenProjectAs(QString()); }
     // A relative name is taken from the current folder.
     void OpenProjectAs(const QString& fileName) override;
+    // Both return whether the project is now saved: False after a failure
+    // (shown) and after a cancel (not shown).
     bool SaveProject() override;
     bool SaveProjectAs() override;
     void CloseProject() override { NewProject(); }
@@ -73,8 +79,8 @@ protected:
     // it holds the reason when one is known.
     virtual bool LoadFromFormat(const QString& fileName, int32_t filterIndex, QString& failureText);
     // True when the file was written. isProject: whether it belongs in the
-    // recent list.
-    virtual bool SaveToFormat(const QString& fileName, int32_t filterIndex, bool& isProject);
+    // recent list; failureText as for LoadFromFormat.
+    virtual bool SaveToFormat(const QString& fileName, int32_t filterIndex, bool& isProject, QString& failureText);
     virtual TRef<IApplicationDelegate> CreateProjectDelegate();
     // True when the file was read and named the project.
     virtual bool OpenNativeProject(const QString& fileName, QString& failureText);
@@ -99,14 +105,15 @@ private:
     {
         Saved,
         Cancelled,
-        Refused,
         Failed
     };
-    TSaveAsOutcome SaveProjectAsSteps();
+    TSaveAsOutcome SaveProjectAsSteps(QString& failureText);
     // Whether a save format writes files of the project's extension; a
     // project read from a format that only loads is saved under a new name.
     bool CanSaveUnderOwnName();
-    void ShowSaveError();
+    bool ShowSaveError(const QString& failureText);
+    // The core's reason for the last failed save of the project itself.
+    QString ProjectSaveFailure();
 
     const TAppInfoProvider* FAppInfoProvider = nullptr;
     TRef<IKorvaneProject> FProject;
@@ -119,6 +126,9 @@ private:
     TRef<IGUIDelegate> FDelegate;
     TMessager* FMessager = nullptr;
     TFormatItems FFormats;
+    // Set once a working folder that could not be made was reported, until
+    // one is made again.
+    bool FTempDirFailureShown = false;
 };
 
 class TPlateProjectManager final : public TProjectManager
@@ -145,7 +155,7 @@ protected:
     void SetOpenFilterByExt(const QString& ext) override;
     void SetSaveFilterByExt(const QString& ext) override;
     bool LoadFromFormat(const QString& fileName, int32_t filterIndex, QString& failureText) override;
-    bool SaveToFormat(const QString& fileName, int32_t filterIndex, bool& isProject) override;
+    bool SaveToFormat(const QString& fileName, int32_t filterIndex, bool& isProject, QString& failureText) override;
     TRef<IApplicationDelegate> CreateProjectDelegate() override;
     bool OpenNativeProject(const QString& fileName, QString& failureText) override;
 

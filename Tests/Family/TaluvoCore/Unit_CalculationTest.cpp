@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -1203,6 +1204,45 @@ TEST_F(CalculationTest, TerminateGivesStatusTwoAndNoResults)
 }
 
 // ------------------------------------------------------------ validity
+
+// The model changed on the main thread while a slow calculation runs, or
+// between the scheme check and the run while the main thread keeps
+// changing it: the results never describe another model, and the worker
+// never reads the model being changed.
+TEST_F(CalculationTest, AChangeDuringTheCalculationLeavesTheResultsInvalid)
+{
+    BuildRaft();
+    FProject->GetSettings()->GetMesh()->SetApproxCount(20000);
+    FProject->GetCalculatorObject()->SetThreadCount(1);
+    TRef<ICalculator> job = FProject->GetCalculator();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+
+    job->PrepareScheme();
+    std::thread worker([&] { job->Execute(); });
+    while (job->GetProgressStage() <= 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    FPlate->SetDepth(97);
+    worker.join();
+    EXPECT_FALSE(Results()->IsValid());
+    EXPECT_TRUE(Results()->GetInfo()->GetReportText().contains(QStringLiteral("Модель изменилась")));
+
+    job->PrepareScheme();
+    FPlate->SetDepth(96);
+    job->Execute();
+    EXPECT_FALSE(Results()->IsValid()) << "a scheme the user has not seen checked is not calculated";
+
+    job->PrepareScheme();
+    FPlate->SetDepth(96.5);
+    std::atomic<bool> done{false};
+    std::thread late([&] {
+        job->Execute();
+        done.store(true);
+    });
+    for (int32_t i = 0; !done.load() && i < 2000; ++i)
+        FPlate->SetDepth(95 - 0.001 * i);
+    late.join();
+    EXPECT_FALSE(Results()->IsValid());
+}
 
 // Display settings written while results are shown, on the main thread or
 // a report job's thread, leave them valid and the project unmodified; a

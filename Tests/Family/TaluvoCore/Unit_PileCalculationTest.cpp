@@ -301,6 +301,52 @@ TEST_F(PileCalculationTest, PlateWithoutPilesOnPilesAloneIsNamed)
         << Report();
 }
 
+// On piles alone a plate needs three piles not in one line: fewer, or a
+// line of them, is refused by the scheme check before the calculation and
+// names the plate; three in a triangle calculate.
+struct TPilesAloneCase
+{
+    const char* Name;
+    std::vector<std::pair<double, double>> Piles;
+    bool Stands;
+};
+
+class PilesAloneTest : public PileCalculationTest, public testing::WithParamInterface<TPilesAloneCase>
+{
+};
+
+TEST_P(PilesAloneTest, APlateNeedsThreePilesNotInOneLine)
+{
+    Use(TPlateType::ptRigid, TPileCalcMethod::pcmRigidStanding);
+    TRef<IJetField> field = FProject->GetModel()->GetPileFields()->CreateIrregularField();
+    field->GetContour()->Assign(TCalculationTestModel::Rectangle(0, 0, Side, Side).get());
+    for (auto [x, y] : GetParam().Piles)
+        QueryRef<IJetFieldIrregular>(field)->GetColumns()->AddNew(x, y);
+    field->SetDepth(PlateBase());
+    field->SetLength(PileLength);
+    field->GetJetSoil(0)->SetD(PileD);
+    field->GetJetSoil(0)->SetE(PileE);
+    FProject->GetCalculator()->PrepareScheme();
+    if (!GetParam().Stands) {
+        EXPECT_EQ(Results()->GetSchemeCheck()->GetErrorCount(), 1) << Report();
+        EXPECT_TRUE(Results()->GetInfo()->GetReportText().contains(
+            QStringLiteral("Плита «Плита 1»: при модели «Свайный фундамент (БЕЗ УЧЕТА влияния грунта)» грунт "
+                           "под плитой не работает, и плите нужны не менее трех свай, стоящих не на одной прямой.")))
+            << Report();
+        return;
+    }
+    EXPECT_EQ(Results()->GetSchemeCheck()->GetErrorCount(), 0) << Report();
+    FModel->Calculate();
+    EXPECT_TRUE(Results()->IsValid()) << Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Piles, PilesAloneTest,
+                         testing::Values(TPilesAloneCase{"One", {{10, 10}}, false},
+                                         TPilesAloneCase{"Two", {{5, 10}, {15, 10}}, false},
+                                         TPilesAloneCase{"ThreeInOneLine", {{4, 4}, {10, 10}, {16, 16}}, false},
+                                         TPilesAloneCase{"ThreeInATriangle", {{4, 4}, {16, 4}, {10, 16}}, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // The effective modulus lowers the settlement only where the piles stand,
 // and gives no pile results.
 TEST_F(PileCalculationTest, EffectiveModulusStiffensTheSoilUnderTheField)

@@ -279,7 +279,9 @@ TEST(ReportControllerBindingTest, WithoutThePictureLibraryOnlyExcelRuns)
 {
     TProgramFolder folder(QStringLiteral(MODULE_FAKES_DIR "/WithoutOstrel"));
     TReportRig<TReportGenController> word;
-    EXPECT_FALSE(word.Controller.GetGenerator());
+    QString reason;
+    EXPECT_FALSE(word.Controller.GetGenerator(&reason));
+    EXPECT_EQ(reason, u"не удалось подготовить рисунки отчета (библиотека Ostrel)"_qs);
     TReportRig<TExcelReportGenController> excel;
     const TRef<IExecutorController> job = excel.Controller.GetGenerator();
     EXPECT_EQ(GeneratorCalls(job), (QStringList{u"Excel"_qs, u"SetProject(object)"_qs, u"SetGraphics(nil)"_qs}));
@@ -290,10 +292,13 @@ TEST(ReportControllerBindingTest, WithoutAnyLibraryThereIsNoGenerator)
     QTemporaryDir empty;
     TProgramFolder folder(empty.path());
     TReportRig<TReportGenController> word;
-    EXPECT_FALSE(word.Controller.GetGenerator());
+    QString reason;
+    EXPECT_FALSE(word.Controller.GetGenerator(&reason));
+    EXPECT_EQ(reason, u"нет библиотеки TaluvoReporter или ее функции CreateTaluvoReportWordGenerator"_qs);
     EXPECT_FALSE(word.Controller.CreateReportPainter());
     TReportRig<TExcelReportGenController> excel;
-    EXPECT_FALSE(excel.Controller.GetGenerator());
+    EXPECT_FALSE(excel.Controller.GetGenerator(&reason));
+    EXPECT_EQ(reason, u"нет библиотеки TaluvoReporter или ее функции CreateTaluvoReportExcelGenerator"_qs);
 }
 
 // A plate editor that logs what the application asks of it.
@@ -760,7 +765,7 @@ protected:
 TEST_F(DXFLoaderTest, ImportAddsOneUnderlayAsOneUndoStep)
 {
     FDialogs.Answer = DrawingFixture();
-    TDXFLoader::LoadDXF(&FProjects, FDialogs);
+    TDXFLoader::LoadDXF(&FProjects, FDialogs, nullptr);
     EXPECT_EQ(FDialogs.Filters, QStringList{u"Векторный формат (*.dxf)|*.dxf"_qs});
     ASSERT_EQ(Underlays(), 1);
     const TRef<IUndoManager> undo = FProject->GetUndoManager();
@@ -771,7 +776,7 @@ TEST_F(DXFLoaderTest, ImportAddsOneUnderlayAsOneUndoStep)
 
 TEST_F(DXFLoaderTest, CancellingTheDialogImportsNothing)
 {
-    TDXFLoader::LoadDXF(&FProjects, FDialogs);
+    TDXFLoader::LoadDXF(&FProjects, FDialogs, nullptr);
     EXPECT_EQ(FDialogs.Filters.size(), 1);
     EXPECT_EQ(Underlays(), 0);
     EXPECT_FALSE(FProject->GetUndoManager()->CanUndo());
@@ -779,7 +784,7 @@ TEST_F(DXFLoaderTest, CancellingTheDialogImportsNothing)
 
     FProjects.SetProject(nullptr);
     FDialogs.Answer = DrawingFixture();
-    TDXFLoader::LoadDXF(&FProjects, FDialogs);
+    TDXFLoader::LoadDXF(&FProjects, FDialogs, nullptr);
     EXPECT_EQ(FDialogs.Filters.size(), 1) << "without a project no dialog is shown";
 }
 
@@ -831,7 +836,7 @@ TEST_F(EditorModuleControllerTest, WithEveryOutsideLibraryAbsentEveryControllerD
         EXPECT_FALSE(TPainterCreator::CreatePainter(TPainterType::ptSetPainter));
         TScriptedFileDialogs dialogs;
         dialogs.Answer = DrawingFixture();
-        TDXFLoader::LoadDXF(&book.Projects, dialogs);
+        TDXFLoader::LoadDXF(&book.Projects, dialogs, nullptr);
     }
     EXPECT_EQ(FEditor->Calls.mid(editorCalls), QStringList{});
     EXPECT_EQ(modelScene->GetChildrenCount(), 0);
@@ -1054,6 +1059,27 @@ TEST_F(SoilReferenceBookTest, ThrowingBookLeavesTheSoilsAndReleasesTheList)
     EXPECT_DOUBLE_EQ(Soil(0)->GetE(), 15e6);
     EXPECT_EQ(FScript.LiveLists, 0);
     EXPECT_EQ(FScript.LiveBooks, 0);
+}
+
+// Whatever the book changed, deleted and added, one Ctrl+Z takes it all back.
+TEST_F(SoilReferenceBookTest, TheWholeCopyBackIsOneUndoStep)
+{
+    const TRef<IUndoManager> undo = FProject->GetUndoManager();
+    undo->Clear();
+    FScript.OnExecute = [](std::vector<TSoilRecord>& records) {
+        records[1].N.fill(7);
+        records.erase(records.begin());
+        records.push_back(Record(9999, u"ИГЭ-5"_qs, u"Суглинок"_qs, 0.5));
+    };
+    FController.Execute();
+    ASSERT_EQ(Names(), (QStringList{u"Песок"_qs, u"Суглинок"_qs}));
+    EXPECT_EQ(undo->GetUndoText(), u"Справочник грунтов"_qs);
+
+    undo->Undo();
+    EXPECT_EQ(Names(), (QStringList{u"Глина"_qs, u"Песок"_qs}));
+    EXPECT_DOUBLE_EQ(Soil(0)->GetE(), 15e6);
+    EXPECT_DOUBLE_EQ(Soil(1)->GetE(), 30e6);
+    EXPECT_FALSE(undo->CanUndo()) << "the book was one step";
 }
 
 TEST_F(SoilReferenceBookTest, WithoutAProjectTheBookIsNotMade)

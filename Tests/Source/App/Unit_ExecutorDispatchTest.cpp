@@ -153,7 +153,7 @@ TEST_F(ExecutorDispatchTest, AWrittenReportIsOpenedAndAFailedOneExplained)
 {
     const TRef<TTestReportJob> written =
         MakeCounted<TTestReportJob>(QStringLiteral("/tmp/reports/Отчет.docx"), QString());
-    FParts.WordReportGenerator = [&] { return TRef<IExecutorController>(written); };
+    FParts.WordReportGenerator = [&](QString&) { return TRef<IExecutorController>(written); };
     Run(1);
     EXPECT_TRUE(written->Returned);
     EXPECT_EQ(FOpened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/reports/Отчет.docx"))});
@@ -161,7 +161,7 @@ TEST_F(ExecutorDispatchTest, AWrittenReportIsOpenedAndAFailedOneExplained)
 
     const QString reason = QStringLiteral("Не удалось записать отчет Excel.");
     const TRef<TTestReportJob> failed = MakeCounted<TTestReportJob>(QString(), reason);
-    FParts.ExcelReportGenerator = [&] { return TRef<IExecutorController>(failed); };
+    FParts.ExcelReportGenerator = [&](QString&) { return TRef<IExecutorController>(failed); };
     Run(2);
     EXPECT_TRUE(failed->Returned);
     EXPECT_EQ(FOpened.size(), 1);
@@ -170,12 +170,11 @@ TEST_F(ExecutorDispatchTest, AWrittenReportIsOpenedAndAFailedOneExplained)
     EXPECT_EQ(FPresenter->Requests[0].DlgType, TMsgDlgType::mtError);
 }
 
-TEST_F(ExecutorDispatchTest, AReportJobWithoutADocumentOrNoJobIsLeftAlone)
+TEST_F(ExecutorDispatchTest, AReportJobWithoutADocumentOrWithoutAGeneratorIsLeftAlone)
 {
     const TRef<TTestJob> plain = MakeCounted<TTestJob>(QStringLiteral("Подготовка отчета"), 1);
     plain->Finish = true;
-    FParts.WordReportGenerator = [&] { return TRef<IExecutorController>(plain); };
-    FParts.ExcelReportGenerator = [] { return TRef<IExecutorController>(); };
+    FParts.WordReportGenerator = [&](QString&) { return TRef<IExecutorController>(plain); };
     Run(1);
     EXPECT_TRUE(plain->Returned);
     const int ticks = FWindow.TickCount();

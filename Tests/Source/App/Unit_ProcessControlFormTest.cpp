@@ -47,7 +47,8 @@ private:
 class ProcessControlFormTest : public testing::Test
 {
 protected:
-    void Run(const TRef<TTestJob>& job) { RunExecutor(FWindow, job); }
+    // Why the job raised; empty when it returned.
+    QString Run(const TRef<TTestJob>& job) { return RunExecutor(FWindow, job); }
 
     TfrmProcessControl FWindow;
 };
@@ -197,15 +198,21 @@ INSTANTIATE_TEST_SUITE_P(Ways, ProcessControlStopTest,
                                          TStopWay::CloseButton),
                          [](const testing::TestParamInfo<TStopWay>& info) { return StopWayName(info.param); });
 
-TEST_F(ProcessControlFormTest, AJobThatThrowsEndsAndTheWindowCloses)
+// A job that raises ends, the window closes, and the reason reaches the
+// main thread; a job that returns has none.
+TEST_F(ProcessControlFormTest, AJobThatThrowsEndsAndItsReasonReachesTheMainThread)
 {
     const TRef<TTestJob> job = MakeCounted<TTestJob>(QStringLiteral("Отчет"), 1);
     job->Throws = true;
     job->Finish = true;
-    Run(job);
+    EXPECT_EQ(Run(job), QStringLiteral("the job failed"));
     EXPECT_TRUE(job->Returned);
     EXPECT_FALSE(FWindow.isVisible());
     EXPECT_EQ(FWindow.TickCount(), 1);
+
+    const TRef<TTestJob> returning = MakeCounted<TTestJob>(QStringLiteral("Отчет"), 1);
+    returning->Finish = true;
+    EXPECT_EQ(Run(returning), QString());
 }
 
 // A short job: closed at the first tick; its thread runs one nice step

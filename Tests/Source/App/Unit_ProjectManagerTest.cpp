@@ -205,7 +205,8 @@ TEST_F(ProjectManagerTest, ADamagedFileShowsTheLoadersReasonAndLeavesANewUnnamed
     EXPECT_TRUE(FPresenter->Requests[1].Text.contains(QStringLiteral("bad.tlux")));
 
     FDialogs->Cancel();
-    EXPECT_TRUE(FManager->SaveProject());
+    EXPECT_FALSE(FManager->SaveProject()) << "a cancelled save is no success";
+    EXPECT_EQ(FPresenter->Requests.size(), 2u) << "and shows nothing";
     ASSERT_EQ(FDialogs->Requests.size(), 2u);
     EXPECT_TRUE(FDialogs->Requests[1].Save);
     EXPECT_EQ(Bytes(bad).left(4), QByteArray("PK\x03\x04"));
@@ -298,8 +299,8 @@ INSTANTIATE_TEST_SUITE_P(Names, ProjectManagerSaveAsTest,
                                          TSaveAsCase{"OtherFiltersExtension", "b.tlux", 2, "b.tlux.xml"}),
                          [](const testing::TestParamInfo<TSaveAsCase>& info) { return std::string(info.param.Name); });
 
-// No to the overwrite question writes nothing; from Save As nothing is
-// shown, from Ctrl+S on an unnamed project the save error.
+// No to the overwrite question is a cancel: nothing is written, nothing
+// more is shown, and neither way of saving reports success.
 TEST_F(ProjectManagerTest, NoToTheOverwriteQuestionWritesNothing)
 {
     const QString existing = File(QStringLiteral("a.tlux"));
@@ -320,7 +321,7 @@ TEST_F(ProjectManagerTest, NoToTheOverwriteQuestionWritesNothing)
     FDialogs->Choose(File(QStringLiteral("a")), 1);
     FPresenter->Answers = {TModalResult::mrNo};
     EXPECT_FALSE(FManager->SaveProject());
-    EXPECT_EQ(MessageTexts(), (QStringList{CQueryOverwrite, CQueryOverwrite, CSaveError}));
+    EXPECT_EQ(MessageTexts(), (QStringList{CQueryOverwrite, CQueryOverwrite}));
     EXPECT_EQ(Bytes(existing), QByteArray("old content"));
 
     FDialogs->Choose(File(QStringLiteral("a")), 1);
@@ -330,9 +331,9 @@ TEST_F(ProjectManagerTest, NoToTheOverwriteQuestionWritesNothing)
     EXPECT_FALSE(Project()->IsModified());
 }
 
-// A save that fails under the current name or a new one shows the error,
-// keeps the " *" and the next close asks again; the old file stays as it
-// was.
+// A save that fails under the current name or a new one shows the error
+// with the saver's reason, keeps the " *" and the next close asks again;
+// the old file stays as it was.
 TEST_F(ProjectManagerTest, AFailedSaveShowsTheErrorKeepsTheStarAndTheOldFile)
 {
     QDir(FFiles.path()).mkdir(QStringLiteral("locked"));
@@ -346,8 +347,10 @@ TEST_F(ProjectManagerTest, AFailedSaveShowsTheErrorKeepsTheStarAndTheOldFile)
     if (!readOnly.Holds())
         GTEST_SKIP() << "the folder cannot be made read-only here";
 
+    const QString ownNameError = CSaveError + QStringLiteral(": Не удалось сохранить файл «p.tlux»: ");
     EXPECT_FALSE(FManager->SaveProject());
-    EXPECT_EQ(MessageTexts(), QStringList{CSaveError});
+    ASSERT_EQ(MessageTexts().size(), 1);
+    EXPECT_TRUE(MessageTexts()[0].startsWith(ownNameError)) << MessageTexts()[0].toStdString();
     EXPECT_EQ(FPresenter->Requests.back().DlgType, TMsgDlgType::mtError);
     EXPECT_EQ(FManager->FullTitle(), lockedFile + QStringLiteral(" *"));
     EXPECT_EQ(Bytes(lockedFile), saved);
@@ -355,13 +358,17 @@ TEST_F(ProjectManagerTest, AFailedSaveShowsTheErrorKeepsTheStarAndTheOldFile)
     // Through the format plug-in, straight from Save As.
     FDialogs->Choose(File(QStringLiteral("locked/q")), 2);
     EXPECT_FALSE(FManager->SaveProjectAs());
-    EXPECT_EQ(MessageTexts(), (QStringList{CSaveError, CSaveError}));
+    ASSERT_EQ(MessageTexts().size(), 2);
+    EXPECT_TRUE(MessageTexts()[1].startsWith(CSaveError + QStringLiteral(": Не удалось сохранить файл «q.xml»: ")))
+        << MessageTexts()[1].toStdString();
     EXPECT_EQ(FManager->FullTitle(), lockedFile + QStringLiteral(" *"));
     EXPECT_FALSE(QFileInfo::exists(File(QStringLiteral("locked/q.xml"))));
 
     FPresenter->Answers = {TModalResult::mrYes};
     EXPECT_FALSE(FManager->QuerySaveProject());
-    EXPECT_EQ(MessageTexts().mid(2), (QStringList{CQuerySave, CSaveError}));
+    ASSERT_EQ(MessageTexts().size(), 4);
+    EXPECT_EQ(MessageTexts()[2], CQuerySave);
+    EXPECT_TRUE(MessageTexts()[3].startsWith(ownNameError));
     EXPECT_TRUE(Project()->IsModified());
     EXPECT_EQ(Bytes(lockedFile), saved);
 }
