@@ -195,8 +195,12 @@ void TPlateApplication::CreateExecutorDispatch()
     parts.ProjectContainer = FProjectContainer.get();
     parts.Messager = Messager();
     parts.ProgressWindow = FForms.ProgressWindow;
-    parts.WordReportGenerator = [this] { return FReportGenController->GetGenerator(); };
-    parts.ExcelReportGenerator = [this] { return FExcelReportGenController->GetGenerator(); };
+    parts.WordReportGenerator = [this](QString& failureText) {
+        return FReportGenController->GetGenerator(&failureText);
+    };
+    parts.ExcelReportGenerator = [this](QString& failureText) {
+        return FExcelReportGenController->GetGenerator(&failureText);
+    };
     parts.RefreshResults = [this] { FEditorModuleCntrlr->RefreshResultsManager(); };
     parts.OpenDocument = Environment().OpenDocument;
     FExecutorDispatch = std::make_unique<TExecutorDispatch>(std::move(parts));
@@ -314,12 +318,12 @@ void TPlateApplication::RunCalcSettings()
 void TPlateApplication::RunDXFImport()
 {
     if (IFileDialogs* dialogs = Environment().FileDialogs) {
-        TDXFLoader::LoadDXF(FProjectContainer.get(), *dialogs);
+        TDXFLoader::LoadDXF(FProjectContainer.get(), *dialogs, Messager());
         return;
     }
     if (!FDXFDialogs)
         FDXFDialogs = std::make_unique<TQtFileDialogs>(FEditorModuleCntrlr->WNDHandle());
-    TDXFLoader::LoadDXF(FProjectContainer.get(), *FDXFDialogs);
+    TDXFLoader::LoadDXF(FProjectContainer.get(), *FDXFDialogs, Messager());
 }
 
 void TPlateApplication::ActivateModule(TModuleType module)
