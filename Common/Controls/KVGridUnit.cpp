@@ -325,6 +325,8 @@ void TKVGrid::SetData(TRef<IKVGridData> value)
     HideLockup();
     FData = std::move(value);
     RefreshCounts();
+    // A new adapter may come while the grid keeps its size.
+    AdjustColWidths();
     viewport()->update();
     horizontalHeader()->viewport()->update();
     verticalHeader()->viewport()->update();

@@ -393,6 +393,16 @@ TEST_F(GridTest, RelativeWidthsShareTheWidthAndTheExcessLeavesTheFirstWidest)
     EXPECT_EQ(FGrid->GetColWidth(0), 50);
 }
 
+TEST_F(GridTest, ANewAdapterSharesTheWidthAtOnce)
+{
+    FAdapter->Widths = {0.2, 0.4, 0.4};
+    FGrid->SetData(TRef<IKVGridData>(FAdapter.get()));
+    const int32_t available =
+        FGrid->width() - FGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FGrid) - 3;
+    EXPECT_NEAR(FGrid->GetColWidth(1), available * 0.4, 1);
+    EXPECT_NEAR(FGrid->GetColWidth(2), available * 0.4, 1);
+}
+
 class GridValueListTest : public GridTest
 {
 protected:

@@ -143,6 +143,12 @@ public:
         }
         return editor;
     }
+    // Return in a grid's in-place editor; its commit is queued.
+    static void PressEnter(QLineEdit* editor)
+    {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
     static void Paste(TKVGrid* grid, int32_t aCol, int32_t aRow, const QString& text)
     {
         grid->setFocus();

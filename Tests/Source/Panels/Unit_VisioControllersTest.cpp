@@ -3,6 +3,8 @@
 #include "Tests/Source/Panels/PanelsHost.h"
 
 #include "Source/App/MainWindow/uPaintControl.h"
+#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Panels/Unit_VisioControllers.h"
 
 #include "Common/Unit_CommonExceptions.h"
 
@@ -134,6 +136,7 @@ TEST_P(PanelEdit, TypedValueLandsInSIUnitsAndIsOneUndoStep)
     SelectOne(c.Kind);
     QWidget* panel = Find<QWidget>(c.Panel);
     ASSERT_TRUE(panel && panel->isVisible()) << "the panel is lent to the properties panel and shown";
+    SavePicture(P.InfoPanel(), QString::fromLatin1(c.Name) + QStringLiteral(".png"));
     QLineEdit* edit = Find(c.Edit);
     ASSERT_TRUE(edit);
     const QLabel* caption = TfrmUIComp::CaptionOf(edit);
@@ -219,5 +222,289 @@ INSTANTIATE_TEST_SUITE_P(
                   "Давление, кПа", "10,00", "20", "20,00",
                   [](PanelsTest& t) { return static_cast<PanelEdit&>(t).AreaLoad().GetValue(); }, 20000, nullptr}),
     [](const testing::TestParamInfo<TEditCase>& info) { return std::string(info.param.Name); });
+
+} // namespace
+
+namespace {
+
+// ------------------------------------------------------------- the rules
+
+TEST_F(PanelsTest, PressureZeroOnAPlateWithoutRecordMakesNone)
+{
+    SelectOne(TObjectType::otPlate);
+    TPanelsHost::Type(Find("edtPlateLoading"), "0");
+    EXPECT_EQ(Model().GetLoads()->GetPlatePressures()->FindByPlate(&Plate()), nullptr);
+    EXPECT_EQ(P.Steps(), 0);
+}
+
+TEST_F(PanelsTest, EmptiedBaseLevelIsZeroAndALoneMinusIsRefusedWithTheMessage)
+{
+    SelectOne(TObjectType::otPlate);
+    Plate().SetDepth(-1.5);
+    P.Bus()->Notify(TNotifType::ntGUIRefreshNoFix);
+    QLineEdit* depth = Find("edtPlateDepth");
+    TPanelsHost::Type(depth, "-");
+    TPanelsHost::Settle();
+    EXPECT_EQ(Plate().GetDepth(), -1.5);
+    EXPECT_EQ(depth->text(), "-1,50") << "the field shows the plate's value again";
+    EXPECT_EQ(P.Host.App->Messages, QStringList{InvalidValueText(QStringLiteral("Отметка подошвы, м"))});
+
+    TPanelsHost::Type(depth, "");
+    EXPECT_EQ(Plate().GetDepth(), 0);
+}
+
+// ------------------------------------------------------------------ grids
+
+TEST_F(PanelsTest, ATypedVertexCellMovesTheVertexAndTheSelection)
+{
+    SelectOne(TObjectType::otPlate);
+    auto* grid = Find<TKVGrid>("drwgrdPlatePnts");
+    TBusLog log(P.Bus());
+    QLineEdit* editor = TPanelsHost::TypeInCell(grid, 1, 2, "12,5");
+    ASSERT_TRUE(editor);
+    TPanelsHost::PressEnter(editor);
+    EXPECT_EQ(Plate().GetContour()->GetItem(1)->GetX(), 12.5);
+    EXPECT_EQ(Find("edtPlateArea")->text(), "67,50") << "the area follows the contour";
+    EXPECT_EQ(log.Heard.front(), TNotifType::ntSelectDataRefresh);
+    EXPECT_EQ(P.Steps(), 1);
+}
+
+TEST_F(PanelsTest, FiveRowsPastedIntoATriangleGiveFiveVerticesInOneStep)
+{
+    PlateId = P.AddPlate({{0, 0}, {4, 0}, {0, 3}});
+    SelectOne(TObjectType::otPlate);
+    auto* grid = Find<TKVGrid>("drwgrdPlatePnts");
+    TBusLog log(P.Bus());
+    TPanelsHost::Paste(grid, 1, 1, "0\t0\r\n6\t0\r\n6\t4\r\n3\t6\r\n0\t4\r\n");
+    const TRef<IKVPointList> contour = Plate().GetContour();
+    ASSERT_EQ(contour->GetCount(), 5);
+    EXPECT_EQ(contour->GetItem(3)->GetX(), 3);
+    EXPECT_EQ(contour->GetItem(3)->GetY(), 6);
+    EXPECT_EQ(P.Steps(), 1);
+    EXPECT_EQ(std::count(log.Heard.begin(), log.Heard.end(), TNotifType::ntSelectDataRefresh), 1)
+        << "one paste, one message to the selection";
+    P.Host.ModelEditor().Undo();
+    EXPECT_EQ(Plate().GetContour()->GetCount(), 3);
+}
+
+TEST_F(PanelsTest, SixRowsPastedIntoAFourVertexAreaLoadAppendTwo)
+{
+    SelectOne(TObjectType::otPlgnLoad);
+    auto* grid = Find<TKVGrid>("drwgrdPlgnLoadPnts");
+    TPanelsHost::Paste(grid, 1, 1, "0\t0\n5\t0\n6\t2\n5\t4\n\t4\n0\t2");
+    const TRef<IKVPointList> points = AreaLoad().GetPolygon()->GetPoints();
+    ASSERT_EQ(points->GetCount(), 6);
+    EXPECT_EQ(points->GetItem(2)->GetX(), 6);
+    EXPECT_TRUE(std::isnan(points->GetItem(4)->GetX())) << "an empty cell is a value not set";
+    EXPECT_EQ(points->GetItem(5)->GetY(), 2);
+    EXPECT_EQ(P.Steps(), 1);
+}
+
+TEST_F(PanelsTest, RefusedPastedCellsAreNamedOnceAndTheOthersWritten)
+{
+    SelectOne(TObjectType::otBoreHole);
+    auto* grid = Find<TKVGrid>("drwgrdHoleSoils");
+    TPanelsHost::Paste(grid, 3, 1, "abc\r\n-5\r\n1,5\r\n");
+    TPanelsHost::Settle();
+    const TRef<ISoilLayerList> layers = Hole().GetSoilLayers();
+    EXPECT_EQ(layers->GetItem(0)->GetThickness(), 2);
+    EXPECT_EQ(layers->GetItem(1)->GetThickness(), 3);
+    EXPECT_EQ(layers->GetItem(2)->GetThickness(), 1.5);
+    EXPECT_EQ(P.Host.App->Messages, QStringList{InvalidValueText(QStringLiteral("H, м"))});
+    EXPECT_EQ(Cell(grid, 3, 1), "2,0") << "the refused cell shows the layer's value";
+}
+
+TEST_F(PanelsTest, InsertOnTheThirdDataRowMakesAnEmptyThirdLayer)
+{
+    SelectOne(TObjectType::otBoreHole);
+    auto* grid = Find<TKVGrid>("drwgrdHoleSoils");
+    ASSERT_TRUE(grid->FocusCell(1, 3));
+    Find<QToolButton>("btnHoleSoilInsert")->click();
+    const TRef<ISoilLayerList> layers = Hole().GetSoilLayers();
+    ASSERT_EQ(layers->GetCount(), 4);
+    EXPECT_EQ(layers->GetItem(2)->GetThickness(), 0);
+    EXPECT_EQ(layers->GetItem(2)->GetSoil(), nullptr);
+    EXPECT_EQ(layers->GetItem(3)->GetThickness(), 4);
+    EXPECT_EQ(grid->GetRowCount(), 5);
+    EXPECT_EQ(P.Steps(), 1);
+}
+
+TEST_F(PanelsTest, LayerButtonsWithoutACurrentDataRowAppendOrDoNothing)
+{
+    SelectOne(TObjectType::otBoreHole);
+    auto* soils = Find<TKVGrid>("drwgrdHoleSoils");
+    soils->setCurrentIndex(QModelIndex());
+    Find<QToolButton>("btnHoleSoilDel")->click();
+    EXPECT_EQ(Hole().GetSoilLayers()->GetCount(), 3) << "no current row: delete does nothing";
+    soils->setCurrentIndex(QModelIndex());
+    Find<QToolButton>("btnHoleSoilInsert")->click();
+    ASSERT_EQ(Hole().GetSoilLayers()->GetCount(), 4);
+    EXPECT_EQ(Hole().GetSoilLayers()->GetItem(3)->GetThickness(), 0) << "insert appends";
+
+    Find<QTabWidget>("pgcBoreHoleData")->setCurrentIndex(1);
+    Find<QToolButton>("btnHoleWaterDel")->click();
+    EXPECT_EQ(Hole().GetWaterLayers()->GetCount(), 0);
+    Find<QToolButton>("btnHoleWaterIns")->click();
+    EXPECT_EQ(Hole().GetWaterLayers()->GetCount(), 1);
+}
+
+TEST_F(PanelsTest, TheWaterGridOfABoreholeWithoutWaterMakesAZeroLayerFirst)
+{
+    SelectOne(TObjectType::otBoreHole);
+    Find<QTabWidget>("pgcBoreHoleData")->setCurrentIndex(1);
+    auto* grid = Find<TKVGrid>("drwgrdHoleWater");
+    QLineEdit* editor = TPanelsHost::TypeInCell(grid, 4, 1, "3,5");
+    ASSERT_TRUE(editor);
+    TPanelsHost::PressEnter(editor);
+    const TRef<IWaterLayerList> water = Hole().GetWaterLayers();
+    ASSERT_EQ(water->GetCount(), 1);
+    EXPECT_EQ(water->GetItem(0)->GetHead(), 3.5);
+    EXPECT_EQ(water->GetItem(0)->GetGroundwaterLevelRel(), 0);
+    EXPECT_EQ(P.Steps(), 1) << "the layer and its value are one step";
+}
+
+TEST_F(PanelsTest, SwitchingPagesWritesTheOpenCellEditor)
+{
+    SelectOne(TObjectType::otBoreHole);
+    auto* grid = Find<TKVGrid>("drwgrdHoleSoils");
+    ASSERT_TRUE(TPanelsHost::TypeInCell(grid, 3, 1, "2,5"));
+    Find<QTabWidget>("pgcBoreHoleData")->setCurrentIndex(1);
+    EXPECT_EQ(Hole().GetSoilLayers()->GetItem(0)->GetThickness(), 2.5);
+}
+
+// ----------------------------------------------------------------- delete
+
+struct TDeleteCase
+{
+    const char* Name;
+    TObjectType Kind;
+    const char* Panel;
+    const char* Button;
+};
+
+void PrintTo(const TDeleteCase& c, std::ostream* os) { *os << c.Name; }
+
+class PanelDelete : public PanelsTest, public testing::WithParamInterface<TDeleteCase>
+{
+protected:
+    bool Exists(TObjectType kind, int32_t id)
+    {
+        switch (kind) {
+        case TObjectType::otPlate:
+            return Model().GetPlates()->GetItemByID(id) != nullptr;
+        case TObjectType::otBoreHole:
+            return Model().GetGeology()->GetBoreholes()->GetItemByID(id) != nullptr;
+        case TObjectType::otPntLoad:
+            return Model().GetLoads()->GetPointLoads()->GetItemByID(id) != nullptr;
+        case TObjectType::otLineLoad:
+            return Model().GetLoads()->GetLinearLoads()->GetItemByID(id) != nullptr;
+        default:
+            return Model().GetLoads()->GetAreaLoads()->GetItemByID(id) != nullptr;
+        }
+    }
+};
+
+TEST_P(PanelDelete, RemovesTheObjectHidesThePanelAndEmptiesTheSelection)
+{
+    const TDeleteCase& c = GetParam();
+    const int32_t id = IdOf(c.Kind);
+    SelectOne(c.Kind);
+    QWidget* panel = Find<QWidget>(c.Panel);
+    ASSERT_TRUE(panel && panel->isVisible());
+    TBusLog log(P.Bus());
+    Find<QPushButton>(c.Button)->click();
+    EXPECT_FALSE(Exists(c.Kind, id));
+    EXPECT_EQ(P.Bus()->GetSelectionInfoList().Count(), 0);
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_GE(log.Heard.size(), 2u);
+    EXPECT_EQ(log.Heard[0], TNotifType::ntSelectDataRefresh);
+    EXPECT_EQ(log.Heard[1], TNotifType::ntRefreshModelTreeSelections);
+    EXPECT_EQ(P.Steps(), 1);
+    P.Host.ModelEditor().Undo();
+    EXPECT_TRUE(Exists(c.Kind, id)) << "back with its ID";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, PanelDelete,
+    testing::Values(TDeleteCase{"Plate", TObjectType::otPlate, "pnlPlate", "btnPlateDel"},
+                    TDeleteCase{"Borehole", TObjectType::otBoreHole, "pnlBoreHole", "btnHoleDel"},
+                    TDeleteCase{"PointLoad", TObjectType::otPntLoad, "pnlLoad", "btnPntLoadDel"},
+                    TDeleteCase{"LineLoad", TObjectType::otLineLoad, "pnlLineLoad", "btnLineLoadDel"},
+                    TDeleteCase{"AreaLoad", TObjectType::otPlgnLoad, "pnlPlgnLoad", "btnPlgnLoadDel"}),
+    [](const testing::TestParamInfo<TDeleteCase>& info) { return std::string(info.param.Name); });
+
+// --------------------------------------------------------- borehole column
+
+// The share of pixels in a column strip of the picture that differ from
+// the background (the picture's top-left pixel, above the mouth).
+double DrawnShare(const QImage& image, int x0, int x1, int y0, int y1)
+{
+    const QRgb background = image.pixel(0, 0);
+    int drawn = 0;
+    int all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++all)
+            drawn += image.pixel(x, y) != background;
+    return all ? double(drawn) / all : 0;
+}
+
+TEST_F(PanelsTest, TheColumnFillsTheHolePaintControlAndFollowsTheMouthLevel)
+{
+    SelectOne(TObjectType::otBoreHole);
+    TPaintControl* control = P.Frame().HolePaintControl();
+    ASSERT_TRUE(control->isVisible());
+    ASSERT_GT(control->width(), 100);
+    const QImage before = control->grab().toImage();
+    SavePicture(P.Frame().pnlBoreHole, QStringLiteral("BoreholePanel.png"));
+    // The first layer runs from 10 m to 8 m, the picture from 11 m to 1 m:
+    // its middle lies at 0.2 of the height.
+    const int h = before.height();
+    const int w = before.width();
+    const int y0 = h * 17 / 100;
+    const int y1 = h * 23 / 100;
+    EXPECT_GT(DrawnShare(before, w / 20, w / 5, y0, y1), 0.05) << "hatching near the left edge";
+    EXPECT_GT(DrawnShare(before, w * 4 / 5, w * 19 / 20, y0, y1), 0.05) << "hatching near the right edge";
+
+    TPanelsHost::Type(Find("edtHoleZ"), "12,5");
+    EXPECT_NE(control->grab().toImage(), before) << "the depth scale follows the mouth level";
+}
+
+TEST_F(PanelsTest, TheHolePaintControlHoldsOnlyTheActiveControllersColumn)
+{
+    TObjDataCommunicator other;
+    P.Supplier->ActivateSet(TVisioSetType::vsBoreHole, &other);
+    TPaintControl* control = P.Frame().HolePaintControl();
+    TSceneContainer* first = control->GetSceneContainer();
+    ASSERT_NE(first, nullptr);
+    P.Supplier->DeActivateSet(TVisioSetType::vsBoreHole);
+    EXPECT_EQ(control->GetSceneContainer(), nullptr);
+    SelectOne(TObjectType::otBoreHole);
+    EXPECT_NE(control->GetSceneContainer(), nullptr);
+    EXPECT_NE(control->GetSceneContainer(), first) << "the navigator's own borehole controller";
+    P.SelectNothing();
+    EXPECT_EQ(control->GetSceneContainer(), nullptr);
+}
+
+// --------------------------------------------------------------- adapters
+
+TEST_F(PanelsTest, PlateVertexCellsPastTheContourEmptyOrInTheHeaderChangeNothing)
+{
+    TPlateContainer container;
+    container.SetPlate(Model().GetPlates()->GetItemByID(PlateId));
+    int changes = 0;
+    const TRef<TPlateGridAdapter> adapter = MakeCounted<TPlateGridAdapter>(
+        &container, [&changes] { ++changes; }, nullptr);
+    adapter->SetData(1, 9, "1");
+    adapter->SetData(0, 1, "7");
+    adapter->SetData(1, 0, "7");
+    adapter->SetData(2, 1, "");
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(P.Steps(), 0);
+    EXPECT_EQ(adapter->GetData(1, 0), QString::fromUtf8("X, м"));
+    EXPECT_EQ(adapter->GetData(0, 4), "4");
+    EXPECT_EQ(adapter->GetData(1, 5), "") << "a row past the end shows empty cells";
+    EXPECT_EQ(adapter->GetCellHint(2, 0), QString::fromUtf8("Y-координата вершины, м"));
+    EXPECT_DOUBLE_EQ(adapter->GetColRelativeWidth(0), 0.2);
+}
 
 } // namespace
