@@ -739,12 +739,13 @@ bool TEditorForm::UndoRedoShortcut(QKeyEvent* event)
 {
     if (!(event->modifiers() & Qt::ControlModifier) || !MayUndoRedoNow())
         return false;
-    if (event->key() == Qt::Key_Z)
-        actUndo->trigger();
-    else if (event->key() == Qt::Key_Y)
-        actRedo->trigger();
-    else
+    QAction* action = event->key() == Qt::Key_Z ? actUndo : event->key() == Qt::Key_Y ? actRedo : nullptr;
+    if (!action)
         return false;
+    // The focused control has the key first (an edit undoes its typing),
+    // then the project steps.
+    QMetaObject::invokeMethod(
+        this, [action] { action->trigger(); }, Qt::QueuedConnection);
     return true;
 }
 

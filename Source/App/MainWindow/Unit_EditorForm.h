@@ -132,6 +132,7 @@ private:
     void CreateFileActions();
     void CreateEditorStateActions();
     void CreateResultActions();
+    void CreateDeveloperFieldActions();
     void CreateDeveloperActions();
     void BuildRibbon();
     void BuildModelPage();

@@ -361,6 +361,7 @@ void TEditorForm::CreateResultActions()
         connect(action, &QAction::triggered, this, [this, action, type] { ToggleField(action, type); });
         FFieldActionProvider.SetFieldAction(type, action);
     }
+    CreateDeveloperFieldActions();
     actFieldPileForce = NewAction("actFieldPileForce", QStringLiteral("Сваи - F"), QStringLiteral("Усилия в сваях"));
     actFieldPileSettlement =
         NewAction("actFieldPileSettlement", QStringLiteral("Сваи - S"), QStringLiteral("Осадка свай"));
@@ -419,6 +420,53 @@ void TEditorForm::CreateResultActions()
         FPlateTypeGroup->addAction(action);
         connect(action, &QAction::triggered, this, [this, type] { SetPlateType(type); });
     }
+}
+
+void TEditorForm::CreateDeveloperFieldActions()
+{
+    // The fields the developer window shows, off the ribbon; captioned by
+    // their symbols.
+    using F = TFieldDataType;
+    const std::pair<const char*, TFieldDataType> fields[] = {
+        {"actFieldSef", F::dtSef},
+        {"actFieldSp", F::dtSp},
+        {"actFieldSc", F::dtSc},
+        {"actSigZField", F::dtSigZ},
+        {"actPressureField", F::dtPressure},
+        {"actFieldFiX", F::dtFiX},
+        {"actFieldFiY", F::dtFiY},
+        {"actFieldQEps1", F::dtQEps1},
+        {"actFieldQEps2", F::dtQEps2},
+        {"actFieldQEps3", F::dtQEps3},
+        {"actFieldMx", F::dtMx},
+        {"actFieldMy", F::dtMy},
+        {"actFieldMxy", F::dtMxy},
+        {"actFieldSigXt", F::dtSigXt},
+        {"actFieldSigYt", F::dtSigYt},
+        {"actFieldSigXYt", F::dtSigXYt},
+        {"actFieldSigXb", F::dtSigXb},
+        {"actFieldSigYb", F::dtSigYb},
+        {"actFieldSigXYb", F::dtSigXYb},
+        {"actFieldStressJetPile", F::dtStressJetPile},
+        {"actFieldStressJetSoil", F::dtStressJetSoil},
+        {"actFieldDesignResistance", F::dtDesignResistance},
+        {"actFieldDefMod0", F::dtDefMod0},
+        {"actFieldDefModEff", F::dtDefModEff},
+        {"actFieldSgGrad", F::dtSgGrad},
+        {"actFieldSpGrad", F::dtSpGrad},
+    };
+    for (auto [name, type] : fields) {
+        const QString symbol = QString::fromLatin1(name).remove(QLatin1String("act")).remove(QLatin1String("Field"));
+        QAction* action = NewAction(name, symbol, QString());
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, action, type = type] { ToggleField(action, type); });
+        FFieldActionProvider.SetFieldAction(type, action);
+    }
+    QAction* stiffness = NewAction("actFieldPileStiffness", QStringLiteral("Сваи - C"), QString());
+    stiffness->setCheckable(true);
+    connect(stiffness, &QAction::triggered, this,
+            [this, stiffness] { TogglePileField(stiffness, TPileFieldDataType::pfdtStiffness); });
+    FFieldActionProvider.SetPileFieldAction(TPileFieldDataType::pfdtStiffness, stiffness);
 }
 
 void TEditorForm::CreateDeveloperActions()

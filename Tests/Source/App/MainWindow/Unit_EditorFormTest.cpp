@@ -111,17 +111,21 @@ protected:
                          QGuiApplication::keyboardModifiers());
         QApplication::sendEvent(Rig.Plan(), &move);
     }
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(Handle(), key, mods); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::keyClick(Handle(), key, mods);
+        QApplication::processEvents();
+    }
 
     // The plan's pixels per metre along x.
     double PlanZoom() const { return (Pixel(10, 0).x() - Pixel(0, 0).x()) / 10.0; }
 
     // A 10 x 8 m plate drawn with the ribbon's button and the mouse.
-    void DrawPlate()
+    void DrawPlate(double x0 = 5)
     {
         Rig.Find("actPlateCreate")->trigger();
-        for (auto [x, y] : {std::pair{5.0, 5.0}, {15.0, 5.0}, {15.0, 13.0}, {5.0, 13.0}, {5.0, 5.0}})
-            Click(Pixel(x, y));
+        for (auto [x, y] : {std::pair{0.0, 5.0}, {10.0, 5.0}, {10.0, 13.0}, {0.0, 13.0}, {0.0, 5.0}})
+            Click(Pixel(x0 + x, y));
         Rig.ModelEditor().ActivateState(ES::esNavigator);
     }
 
@@ -654,17 +658,23 @@ TEST_F(EditorFormTest, UndoAndRedoFollowTheHistory)
 TEST_F(EditorFormTest, CtrlZInAnEditUndoesTheEditAndTheProjectStep)
 {
     DrawPlate();
-    Rig.Window->RefreshUndpoRedoStatus();
-    auto* edit = new QLineEdit(Rig.Window->GetInfoPanel());
-    Rig.Window->GetInfoPanel()->layout()->addWidget(edit);
-    edit->show();
-    edit->setText(QStringLiteral("2,5"));
+    DrawPlate(20);
+    ASSERT_EQ(Rig.Project->GetModel()->GetPlates()->GetCount(), 2);
+    Click(Pixel(10, 9));
+    // The first edit of the plate's panel in "Свойства".
+    QLineEdit* edit = nullptr;
+    for (QLineEdit* candidate : Rig.Window->GetInfoPanel()->findChildren<QLineEdit*>())
+        if (!edit && candidate->isVisible() && !candidate->isReadOnly())
+            edit = candidate;
+    ASSERT_TRUE(edit) << "the plate's panel is shown";
+    const QString before = edit->text();
     edit->setFocus();
-    QTest::keyClicks(edit, QStringLiteral("0"));
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral("7"));
     ASSERT_EQ(QApplication::focusWidget(), edit);
     Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(edit->text(), QStringLiteral("2,5")) << "the edit heard the key";
-    EXPECT_EQ(Rig.Project->GetModel()->GetPlates()->GetCount(), 0) << "and the project stepped back once";
+    EXPECT_EQ(edit->text(), before) << "the edit heard the key";
+    EXPECT_EQ(Rig.Project->GetModel()->GetPlates()->GetCount(), 1) << "and the project stepped back once";
 }
 
 TEST_F(EditorFormTest, CtrlZDoesNothingBehindADialogOrDuringAJob)
@@ -817,6 +827,23 @@ TEST_F(EditorFormCalculated, FieldButtonsShowTheirFieldOrSwitchItOff)
     for (const char* name : {"actFieldPileForce", "actFieldPileSettlement", "actPileFieldAccuracyPlus"})
         EXPECT_FALSE(Rig.Find(name)->isEnabled()) << name << ": no piles in the results";
     EXPECT_TRUE(Rig.Find("actReport")->isEnabled());
+}
+
+TEST_F(EditorFormCalculated, DeveloperWindowRunsTheFieldsOffTheRibbon)
+{
+    const TFieldActionProvider& provider = Rig.Window->FieldActionProvider();
+    for (int t = 1; t <= static_cast<int>(TFieldDataType::dtSpGrad); ++t)
+        EXPECT_TRUE(provider.GetFieldAction(static_cast<TFieldDataType>(t))) << "field type " << t;
+    for (auto t :
+         {TPileFieldDataType::pfdtStiffness, TPileFieldDataType::pfdtSettlement, TPileFieldDataType::pfdtForce})
+        EXPECT_TRUE(provider.GetPileFieldAction(t));
+    QAction* sp = provider.GetFieldAction(TFieldDataType::dtSp);
+    ASSERT_TRUE(sp);
+    EXPECT_EQ(sp->objectName(), QStringLiteral("actFieldSp"));
+    sp->trigger();
+    EXPECT_EQ(Results().GetFieldDataType(), TFieldDataType::dtSp);
+    EXPECT_TRUE(sp->isChecked());
+    EXPECT_FALSE(Rig.Find("actSettlementField")->isChecked());
 }
 
 TEST_F(EditorFormCalculated, DecimalsStayWithinZeroToFive)
