@@ -21,6 +21,8 @@ constexpr double LabelWidth = 50;
 constexpr double ColumnWidth = 84;
 constexpr double PanelGap = 10;
 constexpr int TextPixels = 11;
+// The space between a value label and the lines it stands beside.
+constexpr double LabelGap = 4;
 
 const QColor Ink(30, 30, 30);
 const QColor FrameInk(120, 120, 120);
@@ -327,22 +329,29 @@ void TSedimarkPainter::DrawPointEpure(QPainter& p, const TPanel& panel, TEpureDa
             }
         }
         if (lines && end > i) {
-            DrawValueLabel(p, panel, id, epure.Values1[i], epure.Depths1[i], false);
+            QPolygonF run;
+            for (size_t k = i; k < end; ++k)
+                run << QPointF(panel.ValueToX(DisplayValue(id, epure.Values1[k])), DepthToRow(epure.Depths1[k]));
+            DrawValueLabel(p, panel, id, epure.Values1[i], epure.Depths1[i], false, run);
             if (end - i > 1)
-                DrawValueLabel(p, panel, id, epure.Values1[end - 1], epure.Depths1[end - 1], true);
+                DrawValueLabel(p, panel, id, epure.Values1[end - 1], epure.Depths1[end - 1], true, run);
         }
         i = end;
     }
     // The value at the compressible depth, where the diagram reaches it.
     if (!lines || !FHcDepth)
         return;
+    QPolygonF whole;
+    for (size_t k = 0; k < n; ++k)
+        if (std::isfinite(epure.Depths1[k]) && std::isfinite(epure.Values1[k]))
+            whole << QPointF(panel.ValueToX(DisplayValue(id, epure.Values1[k])), DepthToRow(epure.Depths1[k]));
     for (size_t k = 0; k + 1 < n; ++k) {
         const double d1 = epure.Depths1[k], d2 = epure.Depths1[k + 1];
         if (std::isfinite(d1) && std::isfinite(d2) && d1 < *FHcDepth && *FHcDepth < d2 &&
             std::isfinite(epure.Values1[k]) && std::isfinite(epure.Values1[k + 1])) {
             const double t = (*FHcDepth - d1) / (d2 - d1);
             DrawValueLabel(p, panel, id, epure.Values1[k] + t * (epure.Values1[k + 1] - epure.Values1[k]), *FHcDepth,
-                           false);
+                           false, whole);
             break;
         }
     }
@@ -367,14 +376,19 @@ void TSedimarkPainter::DrawStepEpure(QPainter& p, const TPanel& panel, TEpureDat
     }
     if (!lines)
         return;
+    // A step's outer edge, the line its label keeps clear of.
+    const auto edge = [&](size_t k) {
+        const double x = panel.ValueToX(DisplayValue(id, epure.Values1[k]));
+        return QPolygonF({QPointF(x, DepthToRow(epure.Depths1[k])), QPointF(x, DepthToRow(epure.Depths2[k]))});
+    };
     for (size_t k = 0; k < epure.Depths1.size(); ++k)
         if (std::isfinite(epure.Values1[k])) {
-            DrawValueLabel(p, panel, id, epure.Values1[k], epure.Depths1[k], false);
+            DrawValueLabel(p, panel, id, epure.Values1[k], epure.Depths1[k], false, edge(k));
             break;
         }
     for (size_t k = epure.Depths1.size(); k-- > 0;)
         if (std::isfinite(epure.Values1[k])) {
-            DrawValueLabel(p, panel, id, epure.Values1[k], epure.Depths2[k], true);
+            DrawValueLabel(p, panel, id, epure.Values1[k], epure.Depths2[k], true, edge(k));
             break;
         }
 }
@@ -415,17 +429,41 @@ void TSedimarkPainter::FillTowardsAxis(const QPolygonF& line, double axisX, cons
 }
 
 void TSedimarkPainter::DrawValueLabel(QPainter& p, const TPanel& panel, TEpureDataID id, double value, double depth,
-                                      bool below)
+                                      bool below, const QPolygonF& line)
 {
     const double shown = DisplayValue(id, value);
     const QString text = ValueText(shown);
     p.setFont(PainterFont(TextPixels));
     const QFontMetricsF metrics(p.font());
     const double w = metrics.horizontalAdvance(text);
-    const double x = std::clamp(panel.ValueToX(shown) + 3, panel.Rect.left() + 2, panel.Rect.right() - w - 2);
-    const double y = DepthToRow(depth) + (below ? -3 : metrics.ascent() + 2);
+    // The label's rows: clear of the line across the diagram at its depth
+    // (the plate base, the compressible depth).
+    const double row = DepthToRow(depth);
+    const double baseline = below ? row - LabelGap : row + LabelGap + metrics.ascent();
+    const double top = baseline - metrics.ascent(), bottom = baseline + metrics.descent();
+    // Where the diagram's line runs over those rows.
+    const double at = panel.ValueToX(shown);
+    double lo = at, hi = at;
+    for (qsizetype k = 0; k + 1 < line.size(); ++k) {
+        const QPointF a = line[k], b = line[k + 1];
+        if (std::max(a.y(), b.y()) < top || std::min(a.y(), b.y()) > bottom)
+            continue;
+        for (double y : {std::clamp(top, std::min(a.y(), b.y()), std::max(a.y(), b.y())),
+                         std::clamp(bottom, std::min(a.y(), b.y()), std::max(a.y(), b.y()))}) {
+            const double x = a.y() == b.y() ? a.x() : a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y());
+            lo = std::min({lo, x, a.y() == b.y() ? b.x() : x});
+            hi = std::max({hi, x, a.y() == b.y() ? b.x() : x});
+        }
+    }
+    // Beside the line away from the axis where the panel has room, else on
+    // the axis side; never on the line.
+    const bool rightOfAxis = at >= panel.ValueToX(0);
+    const double outside = rightOfAxis ? hi + LabelGap : lo - LabelGap - w;
+    const double inside = rightOfAxis ? lo - LabelGap - w : hi + LabelGap;
+    const bool outsideFits = outside >= panel.Rect.left() + 2 && outside + w <= panel.Rect.right() - 2;
+    const double x = std::clamp(outsideFits ? outside : inside, panel.Rect.left() + 2, panel.Rect.right() - w - 2);
     p.setPen(LookOf(id).Color.darker(130));
-    p.drawText(QPointF(x, y), text);
+    p.drawText(QPointF(x, baseline), text);
 }
 
 void TSedimarkPainter::DrawAcross(QPainter& p, double depth, const QPen& pen, const QString& text)

@@ -88,7 +88,10 @@ private:
     // Blends the area between a polyline (downward) and the vertical axis.
     void OutlineBox(const QRectF& box, QRgb color, double width);
     void FillTowardsAxis(const QPolygonF& line, double axisX, const QColor& color, float opacity);
-    void DrawValueLabel(QPainter& p, const TPanel& panel, TEpureDataID id, double value, double depth, bool below);
+    // A value at a depth, above the row (below True) or under it, beside the
+    // diagram's line (screen points) and clear of it.
+    void DrawValueLabel(QPainter& p, const TPanel& panel, TEpureDataID id, double value, double depth, bool below,
+                        const QPolygonF& line);
     void DrawAcross(QPainter& p, double depth, const QPen& pen, const QString& text);
 
     TRef<TPainterExtension> FExtension;

@@ -156,7 +156,9 @@ void TSectionDataNew::ComputeWaterLevels()
         for (int32_t j = 0; water && j < std::min(FWaterLayerCount, water->GetCount()); ++j) {
             const TRef<IWaterLayer> layer = water->GetItem(j);
             FWH1s[i][j] = z - layer->GetGroundwaterLevelRel();
-            FWH2s[i][j] = z - layer->GetAquitardLevelRel();
+            // Water with no aquitard under it reaches the section's bottom.
+            const double aquitard = layer->GetAquitardLevelRel();
+            FWH2s[i][j] = std::isnan(aquitard) ? FH2s[i].back() : z - aquitard;
         }
     }
     FWH1 = FWH2 = 0;
