@@ -558,7 +558,13 @@ void TSedimarkPainter::DrawProfile(const double* thicknesses, const double* diam
             break;
         const double d = std::isfinite(diameters[i]) ? diameters[i] : 0;
         const double w = std::clamp(d * column.width() / 2.5, 4.0, column.width() - 8);
-        p->drawRect(QRectF(column.center().x() - w / 2, DepthToRow(top), w, DepthToRow(top + h) - DepthToRow(top)));
+        // A column deeper than the picture shows ends at the column's frame.
+        const QRectF bar =
+            QRectF(column.center().x() - w / 2, DepthToRow(top), w, DepthToRow(top + h) - DepthToRow(top))
+                .normalized()
+                .intersected(column);
+        if (!bar.isEmpty())
+            p->drawRect(bar);
         top += h;
     }
 }

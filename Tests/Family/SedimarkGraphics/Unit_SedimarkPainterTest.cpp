@@ -115,6 +115,45 @@ protected:
     std::vector<double> FDepths, FSzp, FKSzg, FS;
 };
 
+// A pile longer than the depth shown stops at the column's frame.
+TEST_F(SettlementPicture, AProfileEndsAtTheColumnsFrame)
+{
+    FPainter->BeginPaint();
+    const double pieces[] = {6, 30}, diameters[] = {0.6, 0.6};
+    FPainter->DrawProfile(pieces, diameters, 2, std::nan(""), std::nan(""), 2);
+    FPainter->EndPaint();
+    const QRectF column = FPainter->ColumnRect();
+    const int x = static_cast<int>(column.center().x());
+    EXPECT_TRUE(
+        Near(FPainter->Picture().pixelColor(x, static_cast<int>(column.bottom()) - 3), QColor(150, 150, 160), 10));
+    for (int row = static_cast<int>(column.bottom()) + 2; row < FPainter->Picture().height(); ++row)
+        EXPECT_FALSE(Near(FPainter->Picture().pixelColor(x, row), QColor(150, 150, 160), 10)) << row;
+}
+
+// The numbers at a diagram's ends stand beside its line, never on it.
+TEST_F(SettlementPicture, ValueLabelsStandClearOfTheirLine)
+{
+    Paint();
+    const TSedimarkPainter::TPanel panel = PanelOf(ID::edSzp);
+    const QColor labelInk = SzpInk.darker(130);
+    int labelled = 0;
+    for (int row = static_cast<int>(panel.Rect.top()) + 1; row < panel.Rect.bottom(); ++row) {
+        std::vector<int> line, label;
+        for (int x = static_cast<int>(panel.Rect.left()) + 1; x < panel.Rect.right(); ++x) {
+            const QColor c = FPainter->Picture().pixelColor(x, row);
+            if (Near(c, SzpInk, 12))
+                line.push_back(x);
+            else if (Near(c, labelInk, 12))
+                label.push_back(x);
+        }
+        labelled += !label.empty();
+        for (int a : line)
+            for (int b : label)
+                EXPECT_GE(std::abs(a - b), 2) << "row " << row;
+    }
+    EXPECT_GT(labelled, 4) << "the labels are there";
+}
+
 TEST_F(SettlementPicture, StressDiagramsShareAPanelAndCrossAtTheirDepth)
 {
     Paint(false);
