@@ -10,6 +10,7 @@
 #include "Family/PainterBase/Unit_BasePainter.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QStaticText>
@@ -114,6 +115,8 @@ private:
                         const QColor& ink) const;
     // The plate of a text placed at the point with the alignment.
     QRectF PlatedTextBox(const QPointF& at, const QString& text, Qt::Alignment alignment) const;
+    // Whether a level scale's label at that baseline is shown.
+    bool IsLevelLabelShown(const QFontMetricsF& metrics, double baseline) const;
     void DrawTriangleOutline(double x1, double y1, double x2, double y2, double x3, double y3, const QColor& ink,
                              double width);
     void DrawColorTable(QPainter& p, const TColorTableRec& table, double left);

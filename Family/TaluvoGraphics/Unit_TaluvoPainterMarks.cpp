@@ -303,7 +303,16 @@ void TTaluvoPainter::DrawLabel(const QString& text, double x, double y)
     QPainter* p = Canvas();
     if (!p)
         return;
-    DrawPlatedText(*p, ToScreen(x, y) + QPointF(5, -5), text, Qt::AlignLeft | Qt::AlignBottom, LabelInk);
+    // Beside the point, moved in where it would leave the picture (a line's
+    // end label at the picture's edge).
+    const QSizeF size = PlatedTextBox(QPointF(), text, Qt::AlignLeft | Qt::AlignBottom).size();
+    const QSize picture = PictureSize();
+    QPointF at = ToScreen(x, y) + QPointF(5, -5);
+    if (std::isfinite(at.x()) && std::isfinite(at.y())) {
+        at.setX(std::clamp(at.x(), 1.0, std::max(1.0, picture.width() - size.width() - 1)));
+        at.setY(std::clamp(at.y(), size.height() + 1, std::max(size.height() + 1, picture.height() - 1.0)));
+    }
+    DrawPlatedText(*p, at, text, Qt::AlignLeft | Qt::AlignBottom, LabelInk);
 }
 
 // ---- Selections -------------------------------------------------------------
@@ -400,13 +409,26 @@ void TTaluvoPainter::DrawScaleX(double x0, double step)
     p->setPen(QPen(ScaleInk, 1));
     p->drawLine(QPointF(0, bottom), QPointF(size.width(), bottom));
     p->setFont(PainterFont(TextPixels - 1));
+    const QFontMetricsF metrics(p->font());
     const int32_t digits = StepDigits(step);
     for (int64_t i = 0; i < count; ++i) {
         const double value = x0 + first + i * step;
         const double sx = std::round(PhysToScreenX(value)) + 0.5;
         p->drawLine(QPointF(sx, bottom), QPointF(sx, bottom - 8));
-        p->drawText(QPointF(sx + 2, bottom - 3), PainterNumber(value, digits));
+        // Whole labels only, clear of the level labels in the corner.
+        const QString text = PainterNumber(value, digits);
+        const double left = sx + 2;
+        if (left >= ScaleCornerWidth && left + metrics.horizontalAdvance(text) <= size.width())
+            p->drawText(QPointF(left, bottom - 3), text);
     }
+}
+
+bool TTaluvoPainter::IsLevelLabelShown(const QFontMetricsF& metrics, double baseline) const
+{
+    // Whole inside the picture and above the band of the horizontal
+    // scale's labels, so "-26" and "0" never run together at the corner.
+    return baseline - metrics.ascent() >= 0 &&
+           baseline + metrics.descent() <= PictureSize().height() - ScaleCornerHeight;
 }
 
 void TTaluvoPainter::DrawScaleY(double y0, double step)
@@ -422,12 +444,14 @@ void TTaluvoPainter::DrawScaleY(double y0, double step)
     p->setPen(QPen(ScaleInk, 1));
     p->drawLine(QPointF(0.5, 0), QPointF(0.5, size.height()));
     p->setFont(PainterFont(TextPixels - 1));
+    const QFontMetricsF metrics(p->font());
     const int32_t digits = StepDigits(step);
     for (int64_t i = 0; i < count; ++i) {
         const double value = y0 + first + i * step;
         const double sy = std::round(PhysToScreenY(value)) + 0.5;
         p->drawLine(QPointF(0, sy), QPointF(8, sy));
-        p->drawText(QPointF(10, sy - 2), PainterNumber(value, digits));
+        if (IsLevelLabelShown(metrics, sy - 2))
+            p->drawText(QPointF(10, sy - 2), PainterNumber(value, digits));
     }
 }
 
@@ -445,6 +469,7 @@ void TTaluvoPainter::DrawDepthScale(double y0, double dy)
     // between the ticks, each tick labelled with its level.
     const double barLeft = 2, barWidth = 6;
     p->setFont(PainterFont(TextPixels - 1));
+    const QFontMetricsF metrics(p->font());
     for (int64_t i = 0; i < count; ++i) {
         const double level = y0 + first + i * dy;
         const double sy = PhysToScreenY(level);
@@ -454,6 +479,7 @@ void TTaluvoPainter::DrawDepthScale(double y0, double dy)
                                                                                            : QBrush(Qt::white));
         p->drawRect(QRectF(barLeft, std::min(sy, next), barWidth, std::abs(next - sy)));
         p->drawLine(QPointF(barLeft, sy), QPointF(barLeft + barWidth + 4, sy));
-        p->drawText(QPointF(barLeft + barWidth + 6, sy + 4), PainterNumber(level, StepDigits(dy)));
+        if (IsLevelLabelShown(metrics, sy + 4))
+            p->drawText(QPointF(barLeft + barWidth + 6, sy + 4), PainterNumber(level, StepDigits(dy)));
     }
 }

@@ -55,6 +55,10 @@ inline const QColor ScaleInk(40, 40, 40);
 inline const QColor LegendPlate(255, 255, 255);
 inline const QColor LegendBorder(90, 90, 90);
 constexpr int TextPixels = 12;
+// The bottom-left corner the scales share: the horizontal scale's labels
+// start right of its width, the level labels end above its height.
+constexpr double ScaleCornerWidth = 36;
+constexpr double ScaleCornerHeight = 14;
 constexpr int CaptionPixels = 12;
 constexpr int LegendColumnWidth = 110;
 constexpr int LegendBoxWidth = 26;

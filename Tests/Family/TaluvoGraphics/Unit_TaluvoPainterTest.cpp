@@ -553,6 +553,82 @@ TEST_F(ModelPainterPicture, SectionSoilsWaterAndScales)
     EXPECT_NE(At(35, -2).rgb(), At(35, -15).rgb());
 }
 
+// Scales seen through views whose ends fall anywhere: the labels of the two
+// scales never meet in the bottom-left corner, and no label is cut by the
+// picture's edge.
+struct TScaleCase
+{
+    const char* Name;
+    double X1, Y1, X2, Y2;
+    bool DepthScale;
+};
+
+void PrintTo(const TScaleCase& c, std::ostream* os) { *os << c.Name; }
+
+class ModelPainterScales : public testing::TestWithParam<TScaleCase>
+{
+};
+
+TEST_P(ModelPainterScales, LabelsStayWholeAndApartAtTheCorner)
+{
+    const TScaleCase& c = GetParam();
+    TRef<TTaluvoPainter> painter = MakeCounted<TTaluvoPainter>();
+    painter->SetBufferViewport(0, 0, 640, 480);
+    painter->SetRealRect(c.X1, c.Y1, c.X2, c.Y2);
+    double x0 = 0, y0 = 0, dx = 0, dy = 0;
+    ASSERT_TRUE(painter->CalcGridParams(100, 20, x0, y0, dx, dy));
+    painter->BeginPaint();
+    painter->DrawScaleX(x0, dx);
+    if (c.DepthScale)
+        painter->DrawDepthScale(y0, dy);
+    else
+        painter->DrawScaleY(y0, dy);
+    painter->EndPaint();
+    const QImage& picture = painter->Picture();
+    picture.save(QDir(PictureFolder()).filePath(QStringLiteral("Scales%1.png").arg(QLatin1String(c.Name))));
+    const int w = picture.width(), h = picture.height();
+    // The columns of the horizontal scale's ticks.
+    std::set<int> ticks;
+    for (double v = x0 + std::ceil((painter->ScreenToPhysX(0) - x0) / dx) * dx; painter->PhysToScreenX(v) <= w; v += dx)
+        for (int d = -1; d <= 1; ++d)
+            ticks.insert(static_cast<int>(std::round(painter->PhysToScreenX(v))) + d);
+    const auto inked = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (!ticks.count(x) && picture.pixel(x, y) != qRgb(255, 255, 255))
+                    return QPoint(x, y);
+        return QPoint(-1, -1);
+    };
+    EXPECT_EQ(inked(14, h - 12, 36, h - 1), QPoint(-1, -1)) << "the corner holds no label";
+    EXPECT_EQ(inked(w - 2, h - 14, w, h - 1), QPoint(-1, -1)) << "no label cut at the right edge";
+    EXPECT_EQ(inked(14, 0, 60, 1), QPoint(-1, -1)) << "no level label cut at the top";
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ModelPainterScales,
+                         testing::Values(TScaleCase{"PlanAtTheOrigin", 0, -26, 40, 4, false},
+                                         TScaleCase{"PlanOffset", -7.3, -31.7, 51.9, 13.1, false},
+                                         TScaleCase{"SectionDeep", 0, -26.6, 30, 1.7, true},
+                                         TScaleCase{"SectionWide", -0.4, -9.2, 97.7, 2.3, true}),
+                         [](const testing::TestParamInfo<TScaleCase>& info) { return std::string(info.param.Name); });
+
+// A label at the picture's right edge (a section line's end) is moved in.
+TEST_F(ModelPainterPicture, ALabelAtThePicturesEdgeIsShownWhole)
+{
+    FPainter->BeginPaint();
+    FPainter->DrawLabel(QStringLiteral("2"), 64, 24);
+    FPainter->DrawLabel(QStringLiteral("1"), 0, 48);
+    FPainter->EndPaint();
+    const auto ink = [&](int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += Near(AtPixel(x, y), QColor(255, 255, 255), 60) ? 0 : 1;
+        return count;
+    };
+    EXPECT_GT(ink(610, 200, 640, 250), 5) << "the right edge's label";
+    EXPECT_GT(ink(0, 0, 30, 30), 5) << "the top corner's label";
+}
+
 TEST_F(ModelPainterPicture, DrawingOutsideTheBracketDrawsNothing)
 {
     TRef<IKVPolygon> plate = Rect(10, 10, 30, 30);
