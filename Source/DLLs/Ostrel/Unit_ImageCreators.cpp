@@ -17,6 +17,9 @@
 
 namespace {
 
+// The width of a field legend with its margins, in pixels.
+constexpr double LegendRoom = 120;
+
 bool ResultsValid(ITaluvoProject* project)
 {
     const TRef<IResults> results = project ? project->GetResults() : nullptr;
@@ -223,8 +226,25 @@ bool TResultsFieldImageCreator::BuildScene()
     return true;
 }
 
-// Without the model the picture shows the extent of the field itself.
+// Without the model the picture shows the extent of the field itself. Either
+// way the legend, drawn in the top right corner, gets room of its own
+// beside the extent, so it covers no part of the plan.
 bool TResultsFieldImageCreator::FitScene()
+{
+    if (!FitExtent())
+        return false;
+    IBasePainter* painter = FPlatePainter.get();
+    const double x1 = painter->GetPhysX1(), y1 = painter->GetPhysY1();
+    const double x2 = painter->GetPhysX2(), y2 = painter->GetPhysY2();
+    const double width = std::abs(double(painter->GetViewportX2()) - painter->GetViewportX1());
+    if (!(width > LegendRoom) || !(x2 > x1))
+        return true;
+    const double scale = (x2 - x1) / (width - LegendRoom);
+    painter->SetRealRect(x1, std::max(y1, y2), x2 + LegendRoom * scale, std::min(y1, y2));
+    return true;
+}
+
+bool TResultsFieldImageCreator::FitExtent()
 {
     if (FResultsFieldSettings->GetNeedDrawModel())
         return TModelFieldImageCreator::FitScene();

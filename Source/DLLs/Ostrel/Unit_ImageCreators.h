@@ -89,6 +89,9 @@ protected:
     bool FitScene() override;
 
 private:
+    // The plan's or the field's own extent.
+    bool FitExtent();
+
     TRef<IResultsFieldSettings> FResultsFieldSettings;
     std::unique_ptr<TProjectContainer> FProjectContainer;
     std::unique_ptr<TResFieldSceneSettings> FResFieldSceneSettings;

@@ -568,7 +568,25 @@ void TModelScene::DoFit()
     }
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
     box.GetRealBox(minX, minY, maxX, maxY);
+    WidenByCaptionMargins(minX, minY, maxX, maxY);
     SelfGraph()->SetRealRect(minX, maxY, maxX, minY);
+}
+
+void TModelScene::WidenByCaptionMargins(double& minX, double& minY, double& maxX, double& maxY)
+{
+    IBasePainter* graph = SelfGraph();
+    const double width = std::abs(double(graph->GetViewportX2()) - graph->GetViewportX1());
+    const double height = std::abs(double(graph->GetViewportY1()) - graph->GetViewportY2());
+    const double inner = width - FitMarginLeft - FitMarginRight, innerHeight = height - FitMarginTop - FitMarginBottom;
+    if (!(inner > 0) || !(innerHeight > 0) || !(maxX > minX) || !(maxY > minY))
+        return;
+    // Metres per pixel once the box fills the room left inside the margins
+    // (both axes keep one scale).
+    const double scale = std::max((maxX - minX) / inner, (maxY - minY) / innerHeight);
+    minX -= FitMarginLeft * scale;
+    maxX += FitMarginRight * scale;
+    minY -= FitMarginBottom * scale;
+    maxY += FitMarginTop * scale;
 }
 
 // ------------------------------------------------------------------ picking

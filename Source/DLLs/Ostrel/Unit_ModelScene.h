@@ -94,6 +94,13 @@ private:
     std::vector<int32_t> FFoundObjectsIDs;
 };
 
+// The margins of the default view, in pixels: the level scale's labels at
+// the left, the captions right of the objects, the distance scale below.
+constexpr double FitMarginLeft = 40;
+constexpr double FitMarginRight = 110;
+constexpr double FitMarginTop = 24;
+constexpr double FitMarginBottom = 24;
+
 class TModelScene : public TBaseScene, public virtual IModelScene
 {
     TALUVO_INTERFACES(TModelScene, IModelScene, IPlateScene)
@@ -121,6 +128,10 @@ protected:
 
 private:
     bool CanPaint(IBasePainter* graph);
+    // Widens the fitted box by margins in pixels of the own painter, so the
+    // captions beside objects at the box's edge (drawn right of them) and
+    // the scales' labels stay in the picture.
+    void WidenByCaptionMargins(double& minX, double& minY, double& maxX, double& maxY);
     void PaintBulks();
     void PaintThins();
     void PaintLegends();

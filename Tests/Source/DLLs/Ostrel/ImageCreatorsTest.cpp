@@ -232,7 +232,10 @@ TEST_F(ReportPictures, FieldWithoutTheModelShowsNoPlate)
     EXPECT_EQ(CountOf(picture, Rgb(TaluvoStyle::PlateContour)), 0);
     // The field's extent is the picture's: plate A's middle is in view.
     EXPECT_NE(PixelAt(picture, 6, 4.5), qRgb(255, 255, 255));
-    EXPECT_LT(CountOf(picture, qRgb(255, 255, 255)), picture.width() * picture.height() * 3 / 4);
+    // The field's extent fills the width left beside the legend.
+    EXPECT_NE(PixelAt(picture, PlateA[0] + 0.3, 4.5), qRgb(255, 255, 255));
+    EXPECT_NE(PixelAt(picture, PlateB[2] - 0.3, 4.5), qRgb(255, 255, 255));
+    EXPECT_GT(FPainter->PhysToScreenDX(PlateB[2] - PlateA[0]), 0.6 * picture.width());
 }
 
 // The program's previews before a save: a readable 1280 x 960 BMP, the

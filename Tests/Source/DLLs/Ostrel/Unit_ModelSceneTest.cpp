@@ -280,17 +280,34 @@ TEST_F(ModelScene, TheMeshesFollowTheProjectSettings)
     EXPECT_EQ(triangle.Numbers.size(), 6u);
 }
 
+// The fitted box lies inside the margins of the picture (the room for the
+// captions right of the objects and for the scales' labels) and fills it
+// along one axis.
+void ExpectFramed(TRecordingTaluvoPainter& painter, double minX, double minY, double maxX, double maxY)
+{
+    const double left = painter.PhysToScreenX(minX), right = painter.PhysToScreenX(maxX);
+    const double top = painter.PhysToScreenY(maxY), bottom = painter.PhysToScreenY(minY);
+    EXPECT_GE(left, FitMarginLeft - 1e-6);
+    EXPECT_LE(right, 400 - FitMarginRight + 1e-6);
+    EXPECT_GE(top, FitMarginTop - 1e-6);
+    EXPECT_LE(bottom, 400 - FitMarginBottom + 1e-6);
+    const bool fillsAcross = std::abs(right - left - (400 - FitMarginLeft - FitMarginRight)) < 1e-6;
+    const bool fillsDown = std::abs(bottom - top - (400 - FitMarginTop - FitMarginBottom)) < 1e-6;
+    EXPECT_TRUE(fillsAcross || fillsDown);
+}
+
 TEST_F(ModelScene, AnEmptyProjectFitsTheDefaultView)
 {
     FScene->Fit();
-    EXPECT_EQ(Only("SetRealRect").Numbers, (std::vector<double>{-1, 21, 21, -1}));
+    EXPECT_EQ(FPainter->Count("SetRealRect"), 1);
+    ExpectFramed(*FPainter, -1, -1, 21, 21);
 }
 
 TEST_F(ModelScene, OneBoreholeFitsATenMetreSquareWidened)
 {
     AddBorehole(5, 5)->SetIsVisible(false);
     FScene->Fit();
-    EXPECT_EQ(Only("SetRealRect").Numbers, (std::vector<double>{-1, 11, 11, -1}));
+    ExpectFramed(*FPainter, -1, -1, 11, 11);
 }
 
 TEST_F(ModelScene, TheWholeModelFits)
@@ -299,7 +316,7 @@ TEST_F(ModelScene, TheWholeModelFits)
     AddLineLoad(-10, 50, 0, 50);
     FScene->Fit();
     // x -10 .. 22, y 0 .. 50: widened by 0.1 of 50.
-    EXPECT_EQ(Only("SetRealRect").Numbers, (std::vector<double>{-15, 55, 27, -5}));
+    ExpectFramed(*FPainter, -15, -5, 27, 55);
 }
 
 TEST(ModelSceneSettings, KeepTheElementSetInStep)
