@@ -95,7 +95,7 @@ TBoreHoleVisioSet::TBoreHoleVisioSet(TInfroStructPack* infroStructPack, TfrmUICo
 }
 
 TNavigatorVisioSet::TNavigatorVisioSet(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* infoPanel)
-    : FTargetpanel(infoPanel)
+    : FTargetpanel(infoPanel), FInfroStructPack(infroStructPack)
 {
     AddController(std::make_unique<TBoreHoleEdtController>(infroStructPack, uiFrame, infoPanel));
     AddController(std::make_unique<TPlateEdtController>(infroStructPack, uiFrame, infoPanel));
@@ -129,7 +129,7 @@ void TNavigatorVisioSet::DeActivate()
 void TNavigatorVisioSet::AdjustToProject()
 {
     if (FModelTreeController)
-        RunGuarded(nullptr, [this] { FModelTreeController->FullDataReload(); });
+        RunGuarded(FInfroStructPack, [this] { FModelTreeController->FullDataReload(); });
 }
 
 void TNavigatorVisioSet::ProcessNotification()
@@ -155,10 +155,12 @@ void TNavigatorVisioSet::ProcessNotification()
 
 void TNavigatorVisioSet::SwitchController(TObjectType objectType)
 {
-    if (FActiveController && FActiveController->SupportedObjType() == objectType)
+    // A controller the set's deactivation ended is no shown panel, even
+    // when it is still remembered.
+    if (FActiveController && FActiveController->GetActive() && FActiveController->SupportedObjType() == objectType)
         return;
     const TUpdatesOffScope updatesOff(FTargetpanel);
-    RunGuarded(nullptr, [&] {
+    RunGuarded(FInfroStructPack, [&] {
         if (TVisioElementController* leaving = std::exchange(FActiveController, nullptr)) {
             leaving->DeActivate();
             FCommunicator->DeSubscribe(leaving);

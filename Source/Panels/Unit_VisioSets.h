@@ -115,6 +115,7 @@ private:
 
     TVisioElementController* FActiveController = nullptr;
     QWidget* FTargetpanel;
+    TInfroStructPack* FInfroStructPack;
     TModelTreeControllerBase* FModelTreeController = nullptr;
 };
 

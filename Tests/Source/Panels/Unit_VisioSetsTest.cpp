@@ -132,6 +132,17 @@ TEST_F(SupplierTest, DeactivatingTheNavigatorTwiceLeavesNoCurrentSet)
     EXPECT_EQ(P.Supplier->GetCurrentSet(), nullptr);
 }
 
+TEST_F(SupplierTest, AfterTheNavigatorComesBackTheSameTypeIsShownAgain)
+{
+    P.SelectObject(TObjectType::otPlate, PlateA);
+    TCommunicator* bus = P.Bus();
+    P.Supplier->DeActivateSet(TVisioSetType::vsNavigator);
+    P.Supplier->ActivateSet(TVisioSetType::vsNavigator, bus);
+    P.SelectObject(TObjectType::otPlate, PlateB);
+    EXPECT_TRUE(P.Frame().pnlPlate->isVisible());
+    EXPECT_EQ(Edit("edtPlateArea")->text(), "6,00");
+}
+
 TEST_F(SupplierTest, AnActivatedSetBecomesCurrentAndTheEarlierOneStaysActive)
 {
     TObjDataCommunicator other;
