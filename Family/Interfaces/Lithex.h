@@ -23,7 +23,9 @@ struct ILithexLib : virtual IInterface
     // The type of a soil named SoilName: stUnknown for a name the option
     // does not recognise.
     virtual TSoilType GetSoilType(const QString& soilName, int32_t option) = 0;
-    // True when the name is one of the catalogue's names under the option.
+    // True when the option recognises the name: under the exact option one
+    // of the catalogue's names, under the tolerant one any name GetSoilType
+    // gives a type for.
     virtual bool IsSoilNameKnown(const QString& soilName, int32_t option) = 0;
     // The catalogue's names, one per line (lines separated by CR LF), in
     // catalogue order or sorted alphabetically; in lower case when asked.

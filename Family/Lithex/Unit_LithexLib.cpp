@@ -74,9 +74,12 @@ TSoilType TLithexLib::GetSoilType(const QString& soilName, int32_t option)
     return option == LithexTolerantName ? SoilTypeByWords(soilName) : TSoilType::stUnknown;
 }
 
+// Under the tolerant option a name is known when its words give a type, so
+// the consistency names of the reference book ("Глина полутвердая") count as
+// the soils they are, as they do for GetSoilType.
 bool TLithexLib::IsSoilNameKnown(const QString& soilName, int32_t option)
 {
-    return FindEntry(soilName, option) != nullptr;
+    return GetSoilType(soilName, option) != TSoilType::stUnknown;
 }
 
 QString TLithexLib::GetSoilNamesText(bool isSorted, bool isLowerCase)

@@ -85,10 +85,45 @@ TEST_F(LithexLibTest, OfferedNamesAreKnownAndTyped)
     }
     EXPECT_TRUE(FLib->IsSoilNameKnown(QStringLiteral("ГЛИНА"), LithexTolerantName));
     EXPECT_FALSE(FLib->IsSoilNameKnown(QStringLiteral("ГЛИНА"), LithexExactName));
-    EXPECT_FALSE(FLib->IsSoilNameKnown(QStringLiteral("Глина тугопластичная"), LithexTolerantName))
-        << "classified by its words, but not a catalogue name";
+    EXPECT_FALSE(FLib->IsSoilNameKnown(QStringLiteral("Глина тугопластичная"), LithexExactName))
+        << "not a catalogue name as written";
     EXPECT_FALSE(FLib->IsSoilNameKnown(QStringLiteral("Грунт"), LithexTolerantName));
 }
+
+// The soil reference book names its soils with their consistency; the soils
+// table asks the tolerant look-up whether IL means anything for a name, so
+// every such name must be known as the type it is.
+struct TBookNameCase
+{
+    const char* Label;
+    const char* Name;
+    TSoilType Type;
+};
+
+class LithexReferenceBookNameTest : public LithexLibTest, public testing::WithParamInterface<TBookNameCase>
+{
+};
+
+TEST_P(LithexReferenceBookNameTest, IsKnownAsItsType)
+{
+    const QString name = QString::fromUtf8(GetParam().Name);
+    EXPECT_TRUE(FLib->IsSoilNameKnown(name, LithexTolerantName));
+    EXPECT_EQ(FLib->GetSoilType(name, LithexTolerantName), GetParam().Type);
+}
+
+INSTANTIATE_TEST_SUITE_P(BookNames, LithexReferenceBookNameTest,
+                         testing::Values(TBookNameCase{"LoamStiff", "Суглинок тугопластичный", TSoilType::stLoam},
+                                         TBookNameCase{"LoamSemiSolid", "Суглинок полутвердый", TSoilType::stLoam},
+                                         TBookNameCase{"LoamSoft", "Суглинок мягкопластичный", TSoilType::stLoam},
+                                         TBookNameCase{"ClaySemiSolid", "Глина полутвердая", TSoilType::stClay},
+                                         TBookNameCase{"ClayStiff", "Глина тугопластичная", TSoilType::stClay},
+                                         TBookNameCase{"ClaySoft", "Глина мягкопластичная", TSoilType::stClay},
+                                         TBookNameCase{"SandyLoamPlastic", "Супесь пластичная", TSoilType::stSandyLoam},
+                                         TBookNameCase{"SandMedium", "Песок средней крупности", TSoilType::stSand},
+                                         TBookNameCase{"SandSilty", "Песок пылеватый", TSoilType::stSand}),
+                         [](const testing::TestParamInfo<TBookNameCase>& info) {
+                             return std::string(info.param.Label);
+                         });
 
 TEST_F(LithexLibTest, SortedAndLowerCaseListsHoldTheSameNames)
 {
