@@ -91,6 +91,16 @@ struct IKVGridGeometry : virtual IInterface
     virtual double GetColRelativeWidth(int32_t aCol) = 0;
 };
 
+// An adapter whose writing can be switched off for a while: between
+// LockSetData and UnlockSetData every SetData is ignored, so a grid that
+// takes its data again drops an open edit instead of writing it.
+struct IKVGridSetLocking : virtual IInterface
+{
+    TALUVO_IID("{D54DA9C4-59F1-4A42-9F7F-FD58627794FD}");
+    virtual void LockSetData() = 0;
+    virtual void UnlockSetData() = 0;
+};
+
 // The neutral adapter every concrete adapter derives from: no cells, nothing
 // editable, no value lists, nothing done around a paste, no brush or font,
 // empty text format, margins 0, no hints, widths left alone. Each interface operation is a virtual method
