@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -43,6 +44,7 @@ constexpr uint32_t GreyColour = 0xEAEAEA;
 constexpr double MaxNu = 0.49;
 const char* const NewSoilName = "Грунт";
 const char* const CreateSoilCaption = "Создание грунта";
+const char* const PasteCaption = "Изменение характеристик грунтов";
 
 // How a numeric column is shown: the stored SI value divided by Factor, with
 // Digits decimals.
@@ -410,8 +412,38 @@ double TKVGeologyAdapter::GetColRelativeWidth(int32_t aCol)
 
 void TKVGeologyAdapter::RefuseValue(TSoilColumn column)
 {
-    if (FOnInvalidValue)
-        FOnInvalidValue(ECEInvalidValue(QStringLiteral("«%1»").arg(Title(column))).Message());
+    const QString message = InvalidValueText(Title(column));
+    if (FPasting) {
+        if (FRefusedInPaste.isEmpty())
+            FRefusedInPaste = message;
+    } else if (FOnInvalidValue) {
+        FOnInvalidValue(message);
+    }
+}
+
+TRef<IUndoManager> TKVGeologyAdapter::UndoManager() const
+{
+    TProjectContainer* projects = FInfroStructPack ? FInfroStructPack->GetProjectContainer() : nullptr;
+    return projects && projects->Project() ? projects->Project()->GetUndoManager() : nullptr;
+}
+
+void TKVGeologyAdapter::BeginPaste()
+{
+    FPasting = true;
+    FRefusedInPaste.clear();
+    FPasteUndo = UndoManager();
+    if (FPasteUndo)
+        FPasteUndo->BeginGroup(QString::fromUtf8(PasteCaption));
+}
+
+void TKVGeologyAdapter::EndPaste()
+{
+    FPasting = false;
+    if (const TRef<IUndoManager> undo = std::exchange(FPasteUndo, nullptr))
+        undo->EndGroup();
+    const QString refused = std::exchange(FRefusedInPaste, QString());
+    if (!refused.isEmpty() && FOnInvalidValue)
+        FOnInvalidValue(refused);
 }
 
 // An empty text is "not set" (NaN); ν keeps at most 0.49, the NaN of an
@@ -459,8 +491,7 @@ void TKVGeologyAdapter::StoreValue(ISoil& soil, TSoilColumn column, const QStrin
 
 void TKVGeologyAdapter::CreateFirstSoil(IProjectSoilList& soils, TSoilColumn column, const QString& text, double value)
 {
-    TProjectContainer* projects = FInfroStructPack->GetProjectContainer();
-    const TRef<IUndoManager> undo = projects->Project() ? projects->Project()->GetUndoManager() : nullptr;
+    const TRef<IUndoManager> undo = UndoManager();
     InUndoGroup(undo.get(), QString::fromUtf8(CreateSoilCaption), [&] {
         const TRef<ISoil> soil = soils.CreateSoil();
         soil->SetName(QString::fromUtf8(NewSoilName));

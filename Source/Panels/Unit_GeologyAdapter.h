@@ -12,8 +12,11 @@
 //
 // A text that cannot be stored (not a number, or negative where typing
 // allows no minus) is refused: the soil keeps its value and OnInvalidValue
-// gets the message naming the column. The first value written into an empty
-// table makes the soil "Грунт", together with that value one undo step.
+// gets the message naming the column, at once for a typed text and once at
+// the end of a paste (the first refused column). The first value written
+// into an empty table makes the soil "Грунт", together with that value one
+// undo step "Создание грунта"; a paste, with the soils it adds, is one undo
+// step "Изменение характеристик грунтов".
 //
 // Main thread only. The adapter borrows the editor's context object and
 // reads the project and the soil-types library through it at each call.
@@ -32,6 +35,7 @@
 class TInfroStructPack;
 struct ISoil;
 struct IProjectSoilList;
+struct IUndoManager;
 
 class TKVGeologyAdapter : public TKVGridDataAdapter, public virtual IKVGridSetLocking
 {
@@ -54,6 +58,8 @@ public:
     void SetData(int32_t aCol, int32_t aRow, const QString& value) override;
     TRef<IKVItemList> GetItemList(int32_t aCol, int32_t aRow) override;
     int32_t GetColKind(int32_t aCol) override;
+    void BeginPaste() override;
+    void EndPaste() override;
     const QBrush* GetCellBrush(int32_t aCol, int32_t aRow) override;
     void GetTextFormat(int32_t aCol, int32_t aRow, TTextFormat& format) override;
     void GetCellMargins(int32_t aCol, int32_t aRow, QMargins& margins) override;
@@ -90,6 +96,7 @@ private:
     // a project.
     void ReadSettings();
     TRef<IProjectSoilList> SoilList() const;
+    TRef<IUndoManager> UndoManager() const;
     TRef<ISoil> SoilOfRow(int32_t aRow) const;
     QString Title(TSoilColumn column) const;
     QString Hint(TSoilColumn column) const;
@@ -115,4 +122,8 @@ private:
     TWeightSatType FWeightSatType = TWeightSatType::wstAuto;
     QBrush FBrush;
     bool FSetDataLocked = false;
+    // The undo group of a paste, open between BeginPaste and EndPaste.
+    TRef<IUndoManager> FPasteUndo;
+    bool FPasting = false;
+    QString FRefusedInPaste;
 };

@@ -260,6 +260,26 @@ TEST_F(GeologyAdapterTest, WritesThatCannotStartTheListChangeNothing)
     EXPECT_EQ(Soils().GetCount(), 1);
 }
 
+TEST_F(GeologyAdapterTest, APasteIsOneUndoStepAndReportsTheFirstRefusedColumnOnce)
+{
+    Undo().Clear();
+    FAdapter->BeginPaste();
+    FAdapter->SetRowCount(3);
+    FAdapter->SetData(1, 1, QStringLiteral("Глина"));
+    FAdapter->SetData(2, 1, QStringLiteral("abc"));
+    FAdapter->SetData(2, 2, QStringLiteral("20"));
+    FAdapter->SetData(10, 2, QStringLiteral("-3"));
+    EXPECT_TRUE(FMessages.isEmpty()) << "reported when the paste ends";
+    FAdapter->EndPaste();
+    EXPECT_EQ(FMessages, QStringList{QStringLiteral("Величина «E, МПа» задана некорректно")});
+    ASSERT_EQ(Soils().GetCount(), 2);
+    EXPECT_DOUBLE_EQ(Soils().GetItem(1)->GetE(), 2e7);
+    EXPECT_EQ(Undo().GetUndoText(), QStringLiteral("Изменение характеристик грунтов"));
+    Undo().Undo();
+    EXPECT_EQ(Soils().GetCount(), 0);
+    EXPECT_FALSE(Undo().CanUndo());
+}
+
 TEST_F(GeologyAdapterTest, SetRowCountAppendsSoilsUpToTheRows)
 {
     FAdapter->SetRowCount(4);

@@ -1,0 +1,539 @@
+#include "Source/Panels/uModelTree.h"
+
+#include "Source/App/Unit_Containers.h"
+#include "Source/Editor/Unit_InfroStructPack.h"
+
+#include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
+#include "Family/Interfaces/TaluvoCore/Model.h"
+
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+#include <utility>
+
+// ---------------------------------------------------------------- the lists behind the groups
+
+// The list of one object kind seen through the model object interface, so
+// the nodes need not know each list's item type.
+class TModelListAccess
+{
+public:
+    virtual ~TModelListAccess() = default;
+    virtual TRef<IModelObject> List() = 0;
+    virtual int32_t Count() = 0;
+    virtual TRef<IModelObject> Item(int32_t index) = 0;
+    virtual TRef<IModelObject> ItemByID(int32_t id) = 0;
+    virtual void Remove(int32_t id) = 0;
+};
+
+namespace {
+
+template <class T> class TTypedListAccess final : public TModelListAccess
+{
+public:
+    explicit TTypedListAccess(TRef<IModelList<T>> list) : FList(std::move(list)) {}
+    TRef<IModelObject> List() override { return FList; }
+    int32_t Count() override { return FList->GetCount(); }
+    TRef<IModelObject> Item(int32_t index) override { return FList->GetItem(index); }
+    TRef<IModelObject> ItemByID(int32_t id) override { return FList->GetItemByID(id); }
+    void Remove(int32_t id) override
+    {
+        if (TRef<T> item = FList->GetItemByID(id))
+            FList->Remove(item);
+    }
+
+private:
+    TRef<IModelList<T>> FList;
+};
+
+template <class T> std::unique_ptr<TModelListAccess> AccessOf(IModelList<T>* list)
+{
+    return std::make_unique<TTypedListAccess<T>>(TRef<IModelList<T>>(list));
+}
+
+template <class L> std::unique_ptr<TModelListAccess> Access(const TRef<L>& list)
+{
+    return list ? AccessOf(list.get()) : nullptr;
+}
+
+TProjectContainer* Projects(TInfroStructPack* pack) { return pack ? pack->GetProjectContainer() : nullptr; }
+
+TRef<ILoadCollection> LoadCollection(TInfroStructPack* pack)
+{
+    TProjectContainer* projects = Projects(pack);
+    return projects && projects->Model() ? projects->Model()->GetLoads() : nullptr;
+}
+
+// The list of a kind in the current project; nullptr without one.
+std::unique_ptr<TModelListAccess> ListAccess(TInfroStructPack* pack, TObjectType objectType)
+{
+    TProjectContainer* projects = Projects(pack);
+    if (!projects || !projects->Project() || !projects->Model())
+        return nullptr;
+    IModel& model = *projects->Model();
+    switch (objectType) {
+    case TObjectType::otBoreHole: {
+        const TRef<IGeology> geology = model.GetGeology();
+        return geology ? Access(geology->GetBoreholes()) : nullptr;
+    }
+    case TObjectType::otPlate:
+        return Access(model.GetPlates());
+    case TObjectType::otPntLoad:
+        return LoadCollection(pack) ? Access(LoadCollection(pack)->GetPointLoads()) : nullptr;
+    case TObjectType::otLineLoad:
+        return LoadCollection(pack) ? Access(LoadCollection(pack)->GetLinearLoads()) : nullptr;
+    case TObjectType::otPlgnLoad:
+        return LoadCollection(pack) ? Access(LoadCollection(pack)->GetAreaLoads()) : nullptr;
+    case TObjectType::otJetField:
+        return Access(model.GetJetFields());
+    case TObjectType::otPileField:
+        return Access(model.GetPileFields());
+    case TObjectType::otSubstrate: {
+        const TRef<IAuxGeometry> aux = projects->Project()->GetAuxGeometry();
+        return aux ? Access(aux->GetSubstrates()) : nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+// The groups in tree order; nullptr stands for the loads root.
+struct TGroupLayout
+{
+    TObjectType Type;
+    const char* Caption;
+};
+constexpr std::array<TGroupLayout, 8> GroupLayout{{
+    {TObjectType::otBoreHole, "Скважины"},
+    {TObjectType::otPlate, "Плиты"},
+    {TObjectType::otPntLoad, "В точке"},
+    {TObjectType::otLineLoad, "На линию"},
+    {TObjectType::otPlgnLoad, "На область"},
+    {TObjectType::otJetField, "Области Jet"},
+    {TObjectType::otPileField, "Сваи"},
+    {TObjectType::otSubstrate, "Области DXF"},
+}};
+
+bool IsLoadType(TObjectType type)
+{
+    return type == TObjectType::otPntLoad || type == TObjectType::otLineLoad || type == TObjectType::otPlgnLoad;
+}
+
+TGroupNode* MakeGroupNode(TInfroStructPack* pack, TObjectType type, const QString& caption)
+{
+    switch (type) {
+    case TObjectType::otBoreHole:
+        return new TBoreHolesGroupNode(pack, caption);
+    case TObjectType::otPlate:
+        return new TPlatesGroupNode(pack, caption);
+    case TObjectType::otPntLoad:
+        return new TPointLoadsGroupNode(pack, caption);
+    case TObjectType::otLineLoad:
+        return new TLineLoadsGroupNode(pack, caption);
+    case TObjectType::otPlgnLoad:
+        return new TPlgnLoadsGroupNode(pack, caption);
+    case TObjectType::otJetField:
+        return new TJetGroupNode(pack, caption);
+    case TObjectType::otPileField:
+        return new TPileGroupNode(pack, caption);
+    default:
+        return new TSubStrateGroupNode(pack, caption);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- nodes
+
+TModelNode::TModelNode(int kind, TInfroStructPack* infroStructPack, TObjectType objectType)
+    : QTreeWidgetItem(kind), FInfroStructPack(infroStructPack), FObjectType(objectType)
+{
+    setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    SetChecked(true);
+}
+
+bool TModelNode::ApplyCheckStatus()
+{
+    const TRef<IModelObject> object = GetModelObject();
+    if (!object || object->GetIsVisible() == GetChecked())
+        return false;
+    object->SetIsVisible(GetChecked());
+    return true;
+}
+
+TObjectNode::TObjectNode(TInfroStructPack* infroStructPack, TObjectType objectType, int32_t objectID)
+    : TModelNode(mnkObject, infroStructPack, objectType), FObjectID(objectID)
+{
+}
+
+TRef<IModelObject> TObjectNode::GetModelObject()
+{
+    const std::unique_ptr<TModelListAccess> list = ListAccess(FInfroStructPack, FObjectType);
+    return list ? list->ItemByID(FObjectID) : nullptr;
+}
+
+void TObjectNode::ReFresh() { RefreshFrom(GetModelObject().get()); }
+
+void TObjectNode::RefreshFrom(IModelObject* object)
+{
+    FValid = object != nullptr;
+    if (!object)
+        return;
+    setText(0, object->GetShortCaption());
+    SetChecked(object->GetIsVisible());
+}
+
+void TObjectNode::DeleteObject()
+{
+    if (const std::unique_ptr<TModelListAccess> list = ListAccess(FInfroStructPack, FObjectType))
+        list->Remove(FObjectID);
+}
+
+void TObjectNode::Delete()
+{
+    if (FValid)
+        DeleteObject();
+    delete this;
+}
+
+TGroupNode::TGroupNode(TInfroStructPack* infroStructPack, TObjectType objectType, const QString& caption, int kind)
+    : TModelNode(kind, infroStructPack, objectType)
+{
+    setText(0, caption);
+    FValid = true;
+}
+
+TObjectNode* TGroupNode::CreateObjectNode(int32_t) { return nullptr; }
+
+TRef<IModelObject> TGroupNode::GetModelObject()
+{
+    const std::unique_ptr<TModelListAccess> list = ListAccess(FInfroStructPack, FObjectType);
+    return list ? list->List() : nullptr;
+}
+
+void TGroupNode::RefreshCheckStatus()
+{
+    if (const TRef<IModelObject> object = GetModelObject())
+        SetChecked(object->GetIsVisible());
+}
+
+void TGroupNode::ReFresh()
+{
+    qDeleteAll(takeChildren());
+    const std::unique_ptr<TModelListAccess> list = ListAccess(FInfroStructPack, FObjectType);
+    if (!list)
+        return;
+    SetChecked(list->List()->GetIsVisible());
+    QList<QTreeWidgetItem*> nodes;
+    const int32_t count = list->Count();
+    nodes.reserve(count);
+    for (int32_t i = 0; i < count; ++i) {
+        const TRef<IModelObject> item = list->Item(i);
+        TObjectNode* node = item ? CreateObjectNode(item->GetID()) : nullptr;
+        if (!node)
+            continue;
+        node->RefreshFrom(item.get());
+        nodes.append(node);
+    }
+    // One insertion for the whole group.
+    addChildren(nodes);
+}
+
+TObjectNode* TGroupNode::FindObjectNode(int32_t objectID) const
+{
+    for (int i = childCount() - 1; i >= 0; --i) {
+        auto* node = static_cast<TObjectNode*>(child(i));
+        if (node->GetObjectID() == objectID)
+            return node;
+    }
+    return nullptr;
+}
+
+TObjectNode* TGroupNode::GetNode(int32_t objectID) const
+{
+    for (int i = 0; i < childCount(); ++i) {
+        auto* node = static_cast<TObjectNode*>(child(i));
+        if (node->GetObjectID() == objectID)
+            return node;
+    }
+    return nullptr;
+}
+
+void TGroupNode::ApplyChanging(int32_t objectID, TNotifyType action)
+{
+    switch (action) {
+    case TNotifyType::ntAfterChange:
+        if (TObjectNode* node = FindObjectNode(objectID))
+            node->ReFresh();
+        return;
+    case TNotifyType::ntAdd: {
+        delete FindObjectNode(objectID);
+        TObjectNode* node = CreateObjectNode(objectID);
+        if (!node)
+            return;
+        node->ReFresh();
+        if (!node->GetValid()) {
+            delete node;
+            return;
+        }
+        addChild(node);
+        node->setSelected(true);
+        return;
+    }
+    case TNotifyType::ntDelete:
+        delete FindObjectNode(objectID);
+        return;
+    default:
+        return;
+    }
+}
+
+void TGroupNode::SetEnabledStatus(bool newStatus)
+{
+    if (!isDisabled() == newStatus)
+        return;
+    setDisabled(!newStatus);
+    for (int i = 0; i < childCount(); ++i)
+        child(i)->setDisabled(!newStatus);
+}
+
+TLoadsRootNode::TLoadsRootNode(TInfroStructPack* infroStructPack)
+    : TGroupNode(infroStructPack, TObjectType::otUnknown, QStringLiteral("Нагрузки"), mnkLoadsRoot)
+{
+}
+
+TRef<IModelObject> TLoadsRootNode::GetModelObject() { return LoadCollection(FInfroStructPack); }
+
+// ---------------------------------------------------------------- the tree
+
+TModelTree::TModelTree(QTreeWidget* treeView, TInfroStructPack* infroStructPack)
+    : FInfroStructPack(infroStructPack), FUsedTreeView(treeView)
+{
+    FTimer.setSingleShot(true);
+    FTimer.setInterval(ChangeDelayMs);
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { ApplyPendingChanges(); });
+    const QSignalBlocker blocker(FUsedTreeView);
+    for (const TGroupLayout& layout : GroupLayout) {
+        TGroupNode* group = MakeGroupNode(FInfroStructPack, layout.Type, QString::fromUtf8(layout.Caption));
+        FGroupNodes[static_cast<size_t>(layout.Type)] = group;
+        if (IsLoadType(layout.Type)) {
+            if (!FLoadsRootNode) {
+                FLoadsRootNode = new TLoadsRootNode(FInfroStructPack);
+                FUsedTreeView->addTopLevelItem(FLoadsRootNode);
+            }
+            FLoadsRootNode->addChild(group);
+        } else {
+            FUsedTreeView->addTopLevelItem(group);
+        }
+    }
+}
+
+TModelTree::~TModelTree()
+{
+    FTimer.stop();
+    const QSignalBlocker blocker(FUsedTreeView);
+    FUsedTreeView->clear();
+}
+
+TGroupNode* TModelTree::GetGroupNode(TObjectType objectType) const
+{
+    const auto index = static_cast<size_t>(objectType);
+    return index < FGroupNodes.size() ? FGroupNodes[index] : nullptr;
+}
+
+void TModelTree::BeginUpdate()
+{
+    if (FUpdateCount++ == 0) {
+        FUsedTreeView->setUpdatesEnabled(false);
+        FUsedTreeView->blockSignals(true);
+    }
+}
+
+void TModelTree::EndUpdate()
+{
+    if (FUpdateCount == 0 || --FUpdateCount > 0)
+        return;
+    FUsedTreeView->blockSignals(false);
+    FUsedTreeView->setUpdatesEnabled(true);
+}
+
+void TModelTree::ResetPending()
+{
+    FTimer.stop();
+    FActionData = TActionData();
+    FUnhandledActionsCount = 0;
+}
+
+void TModelTree::CallFullSelectionsRefresh()
+{
+    if (FOnFullSelectionsRefresh)
+        FOnFullSelectionsRefresh();
+}
+
+void TModelTree::ReFresh()
+{
+    BeginUpdate();
+    ResetPending();
+    const int scroll = FUsedTreeView->verticalScrollBar()->value();
+    const bool loadsExpanded = FLoadsRootNode->isExpanded();
+    std::array<bool, 9> expanded{};
+    for (size_t i = 0; i < FGroupNodes.size(); ++i)
+        expanded[i] = FGroupNodes[i] && FGroupNodes[i]->isExpanded();
+    for (TGroupNode* group : FGroupNodes)
+        if (group)
+            group->ReFresh();
+    FLoadsRootNode->ReFresh();
+    FLoadsRootNode->setExpanded(loadsExpanded);
+    for (size_t i = 0; i < FGroupNodes.size(); ++i)
+        if (FGroupNodes[i])
+            FGroupNodes[i]->setExpanded(expanded[i]);
+    FUsedTreeView->verticalScrollBar()->setValue(scroll);
+    ++FRebuildCount;
+    EndUpdate();
+    CallFullSelectionsRefresh();
+}
+
+void TModelTree::ApplyChanging(TObjectType objectType, int32_t objectID, TNotifyType action)
+{
+    if (FUnhandledActionsCount == 0)
+        FActionData = TActionData{objectType, objectID, action};
+    ++FUnhandledActionsCount;
+    FTimer.start();
+}
+
+void TModelTree::ApplyPendingChanges()
+{
+    if (FUnhandledActionsCount > 1) {
+        ReFresh();
+        return;
+    }
+    if (FUnhandledActionsCount == 0)
+        return;
+    const TActionData action = FActionData;
+    ResetPending();
+    BeginUpdate();
+    if (TGroupNode* group = GetGroupNode(action.ObjectType))
+        group->ApplyChanging(action.ObjectID, action.Action);
+    EndUpdate();
+    CallFullSelectionsRefresh();
+}
+
+void TModelTree::SetGroupNodesEnabling(TObjectTypeSet activeObjectTypes)
+{
+    BeginUpdate();
+    TGroupNode* single = nullptr;
+    int32_t enabledCount = 0;
+    bool anyLoad = false;
+    for (TGroupNode* group : FGroupNodes) {
+        if (!group)
+            continue;
+        const bool enabled = activeObjectTypes.Contains(group->GetObjectType());
+        group->SetEnabledStatus(enabled);
+        if (enabled) {
+            single = group;
+            ++enabledCount;
+            anyLoad = anyLoad || IsLoadType(group->GetObjectType());
+        }
+    }
+    FLoadsRootNode->setDisabled(!anyLoad);
+    if (enabledCount == 1) {
+        single->setExpanded(true);
+        if (IsLoadType(single->GetObjectType()))
+            FLoadsRootNode->setExpanded(true);
+    }
+    EndUpdate();
+}
+
+void TModelTree::SetNodesSelections(const TSelectionInfoList& selectionInfoList)
+{
+    BeginUpdate();
+    FUsedTreeView->clearSelection();
+    for (TGroupNode* group : FGroupNodes) {
+        if (!group || !selectionInfoList.AreObjectsOfTypePresent(group->GetObjectType()))
+            continue;
+        for (int i = group->childCount() - 1; i >= 0; --i) {
+            auto* node = static_cast<TObjectNode*>(group->child(i));
+            for (int32_t k = 0; k < selectionInfoList.Count(); ++k) {
+                const TSelectionInfo& info = selectionInfoList.Item(k);
+                if (info.ObjectType == group->GetObjectType() && info.ObjectID == node->GetObjectID()) {
+                    node->setSelected(true);
+                    break;
+                }
+            }
+        }
+    }
+    EndUpdate();
+}
+
+void TModelTree::FillNodesSelections(TSelectionInfoList& selectionInfoList) const
+{
+    selectionInfoList.Clear();
+    for (QTreeWidgetItem* item : FUsedTreeView->selectedItems())
+        if (item->type() == mnkObject) {
+            auto* node = static_cast<TObjectNode*>(item);
+            selectionInfoList.Add({node->GetObjectType(), node->GetObjectID()});
+        }
+}
+
+void TModelTree::DelSelected()
+{
+    const QList<QTreeWidgetItem*> selected = FUsedTreeView->selectedItems();
+    BeginUpdate();
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it)
+        if ((*it)->type() == mnkObject)
+            static_cast<TObjectNode*>(*it)->Delete();
+    FUsedTreeView->clearSelection();
+    EndUpdate();
+}
+
+void TModelTree::DeSelectAll()
+{
+    BeginUpdate();
+    FUsedTreeView->clearSelection();
+    EndUpdate();
+}
+
+// ---------------------------------------------------------------- the change subscriber
+
+TModelChangeNotifSubscriber::TModelChangeNotifSubscriber(TModelChangeHandlingProc whenModelChange,
+                                                         TInfroStructPack* infroStructPack)
+    : FWhenModelChange(std::move(whenModelChange)), FInfroStructPack(infroStructPack)
+{
+}
+
+TObjectType TModelChangeNotifSubscriber::ObjectTypeOf(IInterface* sender)
+{
+    if (Supports<IBorehole>(sender))
+        return TObjectType::otBoreHole;
+    if (Supports<IPlate>(sender))
+        return TObjectType::otPlate;
+    if (Supports<IPointLoad>(sender))
+        return TObjectType::otPntLoad;
+    if (Supports<ILinearLoad>(sender))
+        return TObjectType::otLineLoad;
+    if (Supports<IAreaLoad>(sender))
+        return TObjectType::otPlgnLoad;
+    if (Supports<IJetField>(sender))
+        return Supports<IPileField>(sender) ? TObjectType::otPileField : TObjectType::otJetField;
+    if (Supports<ISubstrate>(sender))
+        return TObjectType::otSubstrate;
+    return TObjectType::otUnknown;
+}
+
+// The name's change is reported with field 4 around the plain name field.
+void TModelChangeNotifSubscriber::Notify(IInterface* sender, TNotifyType notifyType, int32_t elemID, int32_t,
+                                         int32_t fieldID, void*)
+{
+    if (!FWhenModelChange)
+        return;
+    const bool concerns = notifyType == TNotifyType::ntAdd || notifyType == TNotifyType::ntDelete ||
+                          (notifyType == TNotifyType::ntAfterChange && fieldID == 4);
+    if (!concerns)
+        return;
+    const TObjectType type = ObjectTypeOf(sender);
+    if (type != TObjectType::otUnknown)
+        FWhenModelChange(type, elemID, notifyType);
+}
+
+int32_t TModelChangeNotifSubscriber::GetRefCount() { return TInterfacedObject::GetRefCount(); }
