@@ -327,8 +327,9 @@ void TKVGeologyAdapter::SetRowCount(int32_t value)
     const TRef<IProjectSoilList> soils = SoilList();
     if (!soils)
         return;
+    // A soil made by writing into the table is "Грунт" until it is named.
     for (int32_t i = soils->GetCount() + 1; i < value; ++i)
-        soils->AddSoil();
+        soils->AddSoil()->SetName(QString::fromUtf8(NewSoilName));
     if (FOnSoilNameChanged)
         FOnSoilNameChanged();
 }

@@ -283,7 +283,8 @@ TEST_F(GeologyAdapterTest, APasteIsOneUndoStepAndReportsTheFirstRefusedColumnOnc
 TEST_F(GeologyAdapterTest, SetRowCountAppendsSoilsUpToTheRows)
 {
     FAdapter->SetRowCount(4);
-    EXPECT_EQ(Soils().GetCount(), 3);
+    ASSERT_EQ(Soils().GetCount(), 3);
+    EXPECT_EQ(Soils().GetItem(2)->GetName(), QStringLiteral("Грунт"));
     EXPECT_EQ(FAdapter->GetRowCount(), 4);
     FAdapter->SetRowCount(2);
     EXPECT_EQ(Soils().GetCount(), 3) << "never removes";
