@@ -552,3 +552,47 @@ void TfrmSoils::FreeInterfaceLinks()
     FPoints = nullptr;
     FPainterAsked = false;
 }
+
+// ---------------------------------------------------------------- the controller
+
+TSoilsTableWndController::TSoilsTableWndController(TInfroStructPack* infroStructPack)
+    : TVisioElementController(infroStructPack), FForm(TfrmSoils::Instance())
+{
+    if (!FForm)
+        return;
+    FForm->SetInfroStructPack(infroStructPack);
+    FForm->SetOnTryCloseEvent([this] { FormTryClose(); });
+}
+
+TSoilsTableWndController::~TSoilsTableWndController()
+{
+    if (!FForm)
+        return;
+    FForm->SetOnTryCloseEvent(nullptr);
+    FForm->FreeInterfaceLinks();
+}
+
+void TSoilsTableWndController::Activate(TCommunicator* communicator)
+{
+    if (FForm)
+        FForm->show();
+    TVisioElementController::Activate(communicator);
+}
+
+void TSoilsTableWndController::FormTryClose() { NotifyBus(TNotifType::ntQuit); }
+
+void TSoilsTableWndController::DeActivate()
+{
+    if (FForm) {
+        FForm->SetCanBeClosed(true);
+        if (FForm->isVisible())
+            FForm->close();
+    }
+    TVisioElementController::DeActivate();
+}
+
+void TSoilsTableWndController::Refresh(bool fixData)
+{
+    if (FForm)
+        FForm->Refresh(fixData);
+}

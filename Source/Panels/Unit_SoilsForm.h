@@ -17,8 +17,11 @@
 // controller calls before the libraries go.
 #pragma once
 
+#include "Source/Panels/Unit_VisioControllers.h"
+
 #include "Common/Base/Interfaces.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -118,4 +121,29 @@ private:
     TRef<TKVGeologyAdapter> FAdapter;
     QButtonGroup* FWeightButtons = nullptr;
     QButtonGroup* FGsatButtons = nullptr;
+};
+
+// The controller of the soils set (vsSoils): shows the application's soils
+// window while the editor is in its soils mode. The window's close button
+// asks it to end the mode (ntQuit on the mode's bus); when the mode ends the
+// controller lets the window close and closes it.
+class TSoilsTableWndController final : public TVisioElementController
+{
+public:
+    // Takes the application's soils window (TfrmSoils::Instance), when there
+    // is one.
+    explicit TSoilsTableWndController(TInfroStructPack* infroStructPack);
+    // The window drops its links to the project's objects and painters.
+    ~TSoilsTableWndController() override;
+
+    void Activate(TCommunicator* communicator) override;
+    void DeActivate() override;
+    void Refresh(bool fixData) override;
+
+    TfrmSoils* GetForm() const { return FForm; }
+
+private:
+    void FormTryClose();
+
+    QPointer<TfrmSoils> FForm;
 };

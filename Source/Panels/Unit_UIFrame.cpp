@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -124,7 +125,8 @@ TfrmUIComp::TfrmUIComp()
     BuildLineLoadPanel();
     BuildAreaLoadPanel();
     BuildResDiagramsPanel();
-    for (QWidget* panel : {pnlBoreHole, pnlPlate, pnlLoad, pnlLineLoad, pnlPlgnLoad, pnlResDiagrams})
+    BuildModelTreePanel();
+    for (QWidget* panel : {pnlBoreHole, pnlPlate, pnlLoad, pnlLineLoad, pnlPlgnLoad, pnlResDiagrams, pnlModelTree})
         FPanels.emplace_back(panel);
 }
 
@@ -249,4 +251,29 @@ void TfrmUIComp::BuildResDiagramsPanel()
     pnlResDiagramsPaint = Named<QWidget>(pnlResDiagrams, "pnlResDiagramsPaint");
     FDiagrammPaintControl = FillWithPaintControl(pnlResDiagramsPaint);
     layout->addWidget(pnlResDiagramsPaint, 1);
+}
+
+// A read-only tree with check boxes and no icons that keeps showing its
+// selection while another control has the focus.
+void TfrmUIComp::BuildModelTreePanel()
+{
+    pnlModelTree = Named<QWidget>(this, "pnlModelTree");
+    pnlModelTree->hide();
+    auto* layout = new QVBoxLayout(pnlModelTree);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tvModel = Named<QTreeWidget>(pnlModelTree, "tvModel");
+    tvModel->setHeaderHidden(true);
+    tvModel->setColumnCount(1);
+    tvModel->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvModel->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tvModel->setDragDropMode(QAbstractItemView::NoDragDrop);
+    tvModel->setRootIsDecorated(true);
+    tvModel->setIndentation(19);
+    tvModel->setFrameShape(QFrame::NoFrame);
+    QPalette palette = tvModel->palette();
+    palette.setColor(QPalette::Base, QColor(250, 250, 250));
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    tvModel->setPalette(palette);
+    layout->addWidget(tvModel, 1);
 }

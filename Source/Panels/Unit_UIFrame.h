@@ -26,6 +26,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+class QTreeWidget;
 class TKVGrid;
 class TPaintControl;
 
@@ -100,6 +101,11 @@ public:
     QWidget* pnlResDiagrams = nullptr;
     QWidget* pnlResDiagramsPaint = nullptr;
 
+    // The model tree panel and its tree, lent to the main window's model
+    // tree panel for the editor's whole life.
+    QWidget* pnlModelTree = nullptr;
+    QTreeWidget* tvModel = nullptr;
+
     // The edit buttons of the irregular field panels; nullptr until those
     // panels are built.
     QToolButton* btnEditIrregJetField = nullptr;
@@ -119,6 +125,7 @@ private:
     void BuildLineLoadPanel();
     void BuildAreaLoadPanel();
     void BuildResDiagramsPanel();
+    void BuildModelTreePanel();
 
     TPaintControl* FHolePaintControl = nullptr;
     TPaintControl* FDiagrammPaintControl = nullptr;

@@ -1,7 +1,9 @@
 #include "Source/Panels/Unit_VisioSets.h"
 
+#include "Source/Panels/Unit_SoilsForm.h"
 #include "Source/Panels/Unit_UIFrame.h"
 #include "Source/Panels/Unit_VisioControllers.h"
+#include "Source/Panels/uModelTree.h"
 
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -195,9 +197,12 @@ TVisioSupplier::TVisioSupplier(TInfroStructPack* infroStructPack, TEditorFormBas
     };
     set(TVisioSetType::vsEmpty) = std::make_unique<TEmptyVisioSet>();
     set(TVisioSetType::vsSoils) = std::make_unique<TSoilsVisioSet>();
+    set(TVisioSetType::vsSoils)->AddController(std::make_unique<TSoilsTableWndController>(infroStructPack));
     set(TVisioSetType::vsBoreHole) = std::make_unique<TBoreHoleVisioSet>(infroStructPack, FUIFrame.get(), FInfoPanel);
     set(TVisioSetType::vsPlate) = std::make_unique<TPlateVisioSet>();
     set(TVisioSetType::vsNavigator) = std::make_unique<TNavigatorVisioSet>(infroStructPack, FUIFrame.get(), FInfoPanel);
+    NavigatorSet()->SetModelTreeController(
+        std::make_unique<TModelTreeController>(infroStructPack, FUIFrame.get(), FModelTreePanel));
     set(TVisioSetType::vsResReport) = std::make_unique<TResultsReportVisioSet>();
     set(TVisioSetType::vsResDiagrams) = std::make_unique<TResDiagramsVisioSet>();
     set(TVisioSetType::vsTranslate) = std::make_unique<TTranslateVisioSet>();

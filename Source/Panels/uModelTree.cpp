@@ -2,10 +2,14 @@
 
 #include "Source/App/Unit_Containers.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
+#include "Source/Panels/Unit_UIFrame.h"
 
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
+#include "Family/Interfaces/TaluvoCore/Project.h"
+#include "Family/Interfaces/TaluvoCore/Undo.h"
 
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -331,6 +335,9 @@ TModelTree::TModelTree(QTreeWidget* treeView, TInfroStructPack* infroStructPack)
 
 TModelTree::~TModelTree()
 {
+    // The view (and every node with it) went with the window that held it.
+    if (!FUsedTreeView)
+        return;
     FTimer.stop();
     const QSignalBlocker blocker(FUsedTreeView);
     FUsedTreeView->clear();
@@ -344,6 +351,8 @@ TGroupNode* TModelTree::GetGroupNode(TObjectType objectType) const
 
 void TModelTree::BeginUpdate()
 {
+    if (!FUsedTreeView)
+        return;
     if (FUpdateCount++ == 0) {
         FUsedTreeView->setUpdatesEnabled(false);
         FUsedTreeView->blockSignals(true);
@@ -352,6 +361,8 @@ void TModelTree::BeginUpdate()
 
 void TModelTree::EndUpdate()
 {
+    if (!FUsedTreeView)
+        return;
     if (FUpdateCount == 0 || --FUpdateCount > 0)
         return;
     FUsedTreeView->blockSignals(false);
@@ -373,6 +384,8 @@ void TModelTree::CallFullSelectionsRefresh()
 
 void TModelTree::ReFresh()
 {
+    if (!FUsedTreeView)
+        return;
     BeginUpdate();
     ResetPending();
     const int scroll = FUsedTreeView->verticalScrollBar()->value();
@@ -404,6 +417,8 @@ void TModelTree::ApplyChanging(TObjectType objectType, int32_t objectID, TNotify
 
 void TModelTree::ApplyPendingChanges()
 {
+    if (!FUsedTreeView)
+        return;
     if (FUnhandledActionsCount > 1) {
         ReFresh();
         return;
@@ -421,6 +436,8 @@ void TModelTree::ApplyPendingChanges()
 
 void TModelTree::SetGroupNodesEnabling(TObjectTypeSet activeObjectTypes)
 {
+    if (!FUsedTreeView)
+        return;
     BeginUpdate();
     TGroupNode* single = nullptr;
     int32_t enabledCount = 0;
@@ -447,6 +464,8 @@ void TModelTree::SetGroupNodesEnabling(TObjectTypeSet activeObjectTypes)
 
 void TModelTree::SetNodesSelections(const TSelectionInfoList& selectionInfoList)
 {
+    if (!FUsedTreeView)
+        return;
     BeginUpdate();
     FUsedTreeView->clearSelection();
     for (TGroupNode* group : FGroupNodes) {
@@ -469,6 +488,8 @@ void TModelTree::SetNodesSelections(const TSelectionInfoList& selectionInfoList)
 void TModelTree::FillNodesSelections(TSelectionInfoList& selectionInfoList) const
 {
     selectionInfoList.Clear();
+    if (!FUsedTreeView)
+        return;
     for (QTreeWidgetItem* item : FUsedTreeView->selectedItems())
         if (item->type() == mnkObject) {
             auto* node = static_cast<TObjectNode*>(item);
@@ -478,6 +499,8 @@ void TModelTree::FillNodesSelections(TSelectionInfoList& selectionInfoList) cons
 
 void TModelTree::DelSelected()
 {
+    if (!FUsedTreeView)
+        return;
     const QList<QTreeWidgetItem*> selected = FUsedTreeView->selectedItems();
     BeginUpdate();
     for (auto it = selected.rbegin(); it != selected.rend(); ++it)
@@ -489,6 +512,8 @@ void TModelTree::DelSelected()
 
 void TModelTree::DeSelectAll()
 {
+    if (!FUsedTreeView)
+        return;
     BeginUpdate();
     FUsedTreeView->clearSelection();
     EndUpdate();
@@ -537,3 +562,170 @@ void TModelChangeNotifSubscriber::Notify(IInterface* sender, TNotifyType notifyT
 }
 
 int32_t TModelChangeNotifSubscriber::GetRefCount() { return TInterfacedObject::GetRefCount(); }
+
+// ---------------------------------------------------------------- the controller
+
+class TModelTreeController::TKeyFilter final : public QObject
+{
+public:
+    explicit TKeyFilter(TModelTreeController* owner) : FOwner(owner) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
+            RunGuarded(FOwner->FInfroStructPack, [this] { FOwner->DeleteSelected(); });
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TModelTreeController* FOwner;
+};
+
+TModelTreeController::TModelTreeController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel)
+    : TModelTreeControllerBase(infroStructPack, uiFrame, targetPanel), FTreeView(uiFrame ? uiFrame->tvModel : nullptr)
+{
+    if (!FTreeView)
+        return;
+    FTreeView->setEnabled(false);
+    LendPanel(uiFrame->pnlModelTree, true);
+    uiFrame->pnlModelTree->show();
+    FModelTree = std::make_unique<TModelTree>(FTreeView, infroStructPack);
+    FModelTree->SetOnFullSelectionsRefresh([this] {
+        if (FSelfCommunicator)
+            FModelTree->SetNodesSelections(FSelfCommunicator->GetSelectionInfoList());
+    });
+    FSubscriber = MakeCounted<TModelChangeNotifSubscriber>(
+        [this](TObjectType type, int32_t id, TNotifyType action) { FModelTree->ApplyChanging(type, id, action); },
+        infroStructPack);
+    FKeyFilter = std::make_unique<TKeyFilter>(this);
+    FTreeView->installEventFilter(FKeyFilter.get());
+    // The tree's signals are off while the tree changes itself, so these are
+    // the user's clicks and keys only.
+    FConnections.push_back(QObject::connect(FTreeView, &QTreeWidget::itemSelectionChanged, [this] {
+        RunGuarded(FInfroStructPack, [this] { UserSelectionChanged(); });
+    }));
+    FConnections.push_back(QObject::connect(FTreeView, &QTreeWidget::itemChanged, [this](QTreeWidgetItem* item, int) {
+        RunGuarded(FInfroStructPack, [this, item] { UserCheckChanged(item); });
+    }));
+}
+
+TModelTreeController::~TModelTreeController()
+{
+    for (const QMetaObject::Connection& connection : FConnections)
+        QObject::disconnect(connection);
+    if (FTreeView && FKeyFilter)
+        FTreeView->removeEventFilter(FKeyFilter.get());
+    if (FSubscriber) {
+        FSubscriber->Detach();
+        if (FSubscribedProject)
+            FSubscribedProject->Unsubscribe(FSubscriber.get());
+    }
+    FSubscribedProject = nullptr;
+    FSubscriber = nullptr;
+    FModelTree.reset();
+}
+
+void TModelTreeController::Activate(TCommunicator* communicator)
+{
+    auto* bus = dynamic_cast<TObjDataCommunicator*>(communicator);
+    if (FActive || !FTargetPanel || !FUIFrame || !bus || !FTreeView)
+        return;
+    TModelTreeControllerBase::Activate(communicator);
+    FSelfCommunicator = bus;
+    FTreeView->setEnabled(true);
+}
+
+void TModelTreeController::DeActivate()
+{
+    if (!FActive)
+        return;
+    if (FTreeView)
+        FTreeView->setEnabled(false);
+    TModelTreeControllerBase::DeActivate();
+}
+
+void TModelTreeController::ProcessNotification()
+{
+    if (!FSelfCommunicator || !FModelTree)
+        return;
+    switch (FSelfCommunicator->GetNotification()) {
+    case TNotifType::ntRefreshModelTreeEnabling:
+        FModelTree->SetGroupNodesEnabling(FSelfCommunicator->GetActiveObjectTypes());
+        break;
+    case TNotifType::ntRefreshModelTreeSelections:
+        FModelTree->SetNodesSelections(FSelfCommunicator->GetSelectionInfoList());
+        break;
+    case TNotifType::ntModelTreeBeginUpdate:
+        FModelTree->BeginUpdate();
+        break;
+    case TNotifType::ntModelTreeEndUpdate:
+        FModelTree->EndUpdate();
+        break;
+    default:
+        break;
+    }
+}
+
+void TModelTreeController::FullDataReload()
+{
+    if (!FModelTree)
+        return;
+    FModelTree->ReFresh();
+    if (FSubscribedProject)
+        FSubscribedProject->Unsubscribe(FSubscriber.get());
+    TProjectContainer* projects = FInfroStructPack ? FInfroStructPack->GetProjectContainer() : nullptr;
+    FSubscribedProject = projects ? projects->Project() : nullptr;
+    if (FSubscribedProject)
+        FSubscribedProject->Subscribe(FSubscriber);
+}
+
+void TModelTreeController::RenewBusSelections()
+{
+    FModelTree->FillNodesSelections(FSelfCommunicator->GetSelectionInfoList());
+    FSelfCommunicator->Notify(TNotifType::ntRenewSelections);
+    FSelfCommunicator->Notify(TNotifType::ntGUIRefresh);
+}
+
+void TModelTreeController::DeleteSelected()
+{
+    if (!FActive || !FSelfCommunicator || !FModelTree)
+        return;
+    FModelTree->BeginUpdate();
+    try {
+        IUndoManager* undo = UndoManager();
+        if (undo)
+            undo->BeginGroup(QStringLiteral("Удаление объектов"));
+        try {
+            FModelTree->DelSelected();
+        } catch (...) {
+            if (undo)
+                undo->EndGroup();
+            throw;
+        }
+        if (undo)
+            undo->EndGroup();
+        RenewBusSelections();
+    } catch (...) {
+        FModelTree->EndUpdate();
+        throw;
+    }
+    FModelTree->EndUpdate();
+    RePaintScene();
+}
+
+void TModelTreeController::UserSelectionChanged()
+{
+    if (!FActive || !FSelfCommunicator)
+        return;
+    RenewBusSelections();
+    RePaintScene();
+}
+
+void TModelTreeController::UserCheckChanged(QTreeWidgetItem* item)
+{
+    if (!item || item->type() < mnkGroup)
+        return;
+    if (static_cast<TModelNode*>(item)->ApplyCheckStatus())
+        RePaintScene();
+}

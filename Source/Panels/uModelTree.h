@@ -21,11 +21,14 @@
 #pragma once
 
 #include "Source/Editor/Unit_Communicator.h"
+#include "Source/Panels/Unit_VisioControllers.h"
 
 #include "Common/Base/Interfaces.h"
 #include "Common/Classes/NotifiableObjects.h"
 
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -34,10 +37,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QTreeWidget;
 class TInfroStructPack;
 class TModelListAccess;
+class TfrmUIComp;
+struct ITaluvoProject;
 
 // The node kinds, as the tree widget's item types.
 enum TModelNodeKind : int
@@ -222,7 +228,7 @@ private:
     TInfroStructPack* FInfroStructPack;
     std::array<TGroupNode*, 9> FGroupNodes{};
     TGroupNode* FLoadsRootNode = nullptr;
-    QTreeWidget* FUsedTreeView;
+    QPointer<QTreeWidget> FUsedTreeView;
     QTimer FTimer;
     TActionData FActionData;
     int32_t FUnhandledActionsCount = 0;
@@ -253,4 +259,49 @@ public:
 private:
     TModelChangeHandlingProc FWhenModelChange;
     TInfroStructPack* FInfroStructPack;
+};
+
+// Drives the model tree: lends the frame's tree panel to the main window's
+// model tree panel when it is made, turns the user's clicks and keys into
+// the navigator bus's selection, shows and hides objects with the check
+// boxes, deletes with Delete, and keeps the tree in step with the current
+// project. Only the user's own input reaches the bus: what the tree does by
+// code runs with the tree's signals off.
+class TModelTreeController final : public TModelTreeControllerBase
+{
+public:
+    TModelTreeController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel);
+    ~TModelTreeController() override;
+
+    // Only with a target panel, a frame and an object-data bus.
+    void Activate(TCommunicator* communicator) override;
+    void DeActivate() override;
+    // The model tree's notifications of the navigator's bus.
+    void ProcessNotification() override;
+    // The tree made again from the current project, whose changes it hears
+    // from now on (and no longer those of the project before).
+    void FullDataReload() override;
+
+    TModelTree* GetModelTree() const { return FModelTree.get(); }
+
+private:
+    class TKeyFilter;
+    // Delete released on the tree: the selected objects leave the model as
+    // one undo step and the plan's selection is emptied.
+    void DeleteSelected();
+    // The user changed the tree's selection: the bus follows.
+    void UserSelectionChanged();
+    // The user ticked or cleared a check box.
+    void UserCheckChanged(QTreeWidgetItem* item);
+    // The bus's selection from the tree, announced, the plan repainted.
+    void RenewBusSelections();
+
+    TObjDataCommunicator* FSelfCommunicator = nullptr;
+    std::unique_ptr<TModelTree> FModelTree;
+    TRef<TModelChangeNotifSubscriber> FSubscriber;
+    // The project the subscriber is on.
+    TRef<ITaluvoProject> FSubscribedProject;
+    QPointer<QTreeWidget> FTreeView;
+    std::unique_ptr<TKeyFilter> FKeyFilter;
+    std::vector<QMetaObject::Connection> FConnections;
 };

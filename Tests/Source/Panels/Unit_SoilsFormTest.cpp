@@ -5,6 +5,7 @@
 #include "Source/Panels/Unit_SoilsForm.h"
 
 #include "Tests/Source/Editor/Host/EditorHostDoubles.h"
+#include "Tests/Source/Panels/PanelsHost.h"
 
 #include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
@@ -367,6 +368,51 @@ TEST_F(SoilsFormTest, TheCloseButtonOnlyAsksAndTheWindowClosesWhenAllowed)
     FForm->close();
     EXPECT_EQ(asks, 2);
     EXPECT_FALSE(FForm->isVisible());
+}
+
+// ---------------------------------------------------------------- the window in the editor's soils mode
+
+// The application's soils window, made before the editor as the program
+// makes it, and the editor with the real supplier.
+struct TSoilsModeHost
+{
+    std::unique_ptr<TfrmSoils> Form = std::make_unique<TfrmSoils>();
+    TPanelsHost P;
+    ~TSoilsModeHost() { P.Host.Editor->ModelEditor()->DeActivateState(TMdlEditorStateType::esSoils); }
+};
+
+TEST(SoilsModeTest, TheCloseButtonEndsTheSoilsModeAndOnlyThenTheWindowCloses)
+{
+    TSoilsModeHost h;
+    ASSERT_TRUE(h.P.Ready);
+    TModelEditor& editor = h.P.Host.ModelEditor();
+    editor.ActivateState(TMdlEditorStateType::esSoils);
+    ASSERT_EQ(editor.GetActiveState(), TMdlEditorStateType::esSoils);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(h.Form.get()));
+    EXPECT_EQ(h.Form->drwgrdGeoTable->GetData()->GetData(0, 0), QStringLiteral("ИГЭ"));
+
+    // The user's close button: the window asks, the mode ends, then it closes.
+    QCloseEvent close;
+    QCoreApplication::sendEvent(h.Form.get(), &close);
+    EXPECT_TRUE(close.isAccepted());
+    EXPECT_NE(editor.GetActiveState(), TMdlEditorStateType::esSoils);
+
+    editor.ActivateState(TMdlEditorStateType::esSoils);
+    EXPECT_TRUE(h.Form->isVisible()) << "shown again with the mode";
+    h.Form->close();
+    EXPECT_FALSE(h.Form->isVisible());
+    EXPECT_NE(editor.GetActiveState(), TMdlEditorStateType::esSoils);
+}
+
+TEST(SoilsModeTest, EndingTheModeClosesTheWindow)
+{
+    TSoilsModeHost h;
+    ASSERT_TRUE(h.P.Ready);
+    TModelEditor& editor = h.P.Host.ModelEditor();
+    editor.ActivateState(TMdlEditorStateType::esSoils);
+    ASSERT_TRUE(h.Form->isVisible());
+    editor.DeActivateState(TMdlEditorStateType::esSoils);
+    EXPECT_FALSE(h.Form->isVisible());
 }
 
 } // namespace

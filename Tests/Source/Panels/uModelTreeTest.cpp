@@ -4,6 +4,8 @@
 // enabling.
 #include "Source/Panels/uModelTree.h"
 
+#include "Tests/Source/Panels/PanelsHost.h"
+
 #include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
@@ -285,6 +287,179 @@ TEST_F(ModelTreeTest, SelectionsGoBothWaysWithoutSignals)
     FTree->FillNodesSelections(read);
     EXPECT_EQ(read.Count(), 0);
     EXPECT_EQ(signalCount, 0);
+}
+
+// ---------------------------------------------------------------- the controller on the editor
+
+// The editor on the test host with the real supplier; the main window's
+// model tree panel sits beside the properties panel, shown.
+class ModelTreeControllerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(P.Ready);
+        QWidget* treePanel = P.Host.Window->GetModelTreePanel();
+        treePanel->setParent(P.Side.get());
+        P.Side->layout()->addWidget(treePanel);
+        treePanel->show();
+        Tree().resize(300, 400);
+        // The log hears the bus first: the navigator set ends ntGUIRefresh
+        // for the subscribers after it.
+        TObjDataCommunicator* bus = P.Bus();
+        std::vector<TSubscriber*> others;
+        for (int32_t i = 0; i < bus->GetSubscribersCount(); ++i)
+            others.push_back(bus->GetSubscriber(i));
+        bus->DeSubscribeAll();
+        Log = std::make_unique<TBusLog>(bus);
+        for (TSubscriber* other : others)
+            bus->Subscribe(other);
+    }
+    void TearDown() override { Log.reset(); }
+
+    QTreeWidget& Tree() const { return *P.Frame().tvModel; }
+    TModelTreeController& Controller() const
+    {
+        return *static_cast<TModelTreeController*>(
+            P.Supplier->NavigatorSet()->GetController(P.Supplier->NavigatorSet()->GetCount() - 1));
+    }
+    TModelTree& Model() const { return *Controller().GetModelTree(); }
+    TGroupNode* Group(TObjectType type) const { return Model().GetGroupNode(type); }
+    void Settle() const
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Model().GetUnhandledActionsCount() == 0; }, 2000));
+    }
+    // A user's click on the node's text, with the modifiers.
+    void ClickNode(QTreeWidgetItem* item, Qt::KeyboardModifiers mods = {}) const
+    {
+        Tree().scrollToItem(item);
+        const QRect rect = Tree().visualItemRect(item);
+        QTest::mouseClick(Tree().viewport(), Qt::LeftButton, mods, rect.center() + QPoint(rect.width() / 4, 0));
+    }
+    int Heard(TNotifType notification) const
+    {
+        return static_cast<int>(std::count(Log->Heard.begin(), Log->Heard.end(), notification));
+    }
+
+    TPanelsHost P;
+    std::unique_ptr<TBusLog> Log;
+};
+
+TEST_F(ModelTreeControllerTest, TheTreeSitsInTheMainWindowsModelTreePanelAndHearsTheProject)
+{
+    EXPECT_TRUE(P.Host.Window->GetModelTreePanel()->isAncestorOf(&Tree()));
+    EXPECT_TRUE(Tree().isEnabled()) << "the navigator set is active";
+    EXPECT_EQ(Tree().indentation(), 19);
+    EXPECT_EQ(Tree().palette().color(QPalette::Base), QColor(250, 250, 250));
+    EXPECT_EQ(Tree().selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(Tree().editTriggers(), QAbstractItemView::NoEditTriggers);
+    const int32_t id = P.AddPlate({{0, 0}, {4, 0}, {4, 4}});
+    Settle();
+    ASSERT_EQ(Group(TObjectType::otPlate)->childCount(), 1);
+    EXPECT_EQ(static_cast<TObjectNode*>(Group(TObjectType::otPlate)->child(0))->GetObjectID(), id);
+}
+
+TEST_F(ModelTreeControllerTest, AReloadLeavesTheProjectItHeardBefore)
+{
+    TRef<ITaluvoProject> other;
+    ASSERT_TRUE(CallFactory<TCreateProject>(QStringLiteral("TaluvoCore"), "CreateProject", OutParam(other)));
+    const TRef<ITaluvoProject> first = P.Host.Project;
+    P.Host.Editor->SetProject(other);
+    first->GetModel()->GetGeology()->GetBoreholes()->CreateBorehole(1, 1);
+    EXPECT_EQ(Model().GetUnhandledActionsCount(), 0) << "the old project is no longer heard";
+    other->GetModel()->GetGeology()->GetBoreholes()->CreateBorehole(2, 2);
+    Settle();
+    EXPECT_EQ(Group(TObjectType::otBoreHole)->childCount(), 1);
+    P.Host.Editor->SetProject(first);
+    Settle();
+    EXPECT_EQ(Group(TObjectType::otBoreHole)->childCount(), 1) << "the first project's own borehole";
+}
+
+TEST_F(ModelTreeControllerTest, UserSelectionGoesToTheBusAndTheBusSelectionComesBackWithoutLoops)
+{
+    const int32_t a = P.AddPlate({{0, 0}, {4, 0}, {4, 4}});
+    const int32_t b = P.AddPlate({{10, 0}, {14, 0}, {14, 4}});
+    Controller().FullDataReload();
+    Group(TObjectType::otPlate)->setExpanded(true);
+    ClickNode(Group(TObjectType::otPlate)->child(0));
+    ClickNode(Group(TObjectType::otPlate)->child(1), Qt::ControlModifier);
+    const TSelectionInfoList& bus = P.Bus()->GetSelectionInfoList();
+    ASSERT_EQ(bus.Count(), 2);
+    EXPECT_TRUE(bus.Item(0).ObjectID == a || bus.Item(1).ObjectID == a);
+    EXPECT_EQ(Heard(TNotifType::ntRenewSelections), 2);
+    EXPECT_GE(Heard(TNotifType::ntGUIRefresh), 2);
+
+    Log->Heard.clear();
+    P.Select({{TObjectType::otPlate, b}}, TNotifType::ntRefreshModelTreeSelections);
+    EXPECT_FALSE(Group(TObjectType::otPlate)->child(0)->isSelected());
+    EXPECT_TRUE(Group(TObjectType::otPlate)->child(1)->isSelected());
+    EXPECT_EQ(Heard(TNotifType::ntRenewSelections), 0) << "the tree does not answer its own bus";
+
+    ClickNode(Group(TObjectType::otPlate)->child(1), Qt::ControlModifier);
+    EXPECT_EQ(P.Bus()->GetSelectionInfoList().Count(), 0) << "Ctrl+click on the last one empties the selection";
+}
+
+TEST_F(ModelTreeControllerTest, DeleteRemovesTheSelectedObjectsAsOneUndoStepAndUndoBringsThemBack)
+{
+    P.AddPlate({{0, 0}, {4, 0}, {4, 4}});
+    P.AddPlate({{10, 0}, {14, 0}, {14, 4}});
+    P.Model().GetGeology()->GetBoreholes()->CreateBorehole(20, 20);
+    P.Model().GetLoads()->GetPointLoads()->CreatePointLoad(30, 30, 1e5, 0, 0);
+    P.Quiet();
+    Controller().FullDataReload();
+    Tree().expandAll();
+    ClickNode(Group(TObjectType::otPlate)->child(0));
+    ClickNode(Group(TObjectType::otPlate)->child(1), Qt::ControlModifier);
+    ClickNode(Group(TObjectType::otBoreHole)->child(0), Qt::ControlModifier);
+    ASSERT_EQ(P.Bus()->GetSelectionInfoList().Count(), 3);
+    Log->Heard.clear();
+
+    QTest::keyClick(&Tree(), Qt::Key_Delete);
+    EXPECT_EQ(P.Model().GetPlates()->GetCount(), 0);
+    EXPECT_EQ(P.Model().GetGeology()->GetBoreholes()->GetCount(), 0);
+    EXPECT_EQ(P.Model().GetLoads()->GetPointLoads()->GetCount(), 1);
+    EXPECT_EQ(P.Steps(), 1);
+    EXPECT_EQ(P.Undo().GetUndoText(), QStringLiteral("Удаление объектов"));
+    EXPECT_EQ(P.Bus()->GetSelectionInfoList().Count(), 0);
+    EXPECT_EQ(Heard(TNotifType::ntRenewSelections), 1);
+    EXPECT_EQ(Heard(TNotifType::ntGUIRefresh), 1);
+    Settle();
+
+    P.Host.Editor->ModelEditor()->Undo();
+    Settle();
+    EXPECT_EQ(Group(TObjectType::otPlate)->childCount(), 2);
+    EXPECT_EQ(Group(TObjectType::otBoreHole)->childCount(), 1);
+}
+
+TEST_F(ModelTreeControllerTest, SpaceOnTheLoadsRootHidesEveryLoad)
+{
+    const TRef<IPointLoad> load = P.Model().GetLoads()->GetPointLoads()->CreatePointLoad(3, 3, 1e5, 0, 0);
+    const int32_t plate = P.AddPlate({{0, 0}, {4, 0}, {4, 4}});
+    Controller().FullDataReload();
+    ClickNode(Model().GetLoadsRootNode());
+    QTest::keyClick(&Tree(), Qt::Key_Space);
+    EXPECT_FALSE(Model().GetLoadsRootNode()->GetChecked());
+    EXPECT_FALSE(load->GetIsTrueVisible());
+    EXPECT_FALSE(P.Model().GetLoads()->GetIsVisible());
+
+    Group(TObjectType::otPlate)->setExpanded(true);
+    ClickNode(Group(TObjectType::otPlate)->child(0));
+    QTest::keyClick(&Tree(), Qt::Key_Space);
+    EXPECT_FALSE(P.Model().GetPlates()->GetItemByID(plate)->GetIsVisible());
+    QImage shot = P.Side->grab().toImage();
+    const QDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/Screenshots"));
+    dir.mkpath(QStringLiteral("."));
+    shot.save(dir.filePath(QStringLiteral("ModelTree.png")));
+}
+
+TEST_F(ModelTreeControllerTest, OnlyPlatesSelectableDisablesTheOtherGroups)
+{
+    P.Bus()->SetActiveObjectTypes(TObjectTypeSet{TObjectType::otPlate});
+    P.Bus()->Notify(TNotifType::ntRefreshModelTreeEnabling);
+    EXPECT_FALSE(Group(TObjectType::otPlate)->isDisabled());
+    EXPECT_TRUE(Group(TObjectType::otPlate)->isExpanded());
+    EXPECT_TRUE(Group(TObjectType::otBoreHole)->isDisabled());
+    EXPECT_TRUE(Model().GetLoadsRootNode()->isDisabled());
 }
 
 } // namespace
