@@ -556,12 +556,9 @@ void TfrmSoils::FreeInterfaceLinks()
 // ---------------------------------------------------------------- the controller
 
 TSoilsTableWndController::TSoilsTableWndController(TInfroStructPack* infroStructPack)
-    : TVisioElementController(infroStructPack), FForm(TfrmSoils::Instance())
+    : TVisioElementController(infroStructPack)
 {
-    if (!FForm)
-        return;
-    FForm->SetInfroStructPack(infroStructPack);
-    FForm->SetOnTryCloseEvent([this] { FormTryClose(); });
+    Form();
 }
 
 TSoilsTableWndController::~TSoilsTableWndController()
@@ -570,12 +567,25 @@ TSoilsTableWndController::~TSoilsTableWndController()
         return;
     FForm->SetOnTryCloseEvent(nullptr);
     FForm->FreeInterfaceLinks();
+    FForm->SetInfroStructPack(nullptr);
+}
+
+// The window is taken when it first exists, so the order in which the
+// program makes it and the editor does not matter.
+TfrmSoils* TSoilsTableWndController::Form()
+{
+    if (!FForm && TfrmSoils::Instance()) {
+        FForm = TfrmSoils::Instance();
+        FForm->SetInfroStructPack(FInfroStructPack);
+        FForm->SetOnTryCloseEvent([this] { FormTryClose(); });
+    }
+    return FForm;
 }
 
 void TSoilsTableWndController::Activate(TCommunicator* communicator)
 {
-    if (FForm)
-        FForm->show();
+    if (TfrmSoils* form = Form())
+        form->show();
     TVisioElementController::Activate(communicator);
 }
 

@@ -130,8 +130,8 @@ private:
 class TSoilsTableWndController final : public TVisioElementController
 {
 public:
-    // Takes the application's soils window (TfrmSoils::Instance), when there
-    // is one.
+    // Takes the application's soils window (TfrmSoils::Instance) now or, when
+    // the program makes it later, at the first activation.
     explicit TSoilsTableWndController(TInfroStructPack* infroStructPack);
     // The window drops its links to the project's objects and painters.
     ~TSoilsTableWndController() override;
@@ -143,6 +143,9 @@ public:
     TfrmSoils* GetForm() const { return FForm; }
 
 private:
+    // The application's soils window, taken and wired when it first exists;
+    // nullptr while there is none.
+    TfrmSoils* Form();
     void FormTryClose();
 
     QPointer<TfrmSoils> FForm;

@@ -404,6 +404,18 @@ TEST(SoilsModeTest, TheCloseButtonEndsTheSoilsModeAndOnlyThenTheWindowCloses)
     EXPECT_NE(editor.GetActiveState(), TMdlEditorStateType::esSoils);
 }
 
+TEST(SoilsModeTest, AWindowMadeAfterTheEditorIsShownWithTheMode)
+{
+    TPanelsHost p;
+    ASSERT_TRUE(p.Ready);
+    const auto form = std::make_unique<TfrmSoils>();
+    TModelEditor& editor = p.Host.ModelEditor();
+    editor.ActivateState(TMdlEditorStateType::esSoils);
+    EXPECT_TRUE(form->isVisible());
+    editor.DeActivateState(TMdlEditorStateType::esSoils);
+    EXPECT_FALSE(form->isVisible());
+}
+
 TEST(SoilsModeTest, EndingTheModeClosesTheWindow)
 {
     TSoilsModeHost h;
