@@ -6,6 +6,8 @@
 
 #include "Tests/Source/Panels/PanelsHost.h"
 
+#include "Source/App/MainWindow/uPaintControl.h"
+
 #include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
@@ -437,10 +439,15 @@ TEST_F(ModelTreeControllerTest, SpaceOnTheLoadsRootHidesEveryLoad)
     const int32_t plate = P.AddPlate({{0, 0}, {4, 0}, {4, 4}});
     Controller().FullDataReload();
     ClickNode(Model().GetLoadsRootNode());
+    QWidget* plan = P.Host.Window->Plan();
+    QTest::qWait(20);
+    const QImage before = plan->grab().toImage();
     QTest::keyClick(&Tree(), Qt::Key_Space);
     EXPECT_FALSE(Model().GetLoadsRootNode()->GetChecked());
     EXPECT_FALSE(load->GetIsTrueVisible());
     EXPECT_FALSE(P.Model().GetLoads()->GetIsVisible());
+    QTest::qWait(20);
+    EXPECT_NE(plan->grab().toImage(), before) << "the plan no longer shows the load";
 
     Group(TObjectType::otPlate)->setExpanded(true);
     ClickNode(Group(TObjectType::otPlate)->child(0));
