@@ -573,8 +573,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
-            RunGuarded(FOwner->FInfroStructPack, [this] { FOwner->DeleteSelected(); });
+        if (event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Delete && !key->isAutoRepeat())
+                RunGuarded(FOwner->FInfroStructPack, [this] { FOwner->DeleteSelected(); });
+        }
         return QObject::eventFilter(watched, event);
     }
 
