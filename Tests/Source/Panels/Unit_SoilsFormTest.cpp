@@ -187,6 +187,24 @@ TEST_F(SoilsFormTest, TypedValuesLandInSIUnits)
     Shot(QStringLiteral("SoilsTyped"));
 }
 
+// An edit left open is dropped by Refresh(false) and written by Refresh(true).
+TEST_F(SoilsFormTest, RefreshDropsOrWritesAnOpenEdit)
+{
+    AddSoils(1);
+    Soils().GetItem(0)->SetC(5000);
+    for (const bool fixData : {false, true}) {
+        ASSERT_TRUE(Grid().FocusCell(11, 1));
+        Grid().setFocus();
+        QTest::keyClick(&Grid(), Qt::Key_F2);
+        auto* edit = Grid().viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("40"));
+        FForm->Refresh(fixData);
+        EXPECT_DOUBLE_EQ(Soils().GetItem(0)->GetC(), fixData ? 40000 : 5000) << fixData;
+    }
+}
+
 TEST_F(SoilsFormTest, AOneCellPasteIntoAnEmptyTableMakesTheSoilAsOneUndoStep)
 {
     Undo().Clear();
