@@ -604,7 +604,9 @@ void TEditorForm::SectionMouseMove(QMouseEvent* event)
 
 void TEditorForm::wheelEvent(QWheelEvent* event)
 {
-    if (!WheelOverPaintControl(event))
+    bool used = false;
+    RunGuarded([&] { used = WheelOverPaintControl(event); });
+    if (!used)
         QMainWindow::wheelEvent(event);
 }
 
@@ -647,6 +649,18 @@ bool TEditorForm::WheelOverPaintControl(QWheelEvent* event)
 // ---------------------------------------------------------------- keys
 
 bool TEditorForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // The filter sees every event of the program: only these concern it.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::Wheel &&
+        type != QEvent::LayoutRequest)
+        return false;
+    bool used = false;
+    RunGuarded([&] { used = FilterEvent(watched, event); });
+    return used;
+}
+
+bool TEditorForm::FilterEvent(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::LayoutRequest && (watched == pnlInfo || watched == pnlModelTree)) {

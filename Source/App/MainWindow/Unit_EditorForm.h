@@ -30,11 +30,13 @@
 
 #include "Common/Base/Interfaces.h"
 
+#include <QAction>
 #include <QMainWindow>
 #include <QPoint>
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class QAction;
 class QActionGroup;
@@ -140,6 +142,22 @@ private:
     void BuildApplicationMenu();
     void BuildResultLimitEdits();
 
+    // Runs an action's effect or an input handler; what it raises is shown
+    // (through the messenger, when there is one) and never reaches the
+    // event loop.
+    void RunGuarded(const std::function<void()>& effect);
+    template <class F> void OnTriggered(QAction* action, F effect)
+    {
+        connect(action, &QAction::triggered, this, [this, effect](bool checked) {
+            RunGuarded([&] {
+                if constexpr (std::is_invocable_v<F, bool>)
+                    effect(checked);
+                else
+                    effect();
+            });
+        });
+    }
+
     // ---- action effects
     void ToggleEditorState(QAction* action, TMdlEditorStateType state, bool child);
     void ToggleField(QAction* action, TFieldDataType type);
@@ -182,6 +200,7 @@ private:
     void SectionMouseMove(QMouseEvent* event);
     void SectionResized();
     // True when the key was used.
+    bool FilterEvent(QObject* watched, QEvent* event);
     bool PlanKeyDown(QKeyEvent* event);
     bool PlanKeyUp(QKeyEvent* event);
     void Escape();

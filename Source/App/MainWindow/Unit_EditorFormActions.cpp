@@ -58,24 +58,25 @@ QString IconName(const char* actionName)
     return name.startsWith(QLatin1String("ac")) ? name.mid(2) : name;
 }
 
-// Runs an action's effect; nothing it raises reaches the event loop.
-void Guarded(TMessager* messager, const std::function<void()>& effect)
+} // namespace
+
+// ---------------------------------------------------------------- actions
+
+void TEditorForm::RunGuarded(const std::function<void()>& effect)
 {
     try {
         effect();
     } catch (const Exception& e) {
-        if (messager)
-            messager->ShowMessageCF(e.Message(), TMsgDlgType::mtError);
+        if (FMessager)
+            FMessager->ShowMessageCF(e.Message(), TMsgDlgType::mtError);
         else
             qWarning().noquote() << e.Message();
     } catch (const std::exception& e) {
         qWarning() << e.what();
+    } catch (...) {
+        qWarning() << "an action failed";
     }
 }
-
-} // namespace
-
-// ---------------------------------------------------------------- actions
 
 QAction* TEditorForm::NewAction(const char* name, const QString& caption, const QString& hint,
                                 const QKeySequence& shortcut, const QString& screenTipHeader)
@@ -145,36 +146,34 @@ void TEditorForm::CreateFileActions()
     actOrtoLines->setCheckable(true);
 
     auto fileCommand = [this](QAction* action, void (IProjectManager::*command)()) {
-        connect(action, &QAction::triggered, this,
-                [this, command] { FileCommand([command](IProjectManager& manager) { (manager.*command)(); }); });
+        OnTriggered(action,
+                    [this, command] { FileCommand([command](IProjectManager& manager) { (manager.*command)(); }); });
     };
     fileCommand(actNewProject, &IProjectManager::NewProject);
     fileCommand(actOpenProject, &IProjectManager::OpenProject);
-    connect(actSaveProject, &QAction::triggered, this,
-            [this] { FileCommand([](IProjectManager& manager) { manager.SaveProject(); }); });
-    connect(actSaveProjectAs, &QAction::triggered, this,
-            [this] { FileCommand([](IProjectManager& manager) { manager.SaveProjectAs(); }); });
-    connect(actLoadLast, &QAction::triggered, this, [this] { actLoadLastExecute(); });
-    connect(actLoadDXF, &QAction::triggered, this, [this] { actLoadDXFExecute(); });
-    connect(actExit, &QAction::triggered, this, [this] { close(); });
-    connect(actHelp, &QAction::triggered, this, [this] {
+    OnTriggered(actSaveProject, [this] { FileCommand([](IProjectManager& manager) { manager.SaveProject(); }); });
+    OnTriggered(actSaveProjectAs, [this] { FileCommand([](IProjectManager& manager) { manager.SaveProjectAs(); }); });
+    OnTriggered(actLoadLast, [this] { actLoadLastExecute(); });
+    OnTriggered(actLoadDXF, [this] { actLoadDXFExecute(); });
+    OnTriggered(actExit, [this] { close(); });
+    OnTriggered(actHelp, [this] {
         if (const TRef<IPlateApplication> app = Application())
             app->RunHelp();
     });
-    connect(actAbout, &QAction::triggered, this, [this] {
+    OnTriggered(actAbout, [this] {
         if (const TRef<IPlateApplication> app = Application())
             app->ShowFormAbout();
     });
-    connect(actAppSettings, &QAction::triggered, this, [this] { ExecAppCommand(3); });
-    connect(actCalcSettings, &QAction::triggered, this, [this] { ExecAppCommand(6); });
-    connect(actCalc, &QAction::triggered, this, [this] { actCalcExecute(); });
-    connect(actReport, &QAction::triggered, this, [this] { actReportExecute(); });
-    connect(actUndo, &QAction::triggered, this, [this] { actUndoExecute(); });
-    connect(actRedo, &QAction::triggered, this, [this] { actRedoExecute(); });
-    connect(actScreenShot, &QAction::triggered, this, [this] { actScreenShotExecute(); });
-    connect(actGluePlates, &QAction::triggered, this, [this] { actGluePlatesExecute(); });
-    connect(actShowSectionPnl, &QAction::triggered, this, [this] { actShowSectionPnlExecute(); });
-    connect(actOrtoLines, &QAction::triggered, this, [this] { actOrtoLinesExecute(); });
+    OnTriggered(actAppSettings, [this] { ExecAppCommand(3); });
+    OnTriggered(actCalcSettings, [this] { ExecAppCommand(6); });
+    OnTriggered(actCalc, [this] { actCalcExecute(); });
+    OnTriggered(actReport, [this] { actReportExecute(); });
+    OnTriggered(actUndo, [this] { actUndoExecute(); });
+    OnTriggered(actRedo, [this] { actRedoExecute(); });
+    OnTriggered(actScreenShot, [this] { actScreenShotExecute(); });
+    OnTriggered(actGluePlates, [this] { actGluePlatesExecute(); });
+    OnTriggered(actShowSectionPnl, [this] { actShowSectionPnlExecute(); });
+    OnTriggered(actOrtoLines, [this] { actOrtoLinesExecute(); });
 }
 
 void TEditorForm::CreateEditorStateActions()
@@ -316,8 +315,7 @@ void TEditorForm::CreateEditorStateActions()
         QAction* action = row.Action;
         const TMdlEditorStateType state = row.State;
         const bool child = row.Child;
-        connect(action, &QAction::triggered, this,
-                [this, action, state, child] { Guarded(nullptr, [&] { ToggleEditorState(action, state, child); }); });
+        OnTriggered(action, [this, action, state, child] { ToggleEditorState(action, state, child); });
     }
     actPlateCreate->setVisible(false);
     actMeasurePolyLine->setVisible(false);
@@ -358,7 +356,7 @@ void TEditorForm::CreateResultActions()
         row.Action->setCheckable(true);
         QAction* action = row.Action;
         const TFieldDataType type = row.Type;
-        connect(action, &QAction::triggered, this, [this, action, type] { ToggleField(action, type); });
+        OnTriggered(action, [this, action, type] { ToggleField(action, type); });
         FFieldActionProvider.SetFieldAction(type, action);
     }
     CreateDeveloperFieldActions();
@@ -368,7 +366,7 @@ void TEditorForm::CreateResultActions()
     for (auto [action, type] : {std::pair{actFieldPileForce, TPileFieldDataType::pfdtForce},
                                 std::pair{actFieldPileSettlement, TPileFieldDataType::pfdtSettlement}}) {
         action->setCheckable(true);
-        connect(action, &QAction::triggered, this, [this, action, type] { TogglePileField(action, type); });
+        OnTriggered(action, [this, action, type] { TogglePileField(action, type); });
         FFieldActionProvider.SetPileFieldAction(type, action);
     }
 
@@ -382,14 +380,14 @@ void TEditorForm::CreateResultActions()
     actPileFieldAccuracyMinus = NewAction("actPileFieldAccuracyMinus", QStringLiteral("-0.0"), fewer);
     actFieldUserDefinedLims = NewAction("actFieldUserDefinedLims", QStringLiteral("Границы"), limits);
     actPileFieldUserDefinedLims = NewAction("actPileFieldUserDefinedLims", QStringLiteral("Границы"), limits);
-    connect(actFieldAccuracyPlus, &QAction::triggered, this, [this] { ChangeDigits(false, +1); });
-    connect(actFieldAccuracyMinus, &QAction::triggered, this, [this] { ChangeDigits(false, -1); });
-    connect(actPileFieldAccuracyPlus, &QAction::triggered, this, [this] { ChangeDigits(true, +1); });
-    connect(actPileFieldAccuracyMinus, &QAction::triggered, this, [this] { ChangeDigits(true, -1); });
+    OnTriggered(actFieldAccuracyPlus, [this] { ChangeDigits(false, +1); });
+    OnTriggered(actFieldAccuracyMinus, [this] { ChangeDigits(false, -1); });
+    OnTriggered(actPileFieldAccuracyPlus, [this] { ChangeDigits(true, +1); });
+    OnTriggered(actPileFieldAccuracyMinus, [this] { ChangeDigits(true, -1); });
     for (auto [action, pile] :
          {std::pair{actFieldUserDefinedLims, false}, std::pair{actPileFieldUserDefinedLims, true}}) {
         action->setCheckable(true);
-        connect(action, &QAction::triggered, this, [this, action, pile](bool checked) {
+        OnTriggered(action, [this, action, pile](bool checked) {
             // The mark follows the settings (RefreshLimitControls).
             action->setChecked(!checked);
             ToggleUserLimits(pile);
@@ -405,7 +403,7 @@ void TEditorForm::CreateResultActions()
                                 std::pair{actTriField, TF2DCalculationType::f2dctWholeTriangle}}) {
         action->setCheckable(true);
         FPaintModeGroup->addAction(action);
-        connect(action, &QAction::triggered, this, [this, type] { SetPaintMode(type); });
+        OnTriggered(action, [this, type] { SetPaintMode(type); });
     }
     actSoftPlates = NewAction("actSoftPlates", QStringLiteral("Абсолютно гибкие"), QStringLiteral("Абсолютно гибкие"));
     actRigidPlates =
@@ -418,7 +416,7 @@ void TEditorForm::CreateResultActions()
           std::pair{actFiniteStiffnessPlates, TPlateType::ptFiniteElement}}) {
         action->setCheckable(true);
         FPlateTypeGroup->addAction(action);
-        connect(action, &QAction::triggered, this, [this, type] { SetPlateType(type); });
+        OnTriggered(action, [this, type] { SetPlateType(type); });
     }
 }
 
@@ -459,13 +457,12 @@ void TEditorForm::CreateDeveloperFieldActions()
         const QString symbol = QString::fromLatin1(name).remove(QLatin1String("act")).remove(QLatin1String("Field"));
         QAction* action = NewAction(name, symbol, QString());
         action->setCheckable(true);
-        connect(action, &QAction::triggered, this, [this, action, type = type] { ToggleField(action, type); });
+        OnTriggered(action, [this, action, type = type] { ToggleField(action, type); });
         FFieldActionProvider.SetFieldAction(type, action);
     }
     QAction* stiffness = NewAction("actFieldPileStiffness", QStringLiteral("Сваи - C"), QString());
     stiffness->setCheckable(true);
-    connect(stiffness, &QAction::triggered, this,
-            [this, stiffness] { TogglePileField(stiffness, TPileFieldDataType::pfdtStiffness); });
+    OnTriggered(stiffness, [this, stiffness] { TogglePileField(stiffness, TPileFieldDataType::pfdtStiffness); });
     FFieldActionProvider.SetPileFieldAction(TPileFieldDataType::pfdtStiffness, stiffness);
 }
 
@@ -482,16 +479,14 @@ void TEditorForm::CreateDeveloperActions()
     actWindowSize1300x800 = NewAction("actWindowSize1300x800", QString(), QString(), shortcut(Qt::Key_A));
     actWindowSize1130x800 = NewAction("actWindowSize1130x800", QString(), QString(), shortcut(Qt::Key_P));
     actWindowSize1280x720 = NewAction("actWindowSize1280x720", QString(), QString(), shortcut(Qt::Key_V));
-    connect(actOpenDebugSettings, &QAction::triggered, this,
-            [this] { Guarded(FMessager, [this] { actOpenDebugSettingsExecute(); }); });
-    connect(actOpenUndoWnd, &QAction::triggered, this, [this] { actOpenUndoWndExecute(); });
-    connect(actShowHideBetaLogo, &QAction::triggered, this,
-            [this] { pnlBetaLogo->setVisible(!pnlBetaLogo->isVisible()); });
-    connect(actMainMenuOpen, &QAction::triggered, this, [this] { FRibbon->OpenApplicationMenu(); });
-    connect(actDebugScreenShotSize, &QAction::triggered, this, [this] { SetWindowSize(1300, 1040); });
-    connect(actWindowSize1300x800, &QAction::triggered, this, [this] { SetWindowSize(1300, 800); });
-    connect(actWindowSize1130x800, &QAction::triggered, this, [this] { SetWindowSize(1300, 800); });
-    connect(actWindowSize1280x720, &QAction::triggered, this, [this] { SetWindowSize(1280, 720); });
+    OnTriggered(actOpenDebugSettings, [this] { actOpenDebugSettingsExecute(); });
+    OnTriggered(actOpenUndoWnd, [this] { actOpenUndoWndExecute(); });
+    OnTriggered(actShowHideBetaLogo, [this] { pnlBetaLogo->setVisible(!pnlBetaLogo->isVisible()); });
+    OnTriggered(actMainMenuOpen, [this] { FRibbon->OpenApplicationMenu(); });
+    OnTriggered(actDebugScreenShotSize, [this] { SetWindowSize(1300, 1040); });
+    OnTriggered(actWindowSize1300x800, [this] { SetWindowSize(1300, 800); });
+    OnTriggered(actWindowSize1130x800, [this] { SetWindowSize(1300, 800); });
+    OnTriggered(actWindowSize1280x720, [this] { SetWindowSize(1280, 720); });
 }
 
 // ---------------------------------------------------------------- ribbon
@@ -506,11 +501,14 @@ void TEditorForm::BuildRibbon()
                             actRedo, actScreenShot})
         FRibbon->QuickAccessBar()->addAction(action);
     FRibbon->OnRecentItemClick = [this](const QString& fileName) {
-        if (const TRef<IPlateApplication> app = Application())
-            if (const TRef<IProjectManager> manager = app->GetProjectManager())
-                manager->OpenProjectAs(fileName);
+        RunGuarded([&] {
+            if (const TRef<IPlateApplication> app = Application())
+                if (const TRef<IProjectManager> manager = app->GetProjectManager())
+                    manager->OpenProjectAs(fileName);
+        });
     };
-    connect(FRibbon, &QTabWidget::currentChanged, this, [this](int index) { rbnBaseTabChange(index); });
+    connect(FRibbon, &QTabWidget::currentChanged, this,
+            [this](int index) { RunGuarded([&] { rbnBaseTabChange(index); }); });
     setMenuWidget(FRibbon);
 }
 

@@ -3,6 +3,7 @@
 // and keys as they reach the editor's command pipe, the ribbon's actions,
 // the result display controls, the caption and the recent projects, dropped
 // files, the clipboard picture, closing, and undo and redo by their keys.
+#include "Tests/Source/App/AppTestDoubles.h"
 #include "Tests/Source/App/MainWindow/EditorFormRig.h"
 #include "Tests/Source/Panels/ResultsDisplayTestSupport.h"
 
@@ -1019,10 +1020,19 @@ TEST_F(EditorFormTest, ClosingAModifiedProjectAsksAndCancelKeepsTheWindow)
     EXPECT_FALSE(Rig.Window->isVisible());
 }
 
-TEST_F(EditorFormTest, DeveloperSettingsWithoutAProjectRaiseAMessageNotACrash)
+TEST_F(EditorFormTest, DeveloperSettingsWithoutAProjectShowWhatIsMissing)
 {
+    auto presenter = std::make_unique<TScriptedPresenter>();
+    TScriptedPresenter& shown = *presenter;
+    TMessager messager(nullptr, std::move(presenter));
+    Rig.Window->SetMessager(&messager);
     Rig.Editor->SetProject(nullptr);
-    EXPECT_NO_THROW(Rig.Find("actOpenDebugSettings")->trigger());
+    Rig.Find("actOpenDebugSettings")->trigger();
+    ASSERT_EQ(shown.Requests.size(), 1u);
+    EXPECT_TRUE(shown.Requests[0].Text.contains(
+        u"TEditorForm.actOpenDebugSettingsExecute: FInfroStructPack.ProjectContainer.Project"_qs))
+        << shown.Requests[0].Text.toStdString();
+    Rig.Window->SetMessager(nullptr);
     Rig.Find("actWindowSize1280x720")->trigger();
     EXPECT_EQ(Rig.Window->size(), QSize(1280, 720));
 }
