@@ -329,9 +329,21 @@ TProjectManager::TSaveAsOutcome TProjectManager::SaveProjectAsSteps(QString& fai
     bool saved = false;
     {
         const TWaitCursor cursor;
-        saved = SaveToFormat(name, FSaveParams.FilterIndex, isProject, failureText);
+        // The application hears of the save once the project has its new
+        // name, so that the title shows it.
+        {
+            struct THold
+            {
+                bool& Flag;
+                ~THold() { Flag = false; }
+            } hold{FHoldSavedReport = true};
+            FSavedReportHeld = false;
+            saved = SaveToFormat(name, FSaveParams.FilterIndex, isProject, failureText);
+        }
         if (saved)
             FProject->SetFileName(name);
+        if (std::exchange(FSavedReportHeld, false))
+            NotifyProjectSaved();
     }
     if (!saved)
         return TSaveAsOutcome::Failed;
@@ -377,6 +389,10 @@ void TProjectManager::NotifyProjectChanged()
 
 void TProjectManager::NotifyProjectSaved()
 {
+    if (FHoldSavedReport) {
+        FSavedReportHeld = true;
+        return;
+    }
     if (FDelegate)
         FDelegate->ProjectBecomeSaved();
 }

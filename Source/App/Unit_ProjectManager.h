@@ -125,6 +125,9 @@ private:
     TRef<IApplicationDelegate> FDelegateToProject;
     TRef<IGUIDelegate> FDelegate;
     TMessager* FMessager = nullptr;
+    // During a Save As the save's report waits for the new name.
+    bool FHoldSavedReport = false;
+    bool FSavedReportHeld = false;
     TFormatItems FFormats;
     // Set once a working folder that could not be made was reported, until
     // one is made again.

@@ -1,0 +1,379 @@
+// The program as the engineer meets it, in this process: the real forms,
+// the application object and the libraries of the program folder, with
+// scripted message boxes and file dialogs and a settings folder of the
+// test's own. A raft on three boreholes is opened from the command line,
+// set up, calculated, saved under a new name and closed; a second start
+// reopens it. Also: the program without its calculation core, and a
+// second instance that keeps its working folders when the first exits.
+//
+// TALUVO_RECORD_FIXTURES=1 makes the raft anew through the core.
+#include "Tests/Source/App/AppTestDoubles.h"
+#include "Tests/Source/App/ScriptedFileDialogs.h"
+
+#include "Tests/Family/TaluvoCore/CalculationTestModel.h"
+
+#include "Source/App/MainWindow/UCalcSettings.h"
+#include "Source/App/MainWindow/Unit_EditorForm.h"
+#include "Source/App/MainWindow/Unit_Ribbon.h"
+#include "Source/App/Unit_AppModules.h"
+#include "Source/App/Unit_AppSettingsForm.h"
+#include "Source/App/Unit_Containers.h"
+#include "Source/App/Unit_DllLoader.h"
+#include "Source/App/Unit_ProcessControlForm.h"
+#include "Source/App/Unit_ProgramEntry.h"
+#include "Source/Panels/Unit_ResultsManager.h"
+
+#include "Family/Interfaces/TaluvoCore/Geology.h"
+#include "Family/Interfaces/TaluvoCore/Loads.h"
+#include "Family/Interfaces/TaluvoCore/Model.h"
+#include "Family/Interfaces/TaluvoCore/Plates.h"
+#include "Family/Interfaces/TaluvoCore/Results.h"
+#include "Family/Interfaces/TaluvoCore/Settings.h"
+#include "Family/Interfaces/TaluvoCore/Undo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+const QString CRaft = QStringLiteral(TALUVO_SOURCE_DIR "/Tests/Fixtures/App/Raft.tlux");
+const QString CCoreMissing =
+    QStringLiteral("Не удалось загрузить библиотеку расчетного ядра TaluvoCore. Работа программы невозможна.");
+const QString COutputDir = QStringLiteral(TALUVO_TEST_OUTPUT_DIR);
+
+// Runs the step on the modal dialog of the kind as soon as it shows; gives
+// up (and rejects whatever is modal) after 20 s.
+template <class TDialog> void WhenShown(std::function<void(TDialog&)> step)
+{
+    auto* timer = new QTimer;
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, started, step] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = dynamic_cast<TDialog*>(modal); dialog && dialog->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            step(*dialog);
+            return;
+        }
+        if (started->elapsed() > 20000) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "the dialog did not show";
+            if (auto* other = qobject_cast<QDialog*>(modal))
+                other->reject();
+        }
+    });
+    timer->start(20);
+}
+
+// The main window's action; the test ends when there is none.
+QAction& Action(TEditorForm& form, const char* name)
+{
+    auto* action = form.findChild<QAction*>(QLatin1String(name));
+    if (!action)
+        throw std::runtime_error(std::string("no action ") + name);
+    return *action;
+}
+
+// Every "Temp…" entry of the settings folder.
+QStringList TempEntries(const QString& settingsDir)
+{
+    return QDir(settingsDir).entryList({QStringLiteral("Temp*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
+// Counts how often the widget was shown.
+class TShowCounter : public QObject
+{
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++Count;
+        return false;
+    }
+};
+
+bool IsGrey(QRgb pixel)
+{
+    return std::abs(qRed(pixel) - qGreen(pixel)) < 12 && std::abs(qGreen(pixel) - qBlue(pixel)) < 12;
+}
+
+// The program run with the test's surroundings.
+class TProgramRun
+{
+public:
+    std::shared_ptr<TScriptedPresenter> Presenter = std::make_shared<TScriptedPresenter>();
+    TScriptedFileDialogs Dialogs;
+
+    int Run(const QStringList& arguments, std::function<void(TProgramForms&, TPlateApplication&)> scenario)
+    {
+        TProgramEnvironment environment;
+        environment.Application.Arguments = arguments;
+        environment.Application.Presenter = Presenter;
+        environment.Application.FileDialogs = &Dialogs;
+        environment.Application.StartDetached = [](const QString&, const QStringList&) { return true; };
+        environment.Application.OpenDocument = [](const QUrl&) { return true; };
+        auto shownMaximised = std::make_shared<bool>(false);
+        environment.RunMessageLoop = [scenario, shownMaximised](TProgramForms& forms, TPlateApplication& application) {
+            TEditorForm* form = forms.EditorForm();
+            *shownMaximised = form->isVisible() && form->isMaximized();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+            // Neither a bare X server (no window manager) nor the offscreen
+            // screen keeps the maximised state: the screen's area stands in.
+            if (form->size() != form->screen()->availableGeometry().size()) {
+                form->setGeometry(form->screen()->availableGeometry());
+                QTest::qWait(50);
+            }
+            scenario(forms, application);
+            forms.EditorForm()->close();
+        };
+        const int exitCode = RunProgram(std::move(environment));
+        ShownMaximised = *shownMaximised;
+        return exitCode;
+    }
+
+    // Whether the main window was shown maximised.
+    bool ShownMaximised = false;
+
+    QStringList Messages() const
+    {
+        QStringList texts;
+        for (const TMessageBoxRequest& request : Presenter->Requests)
+            texts << request.Text;
+        return texts;
+    }
+};
+
+class ProgramEndToEndTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TDllLoader::SetProgramFolder(QStringLiteral(TALUVO_BIN_DIR));
+        QDir().mkpath(COutputDir);
+    }
+
+    TXdgDataHome FXdg;
+    QTemporaryDir FProjects;
+};
+
+} // namespace
+
+TEST(ProgramFixture, TheRaftIsMadeThroughTheCore)
+{
+    if (qgetenv("TALUVO_RECORD_FIXTURES") != "1")
+        GTEST_SKIP() << "TALUVO_RECORD_FIXTURES=1 makes the raft anew";
+    TDllLoader::SetProgramFolder(QStringLiteral(TALUVO_BIN_DIR));
+    {
+        TRef<ITaluvoProject> project;
+        ASSERT_TRUE(CallFactory<TCreateProject>(QStringLiteral("TaluvoCore"), "CreateProject", OutParam(project)));
+        TCalculationTestModel model(project);
+        TRef<ISoil> loam = model.AddSoil(15e6, 19e3, 20e3);
+        TRef<ISoil> sand = model.AddSoil(30e6, 18e3, 20e3);
+        loam->SetName(QStringLiteral("Суглинок"));
+        sand->SetName(QStringLiteral("Песок средней крупности"));
+        model.AddBorehole(-3, -3, 100, {{loam, 4}, {sand, 16}});
+        model.AddBorehole(15, -3, 100.5, {{loam, 5}, {sand, 15}});
+        model.AddBorehole(6, 15, 99.5, {{loam, 3}, {sand, 17}});
+        model.AddPlate(0, 0, 12, 12, 98, 150e3);
+        model.Model()->GetLoads()->GetAreaLoads()->CreateAreaLoad(TCalculationTestModel::Rectangle(4, 4, 8, 8).get(),
+                                                                  50e3, 0);
+        project->GetUndoManager()->Clear();
+        QDir().mkpath(QFileInfo(CRaft).path());
+        ASSERT_TRUE(project->SaveToFile(CRaft));
+    }
+    TDllLoader::FreeInstance();
+}
+
+TEST_F(ProgramEndToEndTest, ARaftIsOpenedSetUpCalculatedSavedAndReopened)
+{
+    const QString opened = FProjects.filePath(QStringLiteral("Raft.tlux"));
+    const QString saved = FProjects.filePath(QStringLiteral("Raft calculated.tlux"));
+    ASSERT_TRUE(QFile::copy(CRaft, opened));
+    QString settingsDir;
+
+    TProgramRun first;
+    const int exitCode = first.Run({opened}, [&](TProgramForms& forms, TPlateApplication& application) {
+        TEditorForm& form = *forms.EditorForm();
+        settingsDir = application.GetFullPathSettingsDir();
+        // 1. The command line's project.
+        EXPECT_TRUE(form.windowTitle().endsWith(opened)) << form.windowTitle().toStdString();
+        EXPECT_EQ(application.GetRecentProjectsList()->GetRecentProjName(0), opened);
+
+        // 2. A grid step of 2,5.
+        WhenShown<TfrmAppSettings>([](TfrmAppSettings& dialog) {
+            if (auto* adaptive = dialog.findChild<QCheckBox*>(QStringLiteral("chkIsAdaptive")); adaptive->isChecked())
+                adaptive->click();
+            dialog.findChild<QLineEdit*>(QStringLiteral("edtStepX"))->setText(QStringLiteral("2,5"));
+            dialog.findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+        });
+        Action(form, "actAppSettings").trigger();
+
+        // 3. СП 22 and a depth step of 0,5.
+        WhenShown<TfrmCalcSettings>([](TfrmCalcSettings& dialog) {
+            dialog.findChild<QComboBox*>(QStringLiteral("cbbLayerwiseSummationMethod"))->setCurrentIndex(1);
+            dialog.findChild<QLineEdit*>(QStringLiteral("edtDepthStep"))->setText(QStringLiteral("0,5"));
+            dialog.findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+        });
+        Action(form, "actCalcSettings").trigger();
+        EXPECT_TRUE(form.windowTitle().endsWith(opened + QStringLiteral(" *"))) << form.windowTitle().toStdString();
+
+        // 4. The calculation under the progress window.
+        TShowCounter progressShown;
+        forms.ProcessControl()->installEventFilter(&progressShown);
+        Action(form, "actCalc").trigger();
+        forms.ProcessControl()->removeEventFilter(&progressShown);
+        EXPECT_EQ(progressShown.Count, 1);
+        EXPECT_FALSE(forms.ProcessControl()->isVisible());
+        const TRef<ITaluvoProject> project = application.ProjectContainer()->Project();
+        ASSERT_TRUE(project->GetResults()->IsValid()) << first.Messages().join(u'\n').toStdString();
+        QTabWidget* ribbon = form.Ribbon();
+        ASSERT_TRUE(ribbon);
+        ribbon->setCurrentIndex(1);
+        EXPECT_EQ(ribbon->tabText(1), QStringLiteral("Анализ"));
+        QTest::qWait(50);
+        EXPECT_TRUE(Action(form, "actSettlementField").isChecked());
+        EXPECT_TRUE(form.findChild<QSpinBox*>(QStringLiteral("rseFieldRangeCount"))->isEnabled());
+        const QImage shot = form.grab().toImage();
+        shot.save(COutputDir + QStringLiteral("/CalculatedRaft-%1.png").arg(QGuiApplication::platformName()));
+        // The ribbon's tab row is dark; the plan shows the field's colours
+        // (more than its legend alone).
+        const QPoint tabRow = ribbon->mapTo(&form, QPoint(ribbon->width() - 20, 8));
+        EXPECT_LT(qGray(shot.pixel(tabRow)), 96);
+        QWidget* plan = form.GetImagePaintControl();
+        const QRect planRect(plan->mapTo(&form, QPoint(0, 0)), plan->size());
+        int coloured = 0;
+        for (int y = planRect.top(); y < planRect.bottom(); y += 4)
+            for (int x = planRect.left(); x < planRect.right(); x += 4)
+                coloured += IsGrey(shot.pixel(x, y)) ? 0 : 1;
+        EXPECT_GT(coloured, planRect.width() * planRect.height() / 16 / 50) << "the field covers part of the plan";
+
+        // 5. Save As under a new name.
+        first.Dialogs.Choose(saved, 1);
+        Action(form, "actSaveProjectAs").trigger();
+        EXPECT_TRUE(form.windowTitle().endsWith(saved)) << form.windowTitle().toStdString();
+        EXPECT_TRUE(QFile::exists(saved));
+
+        QAction& loadLast = Action(form, "actLoadLast");
+        if (!loadLast.isChecked())
+            loadLast.trigger();
+    });
+
+    // 6. Closed without a question, the settings kept, nothing left behind.
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(first.Messages().isEmpty()) << first.Messages().join(u'\n').toStdString();
+    QSettings ini(settingsDir + QStringLiteral("PlateAppSettings.ini"), QSettings::IniFormat);
+    EXPECT_DOUBLE_EQ(ini.value(QStringLiteral("Grid/dX")).toDouble(), 2.5);
+    EXPECT_TRUE(TempEntries(settingsDir).isEmpty());
+
+    // 7. The next start reopens the saved project as it was saved.
+    TProgramRun second;
+    EXPECT_EQ(second.Run({},
+                         [&](TProgramForms& forms, TPlateApplication& application) {
+                             const TRef<ITaluvoProject> project = application.ProjectContainer()->Project();
+                             EXPECT_EQ(project->GetFileName(), saved);
+                             EXPECT_TRUE(forms.EditorForm()->windowTitle().endsWith(saved));
+                             const TRef<ISettingsSoil> soil = project->GetSettings()->GetSoil();
+                             EXPECT_EQ(soil->GetLayerwiseSummationMethod(),
+                                       TLayerwiseSummationMethod::lsmSP_22_13330_2011);
+                             EXPECT_DOUBLE_EQ(soil->GetLayerParams()->GetDh(), 0.5);
+                             EXPECT_FALSE(project->GetUndoManager()->CanUndo());
+                             EXPECT_FALSE(project->GetUndoManager()->CanRedo());
+                         }),
+              0);
+    EXPECT_TRUE(second.Messages().isEmpty()) << second.Messages().join(u'\n').toStdString();
+}
+
+TEST_F(ProgramEndToEndTest, AFirstStartShowsANewEmptyProjectOnTheModelPage)
+{
+    TProgramRun run;
+    EXPECT_EQ(
+        run.Run({},
+                [](TProgramForms& forms, TPlateApplication& application) {
+                    TEditorForm& form = *forms.EditorForm();
+                    EXPECT_EQ(form.windowTitle(), QStringLiteral("Taluvo 1.0"));
+                    EXPECT_EQ(form.Ribbon()->tabText(form.Ribbon()->currentIndex()), QStringLiteral("Расчетная схема"));
+                    const TRef<ITaluvoProject> project = application.ProjectContainer()->Project();
+                    EXPECT_FALSE(project->HasFileName());
+                    EXPECT_EQ(project->GetModel()->GetPlates()->GetCount(), 0);
+                    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("x = "));
+                    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("y = "));
+                    QWidget* plan = form.GetImagePaintControl();
+                    const QImage picture = plan->grab().toImage();
+                    EXPECT_EQ(picture.pixel(picture.width() / 2, picture.height() / 3), qRgb(255, 255, 255))
+                        << "a white plan";
+                }),
+        0);
+    EXPECT_TRUE(run.ShownMaximised);
+    EXPECT_TRUE(run.Messages().isEmpty()) << run.Messages().join(u'\n').toStdString();
+}
+
+TEST_F(ProgramEndToEndTest, WithoutTheCoreTheProgramSaysSoAndEndsWithCodeOne)
+{
+    QTemporaryDir folder;
+    for (const char* name : {"TaluvoSaverLoader", "Lithex", "Mirvane", "TaluvoGraphics", "SedimarkGraphics"}) {
+        const QString file = QStringLiteral("lib%1.so").arg(QLatin1String(name));
+        ASSERT_TRUE(QFile::link(QStringLiteral(TALUVO_BIN_DIR "/") + file, folder.filePath(file)));
+    }
+    TDllLoader::SetProgramFolder(folder.path());
+    TProgramRun run;
+    bool ran = false;
+    EXPECT_EQ(run.Run({}, [&](TProgramForms&, TPlateApplication&) { ran = true; }), 1);
+    EXPECT_FALSE(ran) << "no message loop without a project";
+    EXPECT_EQ(run.Messages(), QStringList{CCoreMissing});
+    ASSERT_EQ(run.Presenter->Requests.size(), 1u);
+    EXPECT_EQ(run.Presenter->Requests[0].DlgType, TMsgDlgType::mtError);
+    TDllLoader::SetProgramFolder(QStringLiteral(TALUVO_BIN_DIR));
+}
+
+TEST_F(ProgramEndToEndTest, ASecondInstanceKeepsItsWorkingFoldersWhenTheFirstExits)
+{
+    const QString settingsDir = FXdg.SettingsDir();
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), FXdg.Path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    other.setProcessEnvironment(environment);
+    other.start(QStringLiteral(TALUVO_BIN_DIR "/taluvo"), {});
+    ASSERT_TRUE(other.waitForStarted());
+    // Its own folder and its new project's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TempEntries(settingsDir).size() >= 2; }, 20000));
+    const QStringList others = TempEntries(settingsDir);
+
+    TProgramRun run;
+    EXPECT_EQ(run.Run({}, [](TProgramForms&, TPlateApplication&) {}), 0);
+    for (const QString& entry : others)
+        EXPECT_TRUE(QFileInfo(settingsDir + entry).isDir()) << entry.toStdString();
+    EXPECT_EQ(TempEntries(settingsDir), others) << "the first instance's own folders are gone";
+    other.kill();
+    other.waitForFinished();
+}
