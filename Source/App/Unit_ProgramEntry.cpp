@@ -13,6 +13,7 @@
 #include "Source/App/Unit_ProcessControlForm.h"
 #include "Source/Editor/Unit_PlateEditor.h"
 #include "Source/Panels/Unit_ResultsManager.h"
+#include "Source/Panels/Unit_SoilsForm.h"
 #include "Source/Panels/Unit_VisioSets.h"
 
 #include "Common/About/Form.h"
@@ -73,8 +74,7 @@ TProgramForms::TProgramForms(const TApplicationEnvironment& environment)
         FOwnFileDialogs = std::make_unique<TQtFileDialogs>(main);
         dialogs = FOwnFileDialogs.get();
     }
-    // The soils table is the second form; it comes with the soils table's
-    // own unit.
+    FSoilsForm = CreateForm<TfrmSoils>("TfrmSoils, frmSoils", main);
     FAppSettings = CreateForm<TfrmAppSettings>("TfrmAppSettings, frmAppSettings", FMessager.get(), main);
     FDebugSettings =
         CreateForm<TfrmDebugSettings>("TfrmDebugSettings, frmDebugSettings", FMessager.get(), dialogs, main);
@@ -98,6 +98,7 @@ TProgramForms::~TProgramForms()
     FCalcSettings.reset();
     FDebugSettings.reset();
     FAppSettings.reset();
+    FSoilsForm.reset();
     FEditorForm.reset();
 }
 
@@ -116,6 +117,7 @@ TPlateApplicationForms TProgramForms::ApplicationForms()
 void TProgramForms::ReleaseLibraryObjects()
 {
     FAboutForm->AbandonUpdateCheck();
+    FSoilsForm->FreeInterfaceLinks();
     FUndoForm->ReleaseProject();
 }
 

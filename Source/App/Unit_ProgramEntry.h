@@ -27,6 +27,7 @@ class TfrmAppSettings;
 class TfrmCalcSettings;
 class TfrmDebugSettings;
 class TfrmProcessControl;
+class TfrmSoils;
 class TfrmUndo;
 
 // The screen cursor number of the drag-copy cursor.
@@ -45,6 +46,7 @@ public:
     TProgramForms& operator=(const TProgramForms&) = delete;
 
     TEditorForm* EditorForm() const { return FEditorForm.get(); }
+    TfrmSoils* SoilsForm() const { return FSoilsForm.get(); }
     TfrmAppSettings* AppSettings() const { return FAppSettings.get(); }
     TfrmDebugSettings* DebugSettings() const { return FDebugSettings.get(); }
     TfrmCalcSettings* CalcSettings() const { return FCalcSettings.get(); }
@@ -65,6 +67,7 @@ private:
     // Declared in the order of creation: freed in reverse, the main window
     // last.
     std::unique_ptr<TEditorForm> FEditorForm;
+    std::unique_ptr<TfrmSoils> FSoilsForm;
     std::unique_ptr<TfrmAppSettings> FAppSettings;
     std::unique_ptr<TfrmDebugSettings> FDebugSettings;
     std::unique_ptr<TfrmCalcSettings> FCalcSettings;

@@ -22,6 +22,7 @@
 #include "Source/App/Unit_ProcessControlForm.h"
 #include "Source/App/Unit_ProgramEntry.h"
 #include "Source/Panels/Unit_ResultsManager.h"
+#include "Source/Panels/Unit_SoilsForm.h"
 
 #include "Family/Interfaces/TaluvoCore/Geology.h"
 #include "Family/Interfaces/TaluvoCore/Loads.h"
@@ -321,6 +322,8 @@ TEST_F(ProgramEndToEndTest, AFirstStartShowsANewEmptyProjectOnTheModelPage)
                 [](TProgramForms& forms, TPlateApplication& application) {
                     TEditorForm& form = *forms.EditorForm();
                     EXPECT_EQ(form.windowTitle(), QStringLiteral("Taluvo 1.0"));
+                    EXPECT_EQ(TfrmSoils::Instance(), forms.SoilsForm())
+                        << "the soils mode shows the program's soils window";
                     EXPECT_EQ(form.Ribbon()->tabText(form.Ribbon()->currentIndex()), QStringLiteral("Расчетная схема"));
                     const TRef<ITaluvoProject> project = application.ProjectContainer()->Project();
                     EXPECT_FALSE(project->HasFileName());
