@@ -105,6 +105,35 @@ QWidget* MakeLayerPage(TKVGrid*& grid, const char* gridName, QToolButton*& del, 
     return page;
 }
 
+// A caption over a display of an entry panel; the display is a label that
+// shows the typed or current value.
+void AddEntryRow(QWidget* panel, QLabel*& caption, const char* captionName, const char* text, QLabel*& display,
+                 const char* displayName)
+{
+    caption = Named<QLabel>(panel, captionName);
+    caption->setText(QString::fromUtf8(text));
+    display = Named<QLabel>(panel, displayName);
+    display->setFrameShape(QFrame::Panel);
+    display->setFrameShadow(QFrame::Sunken);
+    display->setAutoFillBackground(true);
+    display->setBackgroundRole(QPalette::Base);
+    display->setMinimumHeight(display->fontMetrics().height() + 6);
+    display->setFixedWidth(220);
+    panel->layout()->addWidget(caption);
+    panel->layout()->addWidget(display);
+}
+
+QWidget* MakeEntryPanel(QWidget* frame, const char* name)
+{
+    auto* panel = Named<QWidget>(frame, name);
+    panel->hide();
+    panel->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(2);
+    return panel;
+}
+
 TPaintControl* FillWithPaintControl(QWidget* panel)
 {
     auto* layout = new QVBoxLayout(panel);
@@ -126,7 +155,9 @@ TfrmUIComp::TfrmUIComp()
     BuildAreaLoadPanel();
     BuildResDiagramsPanel();
     BuildModelTreePanel();
-    for (QWidget* panel : {pnlBoreHole, pnlPlate, pnlLoad, pnlLineLoad, pnlPlgnLoad, pnlResDiagrams, pnlModelTree})
+    BuildEntryPanels();
+    for (QWidget* panel : {pnlBoreHole, pnlPlate, pnlLoad, pnlLineLoad, pnlPlgnLoad, pnlResDiagrams, pnlModelTree,
+                           pnlMeasure, pnlShift, pnlScaleNew, pnlRotNew})
         FPanels.emplace_back(panel);
 }
 
@@ -240,6 +271,23 @@ void TfrmUIComp::BuildAreaLoadPanel()
     verticesLayout->addWidget(drwgrdPlgnLoadPnts);
     static_cast<QVBoxLayout*>(pnlPlgnLoad->layout())->addWidget(vertices, 1);
     btnPlgnLoadDel = MakeDeleteButton(pnlPlgnLoad, "btnPlgnLoadDel", "Удалить нагрузку");
+}
+
+void TfrmUIComp::BuildEntryPanels()
+{
+    pnlMeasure = MakeEntryPanel(this, "pnlMeasure");
+    AddEntryRow(pnlMeasure, lblMeasure, "lblMeasure", "Координаты точки (x; y), м", edtMeasure, "edtMeasure");
+    pnlShift = MakeEntryPanel(this, "pnlShift");
+    AddEntryRow(pnlShift, lblShift, "lblShift", "Величины смещений (dx; dy), м", pnlShiftDXDY, "pnlShiftDXDY");
+    pnlScaleNew = MakeEntryPanel(this, "pnlScaleNew");
+    AddEntryRow(pnlScaleNew, lblScalePnt, "lblScalePnt", "Координаты отсчетной точки (x; y), м", pnlScalePnt,
+                "pnlScalePnt");
+    AddEntryRow(pnlScaleNew, lblScaleVal, "lblScaleVal", "Масштаб", pnlScaleVal, "pnlScaleVal");
+    pnlRotNew = MakeEntryPanel(this, "pnlRotNew");
+    AddEntryRow(pnlRotNew, lblRotXY, "lblRotXY", "Координаты центра вращения (x; y), м", pnlRotXY, "pnlRotXY");
+    AddEntryRow(pnlRotNew, lblRotAngle, "lblRotAngle", "Угол поворота, град.", pnlRotAngleNew, "pnlRotAngleNew");
+    for (QWidget* panel : {pnlMeasure, pnlShift, pnlScaleNew, pnlRotNew})
+        panel->adjustSize();
 }
 
 void TfrmUIComp::BuildResDiagramsPanel()

@@ -97,6 +97,25 @@ public:
     TKVGrid* drwgrdPlgnLoadPnts = nullptr;
     QPushButton* btnPlgnLoadDel = nullptr;
 
+    // The entry panels over the plan: a caption and a display each (two for
+    // scaling and rotation).
+    QWidget* pnlMeasure = nullptr;
+    QLabel* lblMeasure = nullptr;
+    QLabel* edtMeasure = nullptr;
+    QWidget* pnlShift = nullptr;
+    QLabel* lblShift = nullptr;
+    QLabel* pnlShiftDXDY = nullptr;
+    QWidget* pnlScaleNew = nullptr;
+    QLabel* lblScalePnt = nullptr;
+    QLabel* pnlScalePnt = nullptr;
+    QLabel* lblScaleVal = nullptr;
+    QLabel* pnlScaleVal = nullptr;
+    QWidget* pnlRotNew = nullptr;
+    QLabel* lblRotXY = nullptr;
+    QLabel* pnlRotXY = nullptr;
+    QLabel* lblRotAngle = nullptr;
+    QLabel* pnlRotAngleNew = nullptr;
+
     // The depth diagrams panel: its paint panel.
     QWidget* pnlResDiagrams = nullptr;
     QWidget* pnlResDiagramsPaint = nullptr;
@@ -126,6 +145,7 @@ private:
     void BuildAreaLoadPanel();
     void BuildResDiagramsPanel();
     void BuildModelTreePanel();
+    void BuildEntryPanels();
 
     TPaintControl* FHolePaintControl = nullptr;
     TPaintControl* FDiagrammPaintControl = nullptr;

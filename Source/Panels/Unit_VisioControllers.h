@@ -44,6 +44,7 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QLineEdit;
 class QTabWidget;
 class QWidget;
@@ -524,6 +525,122 @@ private:
     TObjDataCommunicator* FSelfCommunicator = nullptr;
     std::unique_ptr<TPointListContainer> FPointListContainer;
     TRef<IAreaLoad> FPlgnLoad;
+};
+
+// ------------------------------------------------------------ entry panels
+
+// The base of the entry panels over the plan: the panel floats at (5, 0) in
+// the plan image panel, outside any layout, raised; a click on one of its
+// displays gives the keys to the editor (PanelMouseUp), whose active state
+// passes each key back on the bus as ntProcessKey.
+class TEntryController : public TDataInputController
+{
+public:
+    TEntryController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel);
+    ~TEntryController() override;
+
+    // ntGUIRefresh: the bus's current value shown; ntProcessKey: the bus's
+    // key applied to the typed text. Only while active.
+    void ProcessNotification() override;
+
+protected:
+    // Lends the panel and hooks the clicks on its displays.
+    void ShowPanel(QWidget* panel, std::initializer_list<QLabel*> displays);
+    // Unhooks the clicks and gives the panel back.
+    void HidePanel(QWidget* panel);
+    virtual void ShowCurrentValue() = 0;
+    // Applies the key; true when Enter asked for a submit.
+    bool TypeKey(QString& typed, QLabel* display);
+    virtual void ProcessKey() = 0;
+    // The bus's key.
+    uint16_t BusKey() const;
+
+private:
+    class TMouseUpHook;
+    std::unique_ptr<TMouseUpHook> FMouseUpHook;
+};
+
+// Coordinates of the next point while an object is drawn, or a length from
+// the previous point in the cursor's direction.
+class TMeasureEnterController : public TEntryController
+{
+public:
+    using TEntryController::TEntryController;
+    void Activate(TCommunicator* communicator) override;
+    void DeActivate() override;
+
+protected:
+    void ShowCurrentValue() override;
+    void ProcessKey() override;
+
+private:
+    void Submit();
+    QString FValueStr;
+};
+
+// The offsets of a move.
+class TShiftDataController : public TEntryController
+{
+public:
+    using TEntryController::TEntryController;
+    void Activate(TCommunicator* communicator) override;
+    void DeActivate() override;
+
+protected:
+    void ShowCurrentValue() override;
+    void ProcessKey() override;
+
+private:
+    TPntDataCommunicator* FSelfCommunicator = nullptr;
+    QString FValueStr;
+};
+
+// The reference point (stage 0) and the factor (stage 1) of a scaling, or,
+// with IsRotation, the centre and the angle in degrees of a rotation. A
+// value that does not read is never sent.
+class TScaleRotateController : public TEntryController
+{
+public:
+    TScaleRotateController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel,
+                           bool isRotation);
+    void Activate(TCommunicator* communicator) override;
+    void DeActivate() override;
+
+protected:
+    void ShowCurrentValue() override;
+    void ProcessKey() override;
+
+private:
+    QWidget* Panel() const;
+    QLabel* PointCaption() const;
+    QLabel* PointDisplay() const;
+    QLabel* ValueCaption() const;
+    QLabel* ValueDisplay() const;
+    void MarkStage();
+    void Submit();
+
+    bool FIsRotation;
+    TScaleCommunicator* FSelfCommunicator = nullptr;
+    QString FValueStrXY;
+    QString FValueStrValue;
+};
+
+class TScalingDataControllerNew : public TScaleRotateController
+{
+public:
+    TScalingDataControllerNew(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel)
+        : TScaleRotateController(infroStructPack, uiFrame, targetPanel, false)
+    {
+    }
+};
+
+class TRotateDataControllerNew : public TScaleRotateController
+{
+public:
+    TRotateDataControllerNew(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel)
+        : TScaleRotateController(infroStructPack, uiFrame, targetPanel, true)
+    {
+    }
 };
 
 // The model tree controller's part the navigator set calls: the full

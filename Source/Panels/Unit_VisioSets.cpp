@@ -96,6 +96,26 @@ TBoreHoleVisioSet::TBoreHoleVisioSet(TInfroStructPack* infroStructPack, TfrmUICo
     AddController(std::make_unique<TBoreHoleEdtController>(infroStructPack, uiFrame, infoPanel));
 }
 
+TPlateVisioSet::TPlateVisioSet(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* pnlImage)
+{
+    AddController(std::make_unique<TMeasureEnterController>(infroStructPack, uiFrame, pnlImage));
+}
+
+TTranslateVisioSet::TTranslateVisioSet(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* pnlImage)
+{
+    AddController(std::make_unique<TShiftDataController>(infroStructPack, uiFrame, pnlImage));
+}
+
+TScaleVisioSet::TScaleVisioSet(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* pnlImage)
+{
+    AddController(std::make_unique<TScalingDataControllerNew>(infroStructPack, uiFrame, pnlImage));
+}
+
+TRotateVisioSet::TRotateVisioSet(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* pnlImage)
+{
+    AddController(std::make_unique<TRotateDataControllerNew>(infroStructPack, uiFrame, pnlImage));
+}
+
 TNavigatorVisioSet::TNavigatorVisioSet(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* infoPanel)
     : FTargetpanel(infoPanel), FInfroStructPack(infroStructPack)
 {
@@ -190,6 +210,7 @@ TVisioSupplier::TVisioSupplier(TInfroStructPack* infroStructPack, TEditorFormBas
     if (FMainForm) {
         FInfoPanel = FMainForm->GetInfoPanel();
         FModelTreePanel = FMainForm->GetModelTreePanel();
+        FPnlImage = FMainForm->GetPnlImage();
     }
     FUIFrame = std::make_unique<TfrmUIComp>();
     auto set = [this](TVisioSetType type) -> std::unique_ptr<TVisioControllersSet>& {
@@ -199,15 +220,15 @@ TVisioSupplier::TVisioSupplier(TInfroStructPack* infroStructPack, TEditorFormBas
     set(TVisioSetType::vsSoils) = std::make_unique<TSoilsVisioSet>();
     set(TVisioSetType::vsSoils)->AddController(std::make_unique<TSoilsTableWndController>(infroStructPack));
     set(TVisioSetType::vsBoreHole) = std::make_unique<TBoreHoleVisioSet>(infroStructPack, FUIFrame.get(), FInfoPanel);
-    set(TVisioSetType::vsPlate) = std::make_unique<TPlateVisioSet>();
+    set(TVisioSetType::vsPlate) = std::make_unique<TPlateVisioSet>(infroStructPack, FUIFrame.get(), FPnlImage);
     set(TVisioSetType::vsNavigator) = std::make_unique<TNavigatorVisioSet>(infroStructPack, FUIFrame.get(), FInfoPanel);
     NavigatorSet()->SetModelTreeController(
         std::make_unique<TModelTreeController>(infroStructPack, FUIFrame.get(), FModelTreePanel));
     set(TVisioSetType::vsResReport) = std::make_unique<TResultsReportVisioSet>();
     set(TVisioSetType::vsResDiagrams) = std::make_unique<TResDiagramsVisioSet>();
-    set(TVisioSetType::vsTranslate) = std::make_unique<TTranslateVisioSet>();
-    set(TVisioSetType::vsScale) = std::make_unique<TScaleVisioSet>();
-    set(TVisioSetType::vsRotate) = std::make_unique<TRotateVisioSet>();
+    set(TVisioSetType::vsTranslate) = std::make_unique<TTranslateVisioSet>(infroStructPack, FUIFrame.get(), FPnlImage);
+    set(TVisioSetType::vsScale) = std::make_unique<TScaleVisioSet>(infroStructPack, FUIFrame.get(), FPnlImage);
+    set(TVisioSetType::vsRotate) = std::make_unique<TRotateVisioSet>(infroStructPack, FUIFrame.get(), FPnlImage);
 }
 
 TVisioSupplier::~TVisioSupplier()

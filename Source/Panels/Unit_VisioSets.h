@@ -68,6 +68,8 @@ public:
 // The coordinate entry over the plan while an object is drawn.
 class TPlateVisioSet : public TVisioControllersSet
 {
+public:
+    TPlateVisioSet(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* pnlImage);
 };
 
 class TResultsReportVisioSet : public TVisioControllersSet
@@ -80,14 +82,20 @@ class TResDiagramsVisioSet : public TVisioControllersSet
 
 class TTranslateVisioSet : public TVisioControllersSet
 {
+public:
+    TTranslateVisioSet(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* pnlImage);
 };
 
 class TScaleVisioSet : public TVisioControllersSet
 {
+public:
+    TScaleVisioSet(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* pnlImage);
 };
 
 class TRotateVisioSet : public TVisioControllersSet
 {
+public:
+    TRotateVisioSet(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* pnlImage);
 };
 
 // The set behind selection in the plan: it stays subscribed to the
@@ -153,6 +161,7 @@ private:
     std::array<std::unique_ptr<TVisioControllersSet>, 10> FSets;
     QWidget* FInfoPanel = nullptr;
     QWidget* FModelTreePanel = nullptr;
+    QWidget* FPnlImage = nullptr;
     std::unique_ptr<TfrmUIComp> FUIFrame;
     TEditorFormBase* FMainForm;
     TInfroStructPack* FInfroStructPack;
