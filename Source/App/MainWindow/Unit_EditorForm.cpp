@@ -681,10 +681,11 @@ bool TEditorForm::FilterEvent(QObject* watched, QEvent* event)
     if (type == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         UndoRedoShortcut(key);
-        if (key->key() == Qt::Key_Escape && !QApplication::activePopupWidget()) {
+        // The window sees Esc first; the plan's own handler takes it when the
+        // plan has the focus, and any other control still gets the key.
+        if (key->key() == Qt::Key_Escape && !QApplication::activePopupWidget() &&
+            QApplication::focusWidget() != FImagePaintControl)
             Escape();
-            return true;
-        }
     } else if (type == QEvent::Wheel)
         return WheelOverPaintControl(static_cast<QWheelEvent*>(event));
     return false;
@@ -866,7 +867,8 @@ void TEditorForm::actScreenShotExecute()
 {
     const TRef<ITaluvoProject> project = Project();
     IPlateScene* scene = MainScene();
-    if (!project || !scene)
+    // Without a working folder there is no place for the picture.
+    if (!project || !scene || project->GetTempDir().isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {

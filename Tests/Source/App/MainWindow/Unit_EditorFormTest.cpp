@@ -61,6 +61,23 @@ QString OutputFolder()
     return folder;
 }
 
+// Notes a press of its key reaching the watched object.
+class TKeyWatch : public QObject
+{
+public:
+    TKeyWatch(QObject* parent, int key, bool& heard) : QObject(parent), FKey(key), FHeard(heard) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == FKey)
+            FHeard = true;
+        return false;
+    }
+
+private:
+    int FKey;
+    bool& FHeard;
+};
+
 class EditorFormTest : public testing::Test
 {
 protected:
@@ -412,6 +429,21 @@ TEST_F(EditorFormTest, UnprocessedEscapeLeavesTheModeOrGoesToTheNavigator)
     Rig.ModelEditor().ActivateState(ES::esMeasureLine);
     Key(Qt::Key_Escape);
     EXPECT_EQ(Rig.ModelEditor().GetActiveState(), ES::esNavigator) << "on the analysis page straight to the navigator";
+
+    // Focus in another control: the window sees Esc once, the control too.
+    Rig.Window->Ribbon()->setCurrentIndex(0);
+    Rig.ModelEditor().ActivateState(ES::esMeasureLine);
+    auto* edit = new QLineEdit(Rig.Window->GetInfoPanel());
+    Rig.Window->GetInfoPanel()->layout()->addWidget(edit);
+    edit->show();
+    edit->setFocus();
+    bool heard = false;
+    edit->installEventFilter(new TKeyWatch(edit, Qt::Key_Escape, heard));
+    Rig.Pipe->Calls.clear();
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Rig.Pipe->Only({u"Escape"_qs}), QStringList{u"Escape 0"_qs});
+    EXPECT_EQ(Rig.ModelEditor().GetActiveState(), ES::esNavigator);
+    EXPECT_TRUE(heard) << "the focused control still gets the key";
 }
 
 // ---------------------------------------------------------------- actions
