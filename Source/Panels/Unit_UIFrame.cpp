@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -295,10 +296,39 @@ void TfrmUIComp::BuildResDiagramsPanel()
     pnlResDiagrams = Named<QWidget>(this, "pnlResDiagrams");
     pnlResDiagrams->hide();
     auto* layout = new QVBoxLayout(pnlResDiagrams);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(4, 4, 4, 4);
+    pnlResDiagramsTitle = Named<QLabel>(pnlResDiagrams, "pnlResDiagramsTitle");
+    pnlResDiagramsTitle->setWordWrap(true);
+    layout->addWidget(pnlResDiagramsTitle);
+    pnlResDiagramsInstr = Named<QWidget>(pnlResDiagrams, "pnlResDiagramsInstr");
+    auto* buttons = new QHBoxLayout(pnlResDiagramsInstr);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    const auto button = [&](const char* name, const char* text, const char* hint) {
+        QToolButton* b = MakeSpeedButton(pnlResDiagramsInstr, buttons, name, text, hint);
+        b->setCheckable(true);
+        return b;
+    };
+    btnSzp = button("btnSzp", "σzp", "Напряжение от приложенной нагрузки, кПа");
+    btnSzg = button("btnSzg", "σzg", "Напряжение от веса грунта, кПа");
+    btnKSzg = button("btnKSzg", "kσzg", "Напряжение от веса грунта, умноженное на коэффициент k, кПа");
+    btnSzgamma = button("btnSzgamma", "σzγ", "Напряжение от собственного веса вынутого в котловане грунта, МПа");
+    btnSV = button("btnSV", "V", "Скорость роста осадки, см/м");
+    btnS = button("btnS", "S", "Суммарная осадка, см");
+    btnDefModEff = button("btnDefModEff", "E", "Эффективный модуль деформации, МПа");
+    btnSzgSat = button("btnSzgSat", "σ'zg", "Напряжение от веса грунта (без взвешивания), кПа");
+    btnSzgWater = button("btnSzgWater", "σw", "Взвешивающее напряжение, кПа");
+    buttons->addStretch();
+    layout->addWidget(pnlResDiagramsInstr);
     pnlResDiagramsPaint = Named<QWidget>(pnlResDiagrams, "pnlResDiagramsPaint");
+    pnlResDiagramsPaint->setMinimumHeight(200);
     FDiagrammPaintControl = FillWithPaintControl(pnlResDiagramsPaint);
     layout->addWidget(pnlResDiagramsPaint, 1);
+    redtPntRep = Named<QTextEdit>(pnlResDiagrams, "redtPntRep");
+    redtPntRep->setReadOnly(true);
+    // Two tabs between a caption and its value keep the value on its line.
+    redtPntRep->setTabStopDistance(12);
+    redtPntRep->setFixedHeight(redtPntRep->fontMetrics().height() * 4 + 12);
+    layout->addWidget(redtPntRep);
 }
 
 // A read-only tree with check boxes and no icons that keeps showing its

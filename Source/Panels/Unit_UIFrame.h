@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QTextEdit;
 class QToolButton;
 class QTreeWidget;
 class TKVGrid;
@@ -116,9 +117,22 @@ public:
     QLabel* lblRotAngle = nullptr;
     QLabel* pnlRotAngleNew = nullptr;
 
-    // The depth diagrams panel: its paint panel.
+    // The depth diagrams panel: the title, the diagram buttons, the paint
+    // panel and the point text.
     QWidget* pnlResDiagrams = nullptr;
+    QLabel* pnlResDiagramsTitle = nullptr;
+    QWidget* pnlResDiagramsInstr = nullptr;
+    QToolButton* btnSzp = nullptr;
+    QToolButton* btnSzg = nullptr;
+    QToolButton* btnKSzg = nullptr;
+    QToolButton* btnSzgamma = nullptr;
+    QToolButton* btnSV = nullptr;
+    QToolButton* btnS = nullptr;
+    QToolButton* btnDefModEff = nullptr;
+    QToolButton* btnSzgSat = nullptr;
+    QToolButton* btnSzgWater = nullptr;
     QWidget* pnlResDiagramsPaint = nullptr;
+    QTextEdit* redtPntRep = nullptr;
 
     // The model tree panel and its tree, lent to the main window's model
     // tree panel for the editor's whole life.

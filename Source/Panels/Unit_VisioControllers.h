@@ -643,6 +643,39 @@ public:
     }
 };
 
+// ----------------------------------------------------- depth diagrams
+
+class TResPntEpuresSceneSettings;
+class QToolButton;
+
+// The diagrams against depth at a picked point: shown while the point bus
+// holds a valid point, drawn by the settlement painter on the frame's
+// diagram paint control, with the settlements of the result node there.
+class TResDiagramsController : public TInplaceController
+{
+public:
+    TResDiagramsController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel);
+    ~TResDiagramsController() override;
+
+    void Activate(TCommunicator* communicator) override;
+    void DeActivate() override;
+    void ProcessNotification() override;
+    void Refresh(bool fixData) override;
+
+    void DiagramButtonClick(QToolButton* sender);
+    void PaintResize();
+
+private:
+    void SetUpPainter();
+    void RebuildPointText();
+    void Disconnect();
+
+    std::unique_ptr<TResPntEpuresSceneSettings> FResPntEpuresSceneSettings;
+    TRef<IPlateScene> FScene;
+    std::unique_ptr<TSceneContainer> FSceneContainer;
+    std::vector<QMetaObject::Connection> FConnections;
+};
+
 // The model tree controller's part the navigator set calls: the full
 // reload on a new project. The model tree controller derives from it.
 class TModelTreeControllerBase : public TInplaceController

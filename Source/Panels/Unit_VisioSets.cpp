@@ -116,6 +116,11 @@ TRotateVisioSet::TRotateVisioSet(TInfroStructPack* infroStructPack, TfrmUIComp* 
     AddController(std::make_unique<TRotateDataControllerNew>(infroStructPack, uiFrame, pnlImage));
 }
 
+TResDiagramsVisioSet::TResDiagramsVisioSet(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* infoPanel)
+{
+    AddController(std::make_unique<TResDiagramsController>(infroStructPack, uiFrame, infoPanel));
+}
+
 TNavigatorVisioSet::TNavigatorVisioSet(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* infoPanel)
     : FTargetpanel(infoPanel), FInfroStructPack(infroStructPack)
 {
@@ -225,7 +230,8 @@ TVisioSupplier::TVisioSupplier(TInfroStructPack* infroStructPack, TEditorFormBas
     NavigatorSet()->SetModelTreeController(
         std::make_unique<TModelTreeController>(infroStructPack, FUIFrame.get(), FModelTreePanel));
     set(TVisioSetType::vsResReport) = std::make_unique<TResultsReportVisioSet>();
-    set(TVisioSetType::vsResDiagrams) = std::make_unique<TResDiagramsVisioSet>();
+    set(TVisioSetType::vsResDiagrams) =
+        std::make_unique<TResDiagramsVisioSet>(infroStructPack, FUIFrame.get(), FInfoPanel);
     set(TVisioSetType::vsTranslate) = std::make_unique<TTranslateVisioSet>(infroStructPack, FUIFrame.get(), FPnlImage);
     set(TVisioSetType::vsScale) = std::make_unique<TScaleVisioSet>(infroStructPack, FUIFrame.get(), FPnlImage);
     set(TVisioSetType::vsRotate) = std::make_unique<TRotateVisioSet>(infroStructPack, FUIFrame.get(), FPnlImage);

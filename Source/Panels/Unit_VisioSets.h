@@ -78,6 +78,8 @@ class TResultsReportVisioSet : public TVisioControllersSet
 
 class TResDiagramsVisioSet : public TVisioControllersSet
 {
+public:
+    TResDiagramsVisioSet(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* infoPanel);
 };
 
 class TTranslateVisioSet : public TVisioControllersSet
