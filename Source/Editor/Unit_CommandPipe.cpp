@@ -1,10 +1,13 @@
 #include "Source/Editor/Unit_CommandPipe.h"
 
+#include <QDebug>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <exception>
 #include <iterator>
+#include <new>
+#include <utility>
 
 void TCommandHandlerBase::SetParent(TRef<ICommandHandlerBase> parent)
 {
@@ -56,13 +59,61 @@ void TCommandPipe::RemoveCommandHandler(ICommandHandlerBase* handler)
         FHandlers.pop_back();
 }
 
+namespace {
+
+const QString CEditorFailure = QStringLiteral("Операция прервана из-за ошибки: %1");
+
+} // namespace
+
+template <class Delivery> void TCommandPipe::Guarded(Delivery delivery)
+{
+    QString reason;
+    try {
+        delivery();
+        if (!FCancelling)
+            FFailureShown = false;
+        return;
+    } catch (const std::bad_alloc&) {
+        reason = QStringLiteral("недостаточно памяти");
+    } catch (const std::exception& error) {
+        reason = QString::fromUtf8(error.what());
+    } catch (...) {
+    }
+    if (reason.isEmpty())
+        reason = QStringLiteral("непредвиденная ошибка");
+    ReportFailure(reason);
+}
+
+// The first failure after a handled event cancels the operation and is
+// shown; the next ones, and a failure of the cancel itself, are only
+// logged.
+void TCommandPipe::ReportFailure(const QString& reason)
+{
+    qWarning().noquote() << "An editor operation failed:" << reason;
+    if (FCancelling || std::exchange(FFailureShown, true))
+        return;
+    FCancelling = true;
+    bool processed = false;
+    Escape(processed);
+    FCancelling = false;
+    if (!FFailureHandler)
+        return;
+    try {
+        FFailureHandler(CEditorFailure.arg(reason));
+    } catch (...) {
+        qWarning() << "The editor's failure could not be shown";
+    }
+}
+
 template <class Call> void TCommandPipe::CallTop(Call call)
 {
-    if (FHandlers.empty())
-        return;
-    // Held for the call: the handler may leave the stack meanwhile.
-    const TRef<ICommandHandler> top = FHandlers.back();
-    call(*top);
+    Guarded([&] {
+        if (FHandlers.empty())
+            return;
+        // Held for the call: the handler may leave the stack meanwhile.
+        const TRef<ICommandHandler> top = FHandlers.back();
+        call(*top);
+    });
 }
 
 void TCommandPipe::LeftMouseDwn(int32_t xe, int32_t ye, int32_t shiftState)
@@ -140,15 +191,17 @@ bool TCommandPipeEx::IsHeld(const ICommandHandler* handler) const
 
 template <class Call> void TCommandPipeEx::FallThrough(Call call)
 {
-    // The stack as it stood when the event came, held for the walk.
-    const std::vector<TRef<ICommandHandler>> stack = Handlers();
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        if (!IsHeld(it->get()))
-            continue;
-        call(**it);
-        if (!(*it)->Transparent())
-            return;
-    }
+    Guarded([&] {
+        // The stack as it stood when the event came, held for the walk.
+        const std::vector<TRef<ICommandHandler>> stack = Handlers();
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+            if (!IsHeld(it->get()))
+                continue;
+            call(**it);
+            if (!(*it)->Transparent())
+                return;
+        }
+    });
 }
 
 void TCommandPipeEx::LeftMouseDwn(int32_t xe, int32_t ye, int32_t shiftState)

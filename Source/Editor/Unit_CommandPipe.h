@@ -6,11 +6,19 @@
 // The pipe holds counted references to its handlers; a handler's link to
 // its pipe is weak, and the pipe clears the links of the handlers it still
 // holds when it goes. Main thread only.
+//
+// The pipe is where the window's events enter the editor, so nothing a
+// handler raises goes further: the failure is logged and, once until an
+// event is handled again without one, the current operation is cancelled
+// as Esc would and the failure handler told.
 #pragma once
 
 #include "Family/Interfaces/CommandHandlers.h"
 
+#include <QString>
+
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // A command handler with a weak link to the pipe it sits on.
@@ -67,14 +75,27 @@ public:
 
     int32_t GetHandlersCount() const { return static_cast<int32_t>(FHandlers.size()); }
 
+    // Shows a handler's failure to the user: the text names the reason.
+    using TFailureHandler = std::function<void(const QString& text)>;
+    void SetFailureHandler(TFailureHandler handler) { FFailureHandler = std::move(handler); }
+
 protected:
     template <class Call> void CallTop(Call call);
+    // Delivers one event; what the delivery raises ends here.
+    template <class Delivery> void Guarded(Delivery delivery);
     std::vector<TRef<ICommandHandler>>& Handlers() { return FHandlers; }
     const std::vector<TRef<ICommandHandler>>& Handlers() const { return FHandlers; }
 
 private:
+    void ReportFailure(const QString& reason);
+
     // The last entry is the top of the stack.
     std::vector<TRef<ICommandHandler>> FHandlers;
+    TFailureHandler FFailureHandler;
+    // A failure was shown and no event has been handled since.
+    bool FFailureShown = false;
+    // The Esc that cancels after a failure is being delivered.
+    bool FCancelling = false;
 };
 
 // The form the editor uses: an event goes to the top handler and falls

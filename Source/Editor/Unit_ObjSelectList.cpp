@@ -12,9 +12,8 @@ void TObjSelectList::Add(std::unique_ptr<TObjectSelection> item)
 
 int32_t TObjSelectList::CountOf(TSelectionStatus status) const
 {
-    return static_cast<int32_t>(std::count_if(FItems.begin(), FItems.end(), [&](const auto& item) {
-        return item && item->GetSelectionStatus() == status;
-    }));
+    return static_cast<int32_t>(std::count_if(
+        FItems.begin(), FItems.end(), [&](const auto& item) { return item && item->GetSelectionStatus() == status; }));
 }
 
 TObjectSelection* TObjSelectList::FirstOf(TSelectionStatus status) const
@@ -55,8 +54,7 @@ bool TObjSelectList::IsSelectionPresent(TObjectType objectType, int32_t objectID
                                         TSelectionStatus& selectionStatus) const
 {
     for (const auto& item : FItems)
-        if (item && item->GetObjectType() == objectType && item->GetObjectID() == objectID)
-        {
+        if (item && item->GetObjectType() == objectType && item->GetObjectID() == objectID) {
             selectionStatus = item->GetSelectionStatus();
             return true;
         }
@@ -67,8 +65,7 @@ bool TObjSelectList::IsAnySelectnAtPoint(int32_t x, int32_t y, int32_t& objectID
                                          TSelectionStatus& selectionStatus)
 {
     for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
-        if (*it && (*it)->IsObjectAtPoint(x, y))
-        {
+        if (*it && (*it)->IsObjectAtPoint(x, y)) {
             objectID = (*it)->GetObjectID();
             objectType = (*it)->GetObjectType();
             selectionStatus = (*it)->GetSelectionStatus();
@@ -103,8 +100,7 @@ void TObjSelectList::DelObjGroup(TSelectionStatus selectionStatus)
 void TObjSelectList::AddSingleHighLighting(std::unique_ptr<TObjectSelection> objHighLighting)
 {
     DeleteHighLightings();
-    if (!objHighLighting ||
-        ObjectAlreadySelected(objHighLighting->GetObjectType(), objHighLighting->GetObjectID()))
+    if (!objHighLighting || ObjectAlreadySelected(objHighLighting->GetObjectType(), objHighLighting->GetObjectID()))
         return;
     FItems.push_back(std::move(objHighLighting));
 }
@@ -120,14 +116,12 @@ bool TObjSelectList::TrySetSingleSelection()
 
 bool TObjSelectList::TryAddRemoveSelection(int32_t xe, int32_t ye)
 {
-    if (GetHighLightingsCount() == 1)
-    {
+    if (GetHighLightingsCount() == 1) {
         GetFirstHighLighting()->Select();
         return true;
     }
     for (size_t i = FItems.size(); i-- > 0;)
-        if (IsSelected(FItems[i].get()) && FItems[i]->IsObjectAtPoint(xe, ye))
-        {
+        if (IsSelected(FItems[i].get()) && FItems[i]->IsObjectAtPoint(xe, ye)) {
             RemoveAt(i);
             return true;
         }
@@ -140,8 +134,7 @@ bool TObjSelectList::TryGrabObject(int32_t x, int32_t y)
     if (GetHighLightingsCount() > 0)
         return false;
     for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
-        if (IsSelected(it->get()) && (*it)->TryGrab(x, y))
-        {
+        if (IsSelected(it->get()) && (*it)->TryGrab(x, y)) {
             FGrabbedObjSelection = it->get();
             return true;
         }
@@ -184,8 +177,7 @@ void TObjSelectList::SkipDragging()
         return;
     FGrabbedObjSelection = nullptr;
     for (const auto& item : FItems)
-        if (IsSelected(item.get()))
-        {
+        if (IsSelected(item.get())) {
             item->SkipGrab();
             item->RestoreDataFromRealObject();
         }
@@ -196,15 +188,13 @@ TGrabStatus TObjSelectList::CheckSubSelectn(int32_t xe, int32_t ye, bool& subSel
     subSelectnStatusChanged = false;
     size_t found = FItems.size();
     TGrabStatus result = TGrabStatus::tgsFree;
-    for (size_t i = FItems.size(); i-- > 0;)
-    {
+    for (size_t i = FItems.size(); i-- > 0;) {
         if (!IsSelected(FItems[i].get()))
             continue;
         bool changed = false;
         result = FItems[i]->CheckSubSelectn(xe, ye, changed);
         subSelectnStatusChanged = subSelectnStatusChanged || changed;
-        if (result != TGrabStatus::tgsFree)
-        {
+        if (result != TGrabStatus::tgsFree) {
             found = i;
             break;
         }
@@ -212,8 +202,7 @@ TGrabStatus TObjSelectList::CheckSubSelectn(int32_t xe, int32_t ye, bool& subSel
     if (found == FItems.size())
         return TGrabStatus::tgsFree;
     for (size_t i = 0; i < found; ++i)
-        if (FItems[i])
-        {
+        if (FItems[i]) {
             bool changed = false;
             FItems[i]->SkipSubSelectn(changed);
             subSelectnStatusChanged = subSelectnStatusChanged || changed;
@@ -232,8 +221,7 @@ void TObjSelectList::SkipSubSelections(bool& changed)
 {
     changed = false;
     for (const auto& item : FItems)
-        if (IsSelected(item.get()))
-        {
+        if (IsSelected(item.get())) {
             bool itemChanged = false;
             item->SkipSubSelectn(itemChanged);
             changed = changed || itemChanged;
@@ -251,7 +239,7 @@ void TObjSelectList::ApplyTransformsToRealObjects()
 {
     for (const auto& item : FItems)
         if (IsSelected(item.get()))
-            item->ApplyTransfToRealObj();
+            item->WriteToRealObject();
 }
 
 void TObjSelectList::TranslateSelections(double dx, double dy)
@@ -277,8 +265,7 @@ void TObjSelectList::RotateSelections(double x, double y, double angle)
 
 void TObjSelectList::RestoreSelctDataFromRealObjects()
 {
-    for (size_t i = FItems.size(); i-- > 0;)
-    {
+    for (size_t i = FItems.size(); i-- > 0;) {
         if (!IsSelected(FItems[i].get()))
             continue;
         if (FItems[i]->CurrentlyValid())
@@ -291,8 +278,7 @@ void TObjSelectList::RestoreSelctDataFromRealObjects()
 void TObjSelectList::DeleteSelectedObjects()
 {
     for (size_t i = FItems.size(); i-- > 0;)
-        if (IsSelected(FItems[i].get()))
-        {
+        if (IsSelected(FItems[i].get())) {
             FItems[i]->DeleteObject();
             RemoveAt(i);
         }

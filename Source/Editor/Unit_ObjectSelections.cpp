@@ -10,6 +10,8 @@
 
 #include "Common/Unit_Util.h"
 
+#include <QDebug>
+
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -42,10 +44,9 @@ void TSpecPoint::SetNewSidePoint(double x, double y)
 
 // ---------------------------------------------------------------- base
 
-TObjectSelectionBase::TObjectSelectionBase(int32_t objectID, TObjectType objectType,
-                                           TInfroStructPack* infroStructPack, TSelectionStatus selectionStatus)
-    : FObjectID(objectID), FObjectType(objectType), FSelectionStatus(selectionStatus),
-      FInfroStructPack(infroStructPack)
+TObjectSelectionBase::TObjectSelectionBase(int32_t objectID, TObjectType objectType, TInfroStructPack* infroStructPack,
+                                           TSelectionStatus selectionStatus)
+    : FObjectID(objectID), FObjectType(objectType), FSelectionStatus(selectionStatus), FInfroStructPack(infroStructPack)
 {
 }
 
@@ -125,25 +126,20 @@ TGrabStatus TObjectSelection::CheckSubSelectn(int32_t x, int32_t y, bool& subSel
 {
     FSpecPoint.StatusChanged = false;
     TGrabStatus result = TGrabStatus::tgsFree;
-    if (GetVisible() && FSelectionStatus == TSelectionStatus::tssSelected)
-    {
+    if (GetVisible() && FSelectionStatus == TSelectionStatus::tssSelected) {
         if (FGrabStatus != TGrabStatus::tgsFree)
             result = FGrabStatus;
-        else if (const int32_t marker = MarkerAtPoint(x, y); marker >= 0)
-        {
+        else if (const int32_t marker = MarkerAtPoint(x, y); marker >= 0) {
             FSpecPoint.SetMarker(marker);
             result = TGrabStatus::tgsMarker;
-        }
-        else
-        {
+        } else {
             double xr = 0, yr = 0, sx = 0, sy = 0;
             IPlateScene* scene = PlanScene();
             if (scene)
                 scene->ScreenToReal(x, y, xr, yr);
             if (scene && FindSidePoint(xr, yr, sx, sy))
                 FSpecPoint.SetNewSidePoint(sx, sy);
-            else
-            {
+            else {
                 FSpecPoint.Reset();
                 if (IsGrabBody(x, y))
                     result = TGrabStatus::tgsBody;
@@ -167,8 +163,7 @@ bool TObjectSelection::TryGrab(int32_t x, int32_t y)
     FGrabbedMarkerNum = -1;
     FGrabStatus = TGrabStatus::tgsFree;
     FDragPoint = {x, y};
-    if (const int32_t marker = MarkerAtPoint(x, y); marker >= 0)
-    {
+    if (const int32_t marker = MarkerAtPoint(x, y); marker >= 0) {
         FGrabbedMarkerNum = marker;
         FGrabStatus = TGrabStatus::tgsMarker;
         FDragPoint = FMarkers[static_cast<size_t>(marker)];
@@ -177,8 +172,7 @@ bool TObjectSelection::TryGrab(int32_t x, int32_t y)
     }
     if (FSpecPoint.Status != TSpecPointStatus::spsUnknown)
         return false;
-    if (IsGrabBody(x, y))
-    {
+    if (IsGrabBody(x, y)) {
         FGrabStatus = TGrabStatus::tgsBody;
         return true;
     }
@@ -204,15 +198,7 @@ bool TObjectSelection::DragTo(int32_t x, int32_t y)
         ApplyGrabPointDragTo(snappedX, snappedY);
 
     if (FTransformRealObjOnFly)
-    {
-        try
-        {
-            ApplyTransfToRealObj();
-        }
-        catch (const std::exception&)
-        {
-        }
-    }
+        WriteToRealObject();
     if (FGrabStatus == TGrabStatus::tgsMarker)
         RefreshGrabbedMarker();
     else
@@ -232,15 +218,24 @@ bool TObjectSelection::DragTo(int32_t x, int32_t y)
 void TObjectSelection::Release()
 {
     SkipGrab();
-    if (FTransformRealObjOnFly)
-        return;
-    try
-    {
+    if (!FTransformRealObjOnFly)
+        WriteToRealObject();
+}
+
+void TObjectSelection::WriteToRealObject()
+{
+    try {
         ApplyTransfToRealObj();
+        return;
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "A move was refused:" << error.what();
+        TPlateAppContainer* container = FInfroStructPack ? FInfroStructPack->GetAppContainer() : nullptr;
+        if (const TRef<IPlateApplication> application = container ? container->Application() : nullptr)
+            application->ShowMessage(
+                QStringLiteral("Перемещение не выполнено: %1").arg(QString::fromUtf8(error.what())));
     }
-    catch (const std::exception&)
-    {
-    }
+    RestoreDataFromRealObject();
+    UpdateMarkers();
 }
 
 void TObjectSelection::SkipGrab()
@@ -288,8 +283,7 @@ void TPolygoneSelection::UpdateMarkers()
         return;
     TRef<IKVPointList> points = FContour->GetPoints();
     const int32_t count = std::min<int32_t>(points->GetCount(), static_cast<int32_t>(FMarkers.size()));
-    for (int32_t i = 0; i < count; ++i)
-    {
+    for (int32_t i = 0; i < count; ++i) {
         TRef<IKVPoint> p = points->GetItem(i);
         ToScreen(p->GetX(), p->GetY(), FMarkers[static_cast<size_t>(i)]);
     }
@@ -325,8 +319,7 @@ void TPolygoneSelection::TransformPoints(const std::function<void(double&, doubl
     if (!FContour)
         return;
     TRef<IKVPointList> points = FContour->GetPoints();
-    for (int32_t i = 0; i < points->GetCount(); ++i)
-    {
+    for (int32_t i = 0; i < points->GetCount(); ++i) {
         TRef<IKVPoint> p = points->GetItem(i);
         double x = p->GetX(), y = p->GetY();
         transform(x, y);
@@ -402,14 +395,11 @@ void TPolygoneSelection::ApplySubSelectn()
 {
     if (!FContour)
         return;
-    if (FSpecPoint.Status == TSpecPointStatus::spsMarker && FSpecPoint.MarkerNum >= 0)
-    {
+    if (FSpecPoint.Status == TSpecPointStatus::spsMarker && FSpecPoint.MarkerNum >= 0) {
         if (DeleteVertex(FSpecPoint.MarkerNum))
             FSpecPoint.Reset();
         RestoreDataFromRealObject();
-    }
-    else if (FSpecPoint.Status == TSpecPointStatus::spsNewSidePoint)
-    {
+    } else if (FSpecPoint.Status == TSpecPointStatus::spsNewSidePoint) {
         InsertSidePoint(FSpecPoint.X, FSpecPoint.Y);
         TScreenPoint pixel;
         const bool onScreen = ToScreen(FSpecPoint.X, FSpecPoint.Y, pixel);
@@ -427,8 +417,7 @@ void TPolygoneSelection::DrawVertices(ITaluvoPainter* painter, bool numbered)
     if (!FContour || FMarkers.empty() || FSelectionStatus != TSelectionStatus::tssSelected)
         return;
     TRef<IKVPointList> points = FContour->GetPoints();
-    for (int32_t i = 0; i < points->GetCount(); ++i)
-    {
+    for (int32_t i = 0; i < points->GetCount(); ++i) {
         TRef<IKVPoint> p = points->GetItem(i);
         painter->DrawPoint(p->GetX(), p->GetY());
         if (numbered)
@@ -439,12 +428,10 @@ void TPolygoneSelection::DrawVertices(ITaluvoPainter* painter, bool numbered)
 void TPolygoneSelection::DrawSpecPoint(ITaluvoPainter* painter)
 {
     if (FSpecPoint.Status == TSpecPointStatus::spsMarker && FContour && FSpecPoint.MarkerNum >= 0 &&
-        FSpecPoint.MarkerNum < FContour->GetPoints()->GetCount())
-    {
+        FSpecPoint.MarkerNum < FContour->GetPoints()->GetCount()) {
         TRef<IKVPoint> p = FContour->GetPoints()->GetItem(FSpecPoint.MarkerNum);
         painter->DrawPointSelection(p->GetX(), p->GetY());
-    }
-    else if (FSpecPoint.Status == TSpecPointStatus::spsNewSidePoint)
+    } else if (FSpecPoint.Status == TSpecPointStatus::spsNewSidePoint)
         painter->DrawTmpPointSelection(FSpecPoint.X, FSpecPoint.Y);
 }
 

@@ -149,13 +149,18 @@ public:
     bool IsObjectAtPoint(int32_t x, int32_t y) { return IsGrabBody(x, y); }
     bool TryGrab(int32_t x, int32_t y);
     bool DragTo(int32_t x, int32_t y);
-    // Ends the grab and writes the working copy into the model object.
+    // Ends the grab and writes the working copy into the model object. A
+    // write the model refuses is shown through the application and the
+    // working copy and markers go back to where the model object is.
     void Release();
     // Ends the grab without writing (the caller reloads the working copy).
     void SkipGrab();
     TGrabStatus CheckSubSelectn(int32_t x, int32_t y, bool& subSelectnStatusChanged);
     void SkipSubSelectn(bool& specPointStatusChanged);
     void RefreshMarkers() { UpdateMarkers(); }
+    // Writes the working copy into the model object; a refusal is shown and
+    // the working copy read back.
+    void WriteToRealObject();
 
     virtual bool ApplyDragging(double dX, double dY) = 0;
     virtual bool ApplyGrabPointDragTo(double /*x*/, double /*y*/) { return false; }

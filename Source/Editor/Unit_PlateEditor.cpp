@@ -153,7 +153,15 @@ void TPlateEditor::CreatePanels(const TVisioSupplierFactory& visioSupplierFactor
 
 void TPlateEditor::CreateCommandPipe()
 {
-    FCommandPipe = MakeCounted<TCommandPipeEx>();
+    const TRef<TCommandPipeEx> pipe = MakeCounted<TCommandPipeEx>();
+    // A handler's failure reaches the user through the application.
+    pipe->SetFailureHandler([pack = FInfroStructPack.get()](const QString& text) {
+        TPlateAppContainer* container = pack->GetAppContainer();
+        if (const TRef<IPlateApplication> application = container ? container->Application() : nullptr)
+            application->ShowMessage(text);
+    });
+    FCommandPipe = pipe;
+    FCommandPipeObject = pipe.get();
     if (FEditorForm)
         FEditorForm->SetCommandPipe(FCommandPipe);
     FCommandPipe->AddCommandHandler(MakeCounted<TEvHndlrController>(FModelEditor->GetEventHandlerContainer(),
@@ -180,6 +188,8 @@ TPlateEditor::~TPlateEditor()
     FLithexContainer.reset();
     FProjectContainer.reset();
     FPlateAppContainer.reset();
+    if (FCommandPipeObject)
+        FCommandPipeObject->SetFailureHandler(nullptr);
     FCommandPipe = nullptr;
     FModelSceneContainer.reset();
     FSoilSectionSceneContainer.reset();

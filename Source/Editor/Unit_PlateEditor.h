@@ -25,6 +25,7 @@ class TBindersPool;
 class TCursorBinder;
 class TEditorFormBase;
 class TInfroStructPack;
+class TCommandPipe;
 class TLithexContainer;
 class TModelEditor;
 class TPlateAppContainer;
@@ -146,6 +147,9 @@ private:
     std::unique_ptr<TSceneContainer> FModelSceneContainer;
     std::unique_ptr<TSceneContainer> FSoilSectionSceneContainer;
     TRef<ICommandHandler> FCommandPipe;
+    // The same pipe, for its failure handler, which reads this editor's
+    // context object and is cleared before the editor goes.
+    TCommandPipe* FCommandPipeObject = nullptr;
     std::unique_ptr<TPlateAppContainer> FPlateAppContainer;
     std::unique_ptr<TProjectContainer> FProjectContainer;
     std::unique_ptr<TLithexContainer> FLithexContainer;

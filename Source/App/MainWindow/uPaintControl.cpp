@@ -5,7 +5,12 @@
 
 #include "Family/Interfaces/Scenes.h"
 
+#include <QDebug>
 #include <QMouseEvent>
+
+#include <exception>
+#include <new>
+#include <utility>
 
 TPaintControl::TPaintControl(QWidget* parent) : QWidget(parent)
 {
@@ -15,6 +20,34 @@ TPaintControl::TPaintControl(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
     setMouseTracking(true);
+}
+
+bool TPaintControl::event(QEvent* event)
+{
+    QString reason;
+    try {
+        const bool handled = QWidget::event(event);
+        // A new press is a new gesture: its failure is reported again.
+        if (event->type() == QEvent::MouseButtonPress)
+            FFailureReported = false;
+        return handled;
+    } catch (const std::bad_alloc&) {
+        reason = QStringLiteral("недостаточно памяти");
+    } catch (const std::exception& error) {
+        reason = QString::fromUtf8(error.what());
+    } catch (...) {
+    }
+    if (reason.isEmpty())
+        reason = QStringLiteral("непредвиденная ошибка");
+    qWarning().noquote() << "The plan's event failed:" << reason;
+    if (!std::exchange(FFailureReported, true) && OnFailure) {
+        try {
+            OnFailure(this, reason);
+        } catch (...) {
+            qWarning() << "The plan's failure could not be reported";
+        }
+    }
+    return true;
 }
 
 bool TPaintControl::IsProjectBusy() const

@@ -6,6 +6,9 @@
 // event is the one place where a window painter presents its picture.
 //
 // The owner hears the mouse, the size and the leaving through callbacks.
+// Nothing a callback or a scene raises reaches Qt's event loop: it is
+// logged and handed to OnFailure, once until a press is handled without
+// one.
 //
 // Main thread only. The scene container and the project container are
 // borrowed; the owner keeps them alive while they are set.
@@ -41,8 +44,11 @@ public:
     TMouseEvent OnMouseUp;
     TNotifyEvent OnResize;
     TNotifyEvent OnMouseLeave;
+    // The reason of a failure, in Russian.
+    std::function<void(TPaintControl* sender, const QString& reason)> OnFailure;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -58,4 +64,5 @@ private:
     TSceneContainer* FSceneContainer = nullptr;
     TProjectContainer* FProjectContainer = nullptr;
     Qt::MouseButton FPressedButton = Qt::NoButton;
+    bool FFailureReported = false;
 };

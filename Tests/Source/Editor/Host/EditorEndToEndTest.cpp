@@ -4,6 +4,7 @@
 // (x, y) m lies at pixel (20 x, 599 - 20 y); the grid is 0.5 m.
 #include "Tests/Source/Editor/Host/EditorHost.h"
 
+#include "Source/Editor/Unit_CommandPipe.h"
 #include "Source/Editor/Unit_Communicator.h"
 #include "Source/Editor/Unit_CursorBinder.h"
 #include "Source/Editor/Unit_GridBinder.h"
@@ -29,6 +30,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -54,6 +56,35 @@ public:
 
 private:
     TPntDataCommunicator* FBus;
+};
+
+// A handler that joins the pipe on top of the editor, as the section
+// viewer's does, lets every event fall through and raises on each move
+// once armed.
+class TThrowingHandler : public TCommandHandlerBase, public virtual ICommandHandler
+{
+    TALUVO_INTERFACES(TThrowingHandler, ICommandHandler, ICommandHandlerBase)
+public:
+    bool Armed = false;
+    int Moves = 0;
+
+    bool Transparent() override { return true; }
+    void MouseMoveTo(int32_t, int32_t, int32_t) override
+    {
+        ++Moves;
+        if (Armed)
+            throw std::out_of_range("индекс списка вне границ");
+    }
+    void LeftMouseDwn(int32_t, int32_t, int32_t) override {}
+    void RightMouseDwn(int32_t, int32_t, int32_t) override {}
+    void LeftMouseUp(int32_t, int32_t, int32_t) override {}
+    void RightMouseUp(int32_t, int32_t, int32_t) override {}
+    void Escape(bool&) override {}
+    void Delete() override {}
+    void DoubleClick() override {}
+    void Click() override {}
+    void KeyPress(uint16_t) override {}
+    void MouseLeave() override {}
 };
 
 class EditorEndToEndTest : public testing::Test
@@ -180,6 +211,42 @@ TEST_F(EditorEndToEndTest, DraggingTheSelectedBoreholeLeavesItOnTheSnappedNodeIn
     EXPECT_EQ(Steps(), 1);
     EXPECT_EQ(Host.Undo().GetUndoText(), QStringLiteral("Перенос объектов"));
     EXPECT_TRUE(MarkerAt(Host.Pixel(7, 5.5))) << "the markers sit on the moved borehole";
+}
+
+// A handler that raises during a drag: the program goes on, the drag is
+// cancelled as Esc would cancel it (the model untouched, the markers back
+// on the borehole), and the user is told once however many moves fail.
+TEST_F(EditorEndToEndTest, AHandlerThatRaisesDuringADragCancelsItAndIsShownOnce)
+{
+    const int32_t id = AddBoreholeQuietly(5, 5);
+    const QPoint at = Host.Pixel(5, 5);
+    const TRef<TThrowingHandler> handler = MakeCounted<TThrowingHandler>();
+    handler->SetParent(QueryRef<ICommandHandlerBase>(Host.Editor->GetCommandPipe()));
+    Host.Click(at);
+    Host.Press(at);
+    Host.MoveInSteps(at + QPoint(20, 0));
+    ASSERT_EQ(Host.ActiveState(), TMdlEditorStateType::esDragging);
+
+    handler->Armed = true;
+    const int movesBefore = handler->Moves;
+    Host.MoveInSteps(at + QPoint(60, -20));
+    EXPECT_GT(handler->Moves, movesBefore + 1) << "several moves failed";
+    EXPECT_EQ(Host.ActiveState(), TMdlEditorStateType::esNavigator);
+    ASSERT_EQ(Host.App->Messages.size(), 1) << Host.App->Messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Host.App->Messages[0], QStringLiteral("Операция прервана из-за ошибки: индекс списка вне границ"));
+    ExpectAt(BoreholeAt(id), 5, 5);
+    EXPECT_FALSE(Host.Project->IsModified());
+    EXPECT_EQ(Selected(), 1);
+    EXPECT_TRUE(MarkerAt(at)) << "the markers are back on the borehole";
+    Host.Release(at + QPoint(60, -20));
+    ExpectAt(BoreholeAt(id), 5, 5);
+
+    // The editor works on: without the failing handler a drag moves it.
+    handler->SetParent(nullptr);
+    Host.Click(at);
+    Drag(at, at + QPoint(40, 0));
+    ExpectAt(BoreholeAt(id), 7, 5);
+    EXPECT_EQ(Host.App->Messages.size(), 1);
 }
 
 TEST_F(EditorEndToEndTest, CtrlClickTogglesTheSelectionAndNeverDrags)
