@@ -74,6 +74,7 @@ public:
     // whose rest position carries the rest of the soil's settlement; the
     // near coupling between nodes is iterated on the same springs.
     bool CanSolveOnSoil() const override { return true; }
+    double FlexuralRigidity() const override { return FStiffness.IsUsable() ? FStiffness.D() : 0; }
     bool IsExactOnSoil() const override { return false; }
     void Prepare() override;
     TPlateSolveStatus SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w, std::span<char> contact,

@@ -81,6 +81,47 @@ std::vector<double> NodeAreas(const TMesh& mesh)
     return areas;
 }
 
+// Node i's cell is, in every triangle around it, the quadrilateral node,
+// edge midpoint, centroid, edge midpoint; its centroid in the triangle
+// (a, b, c) around a is (11 a + 3.5 (b + c)) / 18.
+std::vector<TPoint2> CellPoints(const TMesh& mesh)
+{
+    const size_t n = mesh.Nodes.size();
+    std::vector<TPoint2> points(mesh.Nodes);
+    std::vector<std::pair<int32_t, int32_t>> edges;
+    edges.reserve(3 * mesh.Triangles.size());
+    for (const TTriangle& t : mesh.Triangles)
+        for (size_t e = 0; e < 3; ++e)
+            edges.push_back(std::minmax(t[e], t[(e + 1) % 3]));
+    std::sort(edges.begin(), edges.end());
+    std::vector<char> outline(n, 0);
+    for (size_t e = 0; e < edges.size();) {
+        size_t same = e + 1;
+        while (same < edges.size() && edges[same] == edges[e])
+            ++same;
+        if (same - e == 1)
+            outline[static_cast<size_t>(edges[e].first)] = outline[static_cast<size_t>(edges[e].second)] = 1;
+        e = same;
+    }
+    std::vector<double> x(n, 0.0), y(n, 0.0), area(n, 0.0);
+    for (const TTriangle& t : mesh.Triangles) {
+        const double a = TriangleArea(mesh.Nodes[t[0]], mesh.Nodes[t[1]], mesh.Nodes[t[2]]);
+        for (size_t k = 0; k < 3; ++k) {
+            const auto i = static_cast<size_t>(t[k]);
+            if (!outline[i])
+                continue;
+            const TPoint2 p = mesh.Nodes[i], q = mesh.Nodes[t[(k + 1) % 3]], r = mesh.Nodes[t[(k + 2) % 3]];
+            x[i] += a * (11 * p.X + 3.5 * (q.X + r.X)) / 18;
+            y[i] += a * (11 * p.Y + 3.5 * (q.Y + r.Y)) / 18;
+            area[i] += a;
+        }
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (area[i] > 0)
+            points[i] = {x[i] / area[i], y[i] / area[i]};
+    return points;
+}
+
 // ------------------------------------------------------------ rigid plate
 
 TRigidPlate::TRigidPlate(const TMesh& mesh, const TPlateResultant& load)
@@ -322,11 +363,13 @@ public:
             const std::vector<double> areas = NodeAreas(*plate.Mesh);
             std::copy(areas.begin(), areas.end(), FNodeAreas.begin() + static_cast<std::ptrdiff_t>(plate.FirstNode));
         }
+        MoveToCells(true);
     }
 
     void Run();
 
 private:
+    void MoveToCells(bool rigid);
     bool SolveSoil(int32_t iteration);
     void AddDeepCells(size_t plateIndex, std::vector<double>& base, TLoadSet& loads) const;
     double GroundSettlement(size_t i) const;
@@ -349,7 +392,9 @@ private:
     std::vector<std::shared_ptr<std::vector<TCellField::TNearCache>>> FNearCaches;
     // Per node: the foundations' outlines at its depths (they stay as they are).
     std::vector<TOutlineCache> FOutlineCaches;
-    std::vector<TCalcNode> FNodes; // the input's, their compressible depths held from HcHoldIteration on
+    // The input's, at their cells' points for the stiff plates (MoveToCells),
+    // their compressible depths held from HcHoldIteration on.
+    std::vector<TCalcNode> FNodes;
     std::vector<std::pair<double, THcCondition>> FDeepestHc;
     std::vector<double> FNodeAreas;
     std::vector<double> FSprings; // per node: the soil's spring and the piles' (as N/m³ over the node's area)
@@ -378,6 +423,48 @@ private:
     Eigen::VectorXd FLastF, FLastG;
     std::vector<Eigen::VectorXd> FDeltaF, FDeltaG;
 };
+
+// The nodes on the outlines of the plates that stay plane (rigid), or of
+// those that bend (after the first iteration, which gives their mean
+// subgrade coefficient), moved to where they settle: toward their cells'
+// centroids the more, the stiffer the plate over that distance. What the
+// soil kept for a node moved is dropped.
+void TIteration::MoveToCells(bool rigid)
+{
+    for (const TIterationPlate& plate : FInput.Plates) {
+        const double d = plate.Plate->FlexuralRigidity();
+        if (!(d > 0) || std::isinf(d) != rigid || !FInput.IsSoilBearing)
+            continue;
+        const size_t first = plate.FirstNode, n = plate.Mesh->Nodes.size();
+        double k = 0;
+        if (!rigid) {
+            double load = 0, settlement = 0;
+            for (size_t i = first; i < first + n; ++i)
+                if (FResult.P[i] > 0 && FResult.Soil[i].Settlement > 0)
+                    load += FResult.P[i] * FNodeAreas[i], settlement += FResult.Soil[i].Settlement * FNodeAreas[i];
+            if (!(load > 0 && settlement > 0))
+                continue;
+            k = load / settlement;
+        }
+        const std::vector<TPoint2> points = CellPoints(*plate.Mesh);
+        for (size_t i = 0; i < n; ++i) {
+            const TPoint2 node = plate.Mesh->Nodes[i];
+            const double dx = points[i].X - node.X, dy = points[i].Y - node.Y, r2 = dx * dx + dy * dy;
+            if (!(r2 > 0))
+                continue;
+            const double share = rigid ? 1 : 1 / (1 + k * r2 * r2 / d);
+            if (share < 1e-6)
+                continue; // a plate that soft settles at its nodes
+            const size_t g = first + i;
+            FNodes[g].X = node.X + share * dx, FNodes[g].Y = node.Y + share * dy;
+            FOutlineCaches[g] = {};
+            for (const auto& caches : FNearCaches)
+                (*caches)[g] = {};
+            if (g < FNearRows.size())
+                FNearRows[g] = {};
+        }
+    }
+}
 
 // The soil under the contact pressures of the plates and the free loads.
 bool TIteration::SolveSoil(int32_t iteration)
@@ -861,6 +948,8 @@ void TIteration::Run()
                 change <= FInput.Tolerance ? TIterationStatus::isConverged : TIterationStatus::isIterationLimit;
             return;
         }
+        if (iteration == 1)
+            MoveToCells(false);
         Mix(solved);
         if (PileCount() > 0)
             FInput.Piles->Group->Update(FMixedForce);

@@ -14,6 +14,28 @@
 // The next iteration's pressures mix the last few plate solutions
 // (Anderson's mixing).
 //
+// Where a stiff plate's node settles: with the soil under its cell. The
+// pressure p_i acts uniformly on node i's cell, and an inner node stands
+// inside it; a node on the plate's outline stands on the cell's outer edge,
+// where at the base only part of the cell's pressure acts (the stress of a
+// uniform pressure at the edge of its area, z -> 0) and a stiff plate's
+// edge carries its highest pressure. Matching the plate there to the soil
+// at the edge point made the edge cells carry about twice the pressure of
+// their inner neighbours: a plate some per cent too stiff on the meshes an
+// engineer uses, by an amount that changed with the mesh (3 to 4 % at 150
+// to 250 elements). A plate that stays plane over its edge cells settles
+// with the soil under them: the soil's settlement of a node on its outline
+// is summed at its cell's centroid, a little inside the edge (its soil
+// column stays the node's), and the plate settles, mesh after mesh, within
+// a fraction of a per cent of its fine-mesh value. A plate that bends
+// follows the soil point by point the softer it is: its edge node's point
+// moves from the node toward the centroid by 1 / (1 + k d^4 / D), d the
+// distance between them, D the plate's flexural rigidity and k its mean
+// subgrade coefficient after the first iteration (which is summed at the
+// nodes), so that the soft plate settles as the flexible plate and the
+// stiff one as the rigid plate. The flexible plate's nodes settle at their
+// own points.
+//
 // How a plate is solved: on springs k_i A_i alone (p_i = k_i w_i) the
 // pressure moves only as far as each node's own spring says, and a change
 // of pressure from node to node (the rise towards a stiff plate's edges, a
@@ -75,6 +97,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -84,6 +107,11 @@ namespace TaluvoCalc {
 // The share of the plate's area each node stands for: a third of the area
 // of every triangle around it.
 std::vector<double> NodeAreas(const TMesh& mesh);
+
+// Where the soil under each node's cell settles for a plate that stays
+// plane: the centroid of the cell for a node on the mesh's outline (an edge
+// used by one triangle), the node itself for the others.
+std::vector<TPoint2> CellPoints(const TMesh& mesh);
 
 // The soil under one plate as the iteration last found it (NearSoil.h).
 struct TNearSoil;
@@ -109,6 +137,10 @@ public:
     // pressures p (Pa) whose settlement by the soil (TNearSoil) is the
     // plate's, in equilibrium with its loads and its piles' springs.
     virtual bool CanSolveOnSoil() const { return false; }
+    // N m: how stiffly the plate bends, which sets where its nodes on the
+    // outline settle (see above): 0 for a plate that follows the soil point
+    // by point, infinity for one that stays plane.
+    virtual double FlexuralRigidity() const { return 0; }
     // Builds ahead what the plate's solves need before any spring is known
     // (a finite-element plate's matrix and its order), which the first
     // solve builds otherwise. Not while the plate is being solved.
@@ -141,6 +173,7 @@ public:
     TPlateSolveStatus Solve(std::span<const double> k, bool oneSided, std::span<double> w,
                             std::span<char> contact) override;
     bool CanSolveOnSoil() const override { return true; }
+    double FlexuralRigidity() const override { return std::numeric_limits<double>::infinity(); }
     TPlateSolveStatus SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w, std::span<char> contact,
                                   std::span<double> p) override;
     // The settlement at the centre and the tilts dw/dx, dw/dy of the last solve.
