@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <QStyleFactory>
 
 #include <map>
@@ -69,6 +70,10 @@ TProgramForms::TProgramForms(const TApplicationEnvironment& environment)
 {
     FEditorForm = CreateForm<TEditorForm>("TEditorForm, EditorForm");
     QWidget* main = FEditorForm.get();
+    // Where no window manager maximises the window (a bare X server), it
+    // still covers the screen.
+    main->setGeometry(main->screen()->availableGeometry());
+    main->setWindowState(main->windowState() | Qt::WindowMaximized);
     IFileDialogs* dialogs = environment.FileDialogs;
     if (!dialogs) {
         FOwnFileDialogs = std::make_unique<TQtFileDialogs>(main);
