@@ -142,7 +142,7 @@ protected:
     void DrawPlate(double x0 = 5)
     {
         Rig.Find("actPlateCreate")->trigger();
-        for (auto [x, y] : {std::pair{0.0, 5.0}, {10.0, 5.0}, {10.0, 13.0}, {0.0, 13.0}, {0.0, 5.0}})
+        for (auto [x, y] : {std::pair{10.0, 5.0}, {10.0, 13.0}, {0.0, 13.0}, {0.0, 5.0}, {10.0, 5.0}})
             Click(Pixel(x0 + x, y));
         Rig.ModelEditor().ActivateState(ES::esNavigator);
     }
@@ -588,6 +588,18 @@ TEST_F(EditorFormTest, FileActionsCommitEditsAndGoToTheProjectManager)
     Rig.Find("actOrtoLines")->trigger();
     EXPECT_TRUE(Rig.ModelEditor().Settings().GetSwitch(TModelEdtrSettingsSwitchType::estOrtoLines));
     EXPECT_TRUE(Rig.Find<QToolButton>("btnLinesOrto")->isChecked());
+}
+
+TEST_F(EditorFormTest, GluingMergesAdjacentPlatesInOneNamedStep)
+{
+    DrawPlate(5);
+    DrawPlate(15);
+    ASSERT_EQ(Rig.Project->GetModel()->GetPlates()->GetCount(), 2);
+    Rig.Find("actGluePlates")->trigger();
+    EXPECT_EQ(Rig.Project->GetModel()->GetPlates()->GetCount(), 1);
+    EXPECT_EQ(Rig.Project->GetUndoManager()->GetUndoText(), QStringLiteral("Слияние плит"));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Rig.Project->GetModel()->GetPlates()->GetCount(), 2) << "one step undoes the merge";
 }
 
 TEST_F(EditorFormTest, SectionPanelFollowsTheEditorAndItsCheckBoxAsksTheApplication)
