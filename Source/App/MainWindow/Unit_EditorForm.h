@@ -90,7 +90,8 @@ public:
     QWidget* GetFormWidget() override { return this; }
 
     // ---- what the program hands the window besides the editor
-    // The messenger of the plan's inspection chords (borrowed).
+    // The messenger of the plan's inspection chords and of what an action
+    // raises (borrowed; nil: failures go to the debug log).
     void SetMessager(TMessager* messager);
     // The developer windows the hidden shortcuts open (borrowed).
     void SetDebugSettingsForm(TfrmDebugSettings* form);
