@@ -20,10 +20,10 @@ bool SameEnds(const std::array<double, 4>& a, const std::array<double, 4>& b)
 void TSectionLineScene::PaintSelf(TSceneLayerType layer)
 {
     TRef<ITaluvoPainter> painter;
-    if (layer != TSceneLayerType::sltThins || !FSystem || !FSystem->GetActive() || !Graph() ||
+    if (layer != TSceneLayerType::sltThins || !FShown || !FSectionData || !Graph() ||
         !Supports<ITaluvoPainter>(Graph(), painter))
         return;
-    const TRef<IKVPointList> line = FSystem->GetSectionLineSource();
+    const TRef<IKVPointList> line = FSectionData->GetSectionLineSource();
     if (!line || line->GetCount() != 2)
         return;
     const TRef<IKVPoint> a = line->GetItem(0), b = line->GetItem(1);
@@ -35,7 +35,7 @@ void TSectionLineScene::PaintSelf(TSceneLayerType layer)
 TSoilSecSystem::TSoilSecSystem()
     : FProjectContainer(TProjectHold::Borrowing), FSectionData(std::make_unique<TSectionDataNew>(&FProjectContainer)),
       FSectionScene(MakeCounted<TSectionSceneNew>(FSectionData.get(), &FProjectContainer)),
-      FSectionLineScene(MakeCounted<TSectionLineScene>(this)), FComputedEnds(LineEnds())
+      FSectionLineScene(MakeCounted<TSectionLineScene>(FSectionData.get())), FComputedEnds(LineEnds())
 {
 }
 
@@ -43,7 +43,7 @@ TSoilSecSystem::~TSoilSecSystem()
 {
     // The scenes may outlive the system in their callers' hands: they draw
     // nothing once it is gone.
-    FSectionLineScene->DetachSystem();
+    FSectionLineScene->DetachData();
     FSectionScene = nullptr;
 }
 
@@ -56,10 +56,15 @@ void TSoilSecSystem::SetProject(TRef<ITaluvoProject> project)
 void TSoilSecSystem::Activate()
 {
     FActive = true;
+    FSectionLineScene->SetShown(true);
     ReCalcAndRefreshSoilSectn();
 }
 
-void TSoilSecSystem::DeActivate() { FActive = false; }
+void TSoilSecSystem::DeActivate()
+{
+    FActive = false;
+    FSectionLineScene->SetShown(false);
+}
 
 std::array<double, 4> TSoilSecSystem::LineEnds()
 {

@@ -16,24 +16,25 @@
 
 #include <memory>
 
-class TSoilSecSystem;
-
-// The section line over the plan, in the thin layer, while the system is
-// active and the project's line has two points.
+// The section line of the data's project over the plan, in the thin
+// layer, while shown and while the line has two points; with its ends "1"
+// and "2". The data is borrowed; its owner lets the scene go before it.
 class TSectionLineScene : public TBaseScene
 {
     TALUVO_INTERFACES(TSectionLineScene, IPlateScene)
 
 public:
-    explicit TSectionLineScene(TSoilSecSystem* system) : FSystem(system) {}
-    // The system lets the scene go.
-    void DetachSystem() { FSystem = nullptr; }
+    explicit TSectionLineScene(TSectionDataNew* sectionData) : FSectionData(sectionData) {}
+    void SetShown(bool value) { FShown = value; }
+    // The owner of the data lets the scene go.
+    void DetachData() { FSectionData = nullptr; }
 
 protected:
     void PaintSelf(TSceneLayerType layer) override;
 
 private:
-    TSoilSecSystem* FSystem;
+    TSectionDataNew* FSectionData;
+    bool FShown = false;
 };
 
 class TSoilSecSystem : public TInterfacedObject, public virtual ISoilSecSystem
