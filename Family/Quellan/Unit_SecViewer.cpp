@@ -110,6 +110,7 @@ TSectionViewer::~TSectionViewer()
 {
     delete FWindow.data();
     FLineScene->DetachData();
+    FSectionScene->DetachData();
     FCommandHandler->DisConnectFromParent();
 }
 

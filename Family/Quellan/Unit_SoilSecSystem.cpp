@@ -44,7 +44,7 @@ TSoilSecSystem::~TSoilSecSystem()
     // The scenes may outlive the system in their callers' hands: they draw
     // nothing once it is gone.
     FSectionLineScene->DetachData();
-    FSectionScene = nullptr;
+    FSectionScene->DetachData();
 }
 
 void TSoilSecSystem::SetProject(TRef<ITaluvoProject> project)

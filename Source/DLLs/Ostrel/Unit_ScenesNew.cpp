@@ -43,10 +43,14 @@ TSectionSceneNew::TSectionSceneNew(TSectionDataNew* sectionData, TProjectContain
         FSectionData->SetSceneRecalcRealBoxCallBack([this] { DoFit(); });
 }
 
-TSectionSceneNew::~TSectionSceneNew()
+TSectionSceneNew::~TSectionSceneNew() { DetachData(); }
+
+void TSectionSceneNew::DetachData()
 {
     if (FSectionData)
         FSectionData->SetSceneRecalcRealBoxCallBack(nullptr);
+    FSectionData = nullptr;
+    FProjectContainer = nullptr;
 }
 
 void TSectionSceneNew::Activate()

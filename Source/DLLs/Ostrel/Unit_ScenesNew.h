@@ -25,6 +25,9 @@ public:
 
     // Activates the scene and recomputes the data.
     void Activate() override;
+    // The owner of the data and the container lets the scene go before
+    // them (a caller may hold the scene longer): it draws nothing after.
+    void DetachData();
 
     // The rectangle of the default view for a section of width W whose
     // ground lies at top and bottom at bottom: (upper, lower).

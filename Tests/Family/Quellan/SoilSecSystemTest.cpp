@@ -234,6 +234,20 @@ TEST_F(SoilSection, LineSceneDrawsOnlyWhileActive)
     EXPECT_FALSE(FSystem->GetSectionLineSource());
 }
 
+// The program may hold the scenes past the system: they then draw nothing.
+TEST_F(SoilSection, ScenesKeptPastTheSystemDrawNothing)
+{
+    FSystem->Activate();
+    TRef<IPlateScene> section = FSystem->GetSectionScene();
+    TRef<IPlateScene> line = FSystem->GetSectionLineScene();
+    FSystem->SetProject(nullptr);
+    FSystem = nullptr;
+    FPainter->ClearCalls();
+    section->ReBuildAndRender();
+    line->PaintTo(FPainter.get(), TSceneLayerType::sltThins);
+    EXPECT_EQ(FPainter->Names(), (QStringList{QStringLiteral("BeginPaint"), QStringLiteral("EndPaint")}));
+}
+
 // The real painter in the pane's shape: each soil's hatch in its band and
 // the water below -2 m.
 TEST_F(SoilSection, RealPictureShowsTheBandsAndTheWater)
