@@ -291,6 +291,47 @@ TEST_F(EditorFormTest, MiddleDragPansAndAMiddleDoubleClickFits)
     EXPECT_EQ(Pixel(5, 5), fitted) << "and starts no pan";
 }
 
+TEST_F(EditorFormTest, SectionPansWithTheMiddleButtonAndFitsOnItsDoubleClick)
+{
+    // A second plan scene over the same project stands in for the section.
+    TRef<IPlateScene> section;
+    CallFactory<TCreateModelScene>(QStringLiteral("Mirvane"), "CreateModelScene", OutParam(section));
+    ASSERT_TRUE(section);
+    section->SetGraph(Rig.App->CreatePainter(TPainterType::ptPlatePainter));
+    QueryRef<IModelScene>(section)->SetProject(Rig.Project);
+    DrawPlate();
+    Rig.Editor->SetScene(section, 2);
+    QWidget* surface = Rig.Window->SectionPaintControl();
+    ASSERT_TRUE(surface->isVisible());
+    const auto at = [&](double x, double y) {
+        int32_t xe = 0, ye = 0;
+        section->RealToScreen(x, y, xe, ye);
+        return QPoint(xe, ye);
+    };
+    section->Fit();
+    const QPoint fitted = at(5, 5);
+    // The fitted scale is fractional: a shift reads to within a pixel.
+    const auto near = [](QPoint a, QPoint b) { return (a - b).manhattanLength() <= 1; };
+    Rig.Pipe->Calls.clear();
+    const auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, p, surface->mapToGlobal(p), button, held, Qt::NoModifier);
+        QApplication::sendEvent(surface, &event);
+    };
+    const QPoint from(100, 80);
+    send(QEvent::MouseButtonPress, from, Qt::MiddleButton, Qt::MiddleButton);
+    send(QEvent::MouseMove, from + QPoint(12, 7), Qt::NoButton, Qt::MiddleButton);
+    const QPoint panned = at(5, 5);
+    EXPECT_TRUE(near(panned, fitted + QPoint(12, 7)));
+    send(QEvent::MouseMove, from + QPoint(30, 7), Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseMove, from + QPoint(40, 7), Qt::NoButton, Qt::MiddleButton);
+    EXPECT_EQ(at(5, 5), panned) << "a move without the button ended the pan";
+    send(QEvent::MouseButtonDblClick, from, Qt::MiddleButton, Qt::MiddleButton);
+    EXPECT_EQ(at(5, 5), fitted);
+    EXPECT_TRUE(Rig.Pipe->Calls.isEmpty()) << "the section sends nothing to the editor";
+    Rig.Editor->SetScene(nullptr, 2);
+    EXPECT_FALSE(surface->isVisible());
+}
+
 TEST_F(EditorFormTest, MoveIsPassedOnOnlyWhenThePointChanges)
 {
     Move(QPoint(100, 100));
