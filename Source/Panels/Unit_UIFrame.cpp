@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -157,8 +158,9 @@ TfrmUIComp::TfrmUIComp()
     BuildResDiagramsPanel();
     BuildModelTreePanel();
     BuildEntryPanels();
+    BuildResReportPanel();
     for (QWidget* panel : {pnlBoreHole, pnlPlate, pnlLoad, pnlLineLoad, pnlPlgnLoad, pnlResDiagrams, pnlModelTree,
-                           pnlMeasure, pnlShift, pnlScaleNew, pnlRotNew})
+                           pnlMeasure, pnlShift, pnlScaleNew, pnlRotNew, static_cast<QWidget*>(splResReport)})
         FPanels.emplace_back(panel);
 }
 
@@ -289,6 +291,20 @@ void TfrmUIComp::BuildEntryPanels()
     AddEntryRow(pnlRotNew, lblRotAngle, "lblRotAngle", "Угол поворота, град.", pnlRotAngleNew, "pnlRotAngleNew");
     for (QWidget* panel : {pnlMeasure, pnlShift, pnlScaleNew, pnlRotNew})
         panel->adjustSize();
+}
+
+void TfrmUIComp::BuildResReportPanel()
+{
+    splResReport = Named<QSplitter>(this, "splResReport");
+    splResReport->setOrientation(Qt::Vertical);
+    splResReport->hide();
+    redtResReport = Named<QTextEdit>(splResReport, "redtResReport");
+    redtResReport->setReadOnly(true);
+    redtResReport->setTabStopDistance(redtResReport->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 4);
+    splResReport->addWidget(redtResReport);
+    splResReport->addWidget(new QWidget(splResReport));
+    splResReport->setStretchFactor(0, 3);
+    splResReport->setStretchFactor(1, 1);
 }
 
 void TfrmUIComp::BuildResDiagramsPanel()

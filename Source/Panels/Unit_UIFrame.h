@@ -24,6 +24,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class QTextEdit;
 class QToolButton;
@@ -117,6 +118,11 @@ public:
     QLabel* lblRotAngle = nullptr;
     QLabel* pnlRotAngleNew = nullptr;
 
+    // The results text and the splitter that holds it over a filler, so the
+    // user sizes the text's height.
+    QSplitter* splResReport = nullptr;
+    QTextEdit* redtResReport = nullptr;
+
     // The depth diagrams panel: the title, the diagram buttons, the paint
     // panel and the point text.
     QWidget* pnlResDiagrams = nullptr;
@@ -160,6 +166,7 @@ private:
     void BuildResDiagramsPanel();
     void BuildModelTreePanel();
     void BuildEntryPanels();
+    void BuildResReportPanel();
 
     TPaintControl* FHolePaintControl = nullptr;
     TPaintControl* FDiagrammPaintControl = nullptr;

@@ -27,6 +27,7 @@
 #include "Family/Interfaces/Painters.h"
 #include "Family/Interfaces/Scenes.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
+#include "Family/Interfaces/TaluvoCore/Results.h"
 #include "Family/Interfaces/TaluvoCore/Undo.h"
 
 #include "Common/Base/Interfaces.h"
@@ -641,6 +642,67 @@ public:
         : TScaleRotateController(infroStructPack, uiFrame, targetPanel, true)
     {
     }
+};
+
+// ------------------------------------------------------------ results text
+
+enum class TParamLineType : uint8_t
+{
+    ltUnknown,
+    ltSmax,
+    ltSmin,
+    ltdS_dL,
+    ltDesignR,
+    ltF,
+    ltMx,
+    ltMy,
+    ltHmin,
+    ltHmax,
+    ltSquare,
+    ltMedPress,
+    ltEmpty
+};
+
+struct TLineRec
+{
+    bool Visible = false;
+    QString Parameter;
+    QString Value;
+    bool Bold = false;
+};
+
+// The lines of the results text: a caption and a value in its unit. A
+// bold line is written with one tab between them, a normal one with two.
+class TResReportLines : public std::vector<TLineRec>
+{
+public:
+    // Nothing for NaN.
+    void AddDataLine(TParamLineType paramLineType, bool bold, double value);
+    void AddString(const QString& line, bool bold);
+    static QString Text(const TLineRec& line);
+};
+
+// The text summary of the calculation while the results display is on.
+// The text is built after the activating event has been handled.
+class TResReportController : public TInplaceController
+{
+public:
+    TResReportController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel);
+    ~TResReportController() override;
+
+    void Activate(TCommunicator* communicator) override;
+    void DeActivate() override;
+    // ntShowGUI shows the text, ntHideGUI hides it.
+    void ProcessNotification() override;
+    // Builds the text now.
+    void Rebuild();
+
+private:
+    void AddLines(const TResReportLines& lines);
+    static void AddPlateBlock(TResReportLines& lines, IResults& results, int32_t index, IPlate* plate);
+
+    // Receives the posted rebuild; its going drops a rebuild still waiting.
+    std::unique_ptr<QObject> FPostTarget;
 };
 
 // ----------------------------------------------------- depth diagrams

@@ -116,6 +116,12 @@ TRotateVisioSet::TRotateVisioSet(TInfroStructPack* infroStructPack, TfrmUIComp* 
     AddController(std::make_unique<TRotateDataControllerNew>(infroStructPack, uiFrame, pnlImage));
 }
 
+TResultsReportVisioSet::TResultsReportVisioSet(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame,
+                                               QWidget* infoPanel)
+{
+    AddController(std::make_unique<TResReportController>(infroStructPack, uiFrame, infoPanel));
+}
+
 TResDiagramsVisioSet::TResDiagramsVisioSet(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* infoPanel)
 {
     AddController(std::make_unique<TResDiagramsController>(infroStructPack, uiFrame, infoPanel));
@@ -229,7 +235,8 @@ TVisioSupplier::TVisioSupplier(TInfroStructPack* infroStructPack, TEditorFormBas
     set(TVisioSetType::vsNavigator) = std::make_unique<TNavigatorVisioSet>(infroStructPack, FUIFrame.get(), FInfoPanel);
     NavigatorSet()->SetModelTreeController(
         std::make_unique<TModelTreeController>(infroStructPack, FUIFrame.get(), FModelTreePanel));
-    set(TVisioSetType::vsResReport) = std::make_unique<TResultsReportVisioSet>();
+    set(TVisioSetType::vsResReport) =
+        std::make_unique<TResultsReportVisioSet>(infroStructPack, FUIFrame.get(), FInfoPanel);
     set(TVisioSetType::vsResDiagrams) =
         std::make_unique<TResDiagramsVisioSet>(infroStructPack, FUIFrame.get(), FInfoPanel);
     set(TVisioSetType::vsTranslate) = std::make_unique<TTranslateVisioSet>(infroStructPack, FUIFrame.get(), FPnlImage);

@@ -74,6 +74,8 @@ public:
 
 class TResultsReportVisioSet : public TVisioControllersSet
 {
+public:
+    TResultsReportVisioSet(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* infoPanel);
 };
 
 class TResDiagramsVisioSet : public TVisioControllersSet
