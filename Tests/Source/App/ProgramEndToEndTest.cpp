@@ -277,6 +277,15 @@ TEST_F(ProgramEndToEndTest, ARaftIsOpenedSetUpCalculatedSavedAndReopened)
             for (int x = planRect.left(); x < planRect.right(); x += 4)
                 coloured += IsGrey(shot.pixel(x, y)) ? 0 : 1;
         EXPECT_GT(coloured, planRect.width() * planRect.height() / 16 / 50) << "the field covers part of the plan";
+        // The legend in the plan's top right corner runs from blue to red.
+        bool blue = false, red = false;
+        for (int y = planRect.top(); y < planRect.top() + 300; ++y)
+            for (int x = planRect.right() - 120; x < planRect.right(); ++x) {
+                const QRgb pixel = shot.pixel(x, y);
+                blue = blue || (qBlue(pixel) > 200 && qRed(pixel) < 40 && qGreen(pixel) < 40);
+                red = red || (qRed(pixel) > 200 && qGreen(pixel) < 40 && qBlue(pixel) < 40);
+            }
+        EXPECT_TRUE(blue && red) << "the legend's colours";
 
         // 5. Save As under a new name.
         first.Dialogs.Choose(saved, 1);
