@@ -129,8 +129,9 @@ void TProgramForms::ReleaseLibraryObjects()
 void InitializeApplication(QApplication& application)
 {
     AppLog().Add(QStringLiteral("Before Application.Title := Taluvo"));
+    // The name only: a display name would be appended by Qt to every
+    // window's title ("Taluvo 1.0 — Taluvo"); dialogs read the name without it.
     QApplication::setApplicationName(QStringLiteral("Taluvo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Taluvo"));
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The program's own formats; the process locale is left alone.
     SetFormatSettings(TFormatSettings::Russian());

@@ -317,7 +317,8 @@ void TEditorForm::CreateEditorStateActions()
         const bool child = row.Child;
         OnTriggered(action, [this, action, state, child] { ToggleEditorState(action, state, child); });
     }
-    actPlateCreate->setVisible(false);
+    // Plates are drawn from the ribbon like every other object; the
+    // polyline measure stays off it.
     actMeasurePolyLine->setVisible(false);
     // Checking one of the two unchecks the other; neither need be checked.
     FTransformGroup = new QActionGroup(this);
@@ -519,6 +520,7 @@ void TEditorForm::BuildModelPage()
     geology->AddLargeButton(actSoils);
     geology->AddLargeButton(actBoreHoles);
     TRibbonGroup* plates = page->AddGroup(QStringLiteral("Плиты"));
+    plates->AddLargeButton(actPlateCreate);
     plates->AddSeparator();
     plates->AddLargeButton(actGluePlates)->setToolButtonStyle(Qt::ToolButtonIconOnly);
     TRibbonGroup* loads = page->AddGroup(QStringLiteral("Нагрузки"));

@@ -580,7 +580,7 @@ TEST_F(EditorFormTest, EveryActionHasItsCaptionHintAndShortcut)
         }
         EXPECT_EQ(action->shortcut(), row.Shortcut);
     }
-    EXPECT_FALSE(Rig.Find("actPlateCreate")->isVisible());
+    EXPECT_TRUE(Rig.Find("actPlateCreate")->isVisible()) << "plates are drawn from the ribbon";
     EXPECT_FALSE(Rig.Find("actMeasurePolyLine")->isVisible());
     EXPECT_EQ(Rig.Find("actMeasurePolyLine")->text(), QStringLiteral("Полилиния"));
     EXPECT_TRUE(Rig.Find("actScale")->toolTip().startsWith(u"<b>Масштаб</b>"_qs)) << "its own screen tip header";
