@@ -3,7 +3,9 @@
 // scripted message boxes and file dialogs and a settings folder of the
 // test's own. A raft on three boreholes is opened from the command line,
 // set up, calculated, saved under a new name and closed; a second start
-// reopens it. Also: the program without its calculation core, and a
+// reopens it. The soil section of that raft: the pane under the plan and
+// the section viewer's window over the main window, with the section line
+// drawn on the plan. Also: the program without its calculation core, and a
 // second instance that keeps its working folders when the first exits.
 //
 // TALUVO_RECORD_FIXTURES=1 makes the raft anew through the core.
@@ -15,6 +17,7 @@
 #include "Source/App/MainWindow/UCalcSettings.h"
 #include "Source/App/MainWindow/Unit_EditorForm.h"
 #include "Source/App/MainWindow/Unit_Ribbon.h"
+#include "Source/App/MainWindow/uPaintControl.h"
 #include "Source/App/Unit_AppModules.h"
 #include "Source/App/Unit_AppSettingsForm.h"
 #include "Source/App/Unit_Containers.h"
@@ -24,6 +27,7 @@
 #include "Source/Panels/Unit_ResultsManager.h"
 #include "Source/Panels/Unit_SoilsForm.h"
 
+#include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/Interfaces/TaluvoCore/Geology.h"
 #include "Family/Interfaces/TaluvoCore/Loads.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
@@ -42,9 +46,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -126,6 +132,72 @@ protected:
 bool IsGrey(QRgb pixel)
 {
     return std::abs(qRed(pixel) - qGreen(pixel)) < 12 && std::abs(qGreen(pixel) - qBlue(pixel)) < 12;
+}
+
+// The plan's pixel of a model point, and the mouse on the plan as the
+// platform delivers it.
+class TPlanMouse
+{
+public:
+    TPlanMouse(TEditorForm& form, TPlateApplication& application)
+        : FForm(form), FScene(application.ModelSceneContainer()->GetScene())
+    {
+    }
+    QPoint Pixel(double x, double y) const
+    {
+        int32_t xe = 0, ye = 0;
+        FScene->RealToScreen(x, y, xe, ye);
+        return {xe, ye};
+    }
+    void Move(double x, double y) const { Send(QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton); }
+    // Sent to the plan itself: the offscreen screen may be narrower than
+    // the window, and the plan's right part outside it.
+    void Click(double x, double y) const
+    {
+        Move(x, y);
+        QTest::qWait(QApplication::doubleClickInterval() + 10);
+        Send(QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
+    }
+
+private:
+    void Send(QEvent::Type type, double x, double y, Qt::MouseButton button, Qt::MouseButtons held) const
+    {
+        const QPoint p = Pixel(x, y);
+        QWidget* plan = FForm.GetImagePaintControl();
+        QMouseEvent event(type, p, plan->mapToGlobal(p), button, held, Qt::NoModifier);
+        QApplication::sendEvent(plan, &event);
+    }
+
+    TEditorForm& FForm;
+    TRef<IPlateScene> FScene;
+};
+
+// The project's section line, as the report and the pane take it.
+QList<QPointF> SectionLine(ITaluvoProject& project)
+{
+    QList<QPointF> line;
+    const TRef<IKVPointList> points = project.GetAuxGeometry()->GetSectionLineSource()->GetLinePoints();
+    for (int32_t i = 0; points && i < points->GetCount(); ++i)
+        line << QPointF(points->GetItem(i)->GetX(), points->GetItem(i)->GetY());
+    return line;
+}
+
+void SetSectionLine(ITaluvoProject& project, QPointF a, QPointF b)
+{
+    const TRef<IKVPointList> points = project.GetAuxGeometry()->GetSectionLineSource()->NewLinePoints();
+    points->AddNew(a.x(), a.y());
+    points->AddNew(b.x(), b.y());
+}
+
+// The number of colours of the picture, a measure of what is drawn on it.
+int ColourCount(const QImage& picture)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2)
+            colours.insert(picture.pixel(x, y));
+    return static_cast<int>(colours.size());
 }
 
 // The program run with the test's surroundings.
@@ -346,6 +418,143 @@ TEST_F(ProgramEndToEndTest, AFirstStartShowsANewEmptyProjectOnTheModelPage)
                 }),
         0);
     EXPECT_TRUE(run.ShownMaximised);
+    EXPECT_TRUE(run.Messages().isEmpty()) << run.Messages().join(u'\n').toStdString();
+}
+
+TEST_F(ProgramEndToEndTest, TheSoilSectionPaneFollowsTheLineAndTheBoreholes)
+{
+    const QString opened = FProjects.filePath(QStringLiteral("Raft.tlux"));
+    ASSERT_TRUE(QFile::copy(CRaft, opened));
+    TProgramRun run;
+    EXPECT_EQ(
+        run.Run({opened},
+                [&](TProgramForms& forms, TPlateApplication& application) {
+                    TEditorForm& form = *forms.EditorForm();
+                    const TRef<ITaluvoProject> project = application.ProjectContainer()->Project();
+                    QWidget* plan = form.GetImagePaintControl();
+                    QWidget* pane = form.SectionPaintControl();
+                    QWidget* panel = form.findChild<QWidget*>(QStringLiteral("pnlBtm"));
+                    ASSERT_TRUE(pane && panel);
+                    const TPlanMouse mouse(form, application);
+                    SetSectionLine(*project, {-2, 6}, {14, 6});
+                    EXPECT_FALSE(panel->isVisible());
+
+                    // 1. The pane shows under the plan with the section.
+                    application.ActivateSubsystem(1);
+                    QTest::qWait(50);
+                    ASSERT_TRUE(panel->isVisible());
+                    EXPECT_TRUE(Action(form, "actShowSectionPnl").isChecked());
+                    EXPECT_GE(pane->mapToGlobal(QPoint(0, 0)).y(), plan->mapToGlobal(QPoint(0, plan->height())).y());
+                    EXPECT_GT(pane->height(), 100);
+                    form.grab().toImage().save(
+                        COutputDir + QStringLiteral("/SoilSectionPane-%1.png").arg(QGuiApplication::platformName()));
+                    const QImage shown = pane->grab().toImage();
+                    EXPECT_GT(ColourCount(shown), 8) << "soils, hatches, water, plate, scales";
+
+                    // 2. The line drawn in the section mode: the pane follows
+                    // every move once the ends are apart.
+                    Action(form, "actSoilSectionView").trigger();
+                    mouse.Click(-2, 2);
+                    QImage before = pane->grab().toImage();
+                    for (const QPointF end : {QPointF(6, 2), QPointF(14, 2), QPointF(14, 10)}) {
+                        mouse.Move(end.x(), end.y());
+                        const QImage now = pane->grab().toImage();
+                        EXPECT_NE(now, before) << "the pane after the move to " << end.x() << ", " << end.y();
+                        EXPECT_EQ(SectionLine(*project).size(), 2);
+                        before = now;
+                    }
+                    mouse.Click(14, 10);
+                    const QList<QPointF> drawn = SectionLine(*project);
+                    ASSERT_EQ(drawn.size(), 2);
+                    EXPECT_NEAR(drawn[0].x(), -2, 0.05);
+                    EXPECT_NEAR(drawn[0].y(), 2, 0.05);
+                    EXPECT_NEAR(drawn[1].x(), 14, 0.05);
+                    EXPECT_NEAR(drawn[1].y(), 10, 0.05);
+                    EXPECT_EQ(project->GetUndoManager()->GetUndoText(), QStringLiteral("Линия разреза"));
+                    EXPECT_EQ(pane->grab().toImage(), before) << "the final click keeps the last move's section";
+
+                    // 3. A borehole's thicker first layer redraws the pane.
+                    project->GetModel()
+                        ->GetGeology()
+                        ->GetBoreholes()
+                        ->GetItem(0)
+                        ->GetSoilLayers()
+                        ->GetItem(0)
+                        ->SetThickness(9);
+                    QTest::qWait(20);
+                    EXPECT_NE(pane->grab().toImage(), before) << "the borehole change reached the pane";
+
+                    // 4. Off again.
+                    application.DeActivateSubsystem(1);
+                    QTest::qWait(20);
+                    EXPECT_FALSE(panel->isVisible());
+                    EXPECT_FALSE(Action(form, "actShowSectionPnl").isChecked());
+                    project->GetUndoManager()->Clear();
+                    project->SetModified(false);
+                }),
+        0);
+    EXPECT_TRUE(run.Messages().isEmpty()) << run.Messages().join(u'\n').toStdString();
+}
+
+TEST_F(ProgramEndToEndTest, TheSectionViewerShowsOverTheMainWindowAndLeavesThePlanAsItWas)
+{
+    const QString opened = FProjects.filePath(QStringLiteral("Raft.tlux"));
+    ASSERT_TRUE(QFile::copy(CRaft, opened));
+    TProgramRun run;
+    EXPECT_EQ(run.Run({opened},
+                      [&](TProgramForms& forms, TPlateApplication& application) {
+                          TEditorForm& form = *forms.EditorForm();
+                          const TRef<ITaluvoProject> project = application.ProjectContainer()->Project();
+                          QWidget* plan = form.GetImagePaintControl();
+                          const TPlanMouse mouse(form, application);
+                          SetSectionLine(*project, {-2, 6}, {14, 6});
+                          const QImage planBefore = plan->grab().toImage();
+                          auto viewerWindow = [] {
+                              for (QWidget* widget : QApplication::topLevelWidgets())
+                                  if (widget->windowTitle() == QStringLiteral("Сечение грунта"))
+                                      return widget;
+                              return static_cast<QWidget*>(nullptr);
+                          };
+
+                          // 1. Its window over the main window, its line on the plan.
+                          application.ActivateModule(TModuleType::mtSecViewer);
+                          QTest::qWait(50);
+                          QWidget* viewer = viewerWindow();
+                          ASSERT_TRUE(viewer);
+                          EXPECT_TRUE(viewer->isVisible());
+                          EXPECT_EQ(viewer->parentWidget(), &form) << "a tool window of the main window";
+                          const QImage section = viewer->grab().toImage();
+                          section.save(COutputDir +
+                                       QStringLiteral("/SectionViewer-%1.png").arg(QGuiApplication::platformName()));
+                          EXPECT_GT(ColourCount(section), 8);
+                          EXPECT_NE(plan->grab().toImage(), planBefore) << "the viewer's line on the plan";
+
+                          // 2. Clicks on the plan still reach the editor: its section
+                          // mode takes the line from them.
+                          Action(form, "actSoilSectionView").trigger();
+                          mouse.Click(0, 3);
+                          mouse.Move(12, 3);
+                          mouse.Click(12, 3);
+                          const QList<QPointF> drawn = SectionLine(*project);
+                          ASSERT_EQ(drawn.size(), 2);
+                          EXPECT_NEAR(drawn[0].x(), 0, 0.05);
+                          EXPECT_NEAR(drawn[1].x(), 12, 0.05);
+                          EXPECT_NEAR(drawn[1].y(), 3, 0.05);
+                          // The pane and the section mode off, the line put back.
+                          Action(form, "actShowSectionPnl").trigger();
+                          project->GetUndoManager()->Undo();
+                          EXPECT_NEAR(SectionLine(*project).value(0).y(), 6, 1e-9);
+
+                          // 3. Deactivated: the window hidden, the plan as before.
+                          application.DeActivateModule(TModuleType::mtSecViewer);
+                          QTest::qWait(50);
+                          EXPECT_FALSE(viewer->isVisible());
+                          mouse.Move(30, 30);
+                          EXPECT_EQ(plan->grab().toImage(), planBefore) << "the viewer's scene left the plan";
+                          project->GetUndoManager()->Clear();
+                          project->SetModified(false);
+                      }),
+              0);
     EXPECT_TRUE(run.Messages().isEmpty()) << run.Messages().join(u'\n').toStdString();
 }
 
