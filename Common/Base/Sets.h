@@ -1,5 +1,4 @@
-// TSet<E>: a set of the members of an enumeration, one bit per ordinal (the
-// counterpart of a Pascal set). E is an enum class with at most 64 members
+// TSet<E>: a set of the members of an enumeration, one bit per ordinal. E is an enum class with at most 64 members
 // and ordinals from 0. A value type: copy freely, no state beyond its bits.
 //
 //   TSet<TShiftStateItem> shift{TShiftStateItem::ssCtrl};
@@ -41,7 +40,7 @@ public:
     constexpr bool IsEmpty() const { return FBits == 0; }
     constexpr int Count() const { return std::popcount(FBits); }
 
-    // Union, difference and intersection, as + - * of Pascal sets.
+    // Union (+), difference (-) and intersection (*).
     friend constexpr TSet operator+(TSet a, TSet b) { return FromBits(a.FBits | b.FBits); }
     friend constexpr TSet operator-(TSet a, TSet b) { return FromBits(a.FBits & ~b.FBits); }
     friend constexpr TSet operator*(TSet a, TSet b) { return FromBits(a.FBits & b.FBits); }

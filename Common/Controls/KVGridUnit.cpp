@@ -241,8 +241,8 @@ int TextFlags(TTextFormat format)
 
 bool IsEnterKey(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
 
-// The Delphi-style widths and heights leave out the grid line that Qt's
-// sections include.
+// The grid's column widths and row heights leave out the grid line that
+// Qt's header sections include.
 constexpr int32_t GridLine = 1;
 
 } // namespace

@@ -1,11 +1,11 @@
-// The keyboard codes the editor works with: the virtual-key codes of the
-// original platform (Backspace 8, Enter 13, digits 48-57, keypad digits
+// The keyboard codes the editor works with: the virtual-key codes of
+// Windows (Backspace 8, Enter 13, digits 48-57, keypad digits
 // 96-105, the ";" key 186 and so on), made from Qt's key events. The editor's
 // command pipe, its typed-value entry and the panels' key handlers compare
 // against these codes only, never against Qt's key values.
 //
 // Letters give their Latin key's code also on a Cyrillic layout (the key that
-// types "Й" gives the code of Q, "Ж" gives 186), as the original platform did;
+// types "Й" gives the code of Q, "Ж" gives 186), as Windows does;
 // punctuation gives the code of the key that carries the character on a US
 // layout, so "." and "," keep their meaning on every layout. Keypad keys are
 // told apart by Qt's keypad modifier.

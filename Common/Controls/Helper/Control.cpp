@@ -86,7 +86,7 @@ void SetComboText(QComboBox* combo, const QString& value)
 QString CheckedText(const QAbstractButton* button) { return QString::fromLatin1(button->isChecked() ? "-1" : "0"); }
 
 // An exclusive radio button refuses to be unchecked by itself; the control
-// helper may uncheck it, as the original platform allowed.
+// helper may uncheck it, as Windows allows.
 void SetChecked(QAbstractButton* button, bool checked)
 {
     const bool exclusive = button->autoExclusive();
