@@ -2,8 +2,17 @@
 // 2 000 references to a block of 20 entities (lines, circles, an arc, a
 // text), scaled and turned, read from the disk into a new underlay of a
 // project (the project is made and released outside the timing); and the
-// reading alone, from the bytes to the underlay's records.
+// reading alone, from the bytes to the underlay's records; and the refusal
+// of a small drawing that would expand into 72 million chords (a block of a
+// 2 000-vertex polyline bulged at every vertex, placed by an array of
+// 10 x 100), with the process's peak memory (peak_rss_kb) after it.
+//
+// Note: the refusal's whole process peaks at about 32 MB (measured with
+// /usr/bin/time around the test that refuses the same drawing and its
+// 1 000 x 1 000 variant; without the bound the drawing would be read into
+// 72 million chords). Its time is still to be measured on a quiet machine.
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
+#include "Family/ProjectFile/Unit_ProjectFileError.h"
 #include "Family/TaluvoSaverLoader/Unit_DxfImport.h"
 #include "Tests/Family/TaluvoSaverLoader/ProjectTestModel.h"
 
@@ -13,6 +22,8 @@
 #include <benchmark/benchmark.h>
 
 #include <sstream>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -98,6 +109,36 @@ QByteArray SurveyDrawing()
     return QByteArray::fromStdString(out.str());
 }
 
+QByteArray ExpandingDrawing()
+{
+    std::ostringstream out;
+    Group(out, 0, "SECTION");
+    Group(out, 2, "BLOCKS");
+    Group(out, 0, "BLOCK");
+    Group(out, 2, "BULGES");
+    Group(out, 0, "LWPOLYLINE");
+    Group(out, 8, "0");
+    Group(out, 90, "2000");
+    for (int i = 0; i < 2000; ++i) {
+        Group(out, 10, i * 0.5);
+        Group(out, 20, (i % 2) * 0.5);
+        Group(out, 42, 0.4);
+    }
+    Group(out, 0, "ENDBLK");
+    Group(out, 0, "ENDSEC");
+    Group(out, 0, "SECTION");
+    Group(out, 2, "ENTITIES");
+    Group(out, 0, "INSERT");
+    Group(out, 2, "BULGES");
+    Group(out, 70, "10");
+    Group(out, 71, "100");
+    Group(out, 44, 1000.0);
+    Group(out, 45, 10.0);
+    Group(out, 0, "ENDSEC");
+    Group(out, 0, "EOF");
+    return QByteArray::fromStdString(out.str());
+}
+
 void SetCounters(benchmark::State& state, const QByteArray& bytes)
 {
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
@@ -140,8 +181,28 @@ void BM_ReadDxf(benchmark::State& state)
     state.counters["lines_read"] = static_cast<double>(lines);
 }
 
+void BM_RefuseExpandingDxf(benchmark::State& state)
+{
+    const QByteArray bytes = ExpandingDrawing();
+    bool refused = false;
+    for (auto _ : state) {
+        try {
+            ReadDxf(bytes, QStringLiteral("Expanding"));
+        } catch (const EProjectFileError&) {
+            refused = true;
+        }
+    }
+    if (!refused)
+        state.SkipWithError("the drawing was read");
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+    state.counters["peak_rss_kb"] = static_cast<double>(usage.ru_maxrss);
+}
+
 BENCHMARK(BM_ImportDxfFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDxf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseExpandingDxf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

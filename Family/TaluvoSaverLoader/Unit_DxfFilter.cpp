@@ -174,8 +174,15 @@ struct TSpace
     };
     std::vector<TReference> References;
     int64_t Entities = 0;
+    // The lines and chords its entities are drawn with, at most.
+    int64_t Lines = 0;
     std::map<std::string, int64_t> Omitted;
 };
+
+// The most chords an arc, circle, ellipse or bulged polyline segment is
+// drawn with, and a spline's knot span.
+constexpr int64_t ArcChords = 36;
+constexpr int64_t SplineSpanChords = 256;
 
 // sum + count * copies, held at cap (no overflow on nested arrays).
 int64_t Grown(int64_t sum, int64_t count, int64_t copies, int64_t cap)
@@ -209,6 +216,7 @@ public:
         }
         TSpace total;
         total.Entities = space.Entities;
+        total.Lines = space.Lines;
         total.Omitted = space.Omitted;
         for (const TSpace::TReference& reference : space.References) {
             const auto block = FBlocks.find(reference.Block);
@@ -218,14 +226,24 @@ public:
             total.Entities = Grown(total.Entities, placed.Entities, reference.Copies, MaxExpandedEntities + 1);
             if (total.Entities > MaxExpandedEntities)
                 Refuse(QStringLiteral("с раскрытыми блоками в чертеже больше %1 объектов").arg(MaxExpandedEntities));
+            total.Lines = Grown(total.Lines, placed.Lines, reference.Copies, MaxExpandedLines + 1);
+            RefuseTooManyLines(total.Lines);
             for (const auto& [type, count] : placed.Omitted)
                 total.Omitted[type] = Grown(total.Omitted[type], count, reference.Copies, MaxOmittedCount);
         }
+        RefuseTooManyLines(total.Lines);
         FOpen.erase(key);
         return FDone[key] = std::move(total);
     }
 
 private:
+    static void RefuseTooManyLines(int64_t lines)
+    {
+        if (lines > MaxExpandedLines)
+            Refuse(QStringLiteral("с раскрытыми блоками чертеж состоит больше чем из %1 отрезков и хорд дуг")
+                       .arg(MaxExpandedLines));
+    }
+
     const std::map<std::string, TSpace>& FBlocks;
     const std::map<std::string, std::string>& FNames;
     std::set<std::string> FOpen;
@@ -364,9 +382,10 @@ private:
     // it and end with SEQEND; elsewhere they are left out.
     void SequenceItem(const std::string& type, size_t first, size_t end)
     {
-        if (FSequence == "POLYLINE" && type == "VERTEX" && Checked(first, end))
+        if (FSequence == "POLYLINE" && type == "VERTEX" && Checked(first, end)) {
+            AddLines(BulgeOf(first, end) != 0 ? ArcChords : 1);
             Emit(first, end);
-        else if (FSequence == "INSERT" && type == "ATTRIB" && Checked(first, end) && IsVisibleAttribute(first, end))
+        } else if (FSequence == "INSERT" && type == "ATTRIB" && Checked(first, end) && IsVisibleAttribute(first, end))
             Attribute(first, end);
         if (type == "SEQEND")
             EndSequence();
@@ -452,6 +471,7 @@ private:
     void Plain(const std::string& type, size_t first, size_t end)
     {
         ++Space().Entities;
+        AddLines(LinesOf(type, first, end));
         if (type == "LWPOLYLINE")
             EmitCounted(first, end, {{90, 10}});
         else if (type == "SPLINE")
@@ -564,7 +584,43 @@ private:
         Space().References.push_back({BlockKey(name), 1});
     }
 
-    void Hatch(size_t first, size_t end) { Space().Entities += WriteHatchBoundary(FGroups, first, end, Out()); }
+    void Hatch(size_t first, size_t end)
+    {
+        const int written = WriteHatchBoundary(FGroups, first, end, Out());
+        Space().Entities += written;
+        AddLines(ArcChords * written);
+    }
+
+    void AddLines(int64_t lines) { Space().Lines = Grown(Space().Lines, lines, 1, MaxExpandedLines + 1); }
+
+    double BulgeOf(size_t first, size_t end) const
+    {
+        for (size_t i = first + 1; i < end; ++i)
+            if (FGroups[i].Code == 42)
+                return Real(FGroups[i]);
+        return 0;
+    }
+
+    // The most lines an entity taken for the plan is drawn with.
+    int64_t LinesOf(const std::string& type, size_t first, size_t end) const
+    {
+        if (type == "CIRCLE" || type == "ARC" || type == "ELLIPSE")
+            return ArcChords;
+        if (type == "SOLID" || type == "TRACE")
+            return 4;
+        int64_t vertices = 0, bulges = 0, knots = 0;
+        for (size_t i = first + 1; i < end; ++i) {
+            const TDxfGroup& group = FGroups[i];
+            vertices += group.Code == 10;
+            bulges += group.Code == 42 && Real(group) != 0;
+            knots += group.Code == 40;
+        }
+        if (type == "LWPOLYLINE")
+            return vertices + 1 + (ArcChords - 1) * bulges;
+        if (type == "SPLINE")
+            return SplineSpanChords * (std::max(knots, vertices) + 1);
+        return 1;
+    }
 
     void Emit(size_t first, size_t end)
     {

@@ -9,9 +9,12 @@
 // boundary paths. Block references are checked as a whole: a reference to a
 // block that is not defined, a block that contains itself, nesting deeper
 // than MaxBlockNesting, an array of more than MaxInsertCopies copies, or a
-// drawing that grows past MaxExpandedEntities entities once its blocks are
-// placed is refused. The entities left out of the plan for their kind are
-// counted by kind.
+// drawing that grows past MaxExpandedEntities entities or MaxExpandedLines
+// lines once its blocks are placed is refused. The lines are counted before
+// any is made, each entity by the most it is drawn with (a curve or a
+// bulged polyline segment by its chords), so a small drawing cannot expand
+// into more than the import can hold. The entities left out of the plan
+// for their kind are counted by kind.
 //
 // Any thread; no shared state. Failures raise EProjectFileError.
 #pragma once
@@ -26,6 +29,7 @@
 constexpr int MaxBlockNesting = 64;
 constexpr int64_t MaxInsertCopies = 1'000'000;
 constexpr int64_t MaxExpandedEntities = 4'000'000;
+constexpr int64_t MaxExpandedLines = 4'000'000;
 
 struct TDxfFiltered
 {

@@ -436,6 +436,37 @@ private:
     QString FFolder;
 };
 
+// A small drawing that would expand into tens of millions of chords (a
+// block of a bulged 2 000-vertex polyline placed by an array) is refused
+// by what it would draw, counted before anything is made; the wider array
+// passes the count of entities and is refused all the same.
+class ExpandingDrawingTest : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(ExpandingDrawingTest, IsRefusedByTheLinesItWouldDraw)
+{
+    QTemporaryDir folder;
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(TALUVO_SOURCE_DIR "/Tests/Fixtures/Dxf/survey_drawings.py"),
+                  QStringLiteral("--expanding"), folder.path()});
+    ASSERT_TRUE(python.waitForFinished(120000) && python.exitCode() == 0)
+        << python.readAllStandardError().toStdString();
+    QFile file(folder.filePath(QString::fromLatin1(GetParam()) + QStringLiteral(".dxf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_LT(bytes.size(), 100 * 1024) << "a small drawing";
+    try {
+        ReadDxf(bytes, QStringLiteral("d"));
+        ADD_FAILURE() << "read";
+    } catch (const EProjectFileError& error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("больше чем из 4000000 отрезков"))) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, ExpandingDrawingTest, testing::Values("Expanding", "ExpandingWide"));
+
 using TPoint2 = std::array<double, 2>;
 
 struct TOracleItem

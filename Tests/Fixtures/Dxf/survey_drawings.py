@@ -3,6 +3,7 @@
 library (ezdxf, Debian's python3-ezdxf; run with /usr/bin/python3).
 
     survey_drawings.py FOLDER
+    survey_drawings.py --expanding FOLDER
 
 writes, for each drawing NAME, FOLDER/NAME.dxf and FOLDER/NAME.json: what
 ezdxf itself makes of the drawing's model space, the oracle of the tests:
@@ -24,6 +25,12 @@ take the layer of the reference that places them.
 
 Tests/Fixtures/Dxf/Blocks.dxf and Curves.dxf (seeds of the fuzz target) are
 this script's output.
+
+With --expanding it writes, without an oracle, the small drawings that
+would expand into far more lines than they hold: FOLDER/Expanding.dxf (one
+block of a 2 000-vertex polyline bulged at every vertex, placed by an array
+of 10 x 100) and FOLDER/ExpandingWide.dxf (the same block by an array of
+1 000 x 1 000).
 """
 import json
 import math
@@ -231,6 +238,19 @@ class Oracle:
                     self.entity(attrib, layer)
 
 
+def expanding_drawing(columns, rows):
+    doc = ezdxf.new("R2010")
+    block = doc.blocks.new(name="BULGES")
+    block.add_lwpolyline([(i * 0.5, (i % 2) * 0.5, 0, 0, 0.4) for i in range(2000)], format="xyseb")
+    doc.modelspace().add_blockref("BULGES", (0, 0)).grid(size=(rows, columns), spacing=(10, 1000))
+    return doc
+
+
+def write_expanding(folder):
+    expanding_drawing(10, 100).saveas(os.path.join(folder, "Expanding.dxf"))
+    expanding_drawing(1000, 1000).saveas(os.path.join(folder, "ExpandingWide.dxf"))
+
+
 def extent_of(doc):
     from ezdxf import bbox
     box = bbox.extents(doc.modelspace())
@@ -254,4 +274,7 @@ def write(folder):
 
 
 if __name__ == "__main__":
-    write(sys.argv[1])
+    if sys.argv[1] == "--expanding":
+        write_expanding(sys.argv[2])
+    else:
+        write(sys.argv[1])
