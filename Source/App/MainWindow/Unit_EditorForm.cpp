@@ -359,7 +359,11 @@ void TEditorForm::BindPaintControls()
         if (FCommandPipe)
             FCommandPipe->MouseLeave();
     };
+    // What a surface's handlers or its scene raise is shown once a gesture.
+    const auto showFailure = [this](TPaintControl*, const QString& reason) { ShowFailure(reason); };
+    plan.OnFailure = showFailure;
     TPaintControl& section = *FSectionPaintControl;
+    section.OnFailure = showFailure;
     section.OnMouseDown = [this](TPaintControl*, QMouseEvent* event) { SectionMouseDown(event); };
     section.OnDblClick = [this](TPaintControl*, QMouseEvent* event) { SectionMouseDown(event); };
     section.OnMouseMove = [this](TPaintControl*, QMouseEvent* event) { SectionMouseMove(event); };

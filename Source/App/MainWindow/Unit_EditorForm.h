@@ -147,6 +147,8 @@ private:
     // (through the messenger, when there is one) and never reaches the
     // event loop.
     void RunGuarded(const std::function<void()>& effect);
+    // The reason of a failed operation, shown as an error through the messenger.
+    void ShowFailure(const QString& reason);
     template <class F> void OnTriggered(QAction* action, F effect)
     {
         connect(action, &QAction::triggered, this, [this, effect](bool checked) {

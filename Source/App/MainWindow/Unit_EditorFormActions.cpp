@@ -32,6 +32,8 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <exception>
+#include <new>
 
 namespace {
 
@@ -67,15 +69,21 @@ void TEditorForm::RunGuarded(const std::function<void()>& effect)
     try {
         effect();
     } catch (const Exception& e) {
-        if (FMessager)
-            FMessager->ShowMessageCF(e.Message(), TMsgDlgType::mtError);
-        else
-            qWarning().noquote() << e.Message();
+        ShowFailure(e.Message());
+    } catch (const std::bad_alloc&) {
+        ShowFailure(QStringLiteral("Недостаточно памяти для выполнения операции."));
     } catch (const std::exception& e) {
-        qWarning() << e.what();
+        ShowFailure(QString::fromUtf8(e.what()));
     } catch (...) {
-        qWarning() << "an action failed";
+        ShowFailure(QStringLiteral("Непредвиденная ошибка."));
     }
+}
+
+void TEditorForm::ShowFailure(const QString& reason)
+{
+    qWarning().noquote() << "The main window's operation failed:" << reason;
+    if (FMessager)
+        FMessager->ShowMessageCF(reason, TMsgDlgType::mtError);
 }
 
 QAction* TEditorForm::NewAction(const char* name, const QString& caption, const QString& hint,

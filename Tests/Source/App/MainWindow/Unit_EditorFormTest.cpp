@@ -47,6 +47,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <atomic>
 #include <cmath>
 
@@ -1120,6 +1122,38 @@ TEST_F(EditorFormTest, DeveloperSettingsWithoutAProjectShowWhatIsMissing)
     Rig.Window->SetMessager(nullptr);
     Rig.Find("actWindowSize1280x720")->trigger();
     EXPECT_EQ(Rig.Window->size(), QSize(1280, 720));
+}
+
+// A press whose handling raises a standard exception (an allocation that
+// failed, a list error) is shown as an error with its reason, once until a
+// press goes through; the window stays.
+class TRaisingPipe final : public TRecordingPipe
+{
+public:
+    TRaisingPipe() : TRecordingPipe(nullptr) {}
+    void LeftMouseDwn(int32_t, int32_t, int32_t) override { throw std::runtime_error("list index out of bounds"); }
+};
+
+TEST_F(EditorFormTest, AStandardFailureOfAPressIsShownOnceAGesture)
+{
+    auto presenter = std::make_unique<TScriptedPresenter>();
+    TScriptedPresenter& shown = *presenter;
+    TMessager messager(nullptr, std::move(presenter));
+    Rig.Window->SetMessager(&messager);
+    Rig.Window->SetCommandPipe(MakeCounted<TRaisingPipe>());
+    const QPoint p = Pixel(5, 5);
+    Press(p);
+    Move(p + QPoint(3, 3), Qt::LeftButton);
+    Release(p + QPoint(3, 3));
+    ASSERT_EQ(shown.Requests.size(), 1u);
+    EXPECT_EQ(shown.Requests[0].Text, u"list index out of bounds"_qs);
+    EXPECT_EQ(shown.Requests[0].DlgType, TMsgDlgType::mtError);
+    Press(p);
+    Release(p);
+    EXPECT_EQ(shown.Requests.size(), 1u) << "the same failure again is not shown again";
+    EXPECT_TRUE(Rig.Window->isVisible());
+    Rig.Window->SetCommandPipe(Rig.Pipe);
+    Rig.Window->SetMessager(nullptr);
 }
 
 } // namespace
