@@ -4,6 +4,7 @@
 
 #include "Common/Controls/KVGridUnit.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +17,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <initializer_list>
 
 namespace {
 
@@ -145,6 +148,41 @@ TPaintControl* FillWithPaintControl(QWidget* panel)
     return control;
 }
 
+// A captioned combo box in a group; the caption label is its buddy.
+QComboBox* MakeCombo(QGroupBox* group, const char* name, const char* caption, const char* hint,
+                     std::initializer_list<const char*> items)
+{
+    auto* combo = Named<QComboBox>(group, name);
+    for (const char* item : items)
+        combo->addItem(QString::fromUtf8(item));
+    auto* label = new QLabel(QString::fromUtf8(caption), group);
+    label->setBuddy(combo);
+    if (hint)
+        combo->setToolTip(QString::fromUtf8(hint));
+    static_cast<QFormLayout*>(group->layout())->addRow(label, combo);
+    return combo;
+}
+
+// A group holding one grid that takes the panel's spare height.
+TKVGrid* MakeGridGroup(QWidget* panel, const char* title, const char* name)
+{
+    auto* group = new QGroupBox(QString::fromUtf8(title), panel);
+    auto* layout = new QVBoxLayout(group);
+    TKVGrid* grid = MakeGrid(group, name);
+    layout->addWidget(grid);
+    static_cast<QVBoxLayout*>(panel->layout())->addWidget(group, 1);
+    return grid;
+}
+
+// The pile section edits shared by both pile panels.
+void AddPileSectionEdits(QGroupBox* group, QComboBox*& section, const char* sectionName, QLineEdit*& d,
+                         const char* dName, QLineEdit*& e, const char* eName)
+{
+    section = MakeCombo(group, sectionName, "Форма сечения", "Форма сечения сваи", {"Круг", "Квадрат"});
+    d = MakeEdit(group, dName, "Диаметр, мм", "Диаметр сваи, мм");
+    e = MakeEdit(group, eName, "Модуль упругости, МПа", "Модуль упругости сваи, МПа");
+}
+
 } // namespace
 
 TfrmUIComp::TfrmUIComp()
@@ -159,8 +197,10 @@ TfrmUIComp::TfrmUIComp()
     BuildModelTreePanel();
     BuildEntryPanels();
     BuildResReportPanel();
-    for (QWidget* panel : {pnlBoreHole, pnlPlate, pnlLoad, pnlLineLoad, pnlPlgnLoad, pnlResDiagrams, pnlModelTree,
-                           pnlMeasure, pnlShift, pnlScaleNew, pnlRotNew, static_cast<QWidget*>(splResReport)})
+    BuildPileFieldPanels();
+    for (QWidget* panel :
+         {pnlBoreHole, pnlPlate, pnlLoad, pnlLineLoad, pnlPlgnLoad, pnlResDiagrams, pnlModelTree, pnlMeasure, pnlShift,
+          pnlScaleNew, pnlRotNew, static_cast<QWidget*>(splResReport), pnlPiles, pnlIrrPile})
         FPanels.emplace_back(panel);
 }
 
@@ -370,4 +410,46 @@ void TfrmUIComp::BuildModelTreePanel()
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     tvModel->setPalette(palette);
     layout->addWidget(tvModel, 1);
+}
+
+void TfrmUIComp::BuildPileFieldPanels()
+{
+    pnlPiles = MakePanel(this, "pnlPiles", "Сваи (регулярная схема)");
+    QGroupBox* scheme = MakeGroup(pnlPiles, "Параметры схемы установки");
+    cbbPilesScheme = MakeCombo(scheme, "cbbPilesScheme", "Схема установки", "Схема установки свай",
+                               {"Квадрат", "Треугольник", "Прямоугольник"});
+    edtPilesStep = MakeEdit(scheme, "edtPilesStep", "Шаг 1, м", "Шаг установки сваи вдоль первого направления");
+    edtPileStep1 = MakeEdit(scheme, "edtPileStep1", "Шаг 2, м", "Шаг установки сваи вдоль второго направления");
+    edtPilesX0 = MakeEdit(scheme, "edtPilesX0", "X0 ЛСК, м", "X координата начала локальной системы координат, м");
+    edtPilesY0 = MakeEdit(scheme, "edtPilesY0", "Y0 ЛСК, м", "Y координата начала локальной системы координат, м");
+    edtPilesAngle =
+        MakeEdit(scheme, "edtPilesAngle", "Угол поворота ЛСК, º", "Угол поворота локальной системы координат, º");
+    QGroupBox* pile = MakeGroup(pnlPiles, "Параметры сваи");
+    edtPilesDepth = MakeEdit(pile, "edtPilesDepth", "Отметка верха, м", "Отметка верха сваи");
+    edtPilesLength = MakeEdit(pile, "edtPilesLength", "Длина, м", "Длина сваи");
+    AddPileSectionEdits(pile, cbbPilesSection, "cbbPilesSection", edtPilesD, "edtPilesD", edtPilesE, "edtPilesE");
+    QGroupBox* common = MakeGroup(pnlPiles, "Общие");
+    edtRegPilesName = MakeEdit(common, "edtRegPilesName", "Наименование", "Наименование");
+    edtPilesCount = MakeEdit(common, "edtPilesCount", "Количество колонн", "Количество колонн ", true);
+    drwgrdPilesCoords = MakeGridGroup(pnlPiles, "Координаты вершин", "drwgrdPilesCoords");
+    btnPilesDel = MakeDeleteButton(pnlPiles, "btnPilesDel", "Удалить");
+
+    pnlIrrPile = MakePanel(this, "pnlIrrPile", "Cваи (нерегулярная схема)");
+    QGroupBox* irrCommon = MakeGroup(pnlIrrPile, "Общие");
+    edtIrrPilesName = MakeEdit(irrCommon, "edtIrrPilesName", "Наименование", "Наименование");
+    edtIrrPileCount = MakeEdit(irrCommon, "edtIrrPileCount", "Количество колонн", "Количество колонн ", true);
+    QGroupBox* irrPile = MakeGroup(pnlIrrPile, "Параметры сваи");
+    edtIrrPileDepth = MakeEdit(irrPile, "edtIrrPileDepth", "Отметка верха, м", "Отметка верха сваи");
+    edtIrrPileLength = MakeEdit(irrPile, "edtIrrPileLength", "Длина, м", "Длина сваи");
+    AddPileSectionEdits(irrPile, cbbIrrPilesSection, "cbbIrrPilesSection", edtIrrPileD, "edtIrrPileD", edtIrrPileE,
+                        "edtIrrPileE");
+    auto* tools = new QHBoxLayout;
+    btnEditIrregPileField = MakeSpeedButton(pnlIrrPile, tools, "btnEditIrregPileField", "✎",
+                                            "Режим редактирования положения и состава колонн");
+    btnEditIrregPileField->setCheckable(true);
+    tools->addStretch();
+    static_cast<QVBoxLayout*>(pnlIrrPile->layout())->addLayout(tools);
+    drwgrdIrrPileCoords = MakeGridGroup(pnlIrrPile, "Координаты колонн", "drwgrdIrrPileCoords");
+    btnIrrPileFieldDel = MakeDeleteButton(pnlIrrPile, "btnIrrPileFieldDel", "Удалить");
+    btnIrrPileFieldDel->setToolTip(QStringLiteral("Удаление поля Jet"));
 }

@@ -20,6 +20,7 @@
 
 #include <vector>
 
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -145,8 +146,38 @@ public:
     QWidget* pnlModelTree = nullptr;
     QTreeWidget* tvModel = nullptr;
 
-    // The edit buttons of the irregular field panels; nullptr until those
-    // panels are built.
+    // The regular pile field panel.
+    QWidget* pnlPiles = nullptr;
+    QLineEdit* edtRegPilesName = nullptr;
+    QLineEdit* edtPilesCount = nullptr;
+    QLineEdit* edtPilesDepth = nullptr;
+    QLineEdit* edtPilesLength = nullptr;
+    QComboBox* cbbPilesScheme = nullptr;
+    QLineEdit* edtPilesStep = nullptr;
+    QLineEdit* edtPileStep1 = nullptr;
+    QLineEdit* edtPilesX0 = nullptr;
+    QLineEdit* edtPilesY0 = nullptr;
+    QLineEdit* edtPilesAngle = nullptr;
+    QComboBox* cbbPilesSection = nullptr;
+    QLineEdit* edtPilesD = nullptr;
+    QLineEdit* edtPilesE = nullptr;
+    TKVGrid* drwgrdPilesCoords = nullptr;
+    QPushButton* btnPilesDel = nullptr;
+
+    // The irregular pile field panel.
+    QWidget* pnlIrrPile = nullptr;
+    QLineEdit* edtIrrPilesName = nullptr;
+    QLineEdit* edtIrrPileCount = nullptr;
+    QLineEdit* edtIrrPileDepth = nullptr;
+    QLineEdit* edtIrrPileLength = nullptr;
+    QComboBox* cbbIrrPilesSection = nullptr;
+    QLineEdit* edtIrrPileD = nullptr;
+    QLineEdit* edtIrrPileE = nullptr;
+    TKVGrid* drwgrdIrrPileCoords = nullptr;
+    QPushButton* btnIrrPileFieldDel = nullptr;
+
+    // The edit buttons of the irregular field panels (stay down while the
+    // field's edit mode is on); nullptr for a panel not built.
     QToolButton* btnEditIrregJetField = nullptr;
     QToolButton* btnEditIrregPileField = nullptr;
 
@@ -167,6 +198,7 @@ private:
     void BuildModelTreePanel();
     void BuildEntryPanels();
     void BuildResReportPanel();
+    void BuildPileFieldPanels();
 
     TPaintControl* FHolePaintControl = nullptr;
     TPaintControl* FDiagrammPaintControl = nullptr;

@@ -45,7 +45,10 @@
 #include <memory>
 #include <vector>
 
+class QComboBox;
 class QLabel;
+class QPushButton;
+class QToolButton;
 class QLineEdit;
 class QTabWidget;
 class QWidget;
@@ -526,6 +529,149 @@ private:
     TObjDataCommunicator* FSelfCommunicator = nullptr;
     std::unique_ptr<TPointListContainer> FPointListContainer;
     TRef<IAreaLoad> FPlgnLoad;
+};
+
+// ---------------------------------------------------------- field panels
+
+struct IJetField;
+struct IJetFieldList;
+
+// What follows a written value of a field panel: the plan repainted, the
+// column count shown again, ntSelectDataRefresh, the D caption and value
+// shown again.
+enum TFieldAfterWrite : uint8_t
+{
+    fawNone = 0,
+    fawRepaint = 1,
+    fawShowCount = 2,
+    fawSelectRefresh = 4,
+    fawShowD = 8
+};
+
+// The panel of a regular pile field: scheme, steps, local axes, contour,
+// section and the pile's D and E (kept in the field's record for the
+// project's first soil; without such a record D and E are empty and
+// disabled).
+class TPilesEdtController : public TPropEdtController
+{
+public:
+    TPilesEdtController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel);
+    ~TPilesEdtController() override;
+
+    void Activate(TCommunicator* communicator) override;
+    void DeActivate() override;
+    TObjectType SupportedObjType() override { return TObjectType::otPileField; }
+    void Refresh(bool fixData) override;
+    void ApplyEdit(QLineEdit* edit) override;
+    void FixAllEdits() override;
+    virtual void FillPanel();
+    virtual void ShowColumnCount();
+
+    // What follows a write of the edit.
+    virtual int AfterWrite(QLineEdit* edit) const;
+
+protected:
+    // The controls of the panel the controller drives.
+    struct TControls
+    {
+        QWidget* Panel = nullptr;
+        QLineEdit* Name = nullptr;
+        QLineEdit* Count = nullptr;
+        QLineEdit* Depth = nullptr;
+        QLineEdit* Length = nullptr;
+        QComboBox* Scheme = nullptr;
+        QLineEdit* Step = nullptr;
+        QLineEdit* Step2 = nullptr;
+        QLineEdit* X0 = nullptr;
+        QLineEdit* Y0 = nullptr;
+        QLineEdit* Angle = nullptr;
+        QComboBox* Section = nullptr;
+        QLineEdit* D = nullptr;
+        QLineEdit* E = nullptr;
+        TKVGrid* Coords = nullptr;
+        QPushButton* Delete = nullptr;
+        QToolButton* EditMode = nullptr;
+    };
+    virtual TControls Controls() const;
+    virtual bool IsIrregular() const { return false; }
+    QString ShownText(QLineEdit* edit) override;
+    // The edits the user writes (all but the count).
+    std::vector<QLineEdit*> WrittenEdits() const;
+    void DeleteClick();
+    void DetachGrid();
+    // The D caption, hint and value follow the section shape.
+    void ShowD();
+    void After(int what);
+
+    bool FRefreshing = false;
+    TObjDataCommunicator* FSelfCommunicator = nullptr;
+    std::unique_ptr<TPointListContainer> FPointListContainer;
+    TRef<IJetField> FField;
+};
+
+// The panel of an irregular pile field: the column positions instead of the
+// scheme, and the edit mode in which clicks in the plan add or move
+// columns; the mode is left whenever the panel goes or the field is
+// deleted.
+class TIrregularPilesEdtController : public TPilesEdtController
+{
+public:
+    using TPilesEdtController::TPilesEdtController;
+    void Activate(TCommunicator* communicator) override;
+    void DeActivate() override;
+    int AfterWrite(QLineEdit* edit) const override;
+
+protected:
+    TControls Controls() const override;
+    bool IsIrregular() const override { return true; }
+
+private:
+    void EditModeClick(bool down);
+    void LeaveEditMode();
+};
+
+// The panel of a selected field: the regular or the irregular kind's panel,
+// by the interface the field answers. The kinds' controllers are not
+// subscribed: they hear the bus only through the scope.
+class TScopeJetEdtController : public TPropEdtController
+{
+public:
+    ~TScopeJetEdtController() override;
+
+    void Activate(TCommunicator* communicator) override;
+    void DeActivate() override;
+    void Refresh(bool fixData) override;
+    void ApplyEdit(QLineEdit* edit) override;
+    // Passed on to the panel shown, so no typed value is lost.
+    void FixAllEdits() override;
+    // The single selected field of the scope's list; nullptr without a bus.
+    TRef<IJetField> GetField();
+    // The panel shown; nullptr when none.
+    TPropEdtController* ActiveEdtController() const { return FActiveEdtController; }
+
+protected:
+    TScopeJetEdtController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel,
+                           std::unique_ptr<TPropEdtController> fieldEdtController,
+                           std::unique_ptr<TPropEdtController> irregularFieldEdtController);
+    // The model's list of the scope's fields.
+    virtual TRef<IJetFieldList> FieldList() = 0;
+
+private:
+    void SwitchPanel(bool fixData);
+
+    TPropEdtController* FActiveEdtController = nullptr;
+    std::unique_ptr<TPropEdtController> FFieldEdtController;
+    std::unique_ptr<TPropEdtController> FIrregularFieldEdtController;
+};
+
+class TScopePilesEdtController : public TScopeJetEdtController
+{
+public:
+    TScopePilesEdtController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel);
+    TObjectType SupportedObjType() override { return TObjectType::otPileField; }
+
+protected:
+    TRef<IJetFieldList> FieldList() override;
 };
 
 // ------------------------------------------------------------ entry panels

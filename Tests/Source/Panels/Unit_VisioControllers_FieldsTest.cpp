@@ -1,0 +1,235 @@
+// The pile field panels on the editor with the real panel supplier and the
+// loaded core library, driven by QTest.
+#include "Tests/Source/Panels/PanelsHost.h"
+
+#include "Source/Panels/Unit_VisioControllers.h"
+
+#include "Family/Interfaces/TaluvoCore/Fields.h"
+#include "Family/Interfaces/TaluvoCore/Types.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+class PileFieldsTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(P.Ready) << "libraries in the bin folder, the navigator's bus"; }
+
+    // A soil, so each field has its record 0.
+    void AddSoil()
+    {
+        TRef<ISoil> soil = Model().GetGeology()->GetSoils()->AddSoil();
+        soil->SetName(QStringLiteral("Суглинок"));
+        P.Quiet();
+    }
+    int32_t AddRegular()
+    {
+        TRef<IJetField> field = Model().GetPileFields()->CreateRegularField();
+        for (auto [x, y] : {std::pair{0.0, 0.0}, {6.0, 0.0}, {6.0, 4.0}, {0.0, 4.0}})
+            field->GetContour()->GetPoints()->AddNew(x, y);
+        field->SetLength(12);
+        if (TRef<IJetSoil> record = field->GetJetSoilCount() ? field->GetJetSoil(0) : nullptr) {
+            record->SetD(0.4);
+            record->SetSide(0.35);
+            record->SetE(2e10);
+        }
+        P.Quiet();
+        return field->GetID();
+    }
+    int32_t AddIrregular()
+    {
+        TRef<IJetField> field = Model().GetPileFields()->CreateIrregularField();
+        TRef<IJetFieldIrregular> irregular = QueryRef<IJetFieldIrregular>(field);
+        for (auto [x, y] : {std::pair{1.0, 1.0}, {3.0, 1.0}})
+            irregular->GetColumns()->AddNew(x, y);
+        field->SetLength(8);
+        if (TRef<IJetSoil> record = field->GetJetSoilCount() ? field->GetJetSoil(0) : nullptr) {
+            record->SetD(0.4);
+            record->SetE(2e10);
+        }
+        P.Quiet();
+        return field->GetID();
+    }
+    IModel& Model() { return P.Model(); }
+    TRef<IJetField> Field(int32_t id) { return Model().GetPileFields()->GetItemByID(id); }
+    template <class T = QLineEdit> T* Find(const char* name)
+    {
+        return P.InfoPanel()->findChild<T*>(QString::fromLatin1(name));
+    }
+    bool Shown(const char* panel)
+    {
+        QWidget* widget = Find<QWidget>(panel);
+        return widget && widget->isVisible();
+    }
+    void SavePicture(const QString& name)
+    {
+        P.Settle();
+        P.InfoPanel()->grab().save(QDir(QStringLiteral(TALUVO_BIN_DIR "/../tests")).filePath(name));
+    }
+
+    TPanelsHost P;
+};
+
+// ------------------------------------------------ typed values
+
+struct TPileEditCase
+{
+    const char* Name;
+    bool Irregular;
+    const char* Edit;
+    const char* Typed;
+    // The core's SI value.
+    std::function<double(IJetField&)> Value;
+    double Expected;
+};
+
+void PrintTo(const TPileEditCase& c, std::ostream* os) { *os << c.Name; }
+
+class PileFieldEdit : public PileFieldsTest, public testing::WithParamInterface<TPileEditCase>
+{
+};
+
+double Record0D(IJetField& f) { return f.GetJetSoil(0)->GetD(); }
+double Record0E(IJetField& f) { return f.GetJetSoil(0)->GetE(); }
+double Angle(IJetField& f) { return QueryRef<IJetFieldRegular>(&f)->GetAngle(); }
+double Step(IJetField& f) { return QueryRef<IJetFieldRegular>(&f)->GetStep(); }
+double Top(IJetField& f) { return f.GetDepth(); }
+
+TEST_P(PileFieldEdit, TypedValueLandsInSIUnitsAndIsOneUndoStep)
+{
+    const TPileEditCase& c = GetParam();
+    AddSoil();
+    const int32_t id = c.Irregular ? AddIrregular() : AddRegular();
+    P.SelectObject(TObjectType::otPileField, id);
+    ASSERT_TRUE(Shown(c.Irregular ? "pnlIrrPile" : "pnlPiles"));
+    SavePicture(QString::fromLatin1(c.Name) + QStringLiteral(".png"));
+    QLineEdit* edit = Find(c.Edit);
+    ASSERT_TRUE(edit && edit->isEnabled());
+    const QString shownBefore = edit->text();
+    const double before = c.Value(*Field(id));
+
+    P.Type(edit, QString::fromUtf8(c.Typed));
+    EXPECT_NEAR(c.Value(*Field(id)), c.Expected, 1e-9);
+    EXPECT_EQ(P.Steps(), 1);
+
+    P.Host.ModelEditor().Undo();
+    EXPECT_NEAR(c.Value(*Field(id)), before, 1e-9);
+    EXPECT_EQ(edit->text(), shownBefore) << "the panel shows the old value again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Piles, PileFieldEdit,
+    testing::Values(TPileEditCase{"DiameterInMillimetres", false, "edtPilesD", "600", Record0D, 0.6},
+                    TPileEditCase{"ModulusInMegapascals", false, "edtPilesE", "30000", Record0E, 3e10},
+                    TPileEditCase{"AngleInDegrees", false, "edtPilesAngle", "30", Angle, 0.52359877559829882},
+                    TPileEditCase{"StepInMetres", false, "edtPilesStep", "2,5", Step, 2.5},
+                    TPileEditCase{"TopLevelMayBeNegative", false, "edtPilesDepth", "-2,5", Top, -2.5},
+                    TPileEditCase{"IrregularDiameter", true, "edtIrrPileD", "500", Record0D, 0.5},
+                    TPileEditCase{"IrregularModulus", true, "edtIrrPileE", "25000", Record0E, 2.5e10}),
+    [](const testing::TestParamInfo<TPileEditCase>& info) { return std::string(info.param.Name); });
+
+// ------------------------------------------------ panels and modes
+
+TEST_F(PileFieldsTest, WithoutSoilsDAndEAreEmptyAndDisabled)
+{
+    for (bool irregular : {false, true}) {
+        const int32_t id = irregular ? AddIrregular() : AddRegular();
+        ASSERT_EQ(Field(id)->GetJetSoilCount(), 0);
+        P.SelectObject(TObjectType::otPileField, id);
+        ASSERT_TRUE(Shown(irregular ? "pnlIrrPile" : "pnlPiles"));
+        EXPECT_FALSE(Shown(irregular ? "pnlPiles" : "pnlIrrPile"));
+        SavePicture(irregular ? QStringLiteral("IrregularPileFieldWithoutSoils.png")
+                              : QStringLiteral("PileFieldWithoutSoils.png"));
+        for (const char* name :
+             irregular ? std::vector{"edtIrrPileD", "edtIrrPileE"} : std::vector{"edtPilesD", "edtPilesE"}) {
+            QLineEdit* edit = Find(name);
+            ASSERT_TRUE(edit);
+            EXPECT_TRUE(edit->text().isEmpty()) << name;
+            EXPECT_FALSE(edit->isEnabled()) << name;
+        }
+        EXPECT_EQ(Find(irregular ? "edtIrrPileLength" : "edtPilesLength")->text(), irregular ? "8,00" : "12,00")
+            << "the rest of the panel is filled";
+    }
+}
+
+TEST_F(PileFieldsTest, ScopeSwitchesByKindAndRefreshesWithinOne)
+{
+    AddSoil();
+    const int32_t regular = AddRegular();
+    const int32_t irregular = AddIrregular();
+    const int32_t second = AddRegular();
+    P.SelectObject(TObjectType::otPileField, regular);
+    EXPECT_TRUE(Shown("pnlPiles"));
+    EXPECT_FALSE(Shown("pnlIrrPile"));
+    P.SelectObject(TObjectType::otPileField, irregular);
+    EXPECT_FALSE(Shown("pnlPiles"));
+    EXPECT_TRUE(Shown("pnlIrrPile"));
+    EXPECT_EQ(Find("edtIrrPileCount")->text(), "2");
+    P.SelectObject(TObjectType::otPileField, regular);
+    Field(second)->SetName(QStringLiteral("Второе"));
+    P.SelectObject(TObjectType::otPileField, second);
+    EXPECT_TRUE(Shown("pnlPiles"));
+    EXPECT_EQ(Find("edtRegPilesName")->text(), "Второе");
+}
+
+TEST_F(PileFieldsTest, SchemeAndSectionSwitchTheirControls)
+{
+    AddSoil();
+    const int32_t id = AddRegular();
+    P.SelectObject(TObjectType::otPileField, id);
+    auto* scheme = Find<QComboBox>("cbbPilesScheme");
+    QLineEdit* step2 = Find("edtPileStep1");
+    EXPECT_FALSE(step2->isVisible());
+    scheme->setCurrentIndex(JetSchemeRectangle);
+    EXPECT_EQ(QueryRef<IJetFieldRegular>(Field(id))->GetScheme(), JetSchemeRectangle);
+    EXPECT_TRUE(step2->isVisible());
+    EXPECT_EQ(TfrmUIComp::CaptionOf(step2)->text(), "Шаг 2, м");
+    EXPECT_EQ(Find("edtPilesCount")->text(), QString::number(Field(id)->GetColumnCount()));
+    scheme->setCurrentIndex(JetSchemeSquare);
+    EXPECT_FALSE(step2->isVisible());
+
+    auto* section = Find<QComboBox>("cbbPilesSection");
+    QLineEdit* d = Find("edtPilesD");
+    section->setCurrentIndex(1);
+    EXPECT_EQ(Field(id)->GetSectionShape(), SectionShapeSquare);
+    EXPECT_EQ(TfrmUIComp::CaptionOf(d)->text(), "Длина стороны, мм");
+    EXPECT_EQ(d->toolTip(), "Длина стороны, мм");
+    EXPECT_EQ(d->text(), "350");
+    section->setCurrentIndex(0);
+    EXPECT_EQ(TfrmUIComp::CaptionOf(d)->text(), "Диаметр, мм");
+    EXPECT_EQ(d->text(), "400");
+}
+
+TEST_F(PileFieldsTest, EditModeFollowsTheButtonAndEndsWithTheField)
+{
+    AddSoil();
+    const int32_t id = AddIrregular();
+    P.SelectObject(TObjectType::otPileField, id);
+    TModelEditorBase& editor = P.Host.ModelEditor();
+    QToolButton* button = P.Frame().btnEditIrregPileField;
+    ASSERT_TRUE(button && button->isVisible());
+    button->click();
+    EXPECT_EQ(editor.GetActiveState(), TMdlEditorStateType::esIrregPileFieldPileEdit);
+    EXPECT_TRUE(button->isChecked());
+    button->click();
+    EXPECT_NE(editor.GetActiveState(), TMdlEditorStateType::esIrregPileFieldPileEdit);
+
+    button->click();
+    ASSERT_EQ(editor.GetActiveState(), TMdlEditorStateType::esIrregPileFieldPileEdit);
+    P.Frame().btnIrrPileFieldDel->click();
+    EXPECT_FALSE(Field(id));
+    EXPECT_NE(editor.GetActiveState(), TMdlEditorStateType::esIrregPileFieldPileEdit);
+    EXPECT_FALSE(button->isChecked());
+}
+
+} // namespace
