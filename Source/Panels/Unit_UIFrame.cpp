@@ -198,6 +198,7 @@ TfrmUIComp::TfrmUIComp()
     BuildEntryPanels();
     BuildResReportPanel();
     BuildPileFieldPanels();
+    BuildJetFieldPanels();
     for (QWidget* panel :
          {pnlBoreHole, pnlPlate, pnlLoad, pnlLineLoad, pnlPlgnLoad, pnlResDiagrams, pnlModelTree, pnlMeasure, pnlShift,
           pnlScaleNew, pnlRotNew, static_cast<QWidget*>(splResReport), pnlPiles, pnlIrrPile})
@@ -452,4 +453,54 @@ void TfrmUIComp::BuildPileFieldPanels()
     drwgrdIrrPileCoords = MakeGridGroup(pnlIrrPile, "Координаты колонн", "drwgrdIrrPileCoords");
     btnIrrPileFieldDel = MakeDeleteButton(pnlIrrPile, "btnIrrPileFieldDel", "Удалить");
     btnIrrPileFieldDel->setToolTip(QStringLiteral("Удаление поля Jet"));
+}
+
+void TfrmUIComp::BuildJetFieldPanels()
+{
+    pnlJet = MakePanel(this, "pnlJet", "Грунтоцементные сваи (регулярная схема)");
+    QGroupBox* common = MakeGroup(pnlJet, "Общие");
+    edtRegJetName = MakeEdit(common, "edtRegJetName", "Наименование", "Наименование");
+    edtJetCount = MakeEdit(common, "edtJetCount", "Количество колонн", "Количество колонн ", true);
+    QGroupBox* columns = MakeGroup(pnlJet, "Параметры колонн");
+    edtJetDepth = MakeEdit(columns, "edtJetDepth", "Отметка верха, м", "Отметка верха сваи");
+    edtJetLength = MakeEdit(columns, "edtJetLength", "Длина, м", "Длина сваи");
+    QGroupBox* scheme = MakeGroup(pnlJet, "Параметры схемы установки");
+    cbbJetScheme =
+        MakeCombo(scheme, "cbbJetScheme", "Схема установки", nullptr, {"Квадрат", "Треугольник", "Прямоугольник"});
+    edtJetStep = MakeEdit(scheme, "edtJetStep", "Шаг1, м", "Шаг установки сваи");
+    edtJetStep1 = MakeEdit(scheme, "edtJetStep1", "Шаг 2, м", "Шаг установки сваи вдоль второго направления");
+    edtJetX0 = MakeEdit(scheme, "edtJetX0", "X0 ЛСК, м", "X координата начала локальной системы координат, м");
+    edtJetY0 = MakeEdit(scheme, "edtJetY0", "Y0 ЛСК, м", "Y координата начала локальной системы координат, м");
+    edtJetAngle =
+        MakeEdit(scheme, "edtJetAngle", "Угол поворота ЛСК, º", "Угол поворота локальной системы координат, º");
+    drwgrdJetCoords = MakeGridGroup(pnlJet, "Координаты вершин", "drwgrdJetCoords");
+    drwgrdJetLayers = MakeGridGroup(pnlJet, "Характеристики в слоях", "drwgrdJetLayers");
+    btnJetFieldCloneLayerData = Named<QPushButton>(drwgrdJetLayers->parentWidget(), "btnJetFieldCloneLayerData");
+    btnJetFieldCloneLayerData->setText(QStringLiteral("Единые параметры"));
+    btnJetFieldCloneLayerData->setToolTip(QStringLiteral("Применить характеристики ко всем слоям"));
+    drwgrdJetLayers->parentWidget()->layout()->addWidget(btnJetFieldCloneLayerData);
+    btnJetFieldDel = MakeDeleteButton(pnlJet, "btnJetFieldDel", "Удалить");
+
+    pnlIrrJet = MakePanel(this, "pnlIrrJet", "Грунтоцементные сваи (нерегулярная схема)");
+    QGroupBox* irrCommon = MakeGroup(pnlIrrJet, "Общие");
+    edtIrrJetName = MakeEdit(irrCommon, "edtIrrJetName", "Наименование", "Наименование");
+    edtIrrJetCount = MakeEdit(irrCommon, "edtIrrJetCount", "Количество колонн", "Количество колонн ", true);
+    QGroupBox* irrColumns = MakeGroup(pnlIrrJet, "Параметры колонн");
+    edtIrrJetDepth = MakeEdit(irrColumns, "edtIrrJetDepth", "Отметка верха, м", "Отметка верха сваи");
+    edtIrrJetLength = MakeEdit(irrColumns, "edtIrrJetLength", "Длина, м", "Длина сваи");
+    auto* tools = new QHBoxLayout;
+    btnEditIrregJetField = MakeSpeedButton(pnlIrrJet, tools, "btnEditIrregJetField", "✎",
+                                           "Режим редактирования положения и состава колонн");
+    btnEditIrregJetField->setCheckable(true);
+    tools->addStretch();
+    static_cast<QVBoxLayout*>(pnlIrrJet->layout())->addLayout(tools);
+    drwgrdIrrJetCoords = MakeGridGroup(pnlIrrJet, "Координаты колонн", "drwgrdIrrJetCoords");
+    drwgrdIrrJetLayers = MakeGridGroup(pnlIrrJet, "Характеристики в слоях", "drwgrdIrrJetLayers");
+    btnIrrJetFieldCloneLayerData =
+        Named<QPushButton>(drwgrdIrrJetLayers->parentWidget(), "btnIrrJetFieldCloneLayerData");
+    btnIrrJetFieldCloneLayerData->setText(QStringLiteral("Единые параметры"));
+    btnIrrJetFieldCloneLayerData->setToolTip(QStringLiteral("Применить текущие характеристики ко всем слоям"));
+    drwgrdIrrJetLayers->parentWidget()->layout()->addWidget(btnIrrJetFieldCloneLayerData);
+    btnIrrJetFieldDel = MakeDeleteButton(pnlIrrJet, "btnIrrJetFieldDel", "Удалить");
+    btnIrrJetFieldDel->setToolTip(QStringLiteral("Удаление поля Jet"));
 }

@@ -146,6 +146,34 @@ public:
     QWidget* pnlModelTree = nullptr;
     QTreeWidget* tvModel = nullptr;
 
+    // The regular jet-grouting field panel.
+    QWidget* pnlJet = nullptr;
+    QLineEdit* edtRegJetName = nullptr;
+    QLineEdit* edtJetCount = nullptr;
+    QLineEdit* edtJetDepth = nullptr;
+    QLineEdit* edtJetLength = nullptr;
+    QComboBox* cbbJetScheme = nullptr;
+    QLineEdit* edtJetStep = nullptr;
+    QLineEdit* edtJetStep1 = nullptr;
+    QLineEdit* edtJetX0 = nullptr;
+    QLineEdit* edtJetY0 = nullptr;
+    QLineEdit* edtJetAngle = nullptr;
+    TKVGrid* drwgrdJetCoords = nullptr;
+    TKVGrid* drwgrdJetLayers = nullptr;
+    QPushButton* btnJetFieldCloneLayerData = nullptr;
+    QPushButton* btnJetFieldDel = nullptr;
+
+    // The irregular jet-grouting field panel.
+    QWidget* pnlIrrJet = nullptr;
+    QLineEdit* edtIrrJetName = nullptr;
+    QLineEdit* edtIrrJetCount = nullptr;
+    QLineEdit* edtIrrJetDepth = nullptr;
+    QLineEdit* edtIrrJetLength = nullptr;
+    TKVGrid* drwgrdIrrJetCoords = nullptr;
+    TKVGrid* drwgrdIrrJetLayers = nullptr;
+    QPushButton* btnIrrJetFieldCloneLayerData = nullptr;
+    QPushButton* btnIrrJetFieldDel = nullptr;
+
     // The regular pile field panel.
     QWidget* pnlPiles = nullptr;
     QLineEdit* edtRegPilesName = nullptr;
@@ -199,6 +227,7 @@ private:
     void BuildEntryPanels();
     void BuildResReportPanel();
     void BuildPileFieldPanels();
+    void BuildJetFieldPanels();
 
     TPaintControl* FHolePaintControl = nullptr;
     TPaintControl* FDiagrammPaintControl = nullptr;

@@ -23,6 +23,7 @@
 #pragma once
 
 #include "Source/Editor/Unit_Communicator.h"
+#include "Source/Editor/Unit_ModelEditorBase.h"
 
 #include "Family/Interfaces/Painters.h"
 #include "Family/Interfaces/Scenes.h"
@@ -34,6 +35,7 @@
 #include "Common/Controls/Unit_InputController.h"
 #include "Common/Controls/Unit_KVGridAdapters.h"
 
+#include <QBrush>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -548,30 +550,72 @@ enum TFieldAfterWrite : uint8_t
     fawShowD = 8
 };
 
-// The panel of a regular pile field: scheme, steps, local axes, contour,
-// section and the pile's D and E (kept in the field's record for the
-// project's first soil; without such a record D and E are empty and
-// disabled).
-class TPilesEdtController : public TPropEdtController
+// The layer grid of a regular jet field: per soil record its soil, the
+// column material's E (MPa) and D (mm), and, grey and read-only, the
+// effective modulus and the stress transfer factor of the reinforced soil.
+// Typed E and D are written even when empty (NaN, not set).
+class TJetLayerGridAdaptor : public TPanelGridAdapter
 {
 public:
-    TPilesEdtController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel);
-    ~TPilesEdtController() override;
+    TJetLayerGridAdaptor(TInfroStructPack* infroStructPack, TRef<IJetField> jetField,
+                         std::function<void()> onNeedsRefresh);
+
+    int32_t GetColCount() override { return 5; }
+    int32_t GetRowCount() override;
+    bool GetCanEditCell(int32_t aCol, int32_t aRow) override { return aRow > 0 && (aCol == 1 || aCol == 2); }
+    QString GetData(int32_t aCol, int32_t aRow) override;
+    void SetData(int32_t aCol, int32_t aRow, const QString& value) override;
+    const QBrush* GetCellBrush(int32_t aCol, int32_t aRow) override;
+    void GetTextFormat(int32_t aCol, int32_t aRow, TTextFormat& format) override;
+    QString GetCellHint(int32_t aCol, int32_t aRow) override;
+    double GetColRelativeWidth(int32_t aCol) override;
+    TicOptions CellOptions(int32_t aCol, int32_t aRow) override;
+
+protected:
+    TRef<IJetField> FJetField;
+    QBrush FBrush;
+};
+
+// The layer grid of an irregular jet field: soil, E and D only.
+class TIrregJetLayerGridAdaptor : public TJetLayerGridAdaptor
+{
+public:
+    using TJetLayerGridAdaptor::TJetLayerGridAdaptor;
+    int32_t GetColCount() override { return 3; }
+    double GetColRelativeWidth(int32_t aCol) override;
+};
+
+// The common part of the field panels: name, top, length and count; the
+// scheme, steps and local axes of a regular field with its contour, or the
+// column positions of an irregular one; the pile's section, D and E; the
+// layer grid of a jet field with "Единые параметры"; the edit mode of an
+// irregular field, left whenever the panel goes or the field is deleted.
+// Which write is followed by what is each panel's AfterWrite.
+class TFieldEdtController : public TPropEdtController
+{
+public:
+    TFieldEdtController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel);
+    ~TFieldEdtController() override;
 
     void Activate(TCommunicator* communicator) override;
     void DeActivate() override;
-    TObjectType SupportedObjType() override { return TObjectType::otPileField; }
     void Refresh(bool fixData) override;
     void ApplyEdit(QLineEdit* edit) override;
     void FixAllEdits() override;
     virtual void FillPanel();
     virtual void ShowColumnCount();
 
-    // What follows a write of the edit.
-    virtual int AfterWrite(QLineEdit* edit) const;
+    // What follows a write of the edit (TFieldAfterWrite flags).
+    virtual int AfterWrite(QLineEdit* edit) const = 0;
+    // What follows a change in the layer grid.
+    virtual int AfterLayerChange() const { return fawRepaint; }
+    // Copies E and D of the layer grid's current record to every other
+    // record, as one undo step "Единые параметры".
+    void CloneLayerData();
 
 protected:
-    // The controls of the panel the controller drives.
+    // The controls of the panel the controller drives; nullptr for those
+    // the panel has not.
     struct TControls
     {
         QWidget* Panel = nullptr;
@@ -589,19 +633,28 @@ protected:
         QLineEdit* D = nullptr;
         QLineEdit* E = nullptr;
         TKVGrid* Coords = nullptr;
+        TKVGrid* Layers = nullptr;
+        QPushButton* Clone = nullptr;
         QPushButton* Delete = nullptr;
         QToolButton* EditMode = nullptr;
     };
-    virtual TControls Controls() const;
+    virtual TControls Controls() const = 0;
+    virtual TRef<IJetFieldList> FieldList() = 0;
     virtual bool IsIrregular() const { return false; }
+    // The editor state of the edit mode; esUnknown for a panel without one.
+    virtual TMdlEditorStateType EditState() const { return TMdlEditorStateType::esUnknown; }
+    // The panel fills the target panel; else it keeps its height at the top.
+    virtual bool FillsTarget() const { return true; }
     QString ShownText(QLineEdit* edit) override;
     // The edits the user writes (all but the count).
     std::vector<QLineEdit*> WrittenEdits() const;
     void DeleteClick();
-    void DetachGrid();
+    void DetachGrids();
     // The D caption, hint and value follow the section shape.
     void ShowD();
     void After(int what);
+    void EditModeClick(bool down);
+    void LeaveEditMode();
 
     bool FRefreshing = false;
     TObjDataCommunicator* FSelfCommunicator = nullptr;
@@ -609,25 +662,57 @@ protected:
     TRef<IJetField> FField;
 };
 
-// The panel of an irregular pile field: the column positions instead of the
-// scheme, and the edit mode in which clicks in the plan add or move
-// columns; the mode is left whenever the panel goes or the field is
-// deleted.
+// The panel of a regular pile field; D and E are kept in the field's record
+// for the project's first soil, and without such a record they are empty
+// and disabled.
+class TPilesEdtController : public TFieldEdtController
+{
+public:
+    using TFieldEdtController::TFieldEdtController;
+    TObjectType SupportedObjType() override { return TObjectType::otPileField; }
+    int AfterWrite(QLineEdit* edit) const override;
+
+protected:
+    TControls Controls() const override;
+    TRef<IJetFieldList> FieldList() override;
+};
+
 class TIrregularPilesEdtController : public TPilesEdtController
 {
 public:
     using TPilesEdtController::TPilesEdtController;
-    void Activate(TCommunicator* communicator) override;
-    void DeActivate() override;
     int AfterWrite(QLineEdit* edit) const override;
 
 protected:
     TControls Controls() const override;
     bool IsIrregular() const override { return true; }
+    TMdlEditorStateType EditState() const override { return TMdlEditorStateType::esIrregPileFieldPileEdit; }
+};
 
-private:
-    void EditModeClick(bool down);
-    void LeaveEditMode();
+class TJetEdtController : public TFieldEdtController
+{
+public:
+    using TFieldEdtController::TFieldEdtController;
+    TObjectType SupportedObjType() override { return TObjectType::otJetField; }
+    int AfterWrite(QLineEdit* edit) const override;
+
+protected:
+    TControls Controls() const override;
+    TRef<IJetFieldList> FieldList() override;
+    bool FillsTarget() const override;
+};
+
+class TIrregularJetEdtController : public TJetEdtController
+{
+public:
+    using TJetEdtController::TJetEdtController;
+    int AfterWrite(QLineEdit* edit) const override;
+    int AfterLayerChange() const override { return fawSelectRefresh | fawRepaint; }
+
+protected:
+    TControls Controls() const override;
+    bool IsIrregular() const override { return true; }
+    TMdlEditorStateType EditState() const override { return TMdlEditorStateType::esIrregJetFieldPileEdit; }
 };
 
 // The panel of a selected field: the regular or the irregular kind's panel,
@@ -648,6 +733,7 @@ public:
     TRef<IJetField> GetField();
     // The panel shown; nullptr when none.
     TPropEdtController* ActiveEdtController() const { return FActiveEdtController; }
+    TObjectType SupportedObjType() override { return TObjectType::otJetField; }
 
 protected:
     TScopeJetEdtController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel,
@@ -662,6 +748,16 @@ private:
     TPropEdtController* FActiveEdtController = nullptr;
     std::unique_ptr<TPropEdtController> FFieldEdtController;
     std::unique_ptr<TPropEdtController> FIrregularFieldEdtController;
+};
+
+// The scope of the jet-grouting fields.
+class TScopeJetFieldsEdtController : public TScopeJetEdtController
+{
+public:
+    TScopeJetFieldsEdtController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel);
+
+protected:
+    TRef<IJetFieldList> FieldList() override;
 };
 
 class TScopePilesEdtController : public TScopeJetEdtController

@@ -1,5 +1,5 @@
-// The pile field panels and the scope that chooses the panel of the
-// selected field's kind.
+// The pile and jet-grouting field panels and the scope that chooses the
+// panel of the selected field's kind.
 #include "Source/Panels/Unit_VisioControllers.h"
 
 #include "Source/Editor/Unit_InfroStructPack.h"
@@ -7,6 +7,7 @@
 #include "Source/Panels/Unit_UIFrame.h"
 
 #include "Family/Interfaces/TaluvoCore/Fields.h"
+#include "Family/Interfaces/TaluvoCore/Geology.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Types.h"
 
@@ -55,21 +56,110 @@ bool SquareSection(IJetField* field) { return field && field->GetSectionShape() 
 
 } // namespace
 
-// ---------------------------------------------------- TPilesEdtController
+// --------------------------------------------------- TJetLayerGridAdaptor
 
-TPilesEdtController::TPilesEdtController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel)
+namespace {
+
+const char* const LayerHeaders[] = {"Грунт", "E, МПа", "D, мм", "Eэ, МПа", "K"};
+const char* const LayerHints[] = {"Грунт", "Модуль деформации грунтоцемента, МПа", "Диаметр колонны в грунте, мм",
+                                  "Эффективный модуль упругости, МПа", "Коэффициент передачи напряжения"};
+const double LayerWidths[] = {0.35, 0.15, 0.15, 0.15, 0.15};
+const double IrregLayerWidths[] = {0.45, 0.25, 0.25};
+
+} // namespace
+
+TJetLayerGridAdaptor::TJetLayerGridAdaptor(TInfroStructPack* infroStructPack, TRef<IJetField> jetField,
+                                           std::function<void()> onNeedsRefresh)
+    : TPanelGridAdapter(infroStructPack, std::move(onNeedsRefresh)), FJetField(std::move(jetField)),
+      FBrush(QColor(234, 234, 234))
+{
+}
+
+int32_t TJetLayerGridAdaptor::GetRowCount() { return 1 + (FJetField ? FJetField->GetJetSoilCount() : 0); }
+
+QString TJetLayerGridAdaptor::GetData(int32_t aCol, int32_t aRow)
+{
+    if (aCol < 0 || aCol >= GetColCount())
+        return {};
+    if (aRow == 0)
+        return QString::fromUtf8(LayerHeaders[aCol]);
+    if (!FJetField || aRow - 1 >= FJetField->GetJetSoilCount())
+        return {};
+    const int32_t layer = aRow - 1;
+    const TRef<IJetSoil> record = FJetField->GetJetSoil(layer);
+    switch (aCol) {
+    case 0: {
+        const TRef<ISoil> soil = record->GetSoil();
+        return soil ? soil->GetName() : QString();
+    }
+    case 1:
+        return TDoubleStrConverter::DoubleToStr(record->GetE() / 1e6, 0);
+    case 2:
+        return TDoubleStrConverter::DoubleToStr(record->GetD() * 1000, 0);
+    case 3:
+        return TDoubleStrConverter::DoubleToStr(FJetField->CalcEffectiveE(0, layer) / 1e6, 0);
+    default:
+        return TDoubleStrConverter::DoubleToStr(FJetField->CalcK(0, layer), 1);
+    }
+}
+
+void TJetLayerGridAdaptor::SetData(int32_t aCol, int32_t aRow, const QString& value)
+{
+    if (!FJetField || !GetCanEditCell(aCol, aRow) || aRow - 1 >= FJetField->GetJetSoilCount())
+        return;
+    double number = NAN;
+    if (!ReadCell(aCol, aRow, value, NAN, number))
+        return;
+    RunGuarded(FInfroStructPack, [&] {
+        const TRef<IJetSoil> record = FJetField->GetJetSoil(aRow - 1);
+        if (aCol == 1)
+            record->SetE(number * 1e6);
+        else
+            record->SetD(number / 1000);
+        Changed();
+    });
+}
+
+const QBrush* TJetLayerGridAdaptor::GetCellBrush(int32_t aCol, int32_t aRow)
+{
+    return aRow > 0 && aCol >= 3 ? &FBrush : nullptr;
+}
+
+void TJetLayerGridAdaptor::GetTextFormat(int32_t aCol, int32_t aRow, TTextFormat& format)
+{
+    format = aRow > 0 && aCol == 0 ? TTextFormat{TTextFormats::tfLeft, TTextFormats::tfVerticalCenter}
+                                   : TTextFormat{TTextFormats::tfCenter};
+}
+
+QString TJetLayerGridAdaptor::GetCellHint(int32_t aCol, int32_t aRow)
+{
+    return aRow == 0 && aCol >= 0 && aCol < GetColCount() ? QString::fromUtf8(LayerHints[aCol]) : QString();
+}
+
+double TJetLayerGridAdaptor::GetColRelativeWidth(int32_t aCol) { return aCol >= 0 && aCol < 5 ? LayerWidths[aCol] : 0; }
+
+TicOptions TJetLayerGridAdaptor::CellOptions(int32_t aCol, int32_t) { return aCol >= 1 ? DecimalOnly : TicOptions(); }
+
+double TIrregJetLayerGridAdaptor::GetColRelativeWidth(int32_t aCol)
+{
+    return aCol >= 0 && aCol < 3 ? IrregLayerWidths[aCol] : 0;
+}
+
+// ---------------------------------------------------- TFieldEdtController
+
+TFieldEdtController::TFieldEdtController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame, QWidget* targetPanel)
     : TPropEdtController(infroStructPack, uiFrame, targetPanel),
       FPointListContainer(std::make_unique<TPointListContainer>())
 {
 }
 
-TPilesEdtController::~TPilesEdtController()
+TFieldEdtController::~TFieldEdtController()
 {
     DisconnectAll();
     UnhookEdits();
 }
 
-TPilesEdtController::TControls TPilesEdtController::Controls() const
+TFieldEdtController::TControls TPilesEdtController::Controls() const
 {
     TfrmUIComp& f = *FUIFrame;
     TControls c;
@@ -92,7 +182,7 @@ TPilesEdtController::TControls TPilesEdtController::Controls() const
     return c;
 }
 
-std::vector<QLineEdit*> TPilesEdtController::WrittenEdits() const
+std::vector<QLineEdit*> TFieldEdtController::WrittenEdits() const
 {
     const TControls c = Controls();
     std::vector<QLineEdit*> edits;
@@ -102,7 +192,7 @@ std::vector<QLineEdit*> TPilesEdtController::WrittenEdits() const
     return edits;
 }
 
-void TPilesEdtController::Activate(TCommunicator* communicator)
+void TFieldEdtController::Activate(TCommunicator* communicator)
 {
     FSelfCommunicator = nullptr;
     auto* bus = dynamic_cast<TObjDataCommunicator*>(communicator);
@@ -112,7 +202,7 @@ void TPilesEdtController::Activate(TCommunicator* communicator)
     FRefreshing = true;
     TPropEdtController::Activate(communicator);
     FSelfCommunicator = bus;
-    LendPanel(c.Panel, true);
+    LendPanel(c.Panel, FillsTarget());
     const std::vector<QLineEdit*> edits = WrittenEdits();
     for (QLineEdit* edit : edits) {
         HookEdits({edit});
@@ -122,6 +212,12 @@ void TPilesEdtController::Activate(TCommunicator* communicator)
             AddEditFilter(edit, DecimalOnly);
     }
     AddGridFilter(c.Coords, [](int32_t aCol, int32_t) { return aCol >= 1 ? MinusDecimal : TicOptions(); });
+    if (c.Layers)
+        AddGridFilter(c.Layers, [](int32_t aCol, int32_t) { return aCol >= 1 ? DecimalOnly : TicOptions(); });
+    if (c.Clone)
+        Bind(c.Clone, &QPushButton::clicked, [this] { CloneLayerData(); });
+    if (c.EditMode)
+        Bind(c.EditMode, &QToolButton::clicked, [this] { EditModeClick(Controls().EditMode->isChecked()); });
     if (c.Scheme)
         Bind(c.Scheme, &QComboBox::currentIndexChanged, [this] {
             const TRef<IJetFieldRegular> regular = QueryRef<IJetFieldRegular>(FField);
@@ -133,47 +229,61 @@ void TPilesEdtController::Activate(TCommunicator* communicator)
             ShowRow(ctl.Step2, rectangle);
             After(fawRepaint | fawShowCount);
         });
-    Bind(c.Section, &QComboBox::currentIndexChanged, [this] {
-        if (!FField || FRefreshing)
-            return;
-        FField->SetSectionShape(Controls().Section->currentIndex() == 1 ? SectionShapeSquare : SectionShapeRound);
-        After(fawShowD | fawRepaint);
-    });
+    if (c.Section)
+        Bind(c.Section, &QComboBox::currentIndexChanged, [this] {
+            if (!FField || FRefreshing)
+                return;
+            FField->SetSectionShape(Controls().Section->currentIndex() == 1 ? SectionShapeSquare : SectionShapeRound);
+            After(fawShowD | fawRepaint);
+        });
     Bind(c.Delete, &QPushButton::clicked, [this] { DeleteClick(); });
     Refresh(true);
     FRefreshing = false;
 }
 
-void TPilesEdtController::DetachGrid()
+void TFieldEdtController::DetachGrids()
 {
-    Controls().Coords->SetData(nullptr);
+    const TControls c = Controls();
+    c.Coords->SetData(nullptr);
+    if (c.Layers)
+        c.Layers->SetData(nullptr);
     FPointListContainer->SetPointList(nullptr);
 }
 
-void TPilesEdtController::DeActivate()
+void TFieldEdtController::DeActivate()
 {
     if (!FActive)
         return;
+    // The edit mode ends with the panel, whatever happens on the way.
+    struct TLeave
+    {
+        TFieldEdtController* Self;
+        ~TLeave()
+        {
+            TFieldEdtController* self = Self;
+            RunGuarded(self->FInfroStructPack, [self] { self->LeaveEditMode(); });
+        }
+    } leave{this};
     RunGuarded(FInfroStructPack, [this] { FixAllEdits(); });
     UnhookEdits();
     DisconnectAll();
     FreeFilters();
     GiveBackPanel(Controls().Panel);
     TPropEdtController::DeActivate();
-    DetachGrid();
+    DetachGrids();
     FField = nullptr;
     FSelfCommunicator = nullptr;
 }
 
-void TPilesEdtController::Refresh(bool fixData)
+void TFieldEdtController::Refresh(bool fixData)
 {
     if (!FSelfCommunicator || !FActive)
         return;
     if (fixData)
         FixAllEdits();
     FField = nullptr;
-    if (Model() && FSelfCommunicator->GetIfSingleObjectID() != -1)
-        FField = Model()->GetPileFields()->GetItemByID(FSelfCommunicator->GetIfSingleObjectID());
+    if (const TRef<IJetFieldList> list = FieldList(); list && FSelfCommunicator->GetIfSingleObjectID() != -1)
+        FField = list->GetItemByID(FSelfCommunicator->GetIfSingleObjectID());
     const bool wasRefreshing = std::exchange(FRefreshing, true);
     struct TRestore
     {
@@ -184,13 +294,13 @@ void TPilesEdtController::Refresh(bool fixData)
     FillPanel();
 }
 
-void TPilesEdtController::FillPanel()
+void TFieldEdtController::FillPanel()
 {
     const TControls c = Controls();
     const bool found = FField && (!IsIrregular() || QueryRef<IJetFieldIrregular>(FField));
     c.Panel->setVisible(found);
     if (!found) {
-        DetachGrid();
+        DetachGrids();
         return;
     }
     if (IsIrregular())
@@ -211,6 +321,19 @@ void TPilesEdtController::FillPanel()
     c.Coords->SetFixedCols(1);
     if (c.Coords->GetRowCount() > 1)
         c.Coords->SetFixedRows(1);
+    if (c.Layers) {
+        auto refresh = [this] {
+            Controls().Layers->viewport()->update();
+            After(AfterLayerChange());
+        };
+        if (IsIrregular())
+            c.Layers->SetData(MakeCounted<TIrregJetLayerGridAdaptor>(FInfroStructPack, FField, refresh));
+        else
+            c.Layers->SetData(MakeCounted<TJetLayerGridAdaptor>(FInfroStructPack, FField, refresh));
+        c.Layers->SetFixedCols(1);
+        if (c.Layers->GetRowCount() > 1)
+            c.Layers->SetFixedRows(1);
+    }
     if (const TRef<IJetFieldRegular> regular = QueryRef<IJetFieldRegular>(FField); regular && c.Scheme) {
         {
             const QSignalBlocker blocker(c.Scheme);
@@ -219,17 +342,21 @@ void TPilesEdtController::FillPanel()
         const bool rectangle = regular->GetScheme() == JetSchemeRectangle;
         ShowRow(c.Step2, rectangle);
     }
-    {
+    if (c.Section) {
         const QSignalBlocker blocker(c.Section);
         c.Section->setCurrentIndex(SquareSection(FField.get()) ? 1 : 0);
     }
-    ShowD();
-    SetEditText(c.E, ShownText(c.E));
+    if (c.D) {
+        ShowD();
+        SetEditText(c.E, ShownText(c.E));
+    }
 }
 
-void TPilesEdtController::ShowD()
+void TFieldEdtController::ShowD()
 {
     const TControls c = Controls();
+    if (!c.D)
+        return;
     const QString caption =
         SquareSection(FField.get()) ? QStringLiteral("Длина стороны, мм") : QStringLiteral("Диаметр, мм");
     if (QLabel* label = TfrmUIComp::CaptionOf(c.D))
@@ -241,14 +368,14 @@ void TPilesEdtController::ShowD()
     c.E->setEnabled(hasRecord);
 }
 
-void TPilesEdtController::ShowColumnCount()
+void TFieldEdtController::ShowColumnCount()
 {
     const TControls c = Controls();
     if (FField)
         SetEditText(c.Count, QString::number(FField->GetColumnCount()));
 }
 
-QString TPilesEdtController::ShownText(QLineEdit* edit)
+QString TFieldEdtController::ShownText(QLineEdit* edit)
 {
     if (!FField)
         return edit->text();
@@ -294,7 +421,7 @@ int TPilesEdtController::AfterWrite(QLineEdit* edit) const
     return fawNone;
 }
 
-void TPilesEdtController::After(int what)
+void TFieldEdtController::After(int what)
 {
     if (what & fawSelectRefresh)
         NotifyBus(TNotifType::ntSelectDataRefresh);
@@ -306,7 +433,7 @@ void TPilesEdtController::After(int what)
         RePaintScene();
 }
 
-void TPilesEdtController::ApplyEdit(QLineEdit* edit)
+void TFieldEdtController::ApplyEdit(QLineEdit* edit)
 {
     if (!FField)
         return;
@@ -317,7 +444,7 @@ void TPilesEdtController::ApplyEdit(QLineEdit* edit)
         return;
     }
     const TRef<IJetSoil> record = PileRecord(FField.get());
-    if ((edit == c.D || edit == c.E) && !record)
+    if (edit && (edit == c.D || edit == c.E) && !record)
         return;
     double value = NAN;
     if (!ReadEdit(edit, NAN, value))
@@ -351,7 +478,7 @@ void TPilesEdtController::ApplyEdit(QLineEdit* edit)
     After(AfterWrite(edit));
 }
 
-void TPilesEdtController::FixAllEdits()
+void TFieldEdtController::FixAllEdits()
 {
     if (!FField)
         return;
@@ -362,19 +489,78 @@ void TPilesEdtController::FixAllEdits()
     Controls().Coords->FixEditedData();
 }
 
-void TPilesEdtController::DeleteClick()
+void TFieldEdtController::DeleteClick()
 {
-    if (!FField || !Model())
+    const TRef<IJetFieldList> list = FieldList();
+    if (!FField || !list)
         return;
-    Model()->GetPileFields()->Remove(FField);
+    LeaveEditMode();
+    list->Remove(FField);
     FField = nullptr;
-    DetachGrid();
+    DetachGrids();
     AfterDelete();
 }
 
+void TFieldEdtController::EditModeClick(bool down)
+{
+    TModelEditorBase* editor = FInfroStructPack ? FInfroStructPack->GetModelEditor() : nullptr;
+    if (!editor || EditState() == TMdlEditorStateType::esUnknown)
+        return;
+    if (down)
+        editor->ActivateChildState(EditState());
+    else
+        editor->DeActivateState(EditState());
+}
+
+void TFieldEdtController::LeaveEditMode()
+{
+    TModelEditorBase* editor = FInfroStructPack ? FInfroStructPack->GetModelEditor() : nullptr;
+    if (editor && EditState() != TMdlEditorStateType::esUnknown && editor->GetActiveState() == EditState())
+        editor->DeActivateState(EditState());
+}
+
+void TFieldEdtController::CloneLayerData()
+{
+    const TControls c = Controls();
+    if (!FField || !c.Layers)
+        return;
+    c.Layers->FixEditedData();
+    const int32_t count = FField->GetJetSoilCount();
+    const int32_t current = c.Layers->GetRow() - 1;
+    if (count < 2 || current < 0 || current >= count)
+        return;
+    const TRef<IJetSoil> source = FField->GetJetSoil(current);
+    const double e = source->GetE();
+    const double d = source->GetD();
+    IUndoManager* undo = UndoManager();
+    if (undo)
+        undo->BeginGroup(QStringLiteral("Единые параметры"));
+    struct TEnd
+    {
+        IUndoManager* Undo;
+        ~TEnd()
+        {
+            if (Undo)
+                Undo->EndGroup();
+        }
+    } end{undo};
+    for (int32_t i = 0; i < count; ++i)
+        if (i != current) {
+            const TRef<IJetSoil> record = FField->GetJetSoil(i);
+            record->SetE(e);
+            record->SetD(d);
+        }
+    c.Layers->viewport()->update();
+    After(AfterLayerChange());
+}
+
+// --------------------------------------------------- TPilesEdtController
+
+TRef<IJetFieldList> TPilesEdtController::FieldList() { return Model() ? Model()->GetPileFields() : nullptr; }
+
 // ------------------------------------------- TIrregularPilesEdtController
 
-TPilesEdtController::TControls TIrregularPilesEdtController::Controls() const
+TFieldEdtController::TControls TIrregularPilesEdtController::Controls() const
 {
     TfrmUIComp& f = *FUIFrame;
     TControls c;
@@ -392,57 +578,66 @@ TPilesEdtController::TControls TIrregularPilesEdtController::Controls() const
     return c;
 }
 
-void TIrregularPilesEdtController::Activate(TCommunicator* communicator)
-{
-    TPilesEdtController::Activate(communicator);
-    if (FActive && FUIFrame->btnEditIrregPileField)
-        Bind(FUIFrame->btnEditIrregPileField, &QToolButton::clicked,
-             [this] { EditModeClick(FUIFrame->btnEditIrregPileField->isChecked()); });
-    if (FActive)
-        // The delete button leaves the edit mode before the field goes.
-        Bind(FUIFrame->btnIrrPileFieldDel, &QPushButton::pressed, [this] { LeaveEditMode(); });
-}
-
-void TIrregularPilesEdtController::DeActivate()
-{
-    if (!FActive)
-        return;
-    struct TLeave
-    {
-        TIrregularPilesEdtController* Self;
-        ~TLeave()
-        {
-            RunGuarded(Self->FInfroStructPack, [this] { Self->LeaveEditMode(); });
-        }
-    } leave{this};
-    TPilesEdtController::DeActivate();
-}
-
 int TIrregularPilesEdtController::AfterWrite(QLineEdit* edit) const
 {
-    const TControls c = Controls();
-    if (edit == c.D)
-        return fawSelectRefresh | fawRepaint;
-    return fawNone;
+    return edit == Controls().D ? fawSelectRefresh | fawRepaint : fawNone;
 }
 
-void TIrregularPilesEdtController::EditModeClick(bool down)
+// ------------------------------------------------------ TJetEdtController
+
+TFieldEdtController::TControls TJetEdtController::Controls() const
 {
-    TModelEditorBase* editor = FInfroStructPack ? FInfroStructPack->GetModelEditor() : nullptr;
-    if (!editor)
-        return;
-    if (down)
-        editor->ActivateChildState(TMdlEditorStateType::esIrregPileFieldPileEdit);
-    else
-        editor->DeActivateState(TMdlEditorStateType::esIrregPileFieldPileEdit);
+    TfrmUIComp& f = *FUIFrame;
+    TControls c;
+    c.Panel = f.pnlJet;
+    c.Name = f.edtRegJetName;
+    c.Count = f.edtJetCount;
+    c.Depth = f.edtJetDepth;
+    c.Length = f.edtJetLength;
+    c.Scheme = f.cbbJetScheme;
+    c.Step = f.edtJetStep;
+    c.Step2 = f.edtJetStep1;
+    c.X0 = f.edtJetX0;
+    c.Y0 = f.edtJetY0;
+    c.Angle = f.edtJetAngle;
+    c.Coords = f.drwgrdJetCoords;
+    c.Layers = f.drwgrdJetLayers;
+    c.Clone = f.btnJetFieldCloneLayerData;
+    c.Delete = f.btnJetFieldDel;
+    return c;
 }
 
-void TIrregularPilesEdtController::LeaveEditMode()
+TRef<IJetFieldList> TJetEdtController::FieldList() { return Model() ? Model()->GetJetFields() : nullptr; }
+
+bool TJetEdtController::FillsTarget() const
 {
-    TModelEditorBase* editor = FInfroStructPack ? FInfroStructPack->GetModelEditor() : nullptr;
-    if (editor && editor->GetActiveState() == TMdlEditorStateType::esIrregPileFieldPileEdit)
-        editor->DeActivateState(TMdlEditorStateType::esIrregPileFieldPileEdit);
+    const QWidget* panel = Controls().Panel;
+    return !FTargetPanel || panel->sizeHint().height() >= FTargetPanel->height() - GetContentBottom();
 }
+
+// The scheme decides the number of columns: every write shows it again.
+int TJetEdtController::AfterWrite(QLineEdit*) const { return fawShowCount | fawRepaint; }
+
+// -------------------------------------------- TIrregularJetEdtController
+
+TFieldEdtController::TControls TIrregularJetEdtController::Controls() const
+{
+    TfrmUIComp& f = *FUIFrame;
+    TControls c;
+    c.Panel = f.pnlIrrJet;
+    c.Name = f.edtIrrJetName;
+    c.Count = f.edtIrrJetCount;
+    c.Depth = f.edtIrrJetDepth;
+    c.Length = f.edtIrrJetLength;
+    c.Coords = f.drwgrdIrrJetCoords;
+    c.Layers = f.drwgrdIrrJetLayers;
+    c.Clone = f.btnIrrJetFieldCloneLayerData;
+    c.Delete = f.btnIrrJetFieldDel;
+    c.EditMode = f.btnEditIrregJetField;
+    return c;
+}
+
+int TIrregularJetEdtController::AfterWrite(QLineEdit*) const { return fawNone; }
 
 // ------------------------------------------------- TScopeJetEdtController
 
@@ -543,5 +738,15 @@ TScopePilesEdtController::TScopePilesEdtController(TInfroStructPack* infroStruct
                              std::make_unique<TIrregularPilesEdtController>(infroStructPack, uiFrame, targetPanel))
 {
 }
+
+TScopeJetFieldsEdtController::TScopeJetFieldsEdtController(TInfroStructPack* infroStructPack, TfrmUIComp* uiFrame,
+                                                           QWidget* targetPanel)
+    : TScopeJetEdtController(infroStructPack, uiFrame, targetPanel,
+                             std::make_unique<TJetEdtController>(infroStructPack, uiFrame, targetPanel),
+                             std::make_unique<TIrregularJetEdtController>(infroStructPack, uiFrame, targetPanel))
+{
+}
+
+TRef<IJetFieldList> TScopeJetFieldsEdtController::FieldList() { return Model() ? Model()->GetJetFields() : nullptr; }
 
 TRef<IJetFieldList> TScopePilesEdtController::FieldList() { return Model() ? Model()->GetPileFields() : nullptr; }

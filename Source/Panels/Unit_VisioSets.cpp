@@ -135,6 +135,7 @@ TNavigatorVisioSet::TNavigatorVisioSet(TInfroStructPack* infroStructPack, TfrmUI
     AddController(std::make_unique<TPntLoadEdtController>(infroStructPack, uiFrame, infoPanel));
     AddController(std::make_unique<TPlgnLoadEdtController>(infroStructPack, uiFrame, infoPanel));
     AddController(std::make_unique<TLineLoadEdtController>(infroStructPack, uiFrame, infoPanel));
+    AddController(std::make_unique<TScopeJetFieldsEdtController>(infroStructPack, uiFrame, infoPanel));
     AddController(std::make_unique<TScopePilesEdtController>(infroStructPack, uiFrame, infoPanel));
 }
 

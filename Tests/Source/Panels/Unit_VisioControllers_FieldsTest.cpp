@@ -1,4 +1,4 @@
-// The pile field panels on the editor with the real panel supplier and the
+// The pile and jet-grouting field panels on the editor with the real panel supplier and the
 // loaded core library, driven by QTest.
 #include "Tests/Source/Panels/PanelsHost.h"
 
@@ -6,6 +6,8 @@
 
 #include "Family/Interfaces/TaluvoCore/Fields.h"
 #include "Family/Interfaces/TaluvoCore/Types.h"
+
+#include "Common/Unit_Util.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -230,6 +232,163 @@ TEST_F(PileFieldsTest, EditModeFollowsTheButtonAndEndsWithTheField)
     EXPECT_FALSE(Field(id));
     EXPECT_NE(editor.GetActiveState(), TMdlEditorStateType::esIrregPileFieldPileEdit);
     EXPECT_FALSE(button->isChecked());
+}
+
+// ------------------------------------------------ jet-grouting fields
+
+class JetFieldsTest : public PileFieldsTest
+{
+protected:
+    void AddSoils(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            TRef<ISoil> soil = Model().GetGeology()->GetSoils()->AddSoil();
+            soil->SetName(QStringLiteral("Грунт %1").arg(i + 1));
+            soil->SetE(10e6);
+        }
+        P.Quiet();
+    }
+    int32_t AddJet(bool irregular)
+    {
+        TRef<IJetField> field =
+            irregular ? Model().GetJetFields()->CreateIrregularField() : Model().GetJetFields()->CreateRegularField();
+        if (irregular)
+            QueryRef<IJetFieldIrregular>(field)->GetColumns()->AddNew(1, 1);
+        else
+            for (auto [x, y] : {std::pair{0.0, 0.0}, {6.0, 0.0}, {6.0, 4.0}, {0.0, 4.0}})
+                field->GetContour()->GetPoints()->AddNew(x, y);
+        for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) {
+            field->GetJetSoil(i)->SetE((100 + i) * 1e6);
+            field->GetJetSoil(i)->SetD((0.6 + 0.1 * i));
+        }
+        P.Quiet();
+        return field->GetID();
+    }
+    TRef<IJetField> Jet(int32_t id) { return Model().GetJetFields()->GetItemByID(id); }
+};
+
+TEST_F(JetFieldsTest, PanelsSwitchByKindAndTheAngleIsWrittenInRadians)
+{
+    AddSoils(2);
+    const int32_t regular = AddJet(false);
+    const int32_t irregular = AddJet(true);
+    const int32_t pile = AddRegular();
+    P.SelectObject(TObjectType::otJetField, regular);
+    EXPECT_TRUE(Shown("pnlJet"));
+    P.SelectObject(TObjectType::otJetField, irregular);
+    EXPECT_TRUE(Shown("pnlIrrJet"));
+    EXPECT_FALSE(Shown("pnlJet"));
+    P.SelectObject(TObjectType::otPileField, pile);
+    EXPECT_TRUE(Shown("pnlPiles"));
+    EXPECT_FALSE(Shown("pnlIrrJet"));
+    P.SelectObject(TObjectType::otJetField, regular);
+    ASSERT_TRUE(Shown("pnlJet"));
+    SavePicture(QStringLiteral("JetField.png"));
+
+    P.Type(Find("edtJetAngle"), QStringLiteral("30"));
+    EXPECT_NEAR(QueryRef<IJetFieldRegular>(Jet(regular))->GetAngle(), 0.5236, 1e-4);
+    EXPECT_EQ(P.Steps(), 1);
+    P.Host.ModelEditor().Undo();
+    EXPECT_EQ(QueryRef<IJetFieldRegular>(Jet(regular))->GetAngle(), 0);
+
+    auto* scheme = Find<QComboBox>("cbbJetScheme");
+    scheme->setCurrentIndex(JetSchemeRectangle);
+    EXPECT_TRUE(Find("edtJetStep1")->isVisible());
+    EXPECT_EQ(Find("edtJetCount")->text(), QString::number(Jet(regular)->GetColumnCount()));
+    scheme->setCurrentIndex(JetSchemeSquare);
+    EXPECT_FALSE(Find("edtJetStep1")->isVisible());
+    EXPECT_EQ(Find("edtJetCount")->text(), QString::number(Jet(regular)->GetColumnCount()));
+}
+
+TEST_F(JetFieldsTest, LayerGridShowsTheRecordsAndWritesTypedValues)
+{
+    AddSoils(2);
+    const int32_t id = AddJet(false);
+    P.SelectObject(TObjectType::otJetField, id);
+    auto* grid = Find<TKVGrid>("drwgrdJetLayers");
+    ASSERT_TRUE(grid && grid->GetData());
+    IKVGridData& data = *grid->GetData();
+    EXPECT_EQ(data.GetRowCount(), 3);
+    EXPECT_EQ(data.GetData(0, 1), "Грунт 1");
+    EXPECT_EQ(data.GetData(1, 2), "101");
+    EXPECT_EQ(data.GetData(2, 2), "700");
+    EXPECT_FALSE(data.GetCanEditCell(3, 1));
+    ASSERT_FALSE(std::isnan(Jet(id)->CalcEffectiveE(0, 0)));
+    EXPECT_EQ(data.GetData(3, 1), TDoubleStrConverter::DoubleToStr(Jet(id)->CalcEffectiveE(0, 0) / 1e6, 0));
+    EXPECT_NE(data.GetData(3, 1), data.GetData(3, 2)) << "each row is its own layer";
+    EXPECT_EQ(data.GetData(4, 2), TDoubleStrConverter::DoubleToStr(Jet(id)->CalcK(0, 1), 1));
+    P.PressEnter(P.TypeInCell(grid, 2, 1, QStringLiteral("800")));
+    EXPECT_DOUBLE_EQ(Jet(id)->GetJetSoil(0)->GetD(), 0.8);
+    QLineEdit* editor = P.TypeInCell(grid, 1, 2, QString());
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    P.PressEnter(editor);
+    EXPECT_TRUE(std::isnan(Jet(id)->GetJetSoil(1)->GetE())) << "an emptied cell is written as not set";
+}
+
+struct TCloneCase
+{
+    const char* Name;
+    bool Irregular;
+    int Soils;
+};
+
+void PrintTo(const TCloneCase& c, std::ostream* os) { *os << c.Name; }
+
+class JetClone : public JetFieldsTest, public testing::WithParamInterface<TCloneCase>
+{
+};
+
+TEST_P(JetClone, UniformParametersCopyTheCurrentLayerAsOneStep)
+{
+    const TCloneCase& c = GetParam();
+    AddSoils(c.Soils);
+    const int32_t id = AddJet(c.Irregular);
+    P.SelectObject(TObjectType::otJetField, id);
+    auto* grid = Find<TKVGrid>(c.Irregular ? "drwgrdIrrJetLayers" : "drwgrdJetLayers");
+    ASSERT_TRUE(grid);
+    const int32_t row = c.Soils > 1 ? 2 : 1;
+    grid->setFocus();
+    grid->FocusCell(1, row);
+    Find<QPushButton>(c.Irregular ? "btnIrrJetFieldCloneLayerData" : "btnJetFieldCloneLayerData")->click();
+    TRef<IJetField> jet = Jet(id);
+    if (c.Soils == 1) {
+        EXPECT_EQ(P.Steps(), 0) << "with one layer nothing is done";
+        return;
+    }
+    const TRef<IJetSoil> source = jet->GetJetSoil(row - 1);
+    for (int32_t i = 0; i < c.Soils; ++i) {
+        EXPECT_DOUBLE_EQ(jet->GetJetSoil(i)->GetE(), source->GetE()) << i;
+        EXPECT_DOUBLE_EQ(jet->GetJetSoil(i)->GetD(), source->GetD()) << i;
+    }
+    EXPECT_EQ(P.Steps(), 1);
+    EXPECT_TRUE(P.Undo().GetHistoryText().contains(QStringLiteral("Единые параметры")));
+    EXPECT_EQ(grid->GetData()->GetData(1, 1), "101") << "the grid shows the copied values";
+    P.Host.ModelEditor().Undo();
+    for (int32_t i = 0; i < c.Soils; ++i) {
+        EXPECT_DOUBLE_EQ(jet->GetJetSoil(i)->GetE(), (100 + i) * 1e6) << i;
+        EXPECT_NEAR(jet->GetJetSoil(i)->GetD(), 0.6 + 0.1 * i, 1e-12) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Jets, JetClone,
+                         testing::Values(TCloneCase{"RegularFourLayers", false, 4},
+                                         TCloneCase{"IrregularFourLayers", true, 4},
+                                         TCloneCase{"OneLayerDoesNothing", false, 1}),
+                         [](const testing::TestParamInfo<TCloneCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(JetFieldsTest, IrregularEditModeEndsWithThePanel)
+{
+    AddSoils(1);
+    const int32_t id = AddJet(true);
+    P.SelectObject(TObjectType::otJetField, id);
+    QToolButton* button = P.Frame().btnEditIrregJetField;
+    ASSERT_TRUE(button && button->isVisible());
+    button->click();
+    EXPECT_EQ(P.Host.ModelEditor().GetActiveState(), TMdlEditorStateType::esIrregJetFieldPileEdit);
+    P.SelectNothing();
+    EXPECT_NE(P.Host.ModelEditor().GetActiveState(), TMdlEditorStateType::esIrregJetFieldPileEdit)
+        << "the edit mode ends with the panel";
 }
 
 } // namespace
