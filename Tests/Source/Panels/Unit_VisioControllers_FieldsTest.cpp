@@ -226,6 +226,13 @@ TEST_F(PileFieldsTest, EditModeFollowsTheButtonAndEndsWithTheField)
     button->click();
     EXPECT_NE(editor.GetActiveState(), TMdlEditorStateType::esIrregPileFieldPileEdit);
 
+    // The supplier follows the editor's state without pressing the
+    // button's handler: the state is not activated by it.
+    P.Supplier->SetEditorButtonState(TMdlEditorStateType::esIrregPileFieldPileEdit, true);
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_NE(editor.GetActiveState(), TMdlEditorStateType::esIrregPileFieldPileEdit);
+    P.Supplier->SetEditorButtonState(TMdlEditorStateType::esIrregPileFieldPileEdit, false);
+
     button->click();
     ASSERT_EQ(editor.GetActiveState(), TMdlEditorStateType::esIrregPileFieldPileEdit);
     P.Frame().btnIrrPileFieldDel->click();
