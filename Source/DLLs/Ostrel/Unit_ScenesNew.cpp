@@ -260,10 +260,16 @@ void TSectionSceneNew::DrawScales(ITaluvoPainter* painter)
     double x0 = 0, y0 = 0, dx = 0, dy = 0;
     if (!painter->CalcGridParams(GridMinStepX, GridMinStepY, x0, y0, dx, dy))
         return;
-    if (!(dx >= MinScaleStep))
+    // A step raised to the minimum keeps its origin on a multiple of the
+    // new step: ticks stay at whole metres and their labels true.
+    if (!(dx >= MinScaleStep)) {
         dx = MinScaleStep;
-    if (!(dy >= MinScaleStep))
+        x0 = std::floor(x0 / dx) * dx;
+    }
+    if (!(dy >= MinScaleStep)) {
         dy = MinScaleStep;
+        y0 = std::floor(y0 / dy) * dy;
+    }
     painter->DrawScaleX(x0, dx);
     painter->DrawDepthScale(y0, dy);
     painter->DrawGrid(x0, y0, dx, dy);

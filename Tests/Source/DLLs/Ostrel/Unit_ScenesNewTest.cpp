@@ -271,4 +271,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, DefaultView,
                                          TViewCase{"DeepAboveSeaLevel", 40, 150, 120, 152, 138}),
                          [](const testing::TestParamInfo<TViewCase>& info) { return std::string(info.param.Name); });
 
+// The scales' steps: a step finer than a metre is raised to a metre, and its
+// origin with it to a whole metre, so the ticks stand at whole levels.
+struct TScaleCase
+{
+    const char* Name;
+    double X0, Y0, DX, DY;
+    // DrawGrid's x0, y0, dx, dy.
+    std::vector<double> Grid;
+};
+
+class SectionScales : public SectionScene, public testing::WithParamInterface<TScaleCase>
+{
+};
+
+TEST_P(SectionScales, StandAtWholeMultiplesOfTheirSteps)
+{
+    SetLine({{0, 0}, {30, 0}});
+    AddBorehole(0, 100, {2, 3});
+    AddBorehole(30, 100, {2, 3});
+    UseReal();
+    const TScaleCase& c = GetParam();
+    FPainter->GridAnswer = {true, c.X0, c.Y0, c.DX, c.DY};
+    Render();
+    const std::vector<TPainterCall> grid = FPainter->CallsNamed(QStringLiteral("DrawGrid"));
+    ASSERT_EQ(grid.size(), 1u);
+    EXPECT_EQ(grid[0].Numbers, c.Grid);
+    const std::vector<TPainterCall> x = FPainter->CallsNamed(QStringLiteral("DrawScaleX"));
+    const std::vector<TPainterCall> depth = FPainter->CallsNamed(QStringLiteral("DrawDepthScale"));
+    ASSERT_EQ(x.size(), 1u);
+    ASSERT_EQ(depth.size(), 1u);
+    EXPECT_EQ(x[0].Numbers, (std::vector<double>{c.Grid[0], c.Grid[2]}));
+    EXPECT_EQ(depth[0].Numbers, (std::vector<double>{c.Grid[1], c.Grid[3]}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SectionScales,
+    testing::Values(TScaleCase{"HalfMetreStepsFromAHalfMetre", -0.5, 95.5, 0.5, 0.5, {-1, 95, 1, 1}},
+                    TScaleCase{"FineStepsBelowZero", 2.2, -7.4, 0.2, 0.2, {2, -8, 1, 1}},
+                    TScaleCase{"WholeStepsKeepTheirOrigin", 4, 96, 2, 1, {4, 96, 2, 1}}),
+    [](const testing::TestParamInfo<TScaleCase>& info) { return std::string(info.param.Name); });
+
 } // namespace
