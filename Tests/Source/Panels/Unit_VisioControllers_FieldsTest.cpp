@@ -7,6 +7,7 @@
 #include "Family/Interfaces/TaluvoCore/Fields.h"
 #include "Family/Interfaces/TaluvoCore/Types.h"
 
+#include "Common/Unit_CommonExceptions.h"
 #include "Common/Unit_Util.h"
 
 #include <QComboBox>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -93,6 +95,8 @@ struct TPileEditCase
     // The core's SI value.
     std::function<double(IJetField&)> Value;
     double Expected;
+    // The write tells the bus the selection's data changed.
+    bool SelectRefresh;
 };
 
 void PrintTo(const TPileEditCase& c, std::ostream* os) { *os << c.Name; }
@@ -120,8 +124,10 @@ TEST_P(PileFieldEdit, TypedValueLandsInSIUnitsAndIsOneUndoStep)
     const QString shownBefore = edit->text();
     const double before = c.Value(*Field(id));
 
+    TBusLog log(P.Bus());
     P.Type(edit, QString::fromUtf8(c.Typed));
     EXPECT_NEAR(c.Value(*Field(id)), c.Expected, 1e-9);
+    EXPECT_EQ(std::count(log.Heard.begin(), log.Heard.end(), TNotifType::ntSelectDataRefresh) > 0, c.SelectRefresh);
     EXPECT_EQ(P.Steps(), 1);
 
     P.Host.ModelEditor().Undo();
@@ -131,16 +137,36 @@ TEST_P(PileFieldEdit, TypedValueLandsInSIUnitsAndIsOneUndoStep)
 
 INSTANTIATE_TEST_SUITE_P(
     Piles, PileFieldEdit,
-    testing::Values(TPileEditCase{"DiameterInMillimetres", false, "edtPilesD", "600", Record0D, 0.6},
-                    TPileEditCase{"ModulusInMegapascals", false, "edtPilesE", "30000", Record0E, 3e10},
-                    TPileEditCase{"AngleInDegrees", false, "edtPilesAngle", "30", Angle, 0.52359877559829882},
-                    TPileEditCase{"StepInMetres", false, "edtPilesStep", "2,5", Step, 2.5},
-                    TPileEditCase{"TopLevelMayBeNegative", false, "edtPilesDepth", "-2,5", Top, -2.5},
-                    TPileEditCase{"IrregularDiameter", true, "edtIrrPileD", "500", Record0D, 0.5},
-                    TPileEditCase{"IrregularModulus", true, "edtIrrPileE", "25000", Record0E, 2.5e10}),
+    testing::Values(TPileEditCase{"DiameterInMillimetres", false, "edtPilesD", "600", Record0D, 0.6, false},
+                    TPileEditCase{"ModulusInMegapascals", false, "edtPilesE", "30000", Record0E, 3e10, false},
+                    TPileEditCase{"AngleInDegrees", false, "edtPilesAngle", "30", Angle, 0.52359877559829882, false},
+                    TPileEditCase{"StepInMetres", false, "edtPilesStep", "2,5", Step, 2.5, false},
+                    TPileEditCase{"TopLevelMayBeNegative", false, "edtPilesDepth", "-2,5", Top, -2.5, false},
+                    TPileEditCase{"IrregularDiameter", true, "edtIrrPileD", "500", Record0D, 0.5, true},
+                    TPileEditCase{"IrregularModulus", true, "edtIrrPileE", "25000", Record0E, 2.5e10, false}),
     [](const testing::TestParamInfo<TPileEditCase>& info) { return std::string(info.param.Name); });
 
 // ------------------------------------------------ panels and modes
+
+TEST_F(PileFieldsTest, AnUnreadableTextIsRefusedAndNothingIsWritten)
+{
+    AddSoil();
+    const int32_t id = AddRegular();
+    P.SelectObject(TObjectType::otPileField, id);
+    QLineEdit* d = Find("edtPilesD");
+    ASSERT_TRUE(d);
+    // The edit's filter drops the letter when typed; a text put there
+    // otherwise (a paste) reaches the commit whole.
+    d->setFocus();
+    d->setText(QStringLiteral("6x0"));
+    d->setModified(true);
+    QTest::keyClick(d, Qt::Key_Return);
+    P.Settle();
+    EXPECT_DOUBLE_EQ(Field(id)->GetJetSoil(0)->GetD(), 0.4);
+    EXPECT_EQ(d->text(), "400") << "the field's value is shown again";
+    EXPECT_EQ(P.Host.App->Messages, QStringList{InvalidValueText(QStringLiteral("Диаметр, мм"))});
+    EXPECT_EQ(P.Steps(), 0);
+}
 
 TEST_F(PileFieldsTest, WithoutSoilsDAndEAreEmptyAndDisabled)
 {
@@ -357,6 +383,7 @@ TEST_P(JetClone, UniformParametersCopyTheCurrentLayerAsOneStep)
     const int32_t row = c.Soils > 1 ? 2 : 1;
     grid->setFocus();
     grid->FocusCell(1, row);
+    TBusLog log(P.Bus());
     Find<QPushButton>(c.Irregular ? "btnIrrJetFieldCloneLayerData" : "btnJetFieldCloneLayerData")->click();
     TRef<IJetField> jet = Jet(id);
     if (c.Soils == 1) {
@@ -370,6 +397,8 @@ TEST_P(JetClone, UniformParametersCopyTheCurrentLayerAsOneStep)
     }
     EXPECT_EQ(P.Steps(), 1);
     EXPECT_TRUE(P.Undo().GetHistoryText().contains(QStringLiteral("Единые параметры")));
+    EXPECT_EQ(std::count(log.Heard.begin(), log.Heard.end(), TNotifType::ntSelectDataRefresh) > 0, c.Irregular)
+        << "only the irregular jet panel tells the bus of a layer change";
     EXPECT_EQ(grid->GetData()->GetData(1, 1), "101") << "the grid shows the copied values";
     P.Host.ModelEditor().Undo();
     for (int32_t i = 0; i < c.Soils; ++i) {
