@@ -60,3 +60,12 @@ enum class THcCondition : uint8_t
     hccManual
 };
 constexpr int32_t HcConditionMask = 0x7F;
+
+// The fixed values of the layer-wise summation after SNiP 2.02.01-83, which
+// has no settings of its own: the calculation computes with them and the
+// settlement report prints them.
+namespace SNiPSummationValues {
+constexpr double K = 0.2;               // main condition sigma_zp = k * sigma_zg
+constexpr double SoftSoilK = 0.1;       // the condition inside a weak soil
+constexpr double WeakSoilModulus = 5e6; // Pa; a soil with E below this is weak
+} // namespace SNiPSummationValues

@@ -22,9 +22,9 @@ TSummationParams TSummationParams::Defaults(TSummationMethod method, double widt
     p.Method = method;
     p.Width = width;
     if (method == TSummationMethod::smSNiP_2_02_01_83) {
-        p.K = 0.2;
-        p.SoftSoilK = 0.1;
-        p.WeakSoilModulus = 5e6;
+        p.K = SNiPSummationValues::K;
+        p.SoftSoilK = SNiPSummationValues::SoftSoilK;
+        p.WeakSoilModulus = SNiPSummationValues::WeakSoilModulus;
         p.UpperModulus = NaN;
     }
     return p;
