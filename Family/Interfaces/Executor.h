@@ -20,7 +20,9 @@ struct IExecutorController : virtual IInterface
     virtual QString GetName() = 0;
     // The progress, 0 .. 1.
     virtual double GetProgressStage() = 0;
-    // True while the job has been started and has not ended.
+    // True while the job has not done its work. The calculation: started and
+    // not ended. A Word report: while its progress is below 1 (also before
+    // it ran) and after it was stopped. The Excel report: while it runs.
     virtual bool IsUnfinished() = 0;
     // The number of lines of GetName.
     virtual int32_t GetNameLineCount() = 0;

@@ -1,6 +1,7 @@
 #include "Family/Pedrol/Unit_TypicalSoils.h"
 
 #include "Common/Base/FloatToText.h"
+#include "Common/Helper/Folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,7 +120,7 @@ QString TTypicalSoilsFile::FileName() { return QStringLiteral("TypicalSoils.json
 
 QString TTypicalSoilsFile::PathBesideProgramFolder(const QString& programFolder)
 {
-    return QDir::cleanPath(programFolder + QStringLiteral("/../ResourceData/") + FileName());
+    return ResourceDataFolder(programFolder) + QLatin1Char('/') + FileName();
 }
 
 bool TTypicalSoilsFile::Load(const QString& path, TTypicalSoilCatalogue& catalogue)

@@ -2,6 +2,7 @@
 
 #include "Common/About/AboutBox.h"
 #include "Common/About/AboutSettings.h"
+#include "Common/Helper/Folders.h"
 #include "Source/App/Unit_Messager.h"
 #include "Source/App/Unit_PathProvider.h"
 
@@ -69,7 +70,7 @@ void TTaluvoInfoProvider::ShowFormAbout()
 QString TTaluvoInfoProvider::HelpFileName() const
 {
     const QString folder = FPathProvider ? FPathProvider->AppExeDirectory() : QString();
-    return QDir::cleanPath(folder + QStringLiteral("/../ResourceData/Taluvo Help.pdf"));
+    return ResourceDataFolder(folder) + QStringLiteral("/Taluvo Help.pdf");
 }
 
 void TTaluvoInfoProvider::RunHelp()
