@@ -378,6 +378,15 @@ TEST_F(WordReportTest, TablesHoldTheCoresValuesWithTheirShadingWidthsAndMerges)
     EXPECT_EQ(texts[plate1 + 1], formula);
 }
 
+TEST_F(WordReportTest, TheReportConvertsToPdfWhenAnOfficeSuiteIsInstalled)
+{
+    if (OfficeSuiteProgram().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    Run(Calculated);
+    ASSERT_FALSE(FileName.isEmpty());
+    EXPECT_TRUE(ConvertsToPdf(FileName, Work.path()));
+}
+
 TEST_F(WordReportTest, AProjectWithoutPlatesLoadsFieldsAndResultsGivesTitleStatusSoilsAndBoreholes)
 {
     const TRef<ITaluvoProject> project = NewProject();
