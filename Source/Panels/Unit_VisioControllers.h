@@ -550,6 +550,34 @@ enum TFieldAfterWrite : uint8_t
     fawShowD = 8
 };
 
+// The four field panels and the values written on them.
+enum class TFieldPanel : uint8_t
+{
+    Piles,
+    IrregularPiles,
+    Jet,
+    IrregularJet
+};
+enum class TFieldValue : uint8_t
+{
+    Name,
+    Depth,
+    Length,
+    Step,
+    Step2,
+    X0,
+    Y0,
+    Angle,
+    D,
+    E,
+    // A change in the layer grid.
+    Layers
+};
+
+// What follows a write of the value on the panel (TFieldAfterWrite flags),
+// from one table for the four panels.
+int FieldAfterWrite(TFieldPanel panel, TFieldValue value);
+
 // The layer grid of a regular jet field: per soil record its soil, the
 // column material's E (MPa) and D (mm), and, grey and read-only, the
 // effective modulus and the stress transfer factor of the reinforced soil.
@@ -590,7 +618,7 @@ public:
 // column positions of an irregular one; the pile's section, D and E; the
 // layer grid of a jet field with "Единые параметры"; the edit mode of an
 // irregular field, left whenever the panel goes or the field is deleted.
-// Which write is followed by what is each panel's AfterWrite.
+// What follows each write is FieldAfterWrite's row of the panel.
 class TFieldEdtController : public TPropEdtController
 {
 public:
@@ -605,10 +633,10 @@ public:
     virtual void FillPanel();
     virtual void ShowColumnCount();
 
+    // The panel's row in FieldAfterWrite.
+    virtual TFieldPanel Kind() const = 0;
     // What follows a write of the edit (TFieldAfterWrite flags).
-    virtual int AfterWrite(QLineEdit* edit) const = 0;
-    // What follows a change in the layer grid.
-    virtual int AfterLayerChange() const { return fawRepaint; }
+    int AfterWrite(QLineEdit* edit) const;
     // Copies E and D of the layer grid's current record to every other
     // record, as one undo step "Единые параметры".
     void CloneLayerData();
@@ -670,7 +698,7 @@ class TPilesEdtController : public TFieldEdtController
 public:
     using TFieldEdtController::TFieldEdtController;
     TObjectType SupportedObjType() override { return TObjectType::otPileField; }
-    int AfterWrite(QLineEdit* edit) const override;
+    TFieldPanel Kind() const override { return TFieldPanel::Piles; }
 
 protected:
     TControls Controls() const override;
@@ -681,7 +709,7 @@ class TIrregularPilesEdtController : public TPilesEdtController
 {
 public:
     using TPilesEdtController::TPilesEdtController;
-    int AfterWrite(QLineEdit* edit) const override;
+    TFieldPanel Kind() const override { return TFieldPanel::IrregularPiles; }
 
 protected:
     TControls Controls() const override;
@@ -694,7 +722,7 @@ class TJetEdtController : public TFieldEdtController
 public:
     using TFieldEdtController::TFieldEdtController;
     TObjectType SupportedObjType() override { return TObjectType::otJetField; }
-    int AfterWrite(QLineEdit* edit) const override;
+    TFieldPanel Kind() const override { return TFieldPanel::Jet; }
 
 protected:
     TControls Controls() const override;
@@ -706,8 +734,7 @@ class TIrregularJetEdtController : public TJetEdtController
 {
 public:
     using TJetEdtController::TJetEdtController;
-    int AfterWrite(QLineEdit* edit) const override;
-    int AfterLayerChange() const override { return fawSelectRefresh | fawRepaint; }
+    TFieldPanel Kind() const override { return TFieldPanel::IrregularJet; }
 
 protected:
     TControls Controls() const override;

@@ -22,8 +22,11 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -324,7 +327,7 @@ void TFieldEdtController::FillPanel()
     if (c.Layers) {
         auto refresh = [this] {
             Controls().Layers->viewport()->update();
-            After(AfterLayerChange());
+            After(FieldAfterWrite(Kind(), TFieldValue::Layers));
         };
         if (IsIrregular())
             c.Layers->SetData(MakeCounted<TIrregJetLayerGridAdaptor>(FInfroStructPack, FField, refresh));
@@ -411,13 +414,45 @@ QString TFieldEdtController::ShownText(QLineEdit* edit)
     return edit->text();
 }
 
-int TPilesEdtController::AfterWrite(QLineEdit* edit) const
+int FieldAfterWrite(TFieldPanel panel, TFieldValue value)
+{
+    using enum TFieldValue;
+    struct TRow
+    {
+        TFieldPanel Panel;
+        std::initializer_list<TFieldValue> Values;
+        int What;
+    };
+    // A regular pile field's layout moves with its name (the plan's
+    // caption), steps, origin and angle; the D caption follows the section.
+    // A regular jet field's scheme decides the number of columns: every
+    // write shows it again. An irregular field's column positions are the
+    // selection's data. Values not listed are followed by nothing.
+    static const TRow rows[] = {
+        {TFieldPanel::Piles, {Name, Step, Step2, X0, Y0, Angle}, fawShowD | fawRepaint},
+        {TFieldPanel::Piles, {D}, fawRepaint},
+        {TFieldPanel::IrregularPiles, {D}, fawSelectRefresh | fawRepaint},
+        {TFieldPanel::Jet, {Name, Depth, Length, Step, Step2, X0, Y0, Angle}, fawShowCount | fawRepaint},
+        {TFieldPanel::Jet, {Layers}, fawRepaint},
+        {TFieldPanel::IrregularJet, {Layers}, fawSelectRefresh | fawRepaint},
+    };
+    for (const TRow& row : rows)
+        if (row.Panel == panel && std::ranges::find(row.Values, value) != row.Values.end())
+            return row.What;
+    return fawNone;
+}
+
+int TFieldEdtController::AfterWrite(QLineEdit* edit) const
 {
     const TControls c = Controls();
-    if (edit == c.Name || edit == c.Step || edit == c.Step2 || edit == c.X0 || edit == c.Y0 || edit == c.Angle)
-        return fawShowD | fawRepaint;
-    if (edit == c.D)
-        return fawRepaint;
+    const std::pair<QLineEdit*, TFieldValue> values[] = {{c.Name, TFieldValue::Name},     {c.Depth, TFieldValue::Depth},
+                                                         {c.Length, TFieldValue::Length}, {c.Step, TFieldValue::Step},
+                                                         {c.Step2, TFieldValue::Step2},   {c.X0, TFieldValue::X0},
+                                                         {c.Y0, TFieldValue::Y0},         {c.Angle, TFieldValue::Angle},
+                                                         {c.D, TFieldValue::D},           {c.E, TFieldValue::E}};
+    for (const auto& [control, value] : values)
+        if (control && control == edit)
+            return FieldAfterWrite(Kind(), value);
     return fawNone;
 }
 
@@ -551,7 +586,7 @@ void TFieldEdtController::CloneLayerData()
             record->SetD(d);
         }
     c.Layers->viewport()->update();
-    After(AfterLayerChange());
+    After(FieldAfterWrite(Kind(), TFieldValue::Layers));
 }
 
 // --------------------------------------------------- TPilesEdtController
@@ -576,11 +611,6 @@ TFieldEdtController::TControls TIrregularPilesEdtController::Controls() const
     c.Delete = f.btnIrrPileFieldDel;
     c.EditMode = f.btnEditIrregPileField;
     return c;
-}
-
-int TIrregularPilesEdtController::AfterWrite(QLineEdit* edit) const
-{
-    return edit == Controls().D ? fawSelectRefresh | fawRepaint : fawNone;
 }
 
 // ------------------------------------------------------ TJetEdtController
@@ -615,9 +645,6 @@ bool TJetEdtController::FillsTarget() const
     return !FTargetPanel || panel->sizeHint().height() >= FTargetPanel->height() - GetContentBottom();
 }
 
-// The scheme decides the number of columns: every write shows it again.
-int TJetEdtController::AfterWrite(QLineEdit*) const { return fawShowCount | fawRepaint; }
-
 // -------------------------------------------- TIrregularJetEdtController
 
 TFieldEdtController::TControls TIrregularJetEdtController::Controls() const
@@ -636,8 +663,6 @@ TFieldEdtController::TControls TIrregularJetEdtController::Controls() const
     c.EditMode = f.btnEditIrregJetField;
     return c;
 }
-
-int TIrregularJetEdtController::AfterWrite(QLineEdit*) const { return fawNone; }
 
 // ------------------------------------------------- TScopeJetEdtController
 

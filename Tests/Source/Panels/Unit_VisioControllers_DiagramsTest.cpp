@@ -65,6 +65,26 @@ TEST(DiagramsPanel, APickedPointShowsItsDiagramsAndTheNodesSettlement)
     f.btnS->click();
     EXPECT_EQ(control->grab().toImage(), all) << "and back";
 
+    // A resize gives the painter the control's new size, bottom up, and
+    // the diagrams are drawn over it.
+    const TRef<IBasePainter> painter = control->GetSceneContainer()->GetScene()->GetGraph();
+    ASSERT_TRUE(painter);
+    const QSize before = control->size();
+    control->resize(before + QSize(80, 60));
+    const QSize after = control->size();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(painter->GetViewportX1(), 0);
+    EXPECT_EQ(painter->GetViewportY1(), after.height());
+    EXPECT_EQ(painter->GetViewportX2(), after.width());
+    EXPECT_EQ(painter->GetViewportY2(), 0);
+    const QImage resized = control->grab().toImage();
+    EXPECT_EQ(resized.size(), after);
+    int drawnOutside = 0;
+    for (int y = 0; y < resized.height(); ++y)
+        for (int x = before.width(); x < resized.width(); ++x)
+            drawnOutside += resized.pixel(x, y) != resized.pixel(0, 0);
+    EXPECT_GT(drawnOutside, 0) << "the diagrams fill the new width";
+
     P.Supplier->DeActivateSet(TVisioSetType::vsResDiagrams);
     EXPECT_FALSE(f.pnlResDiagrams->isVisible());
     EXPECT_EQ(control->GetSceneContainer(), nullptr);

@@ -2,6 +2,7 @@
 // loaded core library, driven by QTest.
 #include "Tests/Source/Panels/PanelsHost.h"
 
+#include "Source/App/MainWindow/uPaintControl.h"
 #include "Source/Panels/Unit_VisioControllers.h"
 
 #include "Family/Interfaces/TaluvoCore/Fields.h"
@@ -412,6 +413,109 @@ INSTANTIATE_TEST_SUITE_P(Jets, JetClone,
                                          TCloneCase{"IrregularFourLayers", true, 4},
                                          TCloneCase{"OneLayerDoesNothing", false, 1}),
                          [](const testing::TestParamInfo<TCloneCase>& info) { return std::string(info.param.Name); });
+
+// ------------------------------------------------ what follows a write
+
+// Counts the paint events of a widget.
+class TPaintCounter : public QObject
+{
+public:
+    explicit TPaintCounter(QWidget* widget) : FWidget(widget) { widget->installEventFilter(this); }
+    ~TPaintCounter() override { FWidget->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        Paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int Paints = 0;
+
+private:
+    QWidget* FWidget;
+};
+
+struct TWriteEffectCase
+{
+    const char* Name;
+    TObjectType Type;
+    bool Irregular;
+    // The edit typed into; nullptr for the D cell of the layer grid's first
+    // record.
+    const char* Edit;
+    const char* Typed;
+    bool Repaints;
+    bool ShowsCount;
+    bool SelectRefresh;
+    bool ShowsD;
+};
+
+void PrintTo(const TWriteEffectCase& c, std::ostream* os) { *os << c.Name; }
+
+class FieldWriteEffect : public JetFieldsTest, public testing::WithParamInterface<TWriteEffectCase>
+{
+};
+
+// The count and the D caption are spoilt before the write: a write that
+// shows them again puts them back.
+TEST_P(FieldWriteEffect, RepaintsAndShowsAgainAsThePanelAsks)
+{
+    const TWriteEffectCase& c = GetParam();
+    AddSoils(2);
+    const bool jet = c.Type == TObjectType::otJetField;
+    const int32_t id = jet ? AddJet(c.Irregular) : c.Irregular ? AddIrregular() : AddRegular();
+    P.SelectObject(c.Type, id);
+    const char* panel = jet ? (c.Irregular ? "pnlIrrJet" : "pnlJet") : (c.Irregular ? "pnlIrrPile" : "pnlPiles");
+    ASSERT_TRUE(Shown(panel));
+    QWidget* window = P.Host.Window.get();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    P.Settle();
+
+    const char* countName =
+        jet ? (c.Irregular ? "edtIrrJetCount" : "edtJetCount") : (c.Irregular ? "edtIrrPileCount" : "edtPilesCount");
+    QLineEdit* count = Find(countName);
+    ASSERT_TRUE(count);
+    count->setText(QStringLiteral("?"));
+    QLabel* dCaption = jet ? nullptr : TfrmUIComp::CaptionOf(Find(c.Irregular ? "edtIrrPileD" : "edtPilesD"));
+    if (dCaption)
+        dCaption->setText(QStringLiteral("?"));
+
+    TBusLog log(P.Bus());
+    TPaintCounter plan(P.Host.Window->Plan());
+    if (c.Edit)
+        P.Type(Find(c.Edit), QString::fromUtf8(c.Typed));
+    else
+        P.PressEnter(P.TypeInCell(Find<TKVGrid>(c.Irregular ? "drwgrdIrrJetLayers" : "drwgrdJetLayers"), 2, 1,
+                                  QString::fromUtf8(c.Typed)));
+    ASSERT_EQ(P.Steps(), 1) << "the value is written";
+    QTest::qWait(20);
+    EXPECT_EQ(plan.Paints > 0, c.Repaints) << "the plan repainted";
+    EXPECT_EQ(count->text() != QStringLiteral("?"), c.ShowsCount) << "the count shown again";
+    EXPECT_EQ(std::count(log.Heard.begin(), log.Heard.end(), TNotifType::ntSelectDataRefresh) > 0, c.SelectRefresh);
+    if (dCaption) {
+        EXPECT_EQ(dCaption->text() != QStringLiteral("?"), c.ShowsD) << "the D caption shown again";
+    }
+    window->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FieldWriteEffect,
+    testing::Values(
+        // Name, panel, typed, repaint, count, ntSelectDataRefresh, D caption.
+        TWriteEffectCase{"PilesOrigin", TObjectType::otPileField, false, "edtPilesX0", "2", true, false, false, true},
+        TWriteEffectCase{"PilesD", TObjectType::otPileField, false, "edtPilesD", "500", true, false, false, false},
+        TWriteEffectCase{"PilesLength", TObjectType::otPileField, false, "edtPilesLength", "10", false, false, false,
+                         false},
+        TWriteEffectCase{"IrregularPilesD", TObjectType::otPileField, true, "edtIrrPileD", "500", true, false, true,
+                         false},
+        TWriteEffectCase{"IrregularPilesLength", TObjectType::otPileField, true, "edtIrrPileLength", "10", false, false,
+                         false, false},
+        TWriteEffectCase{"JetStep", TObjectType::otJetField, false, "edtJetStep", "2,5", true, true, false, false},
+        TWriteEffectCase{"JetLayerD", TObjectType::otJetField, false, nullptr, "800", true, false, false, false},
+        TWriteEffectCase{"IrregularJetDepth", TObjectType::otJetField, true, "edtIrrJetDepth", "1", false, false, false,
+                         false},
+        TWriteEffectCase{"IrregularJetLayerD", TObjectType::otJetField, true, nullptr, "800", true, false, true,
+                         false}),
+    [](const testing::TestParamInfo<TWriteEffectCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(JetFieldsTest, IrregularEditModeEndsWithThePanel)
 {
