@@ -350,8 +350,10 @@ void TTaluvoPainter::DrawLineLoadCaption(const QString& caption, double x1, doub
     QPainter* p = Canvas();
     if (!p)
         return;
+    // Below the line: a load's diagram stands above it (its arrows point
+    // down the plan), and a caption over the middle would cross them.
     const QPointF mid = (ToScreen(x1, y1) + ToScreen(x2, y2)) / 2;
-    DrawPlatedText(*p, mid + QPointF(0, -4), caption, Qt::AlignHCenter | Qt::AlignBottom, AreaLoadContour);
+    DrawPlatedText(*p, mid + QPointF(0, 4), caption, Qt::AlignHCenter | Qt::AlignTop, AreaLoadContour);
 }
 
 void TTaluvoPainter::DrawPntLoadCaption(const QString& caption, double x, double y)

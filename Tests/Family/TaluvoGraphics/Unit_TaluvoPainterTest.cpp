@@ -10,6 +10,7 @@
 
 #include "Common/Base/SysUtils.h"
 #include "Common/Geometry/Classes.h"
+#include "Common/Graphics/Primitive/Divider.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -131,6 +133,36 @@ TEST_F(ModelPainterPicture, PointLoadCaptionsCloseTogetherAreStacked)
         FPainter->EndPaint();
         EXPECT_EQ(inkBands(), 2) << "frame " << frame;
     }
+}
+
+// A line load's caption stands clear of its diagram: the diagram of a load
+// pressing down stands on one side of the line, the caption's ink on the
+// other.
+TEST_F(ModelPainterPicture, LineLoadCaptionStandsClearOfItsDiagram)
+{
+    const double x1 = 10, x2 = 40, y = 30;
+    std::vector<TLPoint> diagram;
+    const double p2sCoef = 10;
+    TRef<TPrimitiveDivider> divider = MakeCounted<TPrimitiveDivider>();
+    ASSERT_TRUE(divider->AddArrowLinearEpureToLines(diagram, p2sCoef, x1, y, x2, y, 20, 20, 10, 20, M_PI / 8, M_PI / 2,
+                                                    8, 20, true));
+    const bool diagramAbove = std::ranges::all_of(diagram, [&](const TLPoint& p) { return p.Y >= y - 1e-9; });
+    const bool diagramBelow = std::ranges::all_of(diagram, [&](const TLPoint& p) { return p.Y <= y + 1e-9; });
+    ASSERT_NE(diagramAbove, diagramBelow) << "the diagram stands on one side";
+
+    FPainter->BeginPaint();
+    FPainter->BeginModel();
+    FPainter->DrawLineLoadCaption(QStringLiteral("Полосовая нагрузка 1"), x1, y, x2, y);
+    FPainter->EndModel();
+    FPainter->EndPaint();
+    const int line = static_cast<int>(FPainter->PhysToScreenY(y));
+    int inkAbove = 0, inkBelow = 0;
+    for (int py = line - 40; py < line + 40; ++py)
+        for (int px = static_cast<int>(FPainter->PhysToScreenX(x1)); px < FPainter->PhysToScreenX(x2); ++px)
+            if (!Near(AtPixel(px, py), White, 60))
+                ++(py < line ? inkAbove : inkBelow);
+    EXPECT_GT(diagramAbove ? inkBelow : inkAbove, 0) << "the caption is drawn";
+    EXPECT_EQ(diagramAbove ? inkAbove : inkBelow, 0) << "on the side the diagram leaves free";
 }
 
 TEST_F(ModelPainterPicture, PlanObjectsAreFilledOutlinedAndLeaveTheBackground)
