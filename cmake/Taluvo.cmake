@@ -1,8 +1,14 @@
 # Helpers shared by every CMakeLists of the tree.
 
-# The program folder of an installation (cmake --install <build> --prefix
-# <dir>), below the prefix: it holds what build/bin holds.
-set(TALUVO_INSTALL_DIR bin)
+# An installation (cmake --install <build> --prefix <dir>) has the build
+# tree's shape below <prefix>/lib/taluvo: the program folder bin/ holds what
+# build/bin holds (the program, its libraries, Themes/), ResourceData/ beside
+# it what build/ResourceData holds. <prefix>/bin/taluvo links to the program;
+# the desktop entry, MIME type and icons go to <prefix>/share.
+set(TALUVO_INSTALL_ROOT lib/taluvo)
+set(TALUVO_INSTALL_DIR ${TALUVO_INSTALL_ROOT}/bin)
+# The installed binaries find the libraries of their own folder.
+set(CMAKE_INSTALL_RPATH "$ORIGIN")
 
 # taluvo_add_library_module(<target> <static logic target> [NO_INSTALL] <factory sources...>)
 # A shared library in the program folder that adds only its extern "C" factories
@@ -22,17 +28,23 @@ function(taluvo_add_library_module target logic)
 endfunction()
 
 # taluvo_install_program(<executable target>)
-# The program itself, installed in the program folder beside its libraries.
+# The program itself, installed in the program folder beside its libraries,
+# and a relative link to it in <prefix>/bin.
 function(taluvo_install_program target)
   install(TARGETS ${target} RUNTIME DESTINATION ${TALUVO_INSTALL_DIR})
+  set(link ${CMAKE_BINARY_DIR}/install-links/${target})
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-links)
+  file(CREATE_LINK ../${TALUVO_INSTALL_DIR}/${target} ${link} SYMBOLIC)
+  install(PROGRAMS ${link} DESTINATION bin)
 endfunction()
 
-# taluvo_add_test(<source file> [WIDGETS] LIBS <libraries...>)
+# taluvo_add_test(<source file> [WIDGETS] LIBS <libraries...> [PROPERTIES <name value...>])
 # One test program per test file, named after its path below Tests/; its
-# tests are discovered by CTest. WIDGETS links the test main that creates a
-# QApplication (offscreen platform) and turns on moc for the test.
+# tests are discovered by CTest (with the given test properties). WIDGETS
+# links the test main that creates a QApplication (offscreen platform) and
+# turns on moc for the test.
 function(taluvo_add_test file)
-  cmake_parse_arguments(ARG "WIDGETS" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "LIBS;PROPERTIES" ${ARGN})
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/Tests ${CMAKE_CURRENT_SOURCE_DIR}/${file})
   string(REPLACE "/" "_" target "${rel}")
   string(REGEX REPLACE "\\.cpp$" "" target "${target}")
@@ -47,5 +59,6 @@ function(taluvo_add_test file)
   # Where the deliverables are, for tests that load them as the program does.
   target_compile_definitions(${target} PRIVATE TALUVO_BIN_DIR="${TALUVO_BIN_DIR}"
     TALUVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${target} NO_PRETTY_VALUES PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${target} NO_PRETTY_VALUES
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen ${ARG_PROPERTIES} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -2,8 +2,8 @@
 
 #include "Common/About/AboutSettings.h"
 #include "Common/Base/Format.h"
+#include "Common/Helper/Folders.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -65,7 +65,7 @@ TCustomAboutForm::TCustomAboutForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       FShowMessage(DefaultShowMessage), FOpenUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
-      FUpdateServer(TUpdateServer::Default()), FProgramFolder(QCoreApplication::applicationDirPath()),
+      FUpdateServer(TUpdateServer::Default()), FProgramFolder(RunningProgramFolder()),
       FMakerWebSite(Setting(KAboutMakerWebSite)), FSupportMail(Setting(KAboutSupportMail))
 {
     setObjectName(QStringLiteral("CustomAboutForm"));
@@ -152,7 +152,7 @@ void TCustomAboutForm::CreateControls()
 void TCustomAboutForm::FormCreate()
 {
     // The program file's date, links followed, is the build date.
-    const QFileInfo program(QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+    const QFileInfo program(RunningProgramPath());
     const QDate buildDate = program.lastModified().date();
     lblCopyRight->setText(QStringLiteral("© %1 %2-%3")
                               .arg(Setting(KAboutCompanyName))

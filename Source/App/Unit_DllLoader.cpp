@@ -1,8 +1,9 @@
 #include "Source/App/Unit_DllLoader.h"
 
+#include "Common/Helper/Folders.h"
+
 #include <QDebug>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 
 #include <dlfcn.h>
 
@@ -13,12 +14,6 @@ std::unique_ptr<TDllLoader> GInstance;
 QString GProgramFolder;
 
 constexpr int CapacityStep = 10;
-
-QString RunningProgramFolder()
-{
-    const QFileInfo exe(QStringLiteral("/proc/self/exe"));
-    return QFileInfo(exe.symLinkTarget()).absolutePath();
-}
 } // namespace
 
 TDllLoader& TDllLoader::GetInstance()

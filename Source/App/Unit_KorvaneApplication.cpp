@@ -6,7 +6,7 @@
 #include "Source/App/Unit_PathProvider.h"
 #include "Source/App/Unit_RecentProjectsList.h"
 
-#include <QDir>
+#include "Common/Helper/Folders.h"
 
 namespace {
 
@@ -124,7 +124,4 @@ QString TKorvaneApplication::GetProductNameShort() { return FAppInfoProvider->Pr
 
 void TKorvaneApplication::RunHelp() { FAppInfoProvider->RunHelp(); }
 
-QString TKorvaneApplication::GetFullPathThemesDir()
-{
-    return FPathProvider->AppExeDirectory() + QDir::separator() + QStringLiteral("Themes");
-}
+QString TKorvaneApplication::GetFullPathThemesDir() { return ThemesFolder(FPathProvider->AppExeDirectory()); }

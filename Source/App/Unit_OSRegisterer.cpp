@@ -4,6 +4,7 @@
 #include "Source/App/Unit_PathProvider.h"
 
 #include "Common/Base/SysUtils.h"
+#include "Common/Helper/Folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +13,6 @@
 #include <QSaveFile>
 
 namespace {
-
-QString RunningProgramPath() { return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(); }
 
 QString XmlEscaped(const QString& text) { return text.toHtmlEscaped(); }
 
@@ -51,6 +50,12 @@ QString TOSRegisterer::QuoteExecArgument(const QString& argument)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QByteArray TOSRegisterer::IconSvg()
+{
+    QFile file(QStringLiteral(":/Desktop/taluvo.svg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString TOSRegisterer::DesktopEntryText() const
 {
     const QString name = FAppInfoProvider ? FAppInfoProvider->ClearProductName() : QString();
@@ -60,11 +65,11 @@ QString TOSRegisterer::DesktopEntryText() const
                           "Name=%1\n"
                           "Comment=%2\n"
                           "Exec=%3 %f\n"
-                          "Icon=taluvo\n"
+                          "Icon=%5\n"
                           "Terminal=false\n"
                           "MimeType=%4;\n"
                           "Categories=Science;Engineering;\n")
-        .arg(name, comment, QuoteExecArgument(FProgramPath), MimeType());
+        .arg(name, comment, QuoteExecArgument(FProgramPath), MimeType(), IconName());
 }
 
 QString TOSRegisterer::MimePackageText() const
@@ -105,6 +110,8 @@ bool TOSRegisterer::SetAssociation()
                                             MimePackageText().toUtf8());
     const bool entryChanged =
         WriteIfChanged(dataHome + QStringLiteral("/applications/") + DesktopFileName(), DesktopEntryText().toUtf8());
+    WriteIfChanged(dataHome + QStringLiteral("/icons/hicolor/scalable/apps/") + IconName() + QStringLiteral(".svg"),
+                   IconSvg());
     if (mimeChanged)
         FStartDetached(QStringLiteral("update-mime-database"), {dataHome + QStringLiteral("/mime")});
     if (mimeChanged || entryChanged)

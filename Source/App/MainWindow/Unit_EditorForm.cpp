@@ -17,6 +17,7 @@
 
 #include "Common/Controls/Unit_InputController.h"
 #include "Common/Controls/VirtualKeys.h"
+#include "Common/Helper/Folders.h"
 #include "Common/Unit_Util.h"
 
 #include <QApplication>
@@ -813,8 +814,7 @@ void TEditorForm::showEvent(QShowEvent* event)
     if (!FRibbonStyleLoaded) {
         const TRef<IPlateApplication> app = Application();
         const QString themes = app ? app->GetFullPathThemesDir() : QString();
-        FRibbonStyleLoaded = LoadRibbonStyle(
-            themes.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/Themes") : themes);
+        FRibbonStyleLoaded = LoadRibbonStyle(themes.isEmpty() ? ThemesFolder(RunningProgramFolder()) : themes);
     }
     ActivateKeyInputChannel();
     btnSnapToModel->setChecked(true);

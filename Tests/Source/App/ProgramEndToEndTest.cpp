@@ -5,8 +5,9 @@
 // set up, calculated, saved under a new name and closed; a second start
 // reopens it. The soil section of that raft: the pane under the plan and
 // the section viewer's window over the main window, with the section line
-// drawn on the plan. Also: the program without its calculation core, and a
-// second instance that keeps its working folders when the first exits.
+// drawn on the plan. Also: a project file dropped on the window, the program
+// without its calculation core, and a second instance that keeps its working
+// folders when the first exits.
 //
 // TALUVO_RECORD_FIXTURES=1 makes the raft anew through the core.
 #include "Tests/Source/App/AppTestDoubles.h"
@@ -41,11 +42,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -393,6 +396,40 @@ TEST_F(ProgramEndToEndTest, ARaftIsOpenedSetUpCalculatedSavedAndReopened)
                          }),
               0);
     EXPECT_TRUE(second.Messages().isEmpty()) << second.Messages().join(u'\n').toStdString();
+}
+
+TEST_F(ProgramEndToEndTest, AProjectFileDroppedOnThePlanOpens)
+{
+    const QString dropped = FProjects.filePath(QStringLiteral("Плита на трёх скважинах.tlux"));
+    ASSERT_TRUE(QFile::copy(CRaft, dropped));
+    TProgramRun run;
+    EXPECT_EQ(run.Run({},
+                      [&](TProgramForms& forms, TPlateApplication& application) {
+                          TEditorForm& form = *forms.EditorForm();
+                          QWidget* plan = form.GetImagePaintControl();
+                          const QPoint at = plan->mapTo(&form, plan->rect().center());
+                          // The window system hands a drop to the widget under
+                          // the pointer that takes drops, or its nearest parent
+                          // that does: over the plan, the main window.
+                          QWidget* target = form.childAt(at);
+                          while (target && !target->acceptDrops())
+                              target = target->parentWidget();
+                          ASSERT_EQ(target, &form);
+                          QMimeData data;
+                          data.setUrls({QUrl::fromLocalFile(dropped)});
+                          QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                          QApplication::sendEvent(target, &enter);
+                          ASSERT_TRUE(enter.isAccepted());
+                          QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                          QApplication::sendEvent(target, &drop);
+                          EXPECT_TRUE(form.windowTitle().endsWith(dropped)) << form.windowTitle().toStdString();
+                          const TRef<ITaluvoProject> project = application.ProjectContainer()->Project();
+                          EXPECT_EQ(project->GetFileName(), dropped);
+                          EXPECT_EQ(project->GetModel()->GetPlates()->GetCount(), 1);
+                          EXPECT_EQ(application.GetRecentProjectsList()->GetRecentProjName(0), dropped);
+                      }),
+              0);
+    EXPECT_TRUE(run.Messages().isEmpty()) << run.Messages().join(u'\n').toStdString();
 }
 
 TEST_F(ProgramEndToEndTest, AFirstStartShowsANewEmptyProjectOnTheModelPage)

@@ -1,5 +1,5 @@
-// The desktop association written into a data folder of the test's own; the
-// commands that refresh the desktop's databases are recorded, not run.
+// The desktop association (entry, MIME package, icon) written into a data
+// folder of the test's own; the commands that refresh the desktop's databases are recorded, not run.
 #include "Source/App/Unit_OSRegisterer.h"
 
 #include "Source/App/Unit_AppInfoProvider.h"
@@ -56,6 +56,15 @@ TEST_F(OSRegistererTest, WritesTheDesktopEntryAndMimePackageThenRefreshesTheDesk
     EXPECT_TRUE(mime.contains(QStringLiteral("<mime-type type=\"application/x-taluvo-project\">")));
     EXPECT_TRUE(mime.contains(QStringLiteral("<comment>Проект Taluvo</comment>")));
     EXPECT_TRUE(mime.contains(QStringLiteral("<glob pattern=\"*.tlux\"/>")));
+
+    // The entry's icon, the main window's picture, in the user's icon theme.
+    QFile icon(DataHome.Path() + QStringLiteral("/icons/hicolor/scalable/apps/taluvo.svg"));
+    ASSERT_TRUE(icon.open(QIODevice::ReadOnly));
+    const QByteArray svg = icon.readAll();
+    EXPECT_TRUE(svg.startsWith("<svg")) << svg.left(40).toStdString();
+    QFile windowIcon(QStringLiteral(TALUVO_SOURCE_DIR "/Source/App/MainWindow/Icons/Program.svg"));
+    ASSERT_TRUE(windowIcon.open(QIODevice::ReadOnly));
+    EXPECT_EQ(svg, windowIcon.readAll());
 
     EXPECT_EQ(Started, (QStringList{QStringLiteral("update-mime-database ") + DataHome.Path() + QStringLiteral("/mime"),
                                     QStringLiteral("xdg-mime default taluvo.desktop application/x-taluvo-project")}));

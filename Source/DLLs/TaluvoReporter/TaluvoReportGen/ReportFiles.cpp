@@ -10,7 +10,12 @@
 
 namespace ReportFiles {
 
-QString TemplateFile() { return ResourceDataFolder(RunningProgramFolder()) + QStringLiteral("/TaluvoPro.dotx"); }
+QString TemplateFileOf(const QString& programFolder)
+{
+    return ResourceDataFolder(programFolder) + QStringLiteral("/TaluvoPro.dotx");
+}
+
+QString TemplateFile() { return TemplateFileOf(RunningProgramFolder()); }
 
 QString ReportsFolder()
 {

@@ -8,7 +8,9 @@ struct ITaluvoProject;
 
 namespace ReportFiles {
 
-// The report template: <running program's folder>/../ResourceData/TaluvoPro.dotx.
+// The report template of a program folder: <programFolder>/../ResourceData/TaluvoPro.dotx.
+QString TemplateFileOf(const QString& programFolder);
+// The running program's report template.
 QString TemplateFile();
 
 // The reports folder: <XDG data folder>/Brenvik/Taluvo/Reports/ (made when
