@@ -6,6 +6,8 @@
 // Also the same on one thread, and the mesh and the soil columns apart.
 // Then the stress of the raft's contact pressure, one cell per node, at
 // every node on one thread: the inner work of a plate's iteration.
+// And the making of the node solver of the raft drawn as triangles (its
+// pressure an area load over each): the matching of loads to outlines.
 #include "Family/TaluvoCore/Calculation/BoreholeInterpolation.h"
 #include "Family/TaluvoCore/Calculation/CellField.h"
 #include "Family/TaluvoCore/Calculation/Mesher.h"
@@ -200,6 +202,45 @@ void BM_CellFieldStress(benchmark::State& state)
     state.counters["maxStress_kPa"] = *std::max_element(stress.begin(), stress.end()) / 1e3;
 }
 BENCHMARK(BM_CellFieldStress)->Arg(50)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// The node solver of the raft drawn as a grid of cells, two triangles to a
+// cell, each carrying the plate's pressure as an area load, with the raft's
+// other loads: the solver finds the loads that cover the outline and gives
+// the pressure to the foundation. Argument: the triangle count.
+void BM_SolverOfTriangles(benchmark::State& state)
+{
+    const auto triangles = static_cast<int32_t>(state.range(0));
+    const int32_t rows = triangles == 1'900 ? 19 : 27;
+    const int32_t columns = triangles / (2 * rows);
+    TLoadSet loads;
+    TFoundation foundation = Scene().Foundations[0];
+    foundation.Outline.clear();
+    const double dx = 60.0 / columns, dy = 40.0 / rows;
+    for (int32_t i = 0; i < columns; ++i)
+        for (int32_t j = 0; j < rows; ++j) {
+            const TPoint2 a = At(i * dx, j * dy), b = At((i + 1) * dx, j * dy);
+            const TPoint2 c = At((i + 1) * dx, (j + 1) * dy), d = At(i * dx, (j + 1) * dy);
+            for (const std::vector<TPoint2>& ring : {std::vector{a, b, c}, std::vector{a, c, d}}) {
+                foundation.Outline.push_back({ring});
+                loads.Areas.push_back({{ring}, 120e3, Base});
+            }
+        }
+    const TLoadSet& raft = Scene().Loads;
+    loads.Areas.insert(loads.Areas.end(), raft.Areas.begin() + 1, raft.Areas.end());
+    loads.Lines = raft.Lines;
+    loads.Points = raft.Points;
+    double checked = 0;
+    for (auto _ : state) {
+        const TNodeSolver solver(loads, {foundation});
+        // The pressure went to the foundation: the loads' stress under the
+        // raft's middle, with the covered triangles summed as the outline.
+        checked = solver.LoadStress(At(30, 20).X, At(30, 20).Y, Base - 2);
+        benchmark::DoNotOptimize(checked);
+    }
+    state.counters["triangles"] = static_cast<double>(foundation.Outline.size());
+    state.counters["stress_kPa"] = checked / 1e3;
+}
+BENCHMARK(BM_SolverOfTriangles)->Arg(1'900)->Arg(3'780)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,7 +3,9 @@
 #include "Family/TaluvoCore/Calculation/Parallel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <unordered_map>
 
 namespace TaluvoCalc {
 
@@ -36,6 +38,27 @@ bool SameRings(const TPolygonRings& a, const TPolygonRings& b)
         return std::equal(ra.begin(), ra.end(), rb.begin(), rb.end(),
                           [](TPoint2 p, TPoint2 q) { return p.X == q.X && p.Y == q.Y; });
     });
+}
+
+// Two points alike in SameRings (0 and -0 alike) have one key.
+uint64_t PointBits(double v) { return v == 0 ? 0 : std::bit_cast<uint64_t>(v); }
+
+uint64_t Mix(uint64_t key, uint64_t bits)
+{
+    key ^= bits + 0x9e3779b97f4a7c15ULL + (key << 6) + (key >> 2);
+    return key;
+}
+
+// Rings alike in SameRings have one key.
+uint64_t RingsKey(const TPolygonRings& rings)
+{
+    uint64_t key = rings.size();
+    for (const std::vector<TPoint2>& ring : rings) {
+        key = Mix(key, ring.size());
+        for (const TPoint2 p : ring)
+            key = Mix(Mix(key, PointBits(p.X)), PointBits(p.Y));
+    }
+    return key;
 }
 
 bool UsableParams(const TSummationParams& p)
@@ -186,7 +209,9 @@ private:
 TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundations, int32_t threadCount)
     : FAreas(loads.Areas), FLines(loads.Lines), FPoints(loads.Points), FFoundations(std::move(foundations))
 {
-    const std::vector<bool> onOutline = FindOutlineLoads();
+    TOutlineLoads outline = FindOutlineLoads(FAreas, FFoundations);
+    const std::vector<bool> onOutline = std::move(outline.OnOutline);
+    FOutlinePressure = std::move(outline.Pressure);
     for (size_t a = 0; a < FAreas.size(); ++a) {
         if (onOutline[a])
             continue;
@@ -218,37 +243,45 @@ TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundat
     }
 }
 
-// The area loads that cover a foundation's outline polygon by polygon,
-// all of one finite pressure, at the foundation's level: each foundation
-// takes their pressure, and they are left out of the level fields.
-std::vector<bool> TNodeSolver::FindOutlineLoads()
+TOutlineLoads FindOutlineLoads(std::span<const TAreaLoad> areas, std::span<const TFoundation> foundations)
 {
-    std::vector<bool> onOutline(FAreas.size(), false);
-    FOutlinePressure.assign(FFoundations.size(), 0.0);
-    for (size_t f = 0; f < FFoundations.size(); ++f) {
-        const TFoundation& foundation = FFoundations[f];
-        std::vector<size_t> loads;
+    TOutlineLoads found{std::vector<bool>(areas.size(), false), std::vector<double>(foundations.size(), 0.0)};
+    // The loads that may carry a pressure, by the key of their rings, each
+    // list in the loads' order.
+    std::unordered_map<uint64_t, std::vector<size_t>> byRings;
+    for (size_t a = 0; a < areas.size(); ++a)
+        if (Finite(areas[a].Pressure) && areas[a].Pressure != 0)
+            byRings[RingsKey(areas[a].Rings)].push_back(a);
+    // The foundation whose polygons last took the load.
+    std::vector<size_t> takenBy(areas.size(), foundations.size());
+    std::vector<size_t> loads;
+    const std::vector<size_t> none;
+    for (size_t f = 0; f < foundations.size(); ++f) {
+        const TFoundation& foundation = foundations[f];
+        loads.clear();
         for (const TPolygonRings& polygon : foundation.Outline) {
-            const auto match = std::find_if(FAreas.begin(), FAreas.end(), [&](const TAreaLoad& area) {
-                const auto a = static_cast<size_t>(&area - FAreas.data());
-                return !onOutline[a] && std::find(loads.begin(), loads.end(), a) == loads.end() &&
-                       SameRings(area.Rings, polygon) && std::fabs(area.Level - foundation.Level) < SameLevel &&
-                       Finite(area.Pressure) && area.Pressure != 0 &&
-                       (loads.empty() || area.Pressure == FAreas[loads.front()].Pressure);
+            const auto bucket = byRings.find(RingsKey(polygon));
+            const std::vector<size_t>& candidates = bucket == byRings.end() ? none : bucket->second;
+            const auto match = std::find_if(candidates.begin(), candidates.end(), [&](size_t a) {
+                const TAreaLoad& area = areas[a];
+                return !found.OnOutline[a] && takenBy[a] != f && SameRings(area.Rings, polygon) &&
+                       std::fabs(area.Level - foundation.Level) < SameLevel &&
+                       (loads.empty() || area.Pressure == areas[loads.front()].Pressure);
             });
-            if (match == FAreas.end()) {
+            if (match == candidates.end()) {
                 loads.clear();
                 break;
             }
-            loads.push_back(static_cast<size_t>(match - FAreas.begin()));
+            takenBy[*match] = f;
+            loads.push_back(*match);
         }
         if (loads.empty())
             continue;
-        FOutlinePressure[f] = FAreas[loads.front()].Pressure;
+        found.Pressure[f] = areas[loads.front()].Pressure;
         for (const size_t a : loads)
-            onOutline[a] = true;
+            found.OnOutline[a] = true;
     }
-    return onOutline;
+    return found;
 }
 
 TEdgeField& TNodeSolver::LevelField(double level)

@@ -112,6 +112,20 @@ struct TFoundation
     double Level = 0;
 };
 
+// The area loads that cover a foundation's outline polygon by polygon: for
+// each foundation in turn, each of its polygons takes the first load not yet
+// taken with exactly its rings (the same points in the same order), at the
+// foundation's level, of a finite non-zero pressure equal to that of the
+// load its first polygon took. A foundation whose polygons do not all find
+// one keeps none. Time about linear in the loads and polygons (loads of the
+// same rings are tried one after another).
+struct TOutlineLoads
+{
+    std::vector<bool> OnOutline;  // per area load: taken by a foundation
+    std::vector<double> Pressure; // per foundation: its loads' pressure (0: none)
+};
+TOutlineLoads FindOutlineLoads(std::span<const TAreaLoad> areas, std::span<const TFoundation> foundations);
+
 struct TCalcNode
 {
     double X = 0, Y = 0;
@@ -229,7 +243,6 @@ private:
 
     void ValidateFoundations(std::vector<TInputError>& errors) const;
     TEdgeField& LevelField(double level);
-    std::vector<bool> FindOutlineLoads();
 
     std::vector<TAreaLoad> FAreas;
     std::vector<bool> FMeshLoadFinite;

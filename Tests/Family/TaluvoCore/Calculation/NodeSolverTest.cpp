@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <random>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -369,6 +370,176 @@ TEST(NodeSolverValidation, UnusableMethodParametersAreRefused)
     foundation.Params.EeToE = 0;
     const TNodeSolver solver({}, {foundation});
     EXPECT_EQ(solver.Validate({}), (std::vector<TInputError>{{TInputIssue::iiFoundation, 0}}));
+}
+
+// --- Area loads over foundation outlines ---
+
+using TRing = std::vector<TPoint2>;
+
+// Two triangles sharing an edge, a hole inside the first, the first
+// starting at another vertex, and the first with -0 for 0.
+const TRing TriA = {{0, 0}, {4, 0}, {4, 3}};
+const TRing TriB = {{0, 0}, {4, 3}, {0, 3}};
+const TRing HoleA = {{2.5, 0.5}, {3.5, 0.5}, {3.5, 1.5}};
+const TRing TriARotated = {{4, 0}, {4, 3}, {0, 0}};
+const TRing TriAMinusZero = {{-0.0, -0.0}, {4, -0.0}, {4, 3}};
+
+struct TOutlineCase
+{
+    const char* Name;
+    std::vector<TAreaLoad> Areas;
+    std::vector<TFoundation> Foundations;
+    std::vector<bool> OnOutline;
+    std::vector<double> Pressure;
+};
+
+void PrintTo(const TOutlineCase& c, std::ostream* os) { *os << c.Name; }
+
+TFoundation Outline(std::vector<TPolygonRings> polygons, double level = 0)
+{
+    return {TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, 3), std::move(polygons), level};
+}
+
+// The matching written out plainly: every polygon searches every load.
+TOutlineLoads MatchEveryLoad(const std::vector<TAreaLoad>& areas, const std::vector<TFoundation>& foundations)
+{
+    TOutlineLoads found{std::vector<bool>(areas.size(), false), std::vector<double>(foundations.size(), 0.0)};
+    const auto same = [](const TPolygonRings& a, const TPolygonRings& b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t r = 0; r < a.size(); ++r) {
+            if (a[r].size() != b[r].size())
+                return false;
+            for (size_t i = 0; i < a[r].size(); ++i)
+                if (!(a[r][i].X == b[r][i].X && a[r][i].Y == b[r][i].Y))
+                    return false;
+        }
+        return true;
+    };
+    for (size_t f = 0; f < foundations.size(); ++f) {
+        std::vector<size_t> loads;
+        for (const TPolygonRings& polygon : foundations[f].Outline) {
+            size_t match = areas.size();
+            for (size_t a = 0; a < areas.size() && match == areas.size(); ++a)
+                if (!found.OnOutline[a] && std::find(loads.begin(), loads.end(), a) == loads.end() &&
+                    same(areas[a].Rings, polygon) && std::fabs(areas[a].Level - foundations[f].Level) < 1e-9 &&
+                    std::isfinite(areas[a].Pressure) && areas[a].Pressure != 0 &&
+                    (loads.empty() || areas[a].Pressure == areas[loads.front()].Pressure))
+                    match = a;
+            if (match == areas.size()) {
+                loads.clear();
+                break;
+            }
+            loads.push_back(match);
+        }
+        if (loads.empty())
+            continue;
+        found.Pressure[f] = areas[loads.front()].Pressure;
+        for (const size_t a : loads)
+            found.OnOutline[a] = true;
+    }
+    return found;
+}
+
+class OutlineLoadsTest : public testing::TestWithParam<TOutlineCase>
+{
+};
+
+TEST_P(OutlineLoadsTest, TakesTheLoadsThatCoverEachOutlineExactly)
+{
+    const TOutlineCase& c = GetParam();
+    const TOutlineLoads found = FindOutlineLoads(c.Areas, c.Foundations);
+    EXPECT_EQ(found.OnOutline, c.OnOutline);
+    EXPECT_EQ(found.Pressure, c.Pressure);
+    const TOutlineLoads plain = MatchEveryLoad(c.Areas, c.Foundations);
+    EXPECT_EQ(found.OnOutline, plain.OnOutline);
+    EXPECT_EQ(found.Pressure, plain.Pressure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutlineLoadsTest,
+    testing::Values(
+        TOutlineCase{"OneLoadOverOnePolygon", {{{TriA}, 5, 0}}, {Outline({{TriA}})}, {true}, {5}},
+        TOutlineCase{"TilesSharingVerticesInAnyLoadOrder",
+                     {{{TriB}, 5, 0}, {{TriA}, 5, 0}},
+                     {Outline({{TriA}, {TriB}})},
+                     {true, true},
+                     {5}},
+        TOutlineCase{"RingFromAnotherVertexIsApart", {{{TriARotated}, 5, 0}}, {Outline({{TriA}})}, {false}, {0}},
+        TOutlineCase{"MinusZeroIsZero", {{{TriAMinusZero}, 5, 0}}, {Outline({{TriA}})}, {true}, {5}},
+        TOutlineCase{"LevelWithinTolerance", {{{TriA}, 5, 2 + 1e-12}}, {Outline({{TriA}}, 2)}, {true}, {5}},
+        TOutlineCase{"OtherLevelIsApart", {{{TriA}, 5, 2 + 1e-6}}, {Outline({{TriA}}, 2)}, {false}, {0}},
+        TOutlineCase{"ZeroAndUnsetPressuresAreSkipped",
+                     {{{TriA}, 0, 0}, {{TriA}, NaN, 0}, {{TriA}, 7, 0}},
+                     {Outline({{TriA}})},
+                     {false, false, true},
+                     {7}},
+        TOutlineCase{"MixedPressuresCoverNothing",
+                     {{{TriA}, 5, 0}, {{TriB}, 6, 0}},
+                     {Outline({{TriA}, {TriB}})},
+                     {false, false},
+                     {0}},
+        TOutlineCase{"FirstPolygonsLoadFixesThePressure",
+                     {{{TriA}, 6, 0}, {{TriA}, 5, 0}, {{TriB}, 5, 0}},
+                     {Outline({{TriA}, {TriB}})},
+                     {false, false, false},
+                     {0}},
+        TOutlineCase{"PartlyCoveredOutlineKeepsNone", {{{TriA}, 5, 0}}, {Outline({{TriA}, {TriB}})}, {false}, {0}},
+        TOutlineCase{"FailedFoundationLeavesItsLoadsToTheNext",
+                     {{{TriA}, 5, 0}},
+                     {Outline({{TriA}, {TriB}}), Outline({{TriA}})},
+                     {true},
+                     {0, 5}},
+        TOutlineCase{
+            "TakenLoadIsNotTakenAgain", {{{TriA}, 5, 0}}, {Outline({{TriA}}), Outline({{TriA}})}, {true}, {5, 0}},
+        TOutlineCase{"OverlappingOutlinesEachWithItsLoads",
+                     {{{TriA}, 5, 0}, {{TriA}, 8, 0}, {{TriB}, 8, 0}},
+                     {Outline({{TriA}}), Outline({{TriA}, {TriB}})},
+                     {true, true, true},
+                     {5, 8}},
+        TOutlineCase{"RepeatedPolygonTakesALoadEach",
+                     {{{TriA}, 5, 0}, {{TriA}, 5, 0}},
+                     {Outline({{TriA}, {TriA}})},
+                     {true, true},
+                     {5}},
+        TOutlineCase{
+            "RepeatedPolygonWithOneLoadKeepsNone", {{{TriA}, 5, 0}}, {Outline({{TriA}, {TriA}})}, {false}, {0}},
+        TOutlineCase{"HoleMatchedWithItsPolygon", {{{TriA, HoleA}, 5, 0}}, {Outline({{TriA, HoleA}})}, {true}, {5}},
+        TOutlineCase{"LoadWithoutTheHoleIsApart", {{{TriA}, 5, 0}}, {Outline({{TriA, HoleA}})}, {false}, {0}},
+        TOutlineCase{
+            "LoadWithAHoleOverAWholePolygonIsApart", {{{TriA, HoleA}, 5, 0}}, {Outline({{TriA}})}, {false}, {0}},
+        TOutlineCase{"FoundationWithoutPolygons", {{{TriA}, 5, 0}}, {Outline({})}, {false}, {0}}),
+    [](const testing::TestParamInfo<TOutlineCase>& info) { return std::string(info.param.Name); });
+
+// Random scenes of a few polygons shared by loads and foundations: the
+// same loads taken as when every polygon searches every load.
+TEST(OutlineLoads, RandomScenesMatchAsWhenEveryLoadIsSearched)
+{
+    const std::vector<TPolygonRings> pool = {{TriA}, {TriB}, {TriARotated}, {TriA, HoleA}, {TriAMinusZero}};
+    const double pressures[] = {0, 5, 5, 6, NaN};
+    const double levels[] = {0, 0, 1e-12, 1};
+    std::mt19937 random(52);
+    const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    size_t taken = 0;
+    for (int scene = 0; scene < 3000; ++scene) {
+        std::vector<TAreaLoad> areas(pick(9));
+        for (TAreaLoad& a : areas)
+            a = {pool[pick(pool.size())], pressures[pick(5)], levels[pick(4)]};
+        std::vector<TFoundation> foundations;
+        for (size_t f = 1 + pick(3); f > 0; --f) {
+            std::vector<TPolygonRings> polygons(pick(4));
+            for (TPolygonRings& polygon : polygons)
+                polygon = pool[pick(pool.size())];
+            foundations.push_back(Outline(std::move(polygons), pick(4) == 0 ? 1 : 0));
+        }
+        const TOutlineLoads found = FindOutlineLoads(areas, foundations);
+        const TOutlineLoads plain = MatchEveryLoad(areas, foundations);
+        ASSERT_EQ(found.OnOutline, plain.OnOutline) << scene;
+        ASSERT_EQ(found.Pressure, plain.Pressure) << scene;
+        taken += static_cast<size_t>(std::count(found.OnOutline.begin(), found.OnOutline.end(), true));
+    }
+    // The scenes do take loads, not only refuse them.
+    EXPECT_GT(taken, 500u);
 }
 
 } // namespace
