@@ -14,7 +14,7 @@ PACKAGES=(
   libegl-dev libgl-dev libopengl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev
   libdxflib-dev libcurl4-openssl-dev openssl libssl-dev
-  python3-openpyxl python3-docx python3-ezdxf
+  python3-openpyxl python3-docx python3-ezdxf python3-contourpy
   desktop-file-utils
 )
 

@@ -1,6 +1,9 @@
 // Colouring of a result field the size of a fine plate mesh: 100 000
 // triangles of a settlement bowl, coloured with isolines over the default
-// ten ranges. Goal: under 20 ms per colouring.
+// ten ranges. Goal: under 20 ms per colouring, and no slower than contourpy
+// filling the same ranges on the same nodes taken as quads
+// (contour_compare.py beside this file times that; compare CPU times when
+// the machine is busy).
 #include "Common/Graphics/Field2D/Calculator.h"
 #include "Common/Graphics/Field2D/ColorScheme/Colored.h"
 #include "Common/Graphics/Field2D/Data.h"

@@ -14,17 +14,6 @@ constexpr double KZeroBound = 1E-12;
 // Below this magnitude the sum of the relative difference counts as zero.
 constexpr long double KSumZeroBound = 1E-16L;
 
-template <typename F> bool SameValueOf(F a, F b, F epsilon, F resolution)
-{
-    const bool aNan = std::isnan(a);
-    const bool bNan = std::isnan(b);
-    if (aNan || bNan)
-        return aNan && bNan;
-    if (epsilon == 0)
-        epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * resolution, resolution);
-    return std::fabs(a - b) <= epsilon;
-}
-
 template <typename F> F MinByAbsOf(F a, F b) { return std::fabs(a) < std::fabs(b) ? a : b; }
 
 template <typename F> F MaxByAbsOf(F a, F b) { return std::fabs(b) >= std::fabs(a) ? b : a; }
@@ -162,18 +151,6 @@ double NearestValue(std::span<const double> values, double defaultValue, Qualifi
 }
 
 } // namespace
-
-bool TFloatHelper::SameValue(float a, float b, float epsilon) { return SameValueOf(a, b, epsilon, SingleResolution); }
-
-bool TFloatHelper::SameValue(double a, double b, double epsilon)
-{
-    return SameValueOf(a, b, epsilon, DoubleResolution);
-}
-
-bool TFloatHelper::SameValue(long double a, long double b, long double epsilon)
-{
-    return SameValueOf(a, b, epsilon, ExtendedResolution);
-}
 
 double TFloatHelper::ZeroIfNan(double value) { return std::isnan(value) ? 0 : value; }
 

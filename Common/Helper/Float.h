@@ -7,6 +7,8 @@
 // long double) exist where the floating type matters to the caller.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -103,3 +105,33 @@ public:
     // values not SameValue to any of values; the slots behind them are 0.
     static std::vector<double> ExcludeValues(std::span<const double> source, std::span<const double> values);
 };
+
+// Inline: the tolerant comparison runs in the inner loops of the field
+// colouring and the geometry.
+namespace FloatHelperDetail {
+template <typename F> bool SameValueOf(F a, F b, F epsilon, F resolution)
+{
+    const bool aNan = std::isnan(a);
+    const bool bNan = std::isnan(b);
+    if (aNan || bNan)
+        return aNan && bNan;
+    if (epsilon == 0)
+        epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * resolution, resolution);
+    return std::fabs(a - b) <= epsilon;
+}
+} // namespace FloatHelperDetail
+
+inline bool TFloatHelper::SameValue(float a, float b, float epsilon)
+{
+    return FloatHelperDetail::SameValueOf(a, b, epsilon, SingleResolution);
+}
+
+inline bool TFloatHelper::SameValue(double a, double b, double epsilon)
+{
+    return FloatHelperDetail::SameValueOf(a, b, epsilon, DoubleResolution);
+}
+
+inline bool TFloatHelper::SameValue(long double a, long double b, long double epsilon)
+{
+    return FloatHelperDetail::SameValueOf(a, b, epsilon, ExtendedResolution);
+}

@@ -45,18 +45,18 @@ double StepOf(int32_t m, int32_t e) { return e >= 0 ? m * std::pow(10.0, e) : m 
 
 std::pair<double, double> TField2DCalculator::GetMinMax(PDouble values, int32_t count, double muCoef)
 {
-    double min = NaN;
-    double max = NaN;
+    // A NaN compares false and is passed over; the first of equal values
+    // (0 and -0) is kept.
+    double min = std::numeric_limits<double>::infinity();
+    double max = -std::numeric_limits<double>::infinity();
+    bool isAnySet = false;
     for (int32_t i = 0; i < count; ++i) {
         const double v = values[i] * muCoef;
-        if (std::isnan(v))
-            continue;
-        if (std::isnan(min) || v < min)
-            min = v;
-        if (std::isnan(max) || v > max)
-            max = v;
+        min = v < min ? v : min;
+        max = v > max ? v : max;
+        isAnySet |= !std::isnan(v);
     }
-    return {min, max};
+    return isAnySet ? std::pair{min, max} : std::pair{NaN, NaN};
 }
 
 TField2DCalculator::TField2DCalculator(TRef<IField2DSettings> settings, TRef<IField2DColorScheme> colorScheme)
@@ -285,37 +285,26 @@ void TField2DCalculator::ColorTriangleVertices(IField2DData* source, std::span<c
     });
 }
 
+// The levels of every kept triangle are found first: a triangle crossed by
+// L levels is cut into at most 1 + 2L pieces with at most L segments, which
+// sizes the output once, so that a large field is not copied again and
+// again while it grows. The cuts then take the levels found.
 void TField2DCalculator::ColorIsolines(IField2DData* source, std::span<const TColorRangeRec> ranges,
                                        TField2DColorArrays& output)
 {
-    ReserveIsolinePieces(source, ranges, output);
-    ForEachKeptTriangle(source, [&](PLPoint p, double v1, double v2, double v3) {
-        FCalculatorIsolines.AddIsolinesInTriangle(output, ranges, p[0], p[1], p[2], v1, v2, v3);
-    });
-}
-
-// A triangle crossed by L levels is cut into at most 1 + 2L pieces with at
-// most L segments, and every level lies strictly between its lowest and
-// highest value. Counting the range bounds there sizes the output once, so
-// that a large field is not copied again and again while it grows.
-void TField2DCalculator::ReserveIsolinePieces(IField2DData* source, std::span<const TColorRangeRec> ranges,
-                                              TField2DColorArrays& output)
-{
-    std::vector<double> levels;
-    for (const TColorRangeRec& range : ranges)
-        if (!std::isnan(range.Value1))
-            levels.push_back(range.Value1);
-    std::sort(levels.begin(), levels.end());
+    FCalculatorIsolines.SetRanges(ranges);
+    FTriangleLevels.clear();
     size_t pieces = 0;
     size_t lines = 0;
     ForEachKeptTriangle(source, [&](PLPoint, double v1, double v2, double v3) {
-        const double low = std::min({v1, v2, v3});
-        const double high = std::max({v1, v2, v3});
-        const auto crossed = static_cast<size_t>(std::lower_bound(levels.begin(), levels.end(), high) -
-                                                 std::upper_bound(levels.begin(), levels.end(), low));
-        const size_t levelCount = low < high ? crossed : 0;
-        pieces += 1 + 2 * levelCount;
-        lines += levelCount;
+        const TField2DCalculatorIsolines::TTriangleLevels levels = FCalculatorIsolines.LevelsOf(v1, v2, v3);
+        FTriangleLevels.push_back(levels);
+        pieces += 1 + 2 * levels.Count();
+        lines += levels.Count();
     });
     output.Reserve(pieces, lines);
+    size_t t = 0;
+    ForEachKeptTriangle(source, [&](PLPoint p, double v1, double v2, double v3) {
+        FCalculatorIsolines.AddIsolinesInTriangle(output, FTriangleLevels[t++], p[0], p[1], p[2], v1, v2, v3);
+    });
 }

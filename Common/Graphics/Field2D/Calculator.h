@@ -4,7 +4,8 @@
 // the range bounds with isolines) or the piles.
 //
 // Keeps the colouring settings and the colour scheme it was made with and
-// reads them anew at every calculation; no other state. One thread at a time.
+// reads them anew at every calculation; no other state but scratch storage.
+// One thread at a time.
 #pragma once
 
 #include "Common/Graphics/Field2D/Calculator/Isolines.h"
@@ -67,10 +68,10 @@ private:
     void ColorTriangleVertices(IField2DData* source, std::span<const TColorRangeRec> ranges,
                                TField2DColorArrays& output);
     void ColorIsolines(IField2DData* source, std::span<const TColorRangeRec> ranges, TField2DColorArrays& output);
-    void ReserveIsolinePieces(IField2DData* source, std::span<const TColorRangeRec> ranges,
-                              TField2DColorArrays& output);
 
     TRef<IField2DSettings> FSettings;
     TRef<IField2DColorScheme> FColorScheme;
     TField2DCalculatorIsolines FCalculatorIsolines;
+    // Scratch of the isoline colouring, kept for the next field.
+    std::vector<TField2DCalculatorIsolines::TTriangleLevels> FTriangleLevels;
 };

@@ -5,6 +5,7 @@
 #include "Common/Helper/Float.h"
 #include "Common/Unit_CommonExceptions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -98,4 +99,54 @@ int32_t GetRangeIndexOfValue(std::span<const TColorRangeRec> ranges, double valu
                 return i;
     }
     return -1;
+}
+
+void TRangeLookup::Reset(std::span<const TColorRangeRec> ranges)
+{
+    FRanges = ranges;
+    FBounds.clear();
+    FTolerances.clear();
+    FFirstBound = FGuessScale = FGuessEnd = 0;
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        if (i > 0 && !(ranges[i - 1].Value2 == ranges[i].Value1)) {
+            FBounds.clear();
+            FTolerances.clear();
+            return;
+        }
+        FBounds.push_back(ranges[i].Value1);
+    }
+    if (!ranges.empty())
+        FBounds.push_back(ranges.back().Value2);
+    // The tolerance of SameValue between a bound and any value is at most
+    // that of the bound with itself; the bands keep a margin between them.
+    for (const double bound : FBounds)
+        FTolerances.push_back(
+            std::max(std::fabs(bound) * TFloatHelper::DoubleResolution, TFloatHelper::DoubleResolution));
+    for (size_t i = 0; i + 1 < FBounds.size(); ++i)
+        if (!(FBounds[i] + 2 * FTolerances[i] < FBounds[i + 1] - 2 * FTolerances[i + 1])) {
+            FBounds.clear();
+            FTolerances.clear();
+            return;
+        }
+    if (FBounds.size() > 1) {
+        const double scale = static_cast<double>(FBounds.size() - 1) / (FBounds.back() - FBounds.front());
+        if (std::isfinite(scale)) {
+            FFirstBound = FBounds.front();
+            FGuessScale = scale;
+            FGuessEnd = static_cast<double>(FBounds.size() - 1);
+        }
+    }
+}
+
+int32_t TRangeLookup::IndexOfAny(double value, bool isForward) const
+{
+    if (!FBounds.empty() && !std::isnan(value)) {
+        // FBounds[k - 1] <= value < FBounds[k]
+        const auto k = static_cast<size_t>(std::upper_bound(FBounds.begin(), FBounds.end(), value) - FBounds.begin());
+        const bool clearBelow = k == 0 || value - FBounds[k - 1] > FTolerances[k - 1];
+        const bool clearAbove = k == FBounds.size() || FBounds[k] - value > FTolerances[k];
+        if (clearBelow && clearAbove)
+            return static_cast<int32_t>(std::clamp<size_t>(k, 1, FBounds.size() - 1) - 1);
+    }
+    return GetRangeIndexOfValue(FRanges, value, isForward);
 }

@@ -66,3 +66,46 @@ std::vector<TColorRangeRec> ColorRangeRecsOf(IField2DColorRangeList* ranges);
 // and backward the upper one); -1 when none holds it (NaN, or a gap).
 // Raises ECEInvalidValue for an empty list.
 int32_t GetRangeIndexOfValue(std::span<const TColorRangeRec> ranges, double value, bool isForward);
+
+// GetRangeIndexOfValue made ready for the many values of one field. Where
+// each range ends where the next starts and the bounds lie farther apart
+// than the tolerance, a value clear of every bound's tolerance band is
+// placed by a halving search; any other value, and any other list, is
+// looked up by GetRangeIndexOfValue. The result is the same either way.
+// Keeps the span: the ranges must outlive the lookup.
+class TRangeLookup
+{
+public:
+    TRangeLookup() = default;
+    explicit TRangeLookup(std::span<const TColorRangeRec> ranges) { Reset(ranges); }
+
+    void Reset(std::span<const TColorRangeRec> ranges);
+    std::span<const TColorRangeRec> Ranges() const { return FRanges; }
+
+    int32_t IndexOf(double value, bool isForward) const
+    {
+        // The place guessed on even steps, taken where the value lies
+        // between the two bounds clear of their bands.
+        const double guess = (value - FFirstBound) * FGuessScale;
+        if (guess >= 0 && guess < FGuessEnd) {
+            const auto k = static_cast<size_t>(guess) + 1;
+            if (value - FBounds[k - 1] > FTolerances[k - 1] && FBounds[k] - value > FTolerances[k])
+                return static_cast<int32_t>(k - 1);
+        }
+        return IndexOfAny(value, isForward);
+    }
+
+private:
+    int32_t IndexOfAny(double value, bool isForward) const;
+
+    std::span<const TColorRangeRec> FRanges;
+    // The bounds in order, Value1 of every range and Value2 of the last, and
+    // the widest tolerance of each; empty where the ranges do not qualify.
+    std::vector<double> FBounds;
+    std::vector<double> FTolerances;
+    // Bounds per unit of value from the first bound on, and the number of
+    // ranges; 0 where there is nothing to guess.
+    double FFirstBound = 0;
+    double FGuessScale = 0;
+    double FGuessEnd = 0;
+};

@@ -51,32 +51,68 @@ void TField2DCalculatorIsolines::AddIsolinesInTriangle(TField2DColorArrays& outp
                                                        const TLPoint& point2, const TLPoint& point3, double value1,
                                                        double value2, double value3)
 {
+    SetRanges(ranges);
+    AddIsolinesInTriangle(output, point1, point2, point3, value1, value2, value3);
+}
+
+void TField2DCalculatorIsolines::AddIsolinesInTriangle(TField2DColorArrays& output, const TLPoint& point1,
+                                                       const TLPoint& point2, const TLPoint& point3, double value1,
+                                                       double value2, double value3)
+{
     if (std::isnan(value1) || std::isnan(value2) || std::isnan(value3))
         return;
+    AddIsolinesInTriangle(output, LevelsOf(value1, value2, value3), point1, point2, point3, value1, value2, value3);
+}
+
+TField2DCalculatorIsolines::TTriangleLevels TField2DCalculatorIsolines::LevelsOf(double value1, double value2,
+                                                                                 double value3) const
+{
     if (SameTol(value1, value2) && SameTol(value2, value3)) {
-        output.AddTriangle(point1, point2, point3, RangeColor(ranges, GetRangeIndexOfValue(ranges, value1, true)));
+        const int32_t range = FLookup.IndexOf(value1, true);
+        return {range, range, true};
+    }
+    return {FLookup.IndexOf(std::min({value1, value2, value3}), false),
+            FLookup.IndexOf(std::max({value1, value2, value3}), true), false};
+}
+
+void TField2DCalculatorIsolines::AddIsolinesInTriangle(TField2DColorArrays& output, const TTriangleLevels& levels,
+                                                       const TLPoint& point1, const TLPoint& point2,
+                                                       const TLPoint& point3, double value1, double value2,
+                                                       double value3)
+{
+    if (std::isnan(value1) || std::isnan(value2) || std::isnan(value3))
+        return;
+    const std::span<const TColorRangeRec> ranges = FLookup.Ranges();
+    if (levels.IsFlat) {
+        output.AddTriangle(point1, point2, point3, RangeColor(ranges, levels.High));
         return;
     }
     const TLPoint points[3] = {point1, point2, point3};
     const double values[3] = {value1, value2, value3};
-    const PPointRec top = CreatePointRecs(ranges, points, values);
-    Walk(output, ranges, top);
-    FRecs.clear();
-}
-
-PPointRec TField2DCalculatorIsolines::CreatePointRecs(std::span<const TColorRangeRec> ranges,
-                                                      const TLPoint (&points)[3], const double (&values)[3])
-{
     // Largest value first; of equal values the earlier vertex comes first.
     int order[3] = {0, 1, 2};
     for (int i = 1; i < 3; ++i)
         for (int j = i; j > 0 && values[order[j]] > values[order[j - 1]]; --j)
             std::swap(order[j], order[j - 1]);
-    CollectLevels(ranges, values[order[2]], values[order[0]]);
+    CollectLevels(levels);
+    // No level inside: the walk would give the one triangle Top, Mid,
+    // Bottom in the colour of Top's range.
+    if (FLevels.empty()) {
+        output.AddTriangle(points[order[0]], points[order[1]], points[order[2]], RangeColor(ranges, FTopRange));
+        return;
+    }
+    const PPointRec top = CreatePointRecs(points, values, order);
+    Walk(output, top);
+}
+
+PPointRec TField2DCalculatorIsolines::CreatePointRecs(const TLPoint (&points)[3], const double (&values)[3],
+                                                      const int (&order)[3])
+{
     // Every level adds at most one crossing on the long edge and one on a
-    // short edge; reserving them keeps the links valid.
-    FRecs.clear();
-    FRecs.reserve(3 + 2 * FLevels.size());
+    // short edge; the storage never shrinks, so the links stay valid.
+    FRecCount = 0;
+    if (FRecs.size() < 3 + 2 * FLevels.size())
+        FRecs.resize(3 + 2 * FLevels.size());
     const PPointRec top = CreateInitPointRecs(points, values, order);
     const PPointRec mid = top->Next;
     const PPointRec bottom = mid->Next;
@@ -114,19 +150,18 @@ PPointRec TField2DCalculatorIsolines::CreateInitPointRecs(const TLPoint (&points
     return top;
 }
 
-void TField2DCalculatorIsolines::CollectLevels(std::span<const TColorRangeRec> ranges, double bottom, double top)
+void TField2DCalculatorIsolines::CollectLevels(const TTriangleLevels& levels)
 {
     FLevels.clear();
-    const int32_t low = GetRangeIndexOfValue(ranges, bottom, false);
-    const int32_t high = GetRangeIndexOfValue(ranges, top, true);
-    FTopRange = high;
-    for (int32_t k = high; k > low && k >= 0; --k)
+    const std::span<const TColorRangeRec> ranges = FLookup.Ranges();
+    FTopRange = levels.High;
+    for (int32_t k = levels.High; k > levels.Low && k >= 0; --k)
         FLevels.push_back({ranges[static_cast<size_t>(k)].Value1, k});
 }
 
-void TField2DCalculatorIsolines::Walk(TField2DColorArrays& output, std::span<const TColorRangeRec> ranges,
-                                      PPointRec top)
+void TField2DCalculatorIsolines::Walk(TField2DColorArrays& output, PPointRec top)
 {
+    const std::span<const TColorRangeRec> ranges = FLookup.Ranges();
     const PPointRec bottom = &FRecs[2]; // made third, after Top and Mid
     PPointRec a = top;                  // descends along the long edge (Prev)
     PPointRec b = top->Next;            // descends along the short edges (Next)
@@ -156,8 +191,9 @@ void TField2DCalculatorIsolines::Walk(TField2DColorArrays& output, std::span<con
 
 PPointRec TField2DCalculatorIsolines::NewRec(const TLPoint& point, double value, int32_t range)
 {
-    FRecs.push_back(TPointRec::Make(point, value, range, nullptr, nullptr));
-    return &FRecs.back();
+    TPointRec& rec = FRecs[FRecCount++];
+    rec = TPointRec::Make(point, value, range, nullptr, nullptr);
+    return &rec;
 }
 
 void TField2DCalculatorIsolines::InsertPointRecAfter(PPointRec rec, const TLPoint& point, int32_t range, double value)

@@ -246,6 +246,64 @@ TEST(Field2DColorLookup, TakesTheEndRangesBeyondAndTheLowerRangeAtASharedBound)
     EXPECT_THROW(TField2DCalculator::GetColorOfValue(gapped, 1.5), ECEInvalidValue);
 }
 
+struct TLookupCase
+{
+    const char* Name;
+    std::vector<TColorRangeRec> Ranges;
+};
+
+inline void PrintTo(const TLookupCase& c, std::ostream* os) { *os << c.Name; }
+
+class RangeLookup : public testing::TestWithParam<TLookupCase>
+{
+};
+
+// The prepared lookup gives what the plain one gives, for values on the
+// bounds, inside and just outside their tolerance, between them and beyond.
+TEST_P(RangeLookup, PlacesEveryValueAsThePlainLookup)
+{
+    const std::vector<TColorRangeRec>& ranges = GetParam().Ranges;
+    std::vector<double> values = {NaN, -INFINITY, INFINITY, 0, -0.0, 1e300, -1e300};
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (const TColorRangeRec& r : ranges)
+        for (const double bound : {r.Value1, r.Value2}) {
+            const double tolerance = std::max(std::fabs(bound), 1.0) * 1e-12;
+            for (const double k : {0.0, 0.5, -0.5, 0.999, -0.999, 1.001, -1.001, 2.0, -2.0, 3.0, -3.0, 1e3, -1e3})
+                values.push_back(bound + k * tolerance);
+            values.push_back(std::nextafter(bound, INFINITY));
+            values.push_back(std::nextafter(bound, -INFINITY));
+        }
+    const double lo = ranges.front().Value1, hi = ranges.back().Value2;
+    for (int i = 0; i < 2000; ++i)
+        values.push_back(lo - 1 + (hi - lo + 2) * unit(random));
+    const TRangeLookup lookup(ranges);
+    for (const double value : values)
+        for (const bool isForward : {true, false})
+            EXPECT_EQ(lookup.IndexOf(value, isForward), GetRangeIndexOfValue(ranges, value, isForward))
+                << value << (isForward ? " forward" : " backward");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, RangeLookup,
+    testing::Values(TLookupCase{"EvenSteps", {{0, 3, 1}, {3, 6, 2}, {6, 9, 3}}},
+                    TLookupCase{"UnevenStepsBelowZero", {{-50, -7.5, 1}, {-7.5, -7, 2}, {-7, 0, 3}, {0, 0.1, 4}}},
+                    TLookupCase{"LargeValues", {{1e9, 1e9 + 0.5, 1}, {1e9 + 0.5, 1e9 + 2, 2}}},
+                    TLookupCase{"OneRange", {{2, 5, 1}}},
+                    TLookupCase{"BoundsWithinTolerance",
+                                {{1, 1 + 5e-13, 1}, {1 + 5e-13, 1 + 3e-12, 2}, {1 + 3e-12, 2, 3}}},
+                    TLookupCase{"BoundsJustApart", {{0, 3e-12, 1}, {3e-12, 1, 2}}},
+                    TLookupCase{"EmptyRange", {{0, 1, 1}, {1, 1, 2}, {1, 2, 3}}},
+                    TLookupCase{"Gap", {{0, 1, 1}, {2, 3, 2}}}, TLookupCase{"Overlap", {{0, 2, 1}, {1, 3, 2}}},
+                    TLookupCase{"Descending", {{3, 2, 1}, {2, 1, 2}}},
+                    TLookupCase{"InfiniteEnd", {{0, 1, 1}, {1, INFINITY, 2}}}),
+    [](const testing::TestParamInfo<TLookupCase>& info) { return std::string(info.param.Name); });
+
+TEST(RangeLookup, EmptyListRaisesAsThePlainLookup)
+{
+    EXPECT_THROW(TRangeLookup(std::span<const TColorRangeRec>()).IndexOf(1, true), ECEInvalidValue);
+}
+
 TEST_F(Field2DCalculatorTest, WholeTriangleTakesTheColourOfTheMeanAndTheLowerRangeAtABound)
 {
     Settings->SetCalculationType(TF2DCalculationType::f2dctWholeTriangle);
