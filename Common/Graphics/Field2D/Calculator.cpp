@@ -45,18 +45,45 @@ double StepOf(int32_t m, int32_t e) { return e >= 0 ? m * std::pow(10.0, e) : m 
 
 std::pair<double, double> TField2DCalculator::GetMinMax(PDouble values, int32_t count, double muCoef)
 {
-    // A NaN compares false and is passed over; the first of equal values
-    // (0 and -0) is kept.
-    double min = std::numeric_limits<double>::infinity();
-    double max = -std::numeric_limits<double>::infinity();
+    // Four independent lanes; a NaN compares false and is passed over.
+    constexpr int32_t Lanes = 4;
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    double mins[Lanes] = {Inf, Inf, Inf, Inf};
+    double maxs[Lanes] = {-Inf, -Inf, -Inf, -Inf};
     bool isAnySet = false;
-    for (int32_t i = 0; i < count; ++i) {
+    int32_t i = 0;
+    for (; i + Lanes <= count; i += Lanes)
+        for (int32_t k = 0; k < Lanes; ++k) {
+            const double v = values[i + k] * muCoef;
+            mins[k] = v < mins[k] ? v : mins[k];
+            maxs[k] = v > maxs[k] ? v : maxs[k];
+            isAnySet |= !std::isnan(v);
+        }
+    for (; i < count; ++i) {
         const double v = values[i] * muCoef;
-        min = v < min ? v : min;
-        max = v > max ? v : max;
+        mins[0] = v < mins[0] ? v : mins[0];
+        maxs[0] = v > maxs[0] ? v : maxs[0];
         isAnySet |= !std::isnan(v);
     }
-    return isAnySet ? std::pair{min, max} : std::pair{NaN, NaN};
+    if (!isAnySet)
+        return {NaN, NaN};
+    double min = mins[0];
+    double max = maxs[0];
+    for (int32_t k = 1; k < Lanes; ++k) {
+        min = mins[k] < min ? mins[k] : min;
+        max = maxs[k] > max ? maxs[k] : max;
+    }
+    // Of equal values the first is the one kept: only 0 and -0 are equal
+    // and differ.
+    if (min == 0 || max == 0) {
+        int32_t j = 0;
+        while (!(values[j] * muCoef == 0))
+            ++j;
+        const double zero = values[j] * muCoef;
+        min = min == 0 ? zero : min;
+        max = max == 0 ? zero : max;
+    }
+    return {min, max};
 }
 
 TField2DCalculator::TField2DCalculator(TRef<IField2DSettings> settings, TRef<IField2DColorScheme> colorScheme)

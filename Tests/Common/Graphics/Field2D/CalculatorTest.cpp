@@ -246,6 +246,50 @@ TEST(Field2DColorLookup, TakesTheEndRangesBeyondAndTheLowerRangeAtASharedBound)
     EXPECT_THROW(TField2DCalculator::GetColorOfValue(gapped, 1.5), ECEInvalidValue);
 }
 
+struct TMinMaxCase
+{
+    const char* Name;
+    std::vector<double> Values;
+    double MuCoef;
+    double Min; // NaN: no value set
+    double Max;
+};
+
+inline void PrintTo(const TMinMaxCase& c, std::ostream* os) { *os << c.Name; }
+
+class MinMax : public testing::TestWithParam<TMinMaxCase>
+{
+};
+
+// The span of the set values, scaled; of 0 and -0 the first one met.
+TEST_P(MinMax, SpansTheSetValuesScaled)
+{
+    const TMinMaxCase& c = GetParam();
+    const auto [min, max] =
+        TField2DCalculator::GetMinMax(c.Values.data(), static_cast<int32_t>(c.Values.size()), c.MuCoef);
+    for (const auto& [got, expected] : {std::pair{min, c.Min}, std::pair{max, c.Max}}) {
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(got));
+            continue;
+        }
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(std::signbit(got), std::signbit(expected));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Field2D, MinMax,
+    testing::Values(TMinMaxCase{"NoValueSet", {NaN, NaN, NaN, NaN, NaN}, 1, NaN, NaN},
+                    TMinMaxCase{"Empty", {}, 1, NaN, NaN},
+                    TMinMaxCase{"OneValueAmongUnset", {NaN, NaN, NaN, NaN, NaN, 4}, 1, 4, 4},
+                    TMinMaxCase{"ExtremesInTheLastFew", {3, 2, 4, 3, 2, 3, 1, 9}, 1, 1, 9},
+                    TMinMaxCase{"ScaledByANegativeCoefficient", {1, -2, 3, NaN, 5, 0.5, 2}, -2, -10, 4},
+                    TMinMaxCase{"ZeroMetFirstIsTheMinimum", {1, 2, 0, 3, -0.0, 4, 5}, 1, 0, 5},
+                    TMinMaxCase{"MinusZeroMetFirstIsTheMinimum", {1, 2, -0.0, 3, 0, 4, 5}, 1, -0.0, 5},
+                    TMinMaxCase{"ZeroScaledToMinusZero", {0, -1, -3, 0, -2}, -1, -0.0, 3},
+                    TMinMaxCase{"Infinities", {INFINITY, 2, -INFINITY, NaN}, 1, -INFINITY, INFINITY}),
+    [](const testing::TestParamInfo<TMinMaxCase>& info) { return std::string(info.param.Name); });
+
 struct TLookupCase
 {
     const char* Name;
