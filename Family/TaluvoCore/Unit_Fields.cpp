@@ -193,40 +193,53 @@ double TJetFieldRegular::CellArea() { return GetStep() * SecondStep(); }
 
 // Grid nodes in the local axes of the origin and angle (rows along u, one
 // row every SecondStep along v; triangular rows shift by half a step), kept
-// when they lie in the contour.
+// when they lie in the contour. Set out again only when the contour, the
+// origin, the angle, the steps or the scheme changed.
 std::vector<TLPoint> TJetFieldRegular::ColumnPositions()
 {
-    std::vector<TLPoint> positions;
     TRef<IKVPointList> contour = FContour->GetPoints();
     const double step = GetStep();
     const double rowStep = SecondStep();
+    const int32_t scheme = GetScheme();
     if (contour->GetCount() < 3 || !(step > 0) || !(rowStep > 0))
-        return positions;
+        return {};
     const double ox = std::isnan(FOrigin->GetX()) ? 0 : FOrigin->GetX();
     const double oy = std::isnan(FOrigin->GetY()) ? 0 : FOrigin->GetY();
     const double angle = std::isnan(GetAngle()) ? 0 : GetAngle();
+    std::vector<double> key = {ox, oy, angle, step, rowStep, double(scheme)};
+    for (int32_t i = 0; i < contour->GetCount(); ++i) {
+        const TRef<IKVPoint> point = contour->GetItem(i);
+        key.push_back(point->GetX());
+        key.push_back(point->GetY());
+    }
+    // NaN coordinates compare unequal: such a contour is set out every time.
+    const std::lock_guard lock(FGridMutex);
+    if (FGrid.Key == key)
+        return FGrid.Positions;
+
+    std::vector<TLPoint> positions;
     const double c = std::cos(angle), s = std::sin(angle);
     double uMin = INFINITY, uMax = -INFINITY, vMin = INFINITY, vMax = -INFINITY;
-    for (int32_t i = 0; i < contour->GetCount(); ++i) {
-        const double dx = contour->GetItem(i)->GetX() - ox, dy = contour->GetItem(i)->GetY() - oy;
+    for (size_t i = 6; i + 1 < key.size(); i += 2) {
+        const double dx = key[i] - ox, dy = key[i + 1] - oy;
         uMin = std::min(uMin, c * dx + s * dy), uMax = std::max(uMax, c * dx + s * dy);
         vMin = std::min(vMin, -s * dx + c * dy), vMax = std::max(vMax, -s * dx + c * dy);
     }
     const double firstRow = std::floor(vMin / rowStep), lastRow = std::ceil(vMax / rowStep);
     const double firstColumn = std::floor(uMin / step) - 1, lastColumn = std::ceil(uMax / step) + 1;
-    if (!std::isfinite(firstRow + lastRow + firstColumn + lastColumn) ||
-        (lastRow - firstRow + 1) * (lastColumn - firstColumn + 1) > MaxGridCandidates)
-        return positions;
-    for (double row = firstRow; row <= lastRow; ++row) {
-        const bool isShifted = GetScheme() == JetSchemeTriangle && std::fmod(std::abs(row), 2.0) == 1.0;
-        const double v = row * rowStep;
-        for (double column = firstColumn; column <= lastColumn; ++column) {
-            const double u = (column + (isShifted ? 0.5 : 0.0)) * step;
-            const double x = ox + c * u - s * v, y = oy + s * u + c * v;
-            if (FContour->IsContainPoint(x, y, true, 1e-9))
-                positions.push_back({x, y});
+    if (std::isfinite(firstRow + lastRow + firstColumn + lastColumn) &&
+        (lastRow - firstRow + 1) * (lastColumn - firstColumn + 1) <= MaxGridCandidates)
+        for (double row = firstRow; row <= lastRow; ++row) {
+            const bool isShifted = scheme == JetSchemeTriangle && std::fmod(std::abs(row), 2.0) == 1.0;
+            const double v = row * rowStep;
+            for (double column = firstColumn; column <= lastColumn; ++column) {
+                const double u = (column + (isShifted ? 0.5 : 0.0)) * step;
+                const double x = ox + c * u - s * v, y = oy + s * u + c * v;
+                if (FContour->IsContainPoint(x, y, true, 1e-9))
+                    positions.push_back({x, y});
+            }
         }
-    }
+    FGrid = {std::move(key), positions};
     return positions;
 }
 

@@ -132,6 +132,17 @@ private:
     double SecondStep();
     TRef<IKVPolygon> FContour;
     TRef<IKVPoint> FOrigin;
+
+    // The last grid set out and what it was set out from: the plan asks
+    // for the columns on every repaint, and a grid of many candidates in a
+    // contour is dear to set out again.
+    struct TColumnGrid
+    {
+        std::vector<double> Key;
+        std::vector<TLPoint> Positions;
+    };
+    std::mutex FGridMutex;
+    TColumnGrid FGrid;
 };
 
 class TJetFieldIrregular : public TJetFieldBase, public virtual IJetFieldIrregular

@@ -195,6 +195,39 @@ TEST_F(ModelTest, UndoAndRedoOfAPlateGroupRestoreTheSameObjects)
     EXPECT_DOUBLE_EQ(corner->GetY(), 10);
 }
 
+// The plan reads a field's columns on every repaint; what it reads after a
+// change of the grid or the contour is the grid set out anew.
+TEST_F(ModelTest, ARegularFieldsColumnsFollowEveryChangeOfItsGrid)
+{
+    BuildModel();
+    TRef<IJetFieldRegular> field = QueryRef<IJetFieldRegular>(FModel->GetPileFields()->GetItem(0));
+    ASSERT_TRUE(field);
+    auto firstColumn = [&] {
+        TRef<IKVPointList> columns = QueryRef<IKVPointList>(field->GetPileGroupData());
+        return std::pair{columns->GetItem(0)->GetX(), columns->GetItem(0)->GetY()};
+    };
+    ASSERT_EQ(field->GetColumnCount(), 36);
+    EXPECT_EQ(field->GetColumnCount(), 36) << "read again unchanged";
+    EXPECT_EQ(firstColumn(), std::pair(1.5, 1.5));
+
+    field->SetStep(2);
+    EXPECT_EQ(field->GetColumnCount(), 16) << "2 m grid: 2, 4, 6, 8";
+    field->GetOrigin()->SetX(1);
+    field->GetOrigin()->SetY(1);
+    EXPECT_EQ(field->GetColumnCount(), 25) << "from the origin 1, 1: 1, 3, 5, 7, 9";
+    field->GetContour()->Assign(Square(1, 1, 4)->GetItem(0).get(), false, true);
+    EXPECT_EQ(field->GetColumnCount(), 9) << "a 4 m square";
+    // The contour's points moved one by one, as a drag of the contour does.
+    TRef<IKVPointList> contour = field->GetContour()->GetPoints();
+    for (int32_t i = 0; i < contour->GetCount(); ++i)
+        contour->GetItem(i)->SetX(contour->GetItem(i)->GetX() + 2);
+    EXPECT_EQ(field->GetColumnCount(), 9);
+    EXPECT_EQ(firstColumn(), std::pair(3.0, 1.0));
+    field->SetScheme(JetSchemeRectangle);
+    field->SetStep2(4);
+    EXPECT_EQ(field->GetColumnCount(), 6) << "rows at 1 and 5";
+}
+
 TEST_F(ModelTest, SchemeCheckFindsWhatIsMissing)
 {
     TRef<ICalculator> calculator = FProject->GetCalculator();

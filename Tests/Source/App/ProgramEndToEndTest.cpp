@@ -10,8 +10,7 @@
 // folders when the first exits.
 //
 // TALUVO_RECORD_FIXTURES=1 makes the raft anew through the core.
-#include "Tests/Source/App/AppTestDoubles.h"
-#include "Tests/Source/App/ScriptedFileDialogs.h"
+#include "Tests/Source/App/ProgramRun.h"
 
 #include "Tests/Family/TaluvoCore/CalculationTestModel.h"
 
@@ -100,15 +99,6 @@ template <class TDialog> void WhenShown(std::function<void(TDialog&)> step)
         }
     });
     timer->start(20);
-}
-
-// The main window's action; the test ends when there is none.
-QAction& Action(TEditorForm& form, const char* name)
-{
-    auto* action = form.findChild<QAction*>(QLatin1String(name));
-    if (!action)
-        throw std::runtime_error(std::string("no action ") + name);
-    return *action;
 }
 
 // Every "Temp…" entry of the settings folder.
@@ -202,52 +192,6 @@ int ColourCount(const QImage& picture)
             colours.insert(picture.pixel(x, y));
     return static_cast<int>(colours.size());
 }
-
-// The program run with the test's surroundings.
-class TProgramRun
-{
-public:
-    std::shared_ptr<TScriptedPresenter> Presenter = std::make_shared<TScriptedPresenter>();
-    TScriptedFileDialogs Dialogs;
-
-    int Run(const QStringList& arguments, std::function<void(TProgramForms&, TPlateApplication&)> scenario)
-    {
-        TProgramEnvironment environment;
-        environment.Application.Arguments = arguments;
-        environment.Application.Presenter = Presenter;
-        environment.Application.FileDialogs = &Dialogs;
-        environment.Application.StartDetached = [](const QString&, const QStringList&) { return true; };
-        environment.Application.OpenDocument = [](const QUrl&) { return true; };
-        auto shownMaximised = std::make_shared<bool>(false);
-        environment.RunMessageLoop = [scenario, shownMaximised](TProgramForms& forms, TPlateApplication& application) {
-            TEditorForm* form = forms.EditorForm();
-            *shownMaximised = form->isVisible() && form->isMaximized();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
-            // Neither a bare X server (no window manager) nor the offscreen
-            // screen keeps the maximised state: the screen's area stands in.
-            if (form->size() != form->screen()->availableGeometry().size()) {
-                form->setGeometry(form->screen()->availableGeometry());
-                QTest::qWait(50);
-            }
-            scenario(forms, application);
-            forms.EditorForm()->close();
-        };
-        const int exitCode = RunProgram(std::move(environment));
-        ShownMaximised = *shownMaximised;
-        return exitCode;
-    }
-
-    // Whether the main window was shown maximised.
-    bool ShownMaximised = false;
-
-    QStringList Messages() const
-    {
-        QStringList texts;
-        for (const TMessageBoxRequest& request : Presenter->Requests)
-            texts << request.Text;
-        return texts;
-    }
-};
 
 class ProgramEndToEndTest : public testing::Test
 {
