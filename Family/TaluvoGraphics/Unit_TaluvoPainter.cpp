@@ -11,7 +11,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace TaluvoStyle;
 
@@ -211,9 +213,35 @@ void TTaluvoPainter::DrawPileGroup(IKVPolygon* contour, IInterface* groupData, d
     const double sizeY = std::isfinite(size2) && size2 > 0 ? size2 : sizeX;
     const double w = std::max(2.0, std::abs(PhysToScreenDX(sizeX)));
     const double h = std::max(2.0, std::abs(PhysToScreenDY(shapeType == 1 ? sizeY : sizeX)));
+    const QPolygonF centres = ScreenPolygon(columns.get());
+    if (w < 4 && h < 4) {
+        // Columns of a few pixels: squares of the outline's colour, one to a
+        // pixel of the picture. The same look as stroked ellipses of that
+        // size, without flattening an ellipse for each of many thousand
+        // columns of a large field seen whole.
+        const int width = p->device()->width(), height = p->device()->height();
+        std::vector<bool> taken(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)));
+        QList<QRectF> boxes;
+        for (const QPointF& c : centres) {
+            if (!IsNearPicture(c, std::max(w, h)))
+                continue;
+            const int x = static_cast<int>(std::floor(c.x())), y = static_cast<int>(std::floor(c.y()));
+            if (x >= 0 && y >= 0 && x < width && y < height) {
+                const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+                if (taken[cell])
+                    continue;
+                taken[cell] = true;
+            }
+            boxes.append(QRectF(c.x() - w / 2, c.y() - h / 2, w, h));
+        }
+        p->setPen(Qt::NoPen);
+        p->setBrush(PileOutline);
+        p->drawRects(boxes.constData(), static_cast<int>(boxes.size()));
+        return;
+    }
     p->setPen(QPen(PileOutline, 1));
     p->setBrush(PileFill);
-    for (const QPointF& c : ScreenPolygon(columns.get())) {
+    for (const QPointF& c : centres) {
         if (!IsNearPicture(c, std::max(w, h)))
             continue;
         const QRectF box(c.x() - w / 2, c.y() - h / 2, w, h);

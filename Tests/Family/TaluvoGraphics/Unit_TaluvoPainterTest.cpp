@@ -165,6 +165,37 @@ TEST_F(ModelPainterPicture, LineLoadCaptionStandsClearOfItsDiagram)
     EXPECT_EQ(diagramAbove ? inkAbove : inkBelow, 0) << "on the side the diagram leaves free";
 }
 
+// Columns of a field seen whole are a few pixels wide: each is a mark of
+// the outline's colour, however many fall on one pixel.
+TEST_F(ModelPainterPicture, ColumnsOfAFewPixelsAreMarkedEachOne)
+{
+    TRef<IKVPolygon> sparse = Rect(4.5, 4.5, 15.5, 15.5);
+    TRef<IKVPointList> sparseColumns = MakeCounted<TKVPointList>();
+    for (int i = 0; i <= 10; ++i)
+        for (int j = 0; j <= 10; ++j)
+            sparseColumns->AddNew(5 + i, 5 + j);
+    TRef<IKVPolygon> dense = Rect(30, 10, 40, 20);
+    TRef<IKVPointList> denseColumns = MakeCounted<TKVPointList>();
+    for (int i = 0; i <= 200; ++i)
+        for (int j = 0; j <= 200; ++j)
+            denseColumns->AddNew(30 + i * 0.05, 10 + j * 0.05);
+    FPainter->BeginPaint();
+    FPainter->BeginModel();
+    FPainter->DrawPileGroup(sparse.get(), sparseColumns.get(), std::nan(""), 0.2, 0);
+    FPainter->DrawPileGroup(dense.get(), denseColumns.get(), std::nan(""), 0.2, 1);
+    FPainter->EndModel();
+    FPainter->EndPaint();
+
+    for (auto [x, y] : {std::pair{5.0, 5.0}, {10.0, 12.0}, {15.0, 15.0}})
+        EXPECT_TRUE(ColorNear(At(x, y), QColor(110, 60, 20), 10)) << "the column at " << x << ", " << y;
+    EXPECT_TRUE(ColorNear(At(7.5, 7.5), White)) << "between the columns";
+    int marked = 0;
+    for (double x = 30.5; x < 39.5; x += 1)
+        for (double y = 10.5; y < 19.5; y += 1)
+            marked += Near(At(x, y), QColor(110, 60, 20), 10) ? 1 : 0;
+    EXPECT_EQ(marked, 81) << "the dense field is covered";
+}
+
 TEST_F(ModelPainterPicture, PlanObjectsAreFilledOutlinedAndLeaveTheBackground)
 {
     TRef<IKVPolygon> plate = Rect(10, 10, 30, 30);

@@ -77,4 +77,3 @@ public:
         return texts;
     }
 };
-
