@@ -8,9 +8,7 @@
 // rigid and as a finite-element plate, whose iterations load the soil with
 // the contact pressure of every node's cell; and those with every
 // iteration saved.
-#include "Bench/Common/BenchRaft.h"
-#include "Family/Interfaces/TaluvoCore/Results.h"
-#include "Family/TaluvoCore/Unit_Project.h"
+#include "Bench/Common/BenchProject.h"
 
 #include "Common/Geometry/Classes.h"
 
@@ -24,41 +22,10 @@ namespace {
 
 using namespace BenchRaft;
 
-TRef<TTaluvoProject> MakeProject(TPlateType type, int32_t elements)
-{
-    auto p = MakeCounted<TTaluvoProject>();
-    TRef<ISettings> settings = p->GetSettings();
-    settings->GetPlate()->SetPlateType(type);
-    settings->GetMesh()->SetMethod(TMeshMethod::mmApproxCountByPolygon);
-    settings->GetMesh()->SetApproxCount(elements);
-    settings->GetMesh()->SetIsLinearLoadsChangeMesh(true);
-    AddGeology(p->GetModel().get());
-    AddRaft(p->GetModel().get());
-    TRef<IPlate> raft = p->GetModel()->GetPlates()->GetItem(0);
-    raft->SetE(30e9);
-    raft->SetNu(0.2);
-    raft->SetH(1.0);
-    return p;
-}
-
 TRef<TTaluvoProject> Project()
 {
     static const TRef<TTaluvoProject> project = MakeProject(TPlateType::ptFlexible, 9'700);
     return project;
-}
-
-void Report(benchmark::State& state, IResults* results)
-{
-    if (!results->IsValid() || results->GetSchemeCheck()->GetErrorCount() > 0) {
-        state.SkipWithError(results->GetInfo()->GetReportText().toStdString().c_str());
-        return;
-    }
-    TRef<IPlateSummary> summary = results->GetInfo()->GetPlateSummary(0, -1);
-    state.counters["nodes"] = results->GetArea(0)->GetMesh()->GetNodeCount();
-    state.counters["maxS_mm"] = summary->GetSettlementMax() * 1000;
-    state.counters["maxHc_m"] = summary->GetHMax();
-    TRef<IDesignResistance> r = results->GetPlateResult(0)->GetDesignResistance();
-    state.counters["R_kPa"] = r ? r->GetR() / 1000 : NAN;
 }
 
 // The whole calculation (scheme check and job) with the thread count of

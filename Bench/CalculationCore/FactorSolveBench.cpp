@@ -3,6 +3,7 @@
 // the factorisation's own solve (one thread) against the solve by the
 // elimination tree on a team of the argument's threads (0: all cores).
 #include "Family/TaluvoCore/Calculation/FactorSolve.h"
+#include "Family/TaluvoCore/Calculation/FinitePlate.h"
 #include "Family/TaluvoCore/Calculation/WorkTeam.h"
 
 #include "Tests/Family/TaluvoCore/Calculation/PlateLikeMatrix.h"
@@ -11,6 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -69,6 +72,44 @@ void BM_WorkTeamJob(benchmark::State& state)
         team.Run(team.Size(), [](size_t i) { benchmark::DoNotOptimize(i); });
 }
 BENCHMARK(BM_WorkTeamJob)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A square finite-element plate of n x n cells ((n + 1)^2 nodes, range 0)
+// on springs, factorised by the simplicial (range 1 = 0) or the
+// supernodal (1) factorisation on the threads of range 2 (0: all cores):
+// the first solve of a plate whose pattern is analysed (not timed), so a
+// factorisation and a solve.
+void BM_PlateFactorisation(benchmark::State& state)
+{
+    const auto divisions = static_cast<int32_t>(state.range(0));
+    const TaluvoCalc::TMesh mesh = SymmetricSquare(60, divisions);
+    const size_t n = mesh.Nodes.size();
+    const std::vector<double> areas = TaluvoCalc::NodeAreas(mesh);
+    TaluvoCalc::TPlateNodeLoads loads;
+    for (size_t i = 0; i < n; ++i)
+        loads.Force.push_back(100e3 * areas[i]);
+    const std::vector<double> k(n, 20e6);
+    std::vector<double> w(n);
+    std::vector<char> contact(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto plate = std::make_unique<TaluvoCalc::TFinitePlate>(mesh, TaluvoCalc::TPlateStiffness{30e9, 0.2, 1.0},
+                                                                loads, static_cast<int32_t>(state.range(2)));
+        plate->SetFactorisation(state.range(1) == 0 ? TaluvoCalc::TPlateFactorisation::pfSimplicial
+                                                    : TaluvoCalc::TPlateFactorisation::pfSupernodal);
+        plate->Prepare();
+        state.ResumeTiming();
+        if (plate->Solve(k, false, w, contact) != TaluvoCalc::TPlateSolveStatus::psOk)
+            state.SkipWithError("the plate was not solved");
+        state.PauseTiming();
+        plate.reset();
+        state.ResumeTiming();
+    }
+    state.counters["nodes"] = static_cast<double>(n);
+}
+BENCHMARK(BM_PlateFactorisation)
+    ->ArgsProduct({{8, 16, 24, 48, 72, 140, 316}, {0, 1}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

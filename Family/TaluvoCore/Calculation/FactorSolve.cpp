@@ -160,6 +160,11 @@ void TFactorSolve::Set(std::span<const int32_t> columnStarts, std::span<const in
         FPatternRows.assign(rows.begin(), rows.end());
         FPatternP.assign(p.begin(), p.end());
     }
+    SetValues(values, d);
+}
+
+void TFactorSolve::SetValues(std::span<const double> values, std::span<const double> d)
+{
     for (size_t e = 0; e < FValues.size(); ++e)
         FValues[e] = values[static_cast<size_t>(FValueSource[e])];
     for (size_t e = 0; e < FTopValues.size(); ++e)

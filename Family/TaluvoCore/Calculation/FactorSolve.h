@@ -40,14 +40,18 @@ public:
     // The factorisation of an n x n matrix: L in compressed columns
     // (columnStarts n + 1 long, rows ascending in each column, its diagonal
     // if stored ignored), D its n pivots, P as the permutation p with
-    // (P b)[p[i]] = b[i] (empty: none). A pattern other than the last one's
-    // is analysed anew; the same pattern takes the new values only.
+    // (P b)[p[i]] = b[i] (empty: none); entries above the diagonal at a
+    // column's start are passed over too. A pattern other than the last
+    // one's is analysed anew; the same pattern takes the new values only.
     void Set(std::span<const int32_t> columnStarts, std::span<const int32_t> rows, std::span<const double> values,
              std::span<const double> d, std::span<const int32_t> p);
     // The pattern of a factorisation to come (FactorPattern's, p as Set
     // takes it) analysed ahead of its values, while the factorisation runs
     // on another thread: a Set with this pattern takes the values only.
     void Prepare(TFactorPattern l, std::vector<int32_t> p);
+    // The values and pivots of a factorisation of the pattern last
+    // prepared or set, as Set takes them.
+    void SetValues(std::span<const double> values, std::span<const double> d);
 
     // x = A^-1 b, n each, on the team's workers.
     void Solve(std::span<const double> b, std::span<double> x, TWorkTeam& team);

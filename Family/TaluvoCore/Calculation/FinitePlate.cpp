@@ -5,12 +5,17 @@
 #include "Family/TaluvoCore/Calculation/Parallel.h"
 #include "Family/TaluvoCore/Calculation/WorkTeam.h"
 
+#include <Eigen/CholmodSupport>
 #include <Eigen/Dense>
 #include <Eigen/Sparse>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <future>
+#include <limits>
 #include <numeric>
 #include <system_error>
 
@@ -275,6 +280,61 @@ struct TNodeOrdering
     }
 };
 
+// The supernodal Cholesky factorisation L L^T = P A P^T of CHOLMOD: the
+// columns of L that share their rows below the diagonal block (the
+// supernodes) are factorised as dense blocks by BLAS, on BLAS's threads.
+// The order is given (the nodes' order above, followed by its
+// postorder); the factor stays supernodal and is read in place.
+class TSupernodalCholesky final
+    : public Eigen::CholmodBase<Eigen::SparseMatrix<double>, Eigen::Lower, TSupernodalCholesky>
+{
+public:
+    TSupernodalCholesky()
+    {
+        m_cholmod.supernodal = CHOLMOD_SUPERNODAL;
+        m_cholmod.final_asis = 1;
+        m_cholmod.nmethods = 1;
+        m_cholmod.method[0].ordering = CHOLMOD_GIVEN;
+        m_cholmod.postorder = 1;
+        m_cholmod.quick_return_if_not_posdef = 1;
+    }
+
+    // The symbolic factor of a's pattern (its lower triangle) in the order
+    // pinv (pinv[k]: the row of a that comes k-th); false if none.
+    bool Analyse(const Eigen::SparseMatrix<double>& a, std::vector<int>& pinv)
+    {
+        if (m_cholmodFactor)
+            cholmod_free_factor(&m_cholmodFactor, &m_cholmod);
+        cholmod_sparse view = Eigen::viewAsCholmod(a.selfadjointView<Eigen::Lower>());
+        m_cholmodFactor = cholmod_analyze_p(&view, pinv.data(), nullptr, 0, &m_cholmod);
+        m_isInitialized = true;
+        m_analysisIsOk = m_cholmodFactor != nullptr && m_cholmodFactor->is_super;
+        m_factorizationIsOk = false;
+        m_info = m_analysisIsOk ? Eigen::Success : Eigen::InvalidInput;
+        return m_analysisIsOk;
+    }
+
+    cholmod_factor& Factor() { return *m_cholmodFactor; }
+};
+
+// The threads the supernodal factorisation runs on: BLAS's (one count
+// for the whole process), set before each factorisation to the plate's
+// own where the BLAS can be told (OpenBLAS). CHOLMOD's own OpenMP loops
+// (clearing and assembling a supernode's rows: memory, not arithmetic)
+// stay on the calling thread: their teams, started and joined a few
+// times per supernode, cost more than they save, and wait on each other
+// where the machine is busy.
+void SetFactorisationThreads(size_t threads)
+{
+    using TSetThreads = void (*)(int);
+    static const auto setBlas = reinterpret_cast<TSetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
+    static const auto setLevels = reinterpret_cast<TSetThreads>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    if (setBlas)
+        setBlas(static_cast<int>(threads));
+    if (setLevels)
+        setLevels(0);
+}
+
 } // namespace
 
 bool TPlateStiffness::IsUsable() const
@@ -301,16 +361,9 @@ public:
     std::vector<Eigen::Index> SpringEntry; // per node: the value index of its w diagonal
     Eigen::VectorXd Load;
 
-    void AnalysePattern()
-    {
-        Solver.analyzePattern(Matrix);
-        // The factor's room is allocated, not yet touched: the factorisation
-        // fills it.
-        const Eigen::SparseMatrix<double>& l = Solver.matrixL().nestedExpression();
-        AdviseHugePages(l.valuePtr(), static_cast<size_t>(l.nonZeros()) * sizeof(double));
-        AdviseHugePages(l.innerIndexPtr(), static_cast<size_t>(l.nonZeros()) * sizeof(int));
-        PrepareFactorSolve();
-    }
+    // The pattern's analysis: the supernodal factorisation's or the
+    // simplicial one's. threads: BLAS's in the supernodal factorisation.
+    void AnalysePattern(bool supernodal, size_t threads);
     ~TSystem()
     {
         if (Preparing.valid())
@@ -332,12 +385,17 @@ public:
     int64_t Factorisations = 0;
 
 private:
+    bool AnalyseSupernodal();
     // The factor's structure follows from the matrix's pattern and its
-    // order alone: FactorSolve analyses it on a thread of its own while the
-    // first factorisation runs (which touches nothing of FactorSolve), from
-    // its own copies of the pattern (the matrix's values change meanwhile).
-    void PrepareFactorSolve();
-    bool Factorise();
+    // order alone: FactorSolve analyses it (pattern() makes it) on a thread
+    // of its own while the first factorisation runs (which touches nothing
+    // of FactorSolve), from its own copies (the matrix's values change
+    // meanwhile); on the caller's thread where none can be had.
+    void PrepareFactorSolve(std::function<TFactorPattern()> pattern, std::vector<int32_t> p);
+    bool Factorise(TWorkTeam& team);
+    // The supernodal factor L L^T made L D L^T in place for FactorSolve:
+    // the columns divided by their diagonal, D its squares.
+    void SetSupernodalFactor(TWorkTeam& team);
     bool Iterate(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team);
     // x = Matrix^-1 b by the kept factorisation.
     void SolveFactored(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team);
@@ -346,6 +404,9 @@ private:
     void Multiply(const Eigen::VectorXd& d, Eigen::VectorXd& q, TWorkTeam& team);
 
     Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Lower, TNodeOrdering> Solver;
+    std::unique_ptr<TSupernodalCholesky> Supernodal; // in place of Solver where set
+    std::vector<double> Pivots;                      // D of the supernodal factor
+    size_t Threads = 1;
     TFactorSolve FactorSolve; // of the kept factorisation
     std::vector<Eigen::Index> ProductChunks;
     std::vector<double> Springs, FactoredSprings;
@@ -385,35 +446,112 @@ void TFinitePlate::TSystem::SetSprings(std::span<const double> springs)
         Matrix.valuePtr()[SpringEntry[i]] += springs[i];
 }
 
-void TFinitePlate::TSystem::PrepareFactorSolve()
+void TFinitePlate::TSystem::AnalysePattern(bool supernodal, size_t threads)
 {
+    Threads = threads;
+    if (supernodal && AnalyseSupernodal())
+        return;
+    Supernodal.reset();
+    Solver.analyzePattern(Matrix);
+    // The factor's room is allocated, not yet touched: the factorisation
+    // fills it.
+    const Eigen::SparseMatrix<double>& l = Solver.matrixL().nestedExpression();
+    AdviseHugePages(l.valuePtr(), static_cast<size_t>(l.nonZeros()) * sizeof(double));
+    AdviseHugePages(l.innerIndexPtr(), static_cast<size_t>(l.nonZeros()) * sizeof(int));
     const auto* outer = Matrix.outerIndexPtr();
     const auto* inner = Matrix.innerIndexPtr();
     const auto& order = Solver.permutationP().indices();
-    std::vector<int32_t> starts(outer, outer + Matrix.outerSize() + 1), rows(inner, inner + Matrix.nonZeros()),
-        p(order.data(), order.data() + order.size());
+    std::vector<int32_t> p(order.data(), order.data() + order.size());
+    PrepareFactorSolve([starts = std::vector<int32_t>(outer, outer + Matrix.outerSize() + 1),
+                        rows = std::vector<int32_t>(inner, inner + Matrix.nonZeros()),
+                        p] { return FactorPattern(starts, rows, p); },
+                       std::move(p));
+}
+
+bool TFinitePlate::TSystem::AnalyseSupernodal()
+{
+    Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> order;
+    TNodeOrdering()(Matrix, order);
+    std::vector<int> pinv(order.indices().data(), order.indices().data() + order.size());
+    auto solver = std::make_unique<TSupernodalCholesky>();
+    if (!solver->Analyse(Matrix, pinv))
+        return false;
+    const cholmod_factor& l = solver->Factor();
+    const auto n = static_cast<size_t>(l.n);
+    const auto* super = static_cast<const int*>(l.super);
+    const auto* pi = static_cast<const int*>(l.pi);
+    const auto* px = static_cast<const int*>(l.px);
+    const auto* ls = static_cast<const int*>(l.s);
+    const auto* perm = static_cast<const int*>(l.Perm);
+    const auto nsuper = static_cast<size_t>(l.nsuper);
+    if (static_cast<size_t>(px[nsuper]) > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        return false;
+    // The supernodal factor's columns as they lie in its values: each
+    // column of a supernode its rows from the supernode's first on (those
+    // above the diagonal are passed over by FactorSolve).
+    TFactorPattern pattern;
+    pattern.ColumnStarts.resize(n + 1);
+    pattern.Rows.resize(static_cast<size_t>(px[nsuper]));
+    double work = 0;
+    for (size_t s = 0; s < nsuper; ++s) {
+        const int nsrow = pi[s + 1] - pi[s];
+        for (int c = 0; c < super[s + 1] - super[s]; ++c) {
+            const int start = px[s] + c * nsrow;
+            pattern.ColumnStarts[static_cast<size_t>(super[s] + c)] = start;
+            for (int r = 0; r < nsrow; ++r) {
+                pattern.Rows[static_cast<size_t>(start + r)] = ls[pi[s] + r];
+                if (r > 0 && ls[pi[s] + r] <= ls[pi[s] + r - 1])
+                    return false; // not in the order FactorSolve takes
+            }
+            work += static_cast<double>(nsrow - c) * (nsrow - c);
+        }
+    }
+    pattern.ColumnStarts[n] = px[nsuper];
+    std::vector<int32_t> p(n);
+    for (size_t i = 0; i < n; ++i)
+        p[static_cast<size_t>(perm[i])] = static_cast<int32_t>(i);
+    // As the simplicial factorisation's (below), but its multiply-adds, in
+    // dense blocks, go about three times as fast (measured: 2.6 times on
+    // 2 400 nodes, 4 on 20 000, 10 on 100 000).
+    FactorisationSteps =
+        work / (3 * 2 * (2 * static_cast<double>(px[nsuper]) + static_cast<double>(Matrix.nonZeros())));
+    Supernodal = std::move(solver);
+    Pivots.assign(n, 0.0);
+    PrepareFactorSolve([pattern = std::make_shared<TFactorPattern>(std::move(pattern))] { return std::move(*pattern); },
+                       std::move(p));
+    return true;
+}
+
+void TFinitePlate::TSystem::PrepareFactorSolve(std::function<TFactorPattern()> pattern, std::vector<int32_t> p)
+{
+    const auto task = [this, pattern = std::make_shared<std::function<TFactorPattern()>>(std::move(pattern)),
+                       p = std::make_shared<std::vector<int32_t>>(std::move(p))] {
+        FactorSolve.Prepare((*pattern)(), std::move(*p));
+    };
     try {
-        Preparing = std::async(std::launch::async,
-                               [this, starts = std::move(starts), rows = std::move(rows), p = std::move(p)]() mutable {
-                                   TFactorPattern l = FactorPattern(starts, rows, p);
-                                   FactorSolve.Prepare(std::move(l), std::move(p));
-                               });
+        Preparing = std::async(std::launch::async, task);
     } catch (const std::system_error&) {
-        // No thread to be had: the first factorisation's values come with
-        // the analysis.
+        task(); // no thread to be had
     }
 }
 
-bool TFinitePlate::TSystem::Factorise()
+bool TFinitePlate::TSystem::Factorise(TWorkTeam& team)
 {
     ++Factorisations;
     Factored = false;
-    Solver.factorize(Matrix);
+    if (Supernodal) {
+        SetFactorisationThreads(Threads);
+        Supernodal->factorize(Matrix);
+    } else {
+        Solver.factorize(Matrix);
+    }
     if (Preparing.valid())
         Preparing.get(); // what went wrong there comes out here
-    Factored = Solver.info() == Eigen::Success;
+    Factored = (Supernodal ? Supernodal->info() : Solver.info()) == Eigen::Success;
     FactoredSprings = Factored ? Springs : std::vector<double>{};
-    if (Factored) {
+    if (Factored && Supernodal) {
+        SetSupernodalFactor(team);
+    } else if (Factored) {
         const Eigen::SparseMatrix<double>& l = Solver.matrixL().nestedExpression();
         const auto& p = Solver.permutationP().indices();
         FactorSolve.Set({l.outerIndexPtr(), static_cast<size_t>(l.outerSize() + 1)},
@@ -422,7 +560,7 @@ bool TFinitePlate::TSystem::Factorise()
                         {Solver.vectorD().data(), static_cast<size_t>(Solver.vectorD().size())},
                         {p.data(), static_cast<size_t>(p.size())});
     }
-    if (Factored && FactorisationSteps < 0) {
+    if (Factored && !Supernodal && FactorisationSteps < 0) {
         // The factorisation's multiply-adds go as the squares of the column
         // counts of its factor, a step's as twice the factor's entries
         // (forth and back) and the matrix's; measured, a multiply-add of the
@@ -439,12 +577,36 @@ bool TFinitePlate::TSystem::Factorise()
     return Factored;
 }
 
+void TFinitePlate::TSystem::SetSupernodalFactor(TWorkTeam& team)
+{
+    cholmod_factor& l = Supernodal->Factor();
+    const auto* super = static_cast<const int*>(l.super);
+    const auto* pi = static_cast<const int*>(l.pi);
+    const auto* px = static_cast<const int*>(l.px);
+    auto* x = static_cast<double*>(l.x);
+    const auto nsuper = static_cast<size_t>(l.nsuper);
+    constexpr size_t Chunks = 64;
+    team.Run(Chunks, [&](size_t c) {
+        for (size_t s = nsuper * c / Chunks; s < nsuper * (c + 1) / Chunks; ++s) {
+            const int nsrow = pi[s + 1] - pi[s];
+            for (int k = 0; k < super[s + 1] - super[s]; ++k) {
+                double* const column = x + px[s] + static_cast<ptrdiff_t>(k) * nsrow;
+                const double diagonal = column[k];
+                Pivots[static_cast<size_t>(super[s] + k)] = diagonal * diagonal;
+                for (int r = k + 1; r < nsrow; ++r)
+                    column[r] /= diagonal;
+            }
+        }
+    });
+    FactorSolve.SetValues({x, static_cast<size_t>(px[nsuper])}, Pivots);
+}
+
 bool TFinitePlate::TSystem::Solve(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team)
 {
     if (!Factored || Springs != FactoredSprings) {
         if (Factored && FactorisationSteps >= LeastFactorisationSteps && Iterate(b, x, team))
             return true;
-        if (!Factorise())
+        if (!Factorise(team))
             return false;
     }
     SolveFactored(b, x, team);
@@ -564,7 +726,13 @@ void TFinitePlate::BuildSystem()
     system->SpringEntry.resize(static_cast<size_t>(n));
     for (size_t i = 0; i < static_cast<size_t>(n); ++i)
         system->SpringEntry[i] = pattern.ColumnStart(i, 0) + 3 * pattern.Position(i, static_cast<int32_t>(i));
-    system->AnalysePattern();
+    const size_t nodes = FMesh.Nodes.size();
+    const bool bySize = FFactorisation == TPlateFactorisation::pfBySize;
+    const bool threaded =
+        FFactorisation == TPlateFactorisation::pfSupernodalThreaded || (bySize && nodes >= ThreadedFrom);
+    const bool supernodal =
+        threaded || FFactorisation == TPlateFactorisation::pfSupernodal || (bySize && nodes >= SupernodalFrom);
+    system->AnalysePattern(supernodal, threaded ? FTeam->Size() : 1);
     system->Load = Eigen::VectorXd::Zero(3 * n);
     for (Eigen::Index i = 0; i < n; ++i) {
         const auto j = static_cast<size_t>(i);

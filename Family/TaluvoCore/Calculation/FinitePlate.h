@@ -59,6 +59,19 @@ using TPlateElementValues = std::array<std::vector<double>, 9>;
 
 class TWorkTeam;
 
+// How the plate's matrix is factorised: by the plate's size, or always
+// one way. Simplicial: column by column on one thread. Supernodal: the
+// columns that share their rows as dense blocks, by BLAS on one thread;
+// threaded, by BLAS on the plate's threads, which gives the same plate to
+// rounding (1e-9) but not to the bit on another number of threads.
+enum class TPlateFactorisation
+{
+    pfBySize,
+    pfSimplicial,
+    pfSupernodal,
+    pfSupernodalThreaded
+};
+
 class TFinitePlate final : public TPlateOnSprings
 {
 public:
@@ -87,6 +100,13 @@ public:
     // How many times the plate's matrix has been factorised so far; the
     // other solves iterate on the factorisation kept.
     int64_t Factorisations() const;
+    // Before the first solve.
+    void SetFactorisation(TPlateFactorisation factorisation) { FFactorisation = factorisation; }
+    // By size: the supernodal factorisation from this many nodes on (below,
+    // the simplicial one is as fast), threaded from ThreadedFrom on (below,
+    // BLAS's threads cost more than they save).
+    static constexpr size_t SupernodalFrom = 300;
+    static constexpr size_t ThreadedFrom = 20'000;
 
 private:
     class TSystem;
@@ -105,6 +125,7 @@ private:
     const TMesh& FMesh;
     TPlateStiffness FStiffness;
     int32_t FThreadCount;
+    TPlateFactorisation FFactorisation = TPlateFactorisation::pfBySize;
     TPlateNodeLoads FLoads;
     std::vector<double> FAreas;
     std::unique_ptr<TWorkTeam> FTeam; // the plate's threads, started with the first solve that needs them

@@ -78,8 +78,9 @@ TEST(FinitePlate, PlateThatNothingHoldsOrWithoutStiffnessIsRefused)
     EXPECT_EQ(thin.Solve(k, false, w, contact), TPlateSolveStatus::psInvalidPlate);
 }
 
-// A plate of some thousands of nodes (where a factorisation costs more
-// than the iteration) solved again on springs changed a little (the soil's
+// A plate of some thousands of nodes (where the simplicial factorisation
+// costs more than the iteration; the supernodal one, a third of it, does
+// not until some ten thousand) solved again on springs changed a little (the soil's
 // next iteration, a corner leaving the contact, the contact coming back
 // with the springs changed again) iterates on the factorisation it keeps;
 // on springs changed much (to a tenth) it factorises anew. Each solve agrees
@@ -122,6 +123,7 @@ TEST(FinitePlate, ChangedSpringsSolvedOnTheKeptFactorisationAgreeWithAFreshOne)
                                    {"a tenth", changed(0.1, 0, 0), 2}};
 
     TFinitePlate kept(mesh, stiffness, loads);
+    kept.SetFactorisation(TPlateFactorisation::pfSimplicial);
     std::vector<double> w(n), expected(n);
     std::vector<char> contact(n);
     for (const TCase& c : cases) {
@@ -305,8 +307,8 @@ TEST(FinitePlate, OnTheSoilTheNodesThatLeaveTheContactCarryNothing)
         ASSERT_NEAR(w[i], expected[i], 1e-6 * scale) << "node " << i;
 }
 
-// A plate large enough to keep its factorisation, on the soil of the test
-// above, then on that soil changed (its far part by some per cent here and
+// A plate large enough to keep its (simplicial) factorisation, on the soil
+// of the test above, then on that soil changed (its far part by some per cent here and
 // there, its last solve the plate's): the second solve settles the soil's
 // coupling on steps on the factorisation of the first one's springs, and
 // ends as the plate solved afresh on the changed soil, in equilibrium with
@@ -320,6 +322,7 @@ TEST(FinitePlate, OnTheSoilTheKeptFactorisationGivesTheFreshPlate)
     const TNearSoil before = ChainSoil(n, force / (a * a));
 
     TFinitePlate kept(mesh, stiffness, loads, 2);
+    kept.SetFactorisation(TPlateFactorisation::pfSimplicial);
     std::vector<double> w(n), p(n);
     std::vector<char> contact(n, 0);
     ASSERT_EQ(kept.SolveOnSoil(before, true, w, contact, p), TPlateSolveStatus::psOk);
@@ -362,6 +365,8 @@ TEST(FinitePlate, SameResultsOnOneThreadAndOnFour)
         loads.Force.push_back((100e3 + 50e3 * mesh.Nodes[i].Y / a) * areas[i]);
     const TPlateStiffness stiffness{30e9, 0.2, 0.5};
     TFinitePlate one(mesh, stiffness, loads, 1), four(mesh, stiffness, loads, 4);
+    one.SetFactorisation(TPlateFactorisation::pfSimplicial);
+    four.SetFactorisation(TPlateFactorisation::pfSimplicial);
     std::vector<double> k(n), w1(n), w4(n);
     std::vector<char> contact(n);
     for (int32_t round = 0; round < 3; ++round) {
@@ -377,5 +382,152 @@ TEST(FinitePlate, SameResultsOnOneThreadAndOnFour)
     }
     EXPECT_EQ(one.Factorisations(), 1) << "the later rounds iterate on the kept factorisation";
 }
+
+// The plates of the tests above, each solved with the supernodal
+// factorisation and with the simplicial one: the same plate to 1e-9 of the
+// largest deflection and slope, on springs (twice: the second solve on
+// springs changed a little iterates on the kept factorisation) and on the
+// soil. Also the same bits on one thread and on four, whichever
+// factorisation.
+struct TFactorisationCase
+{
+    std::string Name;
+    TMesh Mesh;
+    TPlateStiffness Stiffness;
+    TPlateNodeLoads Loads;
+    std::vector<double> Springs; // empty: on the chain soil, one-sided
+};
+
+void PrintTo(const TFactorisationCase& c, std::ostream* out) { *out << c.Name; }
+
+std::vector<TFactorisationCase> FactorisationCases()
+{
+    std::vector<TFactorisationCase> cases;
+    {
+        TFactorisationCase c{"SimplySupportedSquare", SymmetricSquare(6, 16), {30e9, 0.3, 0.2}, {}, {}};
+        const std::vector<double> areas = NodeAreas(c.Mesh);
+        for (size_t i = 0; i < c.Mesh.Nodes.size(); ++i) {
+            const TPoint2 p = c.Mesh.Nodes[i];
+            c.Loads.Force.push_back(10e3 * areas[i]);
+            const bool edge = p.X == 0 || p.Y == 0 || std::fabs(p.X - 6) < 1e-9 || std::fabs(p.Y - 6) < 1e-9;
+            c.Springs.push_back(edge ? 1e12 * c.Stiffness.D() / areas[i] : 0);
+        }
+        cases.push_back(std::move(c));
+    }
+    {
+        TFactorisationCase c{"SquareOnVaryingSprings", SymmetricSquare(10, 48), {30e9, 0.2, 0.6}, {}, {}};
+        const std::vector<double> areas = NodeAreas(c.Mesh);
+        for (size_t i = 0; i < c.Mesh.Nodes.size(); ++i) {
+            const TPoint2 p = c.Mesh.Nodes[i];
+            c.Loads.Force.push_back(150e3 * areas[i]);
+            c.Loads.MomentX.push_back(p.X < 5 ? 20e3 * areas[i] : 0);
+            c.Springs.push_back(30e6 * (1 + p.X / 10));
+        }
+        cases.push_back(std::move(c));
+    }
+    {
+        TMeshInput input;
+        input.Rings = {{{0, 0}, {24, 0}, {24, 10}, {10, 10}, {10, 20}, {0, 20}}, {{4, 4}, {7, 4}, {6, 8}}};
+        input.SideSize = 0.5;
+        TFactorisationCase c{"LWithAHole", {}, {30e9, 0.2, 0.5}, {}, {}};
+        EXPECT_EQ(MeshPlate(input, c.Mesh), TMeshStatus::msOk);
+        const std::vector<double> areas = NodeAreas(c.Mesh);
+        for (size_t i = 0; i < c.Mesh.Nodes.size(); ++i) {
+            const TPoint2 p = c.Mesh.Nodes[i];
+            c.Loads.Force.push_back(100e3 * areas[i] * (1 + p.X / 24));
+            c.Loads.MomentX.push_back(p.Y > 15 ? 30e3 * areas[i] : 0);
+            c.Loads.MomentY.push_back(p.X > 20 ? -10e3 * areas[i] : 0);
+            c.Springs.push_back(20e6 * (1 + 0.5 * std::sin(p.X + 2 * p.Y)));
+        }
+        cases.push_back(std::move(c));
+    }
+    for (const int32_t divisions : {12, 48}) {
+        auto [mesh, areas, loads, force] = LeftLoaded(divisions == 12 ? 6 : 10, divisions, divisions == 12 ? 0 : 20e3);
+        cases.push_back({"LeftLoadedOnTheSoil" + std::to_string(divisions),
+                         std::move(mesh),
+                         {30e9, 0.2, divisions == 12 ? 1.0 : 0.6},
+                         std::move(loads),
+                         {}});
+    }
+    return cases;
+}
+
+class FinitePlateFactorisation : public testing::TestWithParam<TFactorisationCase>
+{
+};
+
+TEST_P(FinitePlateFactorisation, SupernodalAndSimplicialGiveTheSamePlate)
+{
+    const TFactorisationCase& c = GetParam();
+    const size_t n = c.Mesh.Nodes.size();
+    struct TResult
+    {
+        std::vector<double> W, SlopeX, SlopeY;
+    };
+    const auto solve = [&](TPlateFactorisation factorisation, int32_t threads) {
+        TFinitePlate plate(c.Mesh, c.Stiffness, c.Loads, threads);
+        plate.SetFactorisation(factorisation);
+        std::vector<TResult> results;
+        std::vector<char> contact(n, 0);
+        std::vector<double> w(n), p(n);
+        if (c.Springs.empty()) {
+            const std::vector<double> areas = NodeAreas(c.Mesh);
+            const TNearSoil soil = ChainSoil(n, std::accumulate(c.Loads.Force.begin(), c.Loads.Force.end(), 0.0) /
+                                                    std::accumulate(areas.begin(), areas.end(), 0.0));
+            EXPECT_EQ(plate.SolveOnSoil(soil, true, w, contact, p), TPlateSolveStatus::psOk);
+            results.push_back({w, plate.SlopeX(), plate.SlopeY()});
+        } else {
+            for (const double change : {0.0, 0.01}) {
+                std::vector<double> k = c.Springs;
+                for (size_t i = 0; i < n; ++i)
+                    k[i] *= 1 + change * std::sin(static_cast<double>(i));
+                EXPECT_EQ(plate.Solve(k, false, w, contact), TPlateSolveStatus::psOk);
+                results.push_back({w, plate.SlopeX(), plate.SlopeY()});
+            }
+        }
+        return results;
+    };
+    const std::vector<TResult> simplicial = solve(TPlateFactorisation::pfSimplicial, 2);
+    const std::vector<TResult> supernodal = solve(TPlateFactorisation::pfSupernodal, 2);
+    ASSERT_EQ(simplicial.size(), supernodal.size());
+    const auto largest = [](const std::vector<double>& v) {
+        double m = 0;
+        for (const double x : v)
+            m = std::max(m, std::fabs(x));
+        return m;
+    };
+    for (size_t r = 0; r < simplicial.size(); ++r) {
+        SCOPED_TRACE("solve " + std::to_string(r));
+        const double w = largest(simplicial[r].W);
+        const double slope = std::max(largest(simplicial[r].SlopeX), largest(simplicial[r].SlopeY));
+        ASSERT_GT(w, 0);
+        for (size_t i = 0; i < n; ++i) {
+            ASSERT_NEAR(supernodal[r].W[i], simplicial[r].W[i], 1e-9 * w) << "node " << i;
+            ASSERT_NEAR(supernodal[r].SlopeX[i], simplicial[r].SlopeX[i], 1e-9 * slope) << "node " << i;
+            ASSERT_NEAR(supernodal[r].SlopeY[i], simplicial[r].SlopeY[i], 1e-9 * slope) << "node " << i;
+        }
+    }
+    // On one thread and on four: the same bits, but by BLAS's threads the
+    // same to rounding.
+    for (const TPlateFactorisation factorisation :
+         {TPlateFactorisation::pfSimplicial, TPlateFactorisation::pfSupernodal, TPlateFactorisation::pfBySize}) {
+        const std::vector<TResult> one = solve(factorisation, 1), four = solve(factorisation, 4);
+        for (size_t r = 0; r < one.size(); ++r) {
+            EXPECT_EQ(one[r].W, four[r].W);
+            EXPECT_EQ(one[r].SlopeX, four[r].SlopeX);
+            EXPECT_EQ(one[r].SlopeY, four[r].SlopeY);
+        }
+    }
+    const std::vector<TResult> one = solve(TPlateFactorisation::pfSupernodalThreaded, 1),
+                               four = solve(TPlateFactorisation::pfSupernodalThreaded, 4);
+    for (size_t r = 0; r < one.size(); ++r)
+        for (size_t i = 0; i < n; ++i) {
+            ASSERT_NEAR(four[r].W[i], one[r].W[i], 1e-9 * largest(one[r].W)) << "node " << i;
+            ASSERT_NEAR(four[r].SlopeX[i], one[r].SlopeX[i], 1e-9 * largest(one[r].SlopeX)) << "node " << i;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(TestPlates, FinitePlateFactorisation, testing::ValuesIn(FactorisationCases()),
+                         [](const testing::TestParamInfo<TFactorisationCase>& info) { return info.param.Name; });
 
 } // namespace
