@@ -21,6 +21,12 @@ namespace {
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 // How many past iterates the mixing combines.
 constexpr size_t MixingDepth = 6;
+// How closely a stiff plate must settle with the soil, in proportion to the
+// soil's largest settlement under the stiff plates, where that is finer
+// than the tolerance (a small settlement); never finer than the tolerance
+// over FinestTolerance.
+constexpr double ProportionateTolerance = 0.01;
+constexpr double FinestTolerance = 10;
 // How closely a plate solved on the soil settles its own iterations, as a
 // part of the plate iteration's tolerance or, while the iteration is further
 // from it, of how far its last step was from settling.
@@ -374,6 +380,7 @@ private:
     void AddDeepCells(size_t plateIndex, std::vector<double>& base, TLoadSet& loads) const;
     double GroundSettlement(size_t i) const;
     void UpdateSprings();
+    void UpdateTolerance();
     void UpdateNearSoils();
     void HoldCompressibleDepths(int32_t iteration);
     bool SolvePlates(std::vector<double>& solved);
@@ -404,6 +411,9 @@ private:
     // Whether they ask the plates to settle exactly on them: in the last
     // iteration only (the others' are steps, their pressures mixed).
     bool FExact = false;
+    // m: how closely the plates must settle with the soil in this
+    // iteration (UpdateTolerance).
+    double FTolerance = 0;
     // Per node: its row of the near part by column, and what it was built
     // from (the depths' weights and how many batches of depths its near
     // cache had: the batches are only ever added to). Once the depths are
@@ -610,6 +620,26 @@ void TIteration::UpdateSprings()
     }
 }
 
+// The tolerance, or where the soil under the stiff plates settles so little
+// that it is a large part of the settlement, a finer one in proportion to
+// the largest settlement (at most FinestTolerance times finer). The
+// tolerance keeps what it means (a plate that settles with the soil within
+// it has converged); a stiff plate stopped at a difference that is a tenth
+// of its settlement would still be a few per cent from where it settles
+// (its pressures have yet to move to its edges). The flexible plate's
+// iteration (on piles) is judged by the tolerance alone.
+void TIteration::UpdateTolerance()
+{
+    double largest = 0;
+    for (const TIterationPlate& plate : FInput.Plates)
+        if (plate.Plate->FlexuralRigidity() > 0 && FInput.IsSoilBearing)
+            for (size_t i = plate.FirstNode; i < plate.FirstNode + plate.Mesh->Nodes.size(); ++i)
+                largest = std::max(largest, std::fabs(GroundSettlement(i)));
+    FTolerance =
+        largest > 0 ? std::clamp(ProportionateTolerance * largest, FInput.Tolerance / FinestTolerance, FInput.Tolerance)
+                    : FInput.Tolerance;
+}
+
 // The settlement of a node per unit of stress at each depth its summation
 // asked for: each sublayer's beta h / E' (E' the modulus the summation
 // took for it: the reloading modulus where the stress stays within the
@@ -757,7 +787,7 @@ void TIteration::UpdateNearSoils()
                 soil->Far[i] += FInput.Compliance[first + i];
             }
         const double behind = FResult.Change.empty() ? 0 : FResult.Change.back();
-        soil->Precision = PlateSolvePrecision * std::max(FInput.Tolerance, behind);
+        soil->Precision = PlateSolvePrecision * std::max(FTolerance, behind);
         soil->IsExact = FExact;
         soil->Piles.assign(n, 0.0);
         for (size_t j = 0; j < PileCount(); ++j) {
@@ -922,11 +952,12 @@ void TIteration::Run()
             prepared.get(); // what went wrong there comes out here
         HoldCompressibleDepths(iteration);
         UpdateSprings();
+        UpdateTolerance();
         UpdateNearSoils();
         if (!SolvePlates(solved))
             return;
         double change = Difference(solved);
-        if ((change <= FInput.Tolerance || iteration == limit) && !FExact) {
+        if ((change <= FTolerance || iteration == limit) && !FExact) {
             // The last iteration: its plates settled exactly on their soil
             // (and, should that take the change over the tolerance, in
             // every iteration after it).
@@ -942,7 +973,7 @@ void TIteration::Run()
         FResult.Change.push_back(change);
         if (FControl.EndIteration)
             FControl.EndIteration(iteration, solved, FResult);
-        if (change <= FInput.Tolerance || iteration == limit) {
+        if (change <= FTolerance || iteration == limit) {
             FResult.P = solved;
             FResult.Status =
                 change <= FInput.Tolerance ? TIterationStatus::isConverged : TIterationStatus::isIterationLimit;

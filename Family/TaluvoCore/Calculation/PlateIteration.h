@@ -10,7 +10,13 @@
 // w_i and new contact pressures. It stops when every plate settles with
 // the soil under it: |w_i - s_i| within the tolerance at every node in
 // contact (converged), or after the iteration limit (the last iteration's
-// values are kept, marked not converged).
+// values are kept, marked not converged). Where the soil under the stiff
+// plates settles so little that the tolerance is a large part of it, they
+// go on until |w_i - s_i| is within a hundredth of the largest settlement
+// (at most ten times finer than the tolerance): a stiff plate's pressures
+// move to its edges over several iterations, and one stopped at a tenth of
+// its settlement settles a few per cent more than where it converges. A
+// run that meets the tolerance alone by the iteration limit has converged.
 // The next iteration's pressures mix the last few plate solutions
 // (Anderson's mixing).
 //

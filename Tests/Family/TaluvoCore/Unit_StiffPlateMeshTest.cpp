@@ -1,8 +1,8 @@
 // A stiff plate's settlement as its mesh is refined, through the core's own
 // interfaces: one plate of 100 kN on one soil 100 m deep and nearly
 // weightless (the compressible depth reaches the bottom), summed after
-// SP 22. The iteration's tolerance is a small part of the 2 mm settlement,
-// so that what is measured is the mesh, not where the iteration stopped.
+// SP 22, at the default settings an engineer calculates with (the
+// iteration's tolerance is a tenth of the 2 mm settlement).
 #include "Family/Interfaces/TaluvoCore/Results.h"
 #include "Family/TaluvoCore/Unit_Project.h"
 #include "Tests/Family/TaluvoCore/CalculationTestModel.h"
@@ -49,7 +49,6 @@ double CentreSettlement(TShape shape, TPlateType type, int32_t count)
     TCalculationTestModel model(project);
     project->GetSettings()->GetPlate()->SetPlateType(type);
     project->GetSettings()->GetSoil()->SetLayerwiseSummationMethod(TLayerwiseSummationMethod::lsmSP_22_13330_2011);
-    project->GetSettings()->GetCalc()->SetNormEps(1e-6);
     project->GetSettings()->GetMesh()->SetApproxCount(count);
     TRef<ISoil> soil = model.AddSoil(SoilE, 1e-3);
     soil->SetNu(0.3);
