@@ -1,4 +1,4 @@
-// A resize of the main window with a plan of 1 000 objects shown: the
+// A resize of the main window with the plan of 1 000 objects shown: the
 // layout of the ribbon, the panels and the plan, the plan's new viewport and
 // one render of the plan (the paint control's paint event). The window runs
 // the real plate editor, side panels and results display over a core
@@ -6,6 +6,7 @@
 // folder. The window alternates between 1920 x 1080 and 1900 x 1040, the
 // sizes of a maximised window on a full-HD screen. Run on the offscreen
 // platform.
+#include "Bench/App/LargePlan.h"
 #include "Source/App/MainWindow/Unit_EditorForm.h"
 #include "Source/App/MainWindow/uPaintControl.h"
 #include "Source/App/Unit_DllLoader.h"
@@ -31,39 +32,6 @@
 
 namespace {
 
-TRef<IKVPolygon> Rectangle(double x, double y, double width, double height)
-{
-    TRef<IKVPolygon> polygon = MakeCounted<TKVPolygon>();
-    for (auto [px, py] : {std::pair{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}})
-        polygon->GetPoints()->AddNew(px, py);
-    return polygon;
-}
-
-// 1 000 objects over 200 x 100 m: 200 plates, 400 boreholes, 200 point
-// loads, 100 area loads and 100 line loads.
-void BuildPlan(ITaluvoProject& project)
-{
-    project.BeginUpdate(true);
-    IModel& model = *project.GetModel();
-    for (int i = 0; i < 200; ++i) {
-        TRef<IKVPolygonList> contours = MakeCounted<TKVPolygonList>();
-        contours->Add(Rectangle(2 + (i % 20) * 10, 2 + (i / 20) * 10, 6, 5));
-        model.GetPlates()->CreatePlate(contours.get());
-    }
-    for (int i = 0; i < 400; ++i)
-        model.GetGeology()->GetBoreholes()->CreateBorehole(1 + (i % 40) * 5, 1 + (i / 40) * 10);
-    for (int i = 0; i < 200; ++i)
-        model.GetLoads()->GetPointLoads()->CreatePointLoad(4 + (i % 20) * 10, 4 + (i / 20) * 10, 1e5, 0, 0);
-    for (int i = 0; i < 100; ++i)
-        model.GetLoads()->GetAreaLoads()->CreateAreaLoad(Rectangle(3 + (i % 10) * 20, 8 + (i / 10) * 10, 3, 1).get(),
-                                                         1e4, 0);
-    for (int i = 0; i < 100; ++i) {
-        const double x = 2 + (i % 10) * 20, y = 2 + (i / 10) * 10;
-        model.GetLoads()->GetLinearLoads()->CreateLinearLoad(x, y, 1e4, 0, 0, x + 6, y, 1e4, 0, 0);
-    }
-    project.EndUpdate();
-}
-
 void BM_EditorFormResizeWithPlan(benchmark::State& state)
 {
     TDllLoader::SetProgramFolder(QStringLiteral(TALUVO_BIN_DIR));
@@ -77,7 +45,7 @@ void BM_EditorFormResizeWithPlan(benchmark::State& state)
         state.SkipWithError("the libraries are not in the program folder");
         return;
     }
-    BuildPlan(*project);
+    LargePlan::Build(*project);
     {
         TEditorForm window;
         TRef<TPlateEditor> editor = MakeCounted<TPlateEditor>(
