@@ -140,10 +140,17 @@ double TJetFieldBase::GetColumnSize()
 
 TRef<IInterface> TJetFieldBase::GetPileGroupData()
 {
+    const std::vector<TLPoint> positions = ColumnPositions();
+    const auto same = [](const TLPoint& a, const TLPoint& b) { return a.X == b.X && a.Y == b.Y; };
+    const std::lock_guard lock(FGroupDataMutex);
+    if (FGroupData && std::ranges::equal(positions, FGroupPositions, same))
+        return FGroupData;
     auto points = MakeCounted<TKVPointList>();
-    for (const TLPoint& p : ColumnPositions())
+    for (const TLPoint& p : positions)
         points->AddNew(p.X, p.Y);
-    return TRef<IInterface>(QueryRef<IInterface>(points));
+    FGroupData = QueryRef<IInterface>(points);
+    FGroupPositions = positions;
+    return FGroupData;
 }
 
 bool TJetFieldBase::IsContainedIn(double x1, double y1, double x2, double y2, bool isPartially)

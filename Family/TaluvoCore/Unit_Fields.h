@@ -68,6 +68,8 @@ public:
     // the soil's record (of record 0 in a pile field).
     double CalcEffectiveE(int32_t mode, int32_t layerIndex) override;
     double CalcK(int32_t mode, int32_t layerIndex) override;
+    // The columns as points, made again only when they moved: the plan
+    // reads them on every repaint. Read only; shared by the readers.
     TRef<IInterface> GetPileGroupData() override;
     bool IsContainedIn(double x1, double y1, double x2, double y2, bool isPartially) override;
     double DistanceTo(double x, double y) override;
@@ -94,6 +96,9 @@ private:
     TRef<IProjectSoilList> FSoils;
     std::mutex FRecordsMutex;
     std::map<IInterface*, TRef<IJetSoil>> FRecords;
+    std::mutex FGroupDataMutex;
+    TRef<IInterface> FGroupData;
+    std::vector<TLPoint> FGroupPositions;
 };
 
 class TJetFieldRegular : public TJetFieldBase, public virtual IJetFieldRegular
