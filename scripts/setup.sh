@@ -15,7 +15,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev
   libdxflib-dev libcurl4-openssl-dev openssl libssl-dev
   python3-openpyxl python3-docx python3-ezdxf python3-contourpy
-  desktop-file-utils
+  desktop-file-utils clang-format
 )
 
 taluvo_install_packages() {

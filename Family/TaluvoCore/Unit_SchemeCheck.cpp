@@ -97,8 +97,8 @@ void CheckFields(IJetFieldList* fields, bool isPiles, TSchemeCheckResult& result
 {
     for (int32_t i = 0; i < fields->GetCount(); ++i) {
         TRef<IJetField> field = fields->GetItem(i);
-        const QString name = (isPiles ? QStringLiteral("Поле свай %1") : QStringLiteral("Поле Jet %1"))
-                                 .arg(QuotedCaption(field.get()));
+        const QString name =
+            (isPiles ? QStringLiteral("Поле свай %1") : QStringLiteral("Поле Jet %1")).arg(QuotedCaption(field.get()));
         if (field->GetColumnCount() == 0)
             result.Warnings << QStringLiteral("%1 не содержит колонн.").arg(name);
         const double length = field->GetLength();

@@ -129,16 +129,14 @@ bool TModelScanerPool::TryHighLightSingleObject(int32_t xe, int32_t ye)
     for (TModelScaner* scanner : FActiveScaners)
         if ((found = scanner->TryCreateHighLighting(xe, ye)))
             break;
-    if (!found)
-    {
+    if (!found) {
         const bool had = FObjSelectList->GetHighLightingsCount() > 0;
         SetNeedsRepaint(had);
         FObjSelectList->DeleteHighLightings();
         return had;
     }
     TSelectionStatus status;
-    if (FObjSelectList->IsSelectionPresent(found->GetObjectType(), found->GetObjectID(), status))
-    {
+    if (FObjSelectList->IsSelectionPresent(found->GetObjectType(), found->GetObjectID(), status)) {
         if (status == TSelectionStatus::tssHighLighted)
             return false;
         FObjSelectList->DeleteHighLightings();
@@ -287,8 +285,7 @@ void TModelSelectionsMngr::SetActiveScanners(const std::vector<TObjectType>& obj
 bool TModelSelectionsMngr::TryHighLightSingleObject(int32_t xe, int32_t ye)
 {
     const bool result = FModelScanerPool.TryHighLightSingleObject(xe, ye);
-    if (result)
-    {
+    if (result) {
         bool changed = false;
         FObjSelectList.SkipSubSelections(changed);
     }
@@ -303,8 +300,7 @@ void TModelSelectionsMngr::SelectObject(int32_t objectID, TObjectType objectType
 
 void TModelSelectionsMngr::SelectObjectsInGrabRect()
 {
-    if (FGrabRect.GetValid())
-    {
+    if (FGrabRect.GetValid()) {
         int32_t xe1, ye1, xe2, ye2;
         FGrabRect.GetRect(xe1, ye1, xe2, ye2);
         FModelScanerPool.SelectObjectsInGrabRect(xe1, ye1, xe2, ye2, FGrabRect.GetFullCatch());
@@ -336,12 +332,9 @@ void TModelSelectionsMngr::ApplySpecialPoints()
 void TModelSelectionsMngr::DeleteSelectedObjects()
 {
     FCommunicator.Notify(TNotifType::ntModelTreeBeginUpdate);
-    try
-    {
+    try {
         TSelectionsMngr::DeleteSelectedObjects();
-    }
-    catch (...)
-    {
+    } catch (...) {
         FCommunicator.Notify(TNotifType::ntModelTreeEndUpdate);
         throw;
     }
@@ -355,8 +348,7 @@ void TModelSelectionsMngr::TryRunVisioGuiForSelection(bool fixUnsavedData)
         return;
     TSelectionInfoList& infos = FCommunicator.GetSelectionInfoList();
     infos.Clear();
-    for (int32_t i = 0; i < FObjSelectList.Count(); ++i)
-    {
+    for (int32_t i = 0; i < FObjSelectList.Count(); ++i) {
         TObjectSelection* item = FObjSelectList.Item(i);
         if (item && item->GetSelectionStatus() == TSelectionStatus::tssSelected)
             infos.Add({item->GetObjectType(), item->GetObjectID()});
@@ -367,8 +359,7 @@ void TModelSelectionsMngr::TryRunVisioGuiForSelection(bool fixUnsavedData)
 
 void TModelSelectionsMngr::ProcessNotification()
 {
-    switch (FCommunicator.GetNotification())
-    {
+    switch (FCommunicator.GetNotification()) {
     case TNotifType::ntSelectDataRefresh:
         if (FCommunicator.GetIfSingleObjectID() == -1)
             FObjSelectList.Clear();
@@ -377,8 +368,7 @@ void TModelSelectionsMngr::ProcessNotification()
         if (FInfroStructPack && FInfroStructPack->GetMainSceneContainer())
             FInfroStructPack->GetMainSceneContainer()->RePaint();
         break;
-    case TNotifType::ntRenewSelections:
-    {
+    case TNotifType::ntRenewSelections: {
         FObjSelectList.Clear();
         // A copy: the list may be rebuilt by a subscriber while adding.
         const TSelectionInfoList infos = FCommunicator.GetSelectionInfoList();
@@ -400,8 +390,7 @@ TRef<IJetFieldIrregular> TIrregJetPilesSelMngr::GetIrrJetField()
         !FInfroStructPack->GetProjectContainer() || !FInfroStructPack->GetProjectContainer()->Model())
         return field;
     const TRef<IModel>& model = FInfroStructPack->GetProjectContainer()->Model();
-    TRef<IJetFieldList> list =
-        FieldKind() == TObjectType::otPileField ? model->GetPileFields() : model->GetJetFields();
+    TRef<IJetFieldList> list = FieldKind() == TObjectType::otPileField ? model->GetPileFields() : model->GetJetFields();
     if (list)
         Supports<IJetFieldIrregular>(list->GetItemByID(FCommunicator->GetIfSingleObjectID()).get(), field);
     return field;
@@ -419,8 +408,8 @@ std::unique_ptr<TIrrJetPileSelection> TIrregJetPilesSelMngr::CreatePileSelection
     TRef<IJetFieldIrregular> field = GetIrrJetField();
     if (!field)
         return nullptr;
-    auto selection = TObjectSelectionBase::Create<TIrrJetPileSelection>(objectID, field->GetID(), FInfroStructPack,
-                                                                         selectionStatus);
+    auto selection =
+        TObjectSelectionBase::Create<TIrrJetPileSelection>(objectID, field->GetID(), FInfroStructPack, selectionStatus);
     if (!selection->GetValid())
         return nullptr;
     return selection;
@@ -475,27 +464,23 @@ bool TIrregJetPilesSelMngr::TryHighLightSingleObject(int32_t xe, int32_t ye)
     TRef<IKVPointList> columns = field->GetColumns();
     TRef<IKVPoint> found;
     for (int32_t i = columns ? columns->GetCount() : 0; i-- > 0;)
-        if (TRef<IKVPoint> c = columns->GetItem(i); std::hypot(x - c->GetX(), y - c->GetY()) < r)
-        {
+        if (TRef<IKVPoint> c = columns->GetItem(i); std::hypot(x - c->GetX(), y - c->GetY()) < r) {
             found = c;
             break;
         }
-    if (!found)
-    {
+    if (!found) {
         const bool had = FObjSelectList.GetHighLightingsCount() > 0;
         container->SetNeedsRepaint(had);
         FObjSelectList.DeleteHighLightings();
         return false;
     }
     TSelectionStatus status;
-    if (!FObjSelectList.IsSelectionPresent(TObjectType::otUnknown, found->GetID(), status))
-    {
+    if (!FObjSelectList.IsSelectionPresent(TObjectType::otUnknown, found->GetID(), status)) {
         container->SetNeedsRepaint(true);
         FObjSelectList.AddSingleHighLighting(CreatePileSelection(found->GetID(), TSelectionStatus::tssHighLighted));
         return true;
     }
-    if (status == TSelectionStatus::tssHighLighted)
-    {
+    if (status == TSelectionStatus::tssHighLighted) {
         container->SetNeedsRepaint(false);
         return false;
     }
@@ -510,16 +495,14 @@ void TIrregJetPilesSelMngr::SelectObjectsInGrabRect()
     IPlateScene* scene = FInfroStructPack && FInfroStructPack->GetMainSceneContainer()
                              ? FInfroStructPack->GetMainSceneContainer()->GetScene().get()
                              : nullptr;
-    if (FGrabRect.GetValid() && field && scene)
-    {
+    if (FGrabRect.GetValid() && field && scene) {
         FObjSelectList.Clear();
         int32_t xe1, ye1, xe2, ye2;
         FGrabRect.GetRect(xe1, ye1, xe2, ye2);
         const int32_t cx = (xe1 + xe2) / 2, cy = (ye1 + ye2) / 2;
         const int32_t hx = std::abs(xe1 - xe2) / 2, hy = std::abs(ye1 - ye2) / 2;
         TRef<IKVPointList> columns = field->GetColumns();
-        for (int32_t i = 0; columns && i < columns->GetCount(); ++i)
-        {
+        for (int32_t i = 0; columns && i < columns->GetCount(); ++i) {
             TRef<IKVPoint> c = columns->GetItem(i);
             int32_t px = 0, py = 0;
             scene->RealToScreen(c->GetX(), c->GetY(), px, py);
@@ -538,12 +521,9 @@ void TIrregJetPilesSelMngr::Release()
 
 void TIrregJetPilesSelMngr::DeleteSelectedObjects()
 {
-    try
-    {
+    try {
         TSelectionsMngr::DeleteSelectedObjects();
-    }
-    catch (...)
-    {
+    } catch (...) {
         Notify(TNotifType::ntGUIRefresh);
         Notify(TNotifType::ntSelectDataRefresh);
         throw;
@@ -568,16 +548,14 @@ void TIrregJetPilesSelMngr::ProcessNotification()
 {
     if (!FCommunicator)
         return;
-    switch (FCommunicator->GetNotification())
-    {
+    switch (FCommunicator->GetNotification()) {
     case TNotifType::ntSelectDataRefresh:
         FObjSelectList.RestoreSelctDataFromRealObjects();
         if (FInfroStructPack && FInfroStructPack->GetMainSceneContainer())
             FInfroStructPack->GetMainSceneContainer()->RePaint();
         break;
     case TNotifType::ntRenewSelections:
-        if (const int32_t id = GetJetFieldID(); id != FCurrentJetFieldID)
-        {
+        if (const int32_t id = GetJetFieldID(); id != FCurrentJetFieldID) {
             FObjSelectList.Clear();
             FCurrentJetFieldID = id;
         }

@@ -110,8 +110,8 @@ void TPileGroup::FindNeighbours()
     double maxReach = 0;
     for (const TGroupPile& p : FPiles)
         if (p.Soil.G2 > 0)
-            maxReach = std::max(maxReach, PoissonFactor((p.Soil.Nu1 + p.Soil.Nu2) / 2) * p.Soil.G1 *
-                                              p.Shaft.Length / (2 * p.Soil.G2));
+            maxReach = std::max(maxReach, PoissonFactor((p.Soil.Nu1 + p.Soil.Nu2) / 2) * p.Soil.G1 * p.Shaft.Length /
+                                              (2 * p.Soil.G2));
     std::vector<size_t> order(n);
     for (size_t i = 0; i < n; ++i)
         order[i] = i;

@@ -80,10 +80,10 @@ TPileSoil PileSoilOfColumn(const TSoilColumn& column, std::span<const TSoil> soi
 
 enum class TPileStiffnessRule : uint8_t
 {
-    psrIterated,        // the forces of the last solution
-    psrEqualForces,     // every pile of the group carrying the same force
-    psrEqualForcesMin,  // the least of the field's equal-force stiffnesses
-    psrEqualForcesMean  // their mean
+    psrIterated,       // the forces of the last solution
+    psrEqualForces,    // every pile of the group carrying the same force
+    psrEqualForcesMin, // the least of the field's equal-force stiffnesses
+    psrEqualForcesMean // their mean
 };
 
 struct TGroupPile

@@ -110,8 +110,7 @@ TEST_F(ThreeLoads, SkipDraggingPutsAllBackAndLeavesTheProjectUntouched)
     const QString undoText = undo->GetUndoText();
     DragMiddle();
     List.SkipDragging();
-    for (int32_t i = 0; i < 3; ++i)
-    {
+    for (int32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(static_cast<TPntLoadSelection*>(List.Item(i))->GetX(), 10 + 10 * i) << i;
         EXPECT_EQ(ModelX(i), 10 + 10 * i) << i;
         EXPECT_EQ(List.Item(i)->GetGrabStatus(), TGrabStatus::tgsFree) << i;

@@ -99,8 +99,7 @@ TEST_F(ObjectSelections, DraggingAPlateMarkerWritesOnlyThatVertexAndMovesItInBot
     plate->Draw(S.Plan.Painter.get());
     const auto drawn = S.Plan.Painter->CallsNamed(QStringLiteral("DrawPlateSelection"));
     ASSERT_EQ(drawn.size(), 2u);
-    for (const auto& call : drawn)
-    {
+    for (const auto& call : drawn) {
         int moved = 0;
         for (size_t i = 0; i + 1 < call.Numbers.size(); i += 2)
             moved += call.Numbers[i] == 11 && call.Numbers[i + 1] == 2;
@@ -147,8 +146,7 @@ TEST_F(ObjectSelections, AnAreaLoadOfFourLosesTheMarkedVertexAndOneOfThreeKeepsT
 {
     const int32_t four = S.AddAreaLoad({{10, 10}, {20, 10}, {20, 20}, {10, 20}});
     const int32_t three = S.AddAreaLoad({{30, 10}, {40, 10}, {35, 20}});
-    for (auto [id, x, y, after] : {std::tuple{four, 20.0, 20.0, 3}, {three, 40.0, 10.0, 3}})
-    {
+    for (auto [id, x, y, after] : {std::tuple{four, 20.0, 20.0, 3}, {three, 40.0, 10.0, 3}}) {
         auto load = S.Make<TPlgnLoadSelection>(id);
         const QPoint p = S.Pixel(x, y);
         ASSERT_EQ(load->CheckSubSelectn(p.x(), p.y(), Changed), TGrabStatus::tgsMarker);
@@ -157,13 +155,10 @@ TEST_F(ObjectSelections, AnAreaLoadOfFourLosesTheMarkedVertexAndOneOfThreeKeepsT
         TRef<IKVPointList> points = S.Model().GetLoads()->GetAreaLoads()->GetItemByID(id)->GetPolygon()->GetPoints();
         EXPECT_EQ(points->GetCount(), after);
         EXPECT_EQ(load->GetMarkersCount(), after);
-        if (id == three)
-        {
+        if (id == three) {
             EXPECT_EQ(load->GetSpecPoint().Status, TSpecPointStatus::spsMarker) << "stays on the marker";
             EXPECT_EQ(load->GetSpecPoint().MarkerNum, marker);
-        }
-        else
-        {
+        } else {
             EXPECT_EQ(load->GetSpecPoint().Status, TSpecPointStatus::spsUnknown);
             for (int32_t i = 0; i < points->GetCount(); ++i)
                 EXPECT_FALSE(points->GetItem(i)->GetX() == 20 && points->GetItem(i)->GetY() == 20);
@@ -319,7 +314,7 @@ TEST_F(FieldSelections, AColumnOfAFieldWithoutSizeIsPickedWithinHalfAMetre)
     ASSERT_TRUE(std::isnan(field->GetColumnSize()));
     const int32_t column = field->GetColumns()->GetItem(0)->GetID();
     auto selection = TObjectSelectionBase::Create<TIrrJetPileSelection>(column, field->GetID(), &S.Pack,
-                                                                         TSelectionStatus::tssSelected);
+                                                                        TSelectionStatus::tssSelected);
     ASSERT_TRUE(selection->GetValid());
     EXPECT_EQ(selection->GetRad(), 0.5);
     const QPoint in = S.Pixel(10.45, 10), out = S.Pixel(10.55, 10);
@@ -328,13 +323,10 @@ TEST_F(FieldSelections, AColumnOfAFieldWithoutSizeIsPickedWithinHalfAMetre)
 
     field->SetSectionShape(2);
     ASSERT_EQ(field->GetSectionShape(), 2);
-    try
-    {
+    try {
         selection->Draw(S.Plan.Painter.get());
         ADD_FAILURE() << "no error for shape 2";
-    }
-    catch (const ECEInvalidValue& e)
-    {
+    } catch (const ECEInvalidValue& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("GetGraphicsPSTByCorePST: PileShapeType"))) << e.what();
     }
 }
@@ -344,8 +336,7 @@ TEST_F(FieldSelections, AnUnderlayMovesByExactlyTheTranslationAndCollinearCorner
     S.Plan.AddUnderlay({{0, 0, 10, 0}, {10, 0, 10, 5}});
     S.Plan.AddUnderlay({{0, 20, 10, 20}});
     TRef<ISubstrateList> list = S.Plan.Project->GetAuxGeometry()->GetSubstrates();
-    for (int32_t index : {0, 1})
-    {
+    for (int32_t index : {0, 1}) {
         TRef<ISubstrate> underlay = list->GetItem(index);
         std::vector<std::pair<double, double>> before;
         for (int32_t i = 0; i < 4; ++i)
@@ -355,8 +346,7 @@ TEST_F(FieldSelections, AnUnderlayMovesByExactlyTheTranslationAndCollinearCorner
         selection->Translate(3, 4);
         selection->ApplyTransfToRealObj();
         const double dx = index == 0 ? 3 : 0, dy = index == 0 ? 4 : 0;
-        for (int32_t i = 0; i < 4; ++i)
-        {
+        for (int32_t i = 0; i < 4; ++i) {
             EXPECT_EQ(underlay->GetFrame()->GetItem(i)->GetX(), before[i].first + dx) << index << ", " << i;
             EXPECT_EQ(underlay->GetFrame()->GetItem(i)->GetY(), before[i].second + dy) << index << ", " << i;
         }

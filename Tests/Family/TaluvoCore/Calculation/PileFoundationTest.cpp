@@ -51,13 +51,13 @@ TEST_P(SinglePileTest, MatchesTheHandCalculationWithinOnePerCent)
     EXPECT_NEAR(pile.Stiffness, c.Stiffness, 0.01 * c.Stiffness);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Piles, SinglePileTest,
-    testing::Values(TSinglePileCase{"Homogeneous", 10, 0.3, 2.7e9, 20e6, 20e6, 1000e3, 0.7036, 0.7036, 3.51, 0.8446,
-                                    0.8331, 0.0108, 92.3e6},
-                    TSinglePileCase{"StifferBelowTheTip", 15, 0.6, 30e9 * std::numbers::pi * 0.09, 20e6, 30e6, 1500e3,
-                                    0.5858, 0.6547, 4.901, 0.8747, 0.6912, 0.00899, 166.9e6}),
-    [](const testing::TestParamInfo<TSinglePileCase>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Piles, SinglePileTest,
+                         testing::Values(TSinglePileCase{"Homogeneous", 10, 0.3, 2.7e9, 20e6, 20e6, 1000e3, 0.7036,
+                                                         0.7036, 3.51, 0.8446, 0.8331, 0.0108, 92.3e6},
+                                         TSinglePileCase{"StifferBelowTheTip", 15, 0.6, 30e9 * std::numbers::pi * 0.09,
+                                                         20e6, 30e6, 1500e3, 0.5858, 0.6547, 4.901, 0.8747, 0.6912,
+                                                         0.00899, 166.9e6}),
+                         [](const testing::TestParamInfo<TSinglePileCase>& info) { return info.param.Name; });
 
 TEST(SinglePileTest, EnlargedBaseAddsTheBasePunchingToTheShaftCompression)
 {
