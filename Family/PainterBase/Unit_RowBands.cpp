@@ -1,11 +1,10 @@
 #include "Family/PainterBase/Unit_RowBands.h"
 
+#include "Common/Parallel/Parallel.h"
+
 #include <algorithm>
 #include <atomic>
-#include <exception>
-#include <system_error>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -14,7 +13,7 @@ constexpr int MaxBands = 8;
 // the program's other threads need the machine too.
 constexpr int DefaultMaxBands = 4;
 // Fewer rows than this per band, or less drawing than this per band, and
-// the threads cost more than they save.
+// the other threads cost more than they save.
 constexpr int MinRowsPerBand = 32;
 constexpr int64_t MinWorkPerBand = 100000;
 
@@ -30,8 +29,6 @@ std::atomic<int> Limit{DefaultLimit()};
 
 void SetRowBandLimit(int limit) { Limit = limit > 0 ? std::min(limit, MaxBands) : DefaultLimit(); }
 
-int GetRowBandLimit() { return Limit; }
-
 int RowBandCount(int rows, int64_t work)
 {
     const int64_t byRows = rows / MinRowsPerBand;
@@ -43,31 +40,8 @@ void DrawRowBands(int rows, int bands, const std::function<void(int first, int e
 {
     bands = std::clamp(bands, 1, std::max(1, rows));
     auto bandStart = [&](int band) { return static_cast<int>(static_cast<int64_t>(rows) * band / bands); };
-    // A failure on a band's thread is raised on the calling thread once all
-    // bands are done.
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(bands));
-    auto drawBand = [&](int band) {
-        try {
-            draw(bandStart(band), bandStart(band + 1));
-        } catch (...) {
-            failures[static_cast<size_t>(band)] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<size_t>(bands - 1));
-    int started = 1;
-    try {
-        for (; started < bands; ++started)
-            threads.emplace_back(drawBand, started);
-    } catch (const std::system_error&) {
-        // No more threads to be had: the calling thread draws the rest.
-    }
-    drawBand(0);
-    for (int band = started; band < bands; ++band)
-        drawBand(band);
-    for (std::thread& thread : threads)
-        thread.join();
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
+    // A failure in a band is raised on the calling thread.
+    ParallelFor(
+        static_cast<size_t>(bands), 1, bands, [] { return 0; },
+        [&](int, size_t band) { draw(bandStart(static_cast<int>(band)), bandStart(static_cast<int>(band) + 1)); });
 }

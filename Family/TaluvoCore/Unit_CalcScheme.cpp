@@ -2,7 +2,7 @@
 
 #include "Family/TaluvoCore/Unit_SchemeCheck.h"
 
-#include "Family/TaluvoCore/Calculation/Parallel.h"
+#include "Common/Parallel/Parallel.h"
 
 #include "Common/Base/SysUtils.h"
 
@@ -588,7 +588,7 @@ void TSchemeBuilder::MeshPlates(double sideSize, int32_t count)
     for (size_t p = 0; p < FRings.size(); ++p)
         for (size_t r = 0; r < FRings[p].size(); ++r)
             jobs.push_back({p, r, {}});
-    TC::ParallelFor(
+    ParallelFor(
         jobs.size(), 1, FThreadCount, [] { return 0; },
         [&](int, size_t k) {
             TJob& job = jobs[k];
@@ -692,7 +692,7 @@ void TSchemeBuilder::BuildNodes()
     }
     const TC::TBoreholeInterpolator& interpolator = FScheme.SoilModel->Interpolator;
     FScheme.Columns.resize(FScheme.Nodes.size());
-    TC::ParallelFor(
+    ParallelFor(
         FScheme.Nodes.size(), 64, FThreadCount, [] { return 0; },
         [&](int, size_t k) { interpolator.Interpolate(FScheme.Nodes[k].X, FScheme.Nodes[k].Y, FScheme.Columns[k]); });
 }

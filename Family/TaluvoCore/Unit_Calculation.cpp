@@ -1,5 +1,6 @@
 #include "Family/TaluvoCore/Unit_Calculation.h"
 
+#include "Common/Parallel/Parallel.h"
 #include "Family/TaluvoCore/Calculation/FlexiblePlate.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace TC = TaluvoCalc;
@@ -41,11 +40,6 @@ bool SolveNodes(const TC::TNodeSolver& solver, const TCalcScheme& scheme, bool s
 }
 
 // ------------------------------------------------------------ area values
-
-double TriangleArea(const TC::TPoint2& a, const TC::TPoint2& b, const TC::TPoint2& c)
-{
-    return 0.5 * std::fabs((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y));
-}
 
 // Per triangle of the mesh: |grad s| of a node value s interpolated
 // linearly over it.
@@ -173,23 +167,9 @@ std::vector<double> BaseStresses(const TCalcPlate& plate, const TC::TNodeSolver&
     constexpr size_t Batch = 256;
     const std::vector<TC::TPoint2>& nodes = plate.Mesh.Nodes;
     std::vector<double> stress(nodes.size());
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (size_t begin; (begin = next.fetch_add(Batch)) < nodes.size();)
-            for (size_t j = begin; j < std::min(begin + Batch, nodes.size()); ++j)
-                stress[j] = loads.LoadStress(nodes[j].X, nodes[j].Y, plate.Level);
-    };
-    const size_t cores = std::max(std::thread::hardware_concurrency(), 1u);
-    const size_t threads =
-        std::min(threadCount > 0 ? static_cast<size_t>(threadCount) : cores, (nodes.size() + Batch - 1) / Batch);
-    std::vector<std::jthread> pool;
-    try {
-        for (size_t t = 1; t < threads; ++t)
-            pool.emplace_back(work);
-    } catch (const std::system_error&) {
-        // No more threads to be had: the ones running share the work.
-    }
-    work();
+    ParallelFor(
+        nodes.size(), Batch, threadCount, [] { return 0; },
+        [&](int, size_t j) { stress[j] = loads.LoadStress(nodes[j].X, nodes[j].Y, plate.Level); });
     return stress;
 }
 
@@ -252,10 +232,7 @@ TAreaResult BuildArea(const TCalcScheme& scheme, size_t plateIndex, std::vector<
 TPlateSummaryValues Summarise(const TCalcPlate& plate, const TAreaValues& area)
 {
     const TC::TMesh& mesh = plate.Mesh;
-    std::vector<double> share(mesh.Nodes.size(), 0.0);
-    for (const TC::TTriangle& t : mesh.Triangles)
-        for (const int32_t node : t)
-            share[node] += TriangleArea(mesh.Nodes[t[0]], mesh.Nodes[t[1]], mesh.Nodes[t[2]]) / 3;
+    const std::vector<double> share = TC::NodeAreas(mesh);
     constexpr double inf = std::numeric_limits<double>::infinity();
     TPlateSummaryValues v{inf, -inf, 0,   inf,  -inf, 0,           0,        inf,      -inf,
                           0,   0,    inf, -inf, 0,    plate.Force, plate.Mx, plate.My, plate.Area};

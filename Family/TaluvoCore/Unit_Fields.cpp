@@ -1,7 +1,10 @@
 #include "Family/TaluvoCore/Unit_Fields.h"
 
 #include "Family/Interfaces/TaluvoCore/Types.h"
+#include "Family/TaluvoCore/Calculation/PlaneGeometry.h"
 #include "Family/TaluvoCore/Unit_CoreFieldBases.h"
+
+#include "Common/Geometry/Math/PolygonArea.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,45 +23,6 @@ std::vector<TFieldValue> WithCommonDefaults(std::vector<TFieldValue> own)
     std::vector<TFieldValue> values{0.0, 10.0, int32_t{SectionShapeRound}};
     values.insert(values.end(), own.begin(), own.end());
     return values;
-}
-
-double Cross(const TLPoint& o, const TLPoint& a, const TLPoint& b)
-{
-    return (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X);
-}
-
-// Andrew's monotone chain, counter-clockwise, without collinear points.
-std::vector<TLPoint> ConvexHull(std::vector<TLPoint> points)
-{
-    std::sort(points.begin(), points.end(),
-              [](const TLPoint& a, const TLPoint& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
-    if (points.size() < 3)
-        return points;
-    std::vector<TLPoint> hull(2 * points.size());
-    size_t k = 0;
-    for (const TLPoint& p : points) {
-        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], p) <= 0)
-            --k;
-        hull[k++] = p;
-    }
-    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && Cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
-            --k;
-        hull[k++] = points[i];
-    }
-    hull.resize(k - 1);
-    return hull;
-}
-
-double HullArea(const std::vector<TLPoint>& hull)
-{
-    double twice = 0;
-    for (size_t i = 0; i < hull.size(); ++i) {
-        const TLPoint& a = hull[i];
-        const TLPoint& b = hull[(i + 1) % hull.size()];
-        twice += a.X * b.Y - b.X * a.Y;
-    }
-    return std::abs(twice) / 2;
 }
 
 } // namespace
@@ -281,7 +245,7 @@ std::vector<TLPoint> TJetFieldIrregular::ColumnPositions()
 TRef<IKVPolygon> TJetFieldIrregular::GetContour()
 {
     auto contour = MakeCounted<TKVPolygon>();
-    for (const TLPoint& p : ConvexHull(ColumnPositions()))
+    for (const TLPoint& p : TaluvoCalc::ConvexHull(ColumnPositions()))
         contour->GetPoints()->AddNew(p.X, p.Y);
     return TRef<IKVPolygon>(contour);
 }
@@ -289,7 +253,7 @@ TRef<IKVPolygon> TJetFieldIrregular::GetContour()
 double TJetFieldIrregular::CellArea()
 {
     const std::vector<TLPoint> positions = ColumnPositions();
-    const double area = positions.size() >= 3 ? HullArea(ConvexHull(positions)) : 0;
+    const double area = positions.size() >= 3 ? PolygonArea(TaluvoCalc::ConvexHull(positions)) : 0;
     return area > 0 ? area / static_cast<double>(positions.size()) : NaN;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Common/Base/SysUtils.h"
 #include "Common/Geometry/Geometry.h"
+#include "Family/TaluvoCore/Calculation/PlaneGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,6 @@ namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 using TDataRef = std::shared_ptr<const TResultsData>;
-
-double TriangleArea(const TLPoint& a, const TLPoint& b, const TLPoint& c)
-{
-    return 0.5 * std::fabs((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y));
-}
 
 // Inside the triangle or on its sides (a relative tolerance for the sides).
 bool TriangleContains(const TLPoint& a, const TLPoint& b, const TLPoint& c, double x, double y)
@@ -501,7 +497,7 @@ std::shared_ptr<const TFieldArrays> TResultsData::BuildElementField(int32_t iter
         std::vector<double> sum(area.Nodes.size(), 0.0), weight(area.Nodes.size(), 0.0);
         for (size_t e = 0; e < area.Elements.size(); ++e) {
             const auto& t = area.Elements[e];
-            const double w = TriangleArea(area.Nodes[t[0]], area.Nodes[t[1]], area.Nodes[t[2]]);
+            const double w = TaluvoCalc::TriangleArea(area.Nodes[t[0]], area.Nodes[t[1]], area.Nodes[t[2]]);
             for (const int32_t node : t) {
                 sum[node] += w * (*values)[e];
                 weight[node] += w;

@@ -4,6 +4,7 @@
 #include "Family/TaluvoGraphics/Unit_TaluvoPainterStyle.h"
 
 #include "Common/Geometry/Geometry.h"
+#include "Common/Geometry/Math/PolygonArea.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -50,17 +51,6 @@ bool GridRange(double from, double to, double step, double& first, int64_t& coun
         return false;
     count = static_cast<int64_t>(n);
     return true;
-}
-
-double ShoelaceArea(const std::vector<TLPoint>& points)
-{
-    double twice = 0;
-    for (size_t i = 0; i < points.size(); ++i) {
-        const TLPoint& a = points[i];
-        const TLPoint& b = points[(i + 1) % points.size()];
-        twice += a.X * b.Y - b.X * a.Y;
-    }
-    return std::abs(twice) / 2;
 }
 
 std::vector<TLPoint> ModelPoints(IKVPointList* list)
@@ -176,7 +166,7 @@ void TTaluvoPainter::DrawMeasureArea(IKVPointList* contour)
     p->setPen(QPen(MeasureInk, 1.8));
     p->setBrush(MeasureFill);
     DrawPolygonShape(*p, polygon);
-    const double area = ShoelaceArea(ModelPoints(contour));
+    const double area = PolygonArea(ModelPoints(contour));
     if (polygon.size() >= 3 && std::isfinite(area))
         DrawPlatedText(*p, polygon.boundingRect().center(), PainterNumber(area, 2) + QStringLiteral(" м²"),
                        Qt::AlignCenter, MeasureInk);

@@ -87,7 +87,6 @@ class TObjPntBindHLighting : public TPointBindHighLighting
 public:
     void Init();
     void Init(double x, double y, TObjPntBindType objPntBindType);
-    TObjPntBindType GetObjPntBindType() const { return FObjPntBindType; }
     void Paint(ITaluvoPainter* graph) override;
 
 private:
@@ -138,8 +137,6 @@ public:
     // A part is active when its reference and the snapped point are
     // numbers; the whole when either part is.
     void Init(double xHor, double yHor, double xVert, double yVert, double x, double y);
-    bool GetActiveHor() const { return FActiveHor; }
-    bool GetActiveVert() const { return FActiveVert; }
     void Paint(ITaluvoPainter* graph) override;
     void SetTargetPointCoords(double x, double y) override;
 
@@ -238,8 +235,6 @@ public:
     // Actual when both coordinates are numbers.
     void Initialize(double x0, double y0);
     bool GetActual() const { return FActual; }
-    double GetX0() const { return FX0; }
-    double GetY0() const { return FY0; }
 
 protected:
     double FX0 = KNotSet;
@@ -514,7 +509,6 @@ public:
     bool GetBindedCoords(double trueXr, double trueYr, double& xr, double& yr) override;
     TBindHighLighting* GetBinderHighLighting() override { return &FBindHighLightingList; }
     std::unique_ptr<TBindHighLighting> CreateFrozenDirHLighting() override;
-    TBindHighLighting* GetDirHighLighting() const { return FDirHighLighting.get(); }
 
 private:
     bool BindToAlignment(double qx, double qy, double& xr, double& yr);

@@ -39,9 +39,6 @@ public:
     void MouseMoveTo(int32_t xe, int32_t ye, int32_t shiftState) override;
     void Escape(bool& processed) override;
 
-    Unit_ModelEditorScene::TMeasureLine* GetMeasureLine() const { return FMeasureLine; }
-    bool GetLineCreationStarted() const { return FLineCreationStarted; }
-
 private:
     void Reset();
 
@@ -67,8 +64,6 @@ public:
     void Escape(bool& processed) override;
 
     const TRef<IKVPolygon>& GetPoints() const { return FPoints; }
-    Unit_ModelEditorScene::TMeasureArea* GetAreaContour() const { return FAreaContour; }
-    bool GetCreationStarted() const { return FCreationStarted; }
 
 private:
     void Reset();
@@ -100,9 +95,6 @@ public:
     void LeftMouseUp(int32_t xe, int32_t ye, int32_t shiftState) override;
     void MouseMoveTo(int32_t xe, int32_t ye, int32_t shiftState) override;
     void Escape(bool& processed) override;
-
-    const TRef<IKVPointList>& GetPointList() const { return FPointList; }
-    bool GetLineCreationStarted() const { return FLineCreationStarted; }
 
     static const QString UndoCaption;
 

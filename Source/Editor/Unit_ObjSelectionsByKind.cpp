@@ -70,21 +70,6 @@ void WriteContour(IKVPolygon* contour, IKVPointList* target)
 
 // ---------------------------------------------------------------- borehole
 
-TRef<IBoreholeList> TBoreHoleSelection::GetRealList() const
-{
-    IModel* model = Model();
-    TRef<IGeology> geology = model ? model->GetGeology() : nullptr;
-    return geology ? geology->GetBoreholes() : nullptr;
-}
-
-TRef<IBorehole> TBoreHoleSelection::GetRealObject() const
-{
-    TRef<IBoreholeList> list = GetRealList();
-    return list ? list->GetItemByID(FObjectID) : nullptr;
-}
-
-void TBoreHoleSelection::DeleteRealObject() { RemoveFrom(GetRealList(), FObjectID); }
-bool TBoreHoleSelection::GetVisibleImpl() { return IsVisible(GetRealObject()); }
 void TBoreHoleSelection::Draw(ITaluvoPainter* painter) { painter->DrawBoreHoleSelection(PaintState(), FX, FY); }
 
 bool TBoreHoleSelection::IsGrabBody(int32_t x, int32_t y)
@@ -111,21 +96,6 @@ void TBoreHoleSelection::ApplyTransfToRealObj()
 
 // ---------------------------------------------------------------- point load
 
-TRef<IPointLoadList> TPntLoadSelection::GetRealList() const
-{
-    IModel* model = Model();
-    TRef<ILoadCollection> loads = model ? model->GetLoads() : nullptr;
-    return loads ? loads->GetPointLoads() : nullptr;
-}
-
-TRef<IPointLoad> TPntLoadSelection::GetRealObject() const
-{
-    TRef<IPointLoadList> list = GetRealList();
-    return list ? list->GetItemByID(FObjectID) : nullptr;
-}
-
-void TPntLoadSelection::DeleteRealObject() { RemoveFrom(GetRealList(), FObjectID); }
-bool TPntLoadSelection::GetVisibleImpl() { return IsVisible(GetRealObject()); }
 void TPntLoadSelection::Draw(ITaluvoPainter* painter) { painter->DrawPntLoadSelection(PaintState(), FX, FY); }
 
 bool TPntLoadSelection::IsGrabBody(int32_t x, int32_t y)
@@ -152,27 +122,11 @@ void TPntLoadSelection::ApplyTransfToRealObj()
 
 // ---------------------------------------------------------------- area load
 
-TRef<IAreaLoadList> TPlgnLoadSelection::GetRealList() const
-{
-    IModel* model = Model();
-    TRef<ILoadCollection> loads = model ? model->GetLoads() : nullptr;
-    return loads ? loads->GetAreaLoads() : nullptr;
-}
-
-TRef<IAreaLoad> TPlgnLoadSelection::GetRealObject() const
-{
-    TRef<IAreaLoadList> list = GetRealList();
-    return list ? list->GetItemByID(FObjectID) : nullptr;
-}
-
 TRef<IKVPolygon> TPlgnLoadSelection::GetRealPolygon()
 {
     TRef<IAreaLoad> object = GetRealObject();
     return object ? object->GetPolygon() : nullptr;
 }
-
-void TPlgnLoadSelection::DeleteRealObject() { RemoveFrom(GetRealList(), FObjectID); }
-bool TPlgnLoadSelection::GetVisibleImpl() { return IsVisible(GetRealObject()); }
 
 void TPlgnLoadSelection::Draw(ITaluvoPainter* painter)
 {
@@ -204,22 +158,6 @@ void TPlgnLoadSelection::ApplyTransfToRealObj()
 }
 
 // ---------------------------------------------------------------- line load
-
-TRef<ILinearLoadList> TLineLoadSelection::GetRealList() const
-{
-    IModel* model = Model();
-    TRef<ILoadCollection> loads = model ? model->GetLoads() : nullptr;
-    return loads ? loads->GetLinearLoads() : nullptr;
-}
-
-TRef<ILinearLoad> TLineLoadSelection::GetRealObject() const
-{
-    TRef<ILinearLoadList> list = GetRealList();
-    return list ? list->GetItemByID(FObjectID) : nullptr;
-}
-
-void TLineLoadSelection::DeleteRealObject() { RemoveFrom(GetRealList(), FObjectID); }
-bool TLineLoadSelection::GetVisibleImpl() { return IsVisible(GetRealObject()); }
 
 void TLineLoadSelection::Draw(ITaluvoPainter* painter)
 {
@@ -271,21 +209,6 @@ void TLineLoadSelection::ApplyTransfToRealObj()
 }
 
 // ---------------------------------------------------------------- plate
-
-TRef<IPlateList> TPlateSelection::GetRealList() const
-{
-    IModel* model = Model();
-    return model ? model->GetPlates() : nullptr;
-}
-
-TRef<IPlate> TPlateSelection::GetRealObject() const
-{
-    TRef<IPlateList> list = GetRealList();
-    return list ? list->GetItemByID(FObjectID) : nullptr;
-}
-
-void TPlateSelection::DeleteRealObject() { RemoveFrom(GetRealList(), FObjectID); }
-bool TPlateSelection::GetVisibleImpl() { return IsVisible(GetRealObject()); }
 
 void TPlateSelection::Draw(ITaluvoPainter* painter)
 {
@@ -601,22 +524,6 @@ void TIrrJetPileSelection::Draw(ITaluvoPainter* painter)
 }
 
 // ---------------------------------------------------------------- underlay
-
-TRef<ISubstrateList> TSubStrateSelection::GetRealList() const
-{
-    ITaluvoProject* project = Project();
-    TRef<IAuxGeometry> aux = project ? project->GetAuxGeometry() : nullptr;
-    return aux ? aux->GetSubstrates() : nullptr;
-}
-
-TRef<ISubstrate> TSubStrateSelection::GetRealObject() const
-{
-    TRef<ISubstrateList> list = GetRealList();
-    return list ? list->GetItemByID(FObjectID) : nullptr;
-}
-
-void TSubStrateSelection::DeleteRealObject() { RemoveFrom(GetRealList(), FObjectID); }
-bool TSubStrateSelection::GetVisibleImpl() { return IsVisible(GetRealObject()); }
 
 void TSubStrateSelection::Draw(ITaluvoPainter* painter)
 {

@@ -11,97 +11,131 @@
 #include "Family/Interfaces/TaluvoCore/Fields.h"
 #include "Family/Interfaces/TaluvoCore/Geology.h"
 #include "Family/Interfaces/TaluvoCore/Loads.h"
+#include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Plates.h"
+#include "Family/Interfaces/TaluvoCore/Project.h"
 
 namespace Unit_ObjectSelections {
 
-class TBoreHoleSelection : public TPointSelection
+// What the selections of one model list's objects share: the list (listOf
+// gives it from the project and its model; nullptr when there is none),
+// the object by the selection's ID, whether it is there and visible, and
+// its deletion. TBase is the selection's shape (point or polygon).
+template <class TBase, TObjectType TheKind, class TList, TRef<TList> (*ListOf)(ITaluvoProject*, IModel*)>
+class TListedSelection : public TBase
 {
 public:
-    TBoreHoleSelection(int32_t objectID, TInfroStructPack* pack, TSelectionStatus status)
-        : TPointSelection(objectID, TObjectType::otBoreHole, pack, status)
+    static constexpr TObjectType Kind = TheKind;
+
+    TListedSelection(int32_t objectID, TInfroStructPack* pack, TSelectionStatus status)
+        : TBase(objectID, TheKind, pack, status)
     {
     }
-    static constexpr TObjectType Kind = TObjectType::otBoreHole;
 
     bool IsRealObjectPresent() override { return GetRealObject() != nullptr; }
-    void DeleteRealObject() override;
+    void DeleteRealObject() override
+    {
+        const TRef<TList> list = GetRealList();
+        if (!list)
+            return;
+        if (auto item = list->GetItemByID(this->FObjectID))
+            list->Remove(item);
+    }
+
+protected:
+    bool GetVisibleImpl() override
+    {
+        const auto object = GetRealObject();
+        return object && object->GetIsTrueVisible();
+    }
+    TRef<TList> GetRealList() const { return ListOf(this->Project(), this->Model()); }
+    auto GetRealObject() const
+    {
+        const TRef<TList> list = GetRealList();
+        return list ? list->GetItemByID(this->FObjectID) : nullptr;
+    }
+};
+
+// The model lists of the kinds.
+inline TRef<IBoreholeList> BoreholesOf(ITaluvoProject*, IModel* model)
+{
+    TRef<IGeology> geology = model ? model->GetGeology() : nullptr;
+    return geology ? geology->GetBoreholes() : nullptr;
+}
+inline TRef<IPointLoadList> PointLoadsOf(ITaluvoProject*, IModel* model)
+{
+    TRef<ILoadCollection> loads = model ? model->GetLoads() : nullptr;
+    return loads ? loads->GetPointLoads() : nullptr;
+}
+inline TRef<IAreaLoadList> AreaLoadsOf(ITaluvoProject*, IModel* model)
+{
+    TRef<ILoadCollection> loads = model ? model->GetLoads() : nullptr;
+    return loads ? loads->GetAreaLoads() : nullptr;
+}
+inline TRef<ILinearLoadList> LinearLoadsOf(ITaluvoProject*, IModel* model)
+{
+    TRef<ILoadCollection> loads = model ? model->GetLoads() : nullptr;
+    return loads ? loads->GetLinearLoads() : nullptr;
+}
+inline TRef<IPlateList> PlatesOf(ITaluvoProject*, IModel* model) { return model ? model->GetPlates() : nullptr; }
+inline TRef<ISubstrateList> SubstratesOf(ITaluvoProject* project, IModel*)
+{
+    TRef<IAuxGeometry> aux = project ? project->GetAuxGeometry() : nullptr;
+    return aux ? aux->GetSubstrates() : nullptr;
+}
+
+class TBoreHoleSelection : public TListedSelection<TPointSelection, TObjectType::otBoreHole, IBoreholeList, BoreholesOf>
+{
+public:
+    using TListedSelection::TListedSelection;
+
     void Draw(ITaluvoPainter* painter) override;
     bool IsGrabBody(int32_t x, int32_t y) override;
     void RestoreDataFromRealObject() override;
     void ApplyTransfToRealObj() override;
 
 protected:
-    bool GetVisibleImpl() override;
-    TRef<IBoreholeList> GetRealList() const;
-    TRef<IBorehole> GetRealObject() const;
 };
 
-class TPntLoadSelection : public TPointSelection
+class TPntLoadSelection : public TListedSelection<TPointSelection, TObjectType::otPntLoad, IPointLoadList, PointLoadsOf>
 {
 public:
-    TPntLoadSelection(int32_t objectID, TInfroStructPack* pack, TSelectionStatus status)
-        : TPointSelection(objectID, TObjectType::otPntLoad, pack, status)
-    {
-    }
-    static constexpr TObjectType Kind = TObjectType::otPntLoad;
+    using TListedSelection::TListedSelection;
 
-    bool IsRealObjectPresent() override { return GetRealObject() != nullptr; }
-    void DeleteRealObject() override;
     void Draw(ITaluvoPainter* painter) override;
     bool IsGrabBody(int32_t x, int32_t y) override;
     void RestoreDataFromRealObject() override;
     void ApplyTransfToRealObj() override;
 
 protected:
-    bool GetVisibleImpl() override;
-    TRef<IPointLoadList> GetRealList() const;
-    TRef<IPointLoad> GetRealObject() const;
 };
 
-class TPlgnLoadSelection : public TPolygoneSelection
+class TPlgnLoadSelection
+    : public TListedSelection<TPolygoneSelection, TObjectType::otPlgnLoad, IAreaLoadList, AreaLoadsOf>
 {
 public:
-    TPlgnLoadSelection(int32_t objectID, TInfroStructPack* pack, TSelectionStatus status)
-        : TPolygoneSelection(objectID, TObjectType::otPlgnLoad, pack, status)
-    {
-    }
-    static constexpr TObjectType Kind = TObjectType::otPlgnLoad;
+    using TListedSelection::TListedSelection;
 
-    bool IsRealObjectPresent() override { return GetRealObject() != nullptr; }
-    void DeleteRealObject() override;
     void Draw(ITaluvoPainter* painter) override;
     void RestoreDataFromRealObject() override;
     void ApplyTransfToRealObj() override;
     TRef<IKVPolygon> GetRealPolygon() override;
 
 protected:
-    bool GetVisibleImpl() override;
-    TRef<IAreaLoadList> GetRealList() const;
-    TRef<IAreaLoad> GetRealObject() const;
 };
 
 // The two ends of a line load; the end values are drawn, never written.
-class TLineLoadSelection : public TPolygoneSelection
+class TLineLoadSelection
+    : public TListedSelection<TPolygoneSelection, TObjectType::otLineLoad, ILinearLoadList, LinearLoadsOf>
 {
 public:
-    TLineLoadSelection(int32_t objectID, TInfroStructPack* pack, TSelectionStatus status)
-        : TPolygoneSelection(objectID, TObjectType::otLineLoad, pack, status)
-    {
-    }
-    static constexpr TObjectType Kind = TObjectType::otLineLoad;
+    using TListedSelection::TListedSelection;
 
-    bool IsRealObjectPresent() override { return GetRealObject() != nullptr; }
-    void DeleteRealObject() override;
     void Draw(ITaluvoPainter* painter) override;
     void RestoreDataFromRealObject() override;
     void ApplyTransfToRealObj() override;
 
 protected:
-    bool GetVisibleImpl() override;
-    TRef<ILinearLoadList> GetRealList() const;
-    TRef<ILinearLoad> GetRealObject() const;
-
     double FValue1 = 0;
     double FValue2 = 0;
 };
@@ -109,17 +143,11 @@ protected:
 // A copy of the plate whose contours share the unique points, so a vertex
 // shared by two contours moves in both. The copy reports to no notifier:
 // dragging reaches the project only through the write-back.
-class TPlateSelection : public TPolygoneSelection
+class TPlateSelection : public TListedSelection<TPolygoneSelection, TObjectType::otPlate, IPlateList, PlatesOf>
 {
 public:
-    TPlateSelection(int32_t objectID, TInfroStructPack* pack, TSelectionStatus status)
-        : TPolygoneSelection(objectID, TObjectType::otPlate, pack, status)
-    {
-    }
-    static constexpr TObjectType Kind = TObjectType::otPlate;
+    using TListedSelection::TListedSelection;
 
-    bool IsRealObjectPresent() override { return GetRealObject() != nullptr; }
-    void DeleteRealObject() override;
     void Draw(ITaluvoPainter* painter) override;
     void RestoreDataFromRealObject() override;
     void ApplyTransfToRealObj() override;
@@ -133,9 +161,6 @@ public:
     IKVPolygonList* GetContours() const { return FContours.get(); }
 
 protected:
-    bool GetVisibleImpl() override;
-    TRef<IPlateList> GetRealList() const;
-    TRef<IPlate> GetRealObject() const;
     void TransformUniquePoints(const std::function<void(double&, double&)>& transform);
 
     TRef<IKVPointList> FUniquePoints;
@@ -254,17 +279,12 @@ protected:
 };
 
 // A DXF underlay: its frame, moved only by the group transforms.
-class TSubStrateSelection : public TPolygoneSelection
+class TSubStrateSelection
+    : public TListedSelection<TPolygoneSelection, TObjectType::otSubstrate, ISubstrateList, SubstratesOf>
 {
 public:
-    TSubStrateSelection(int32_t objectID, TInfroStructPack* pack, TSelectionStatus status)
-        : TPolygoneSelection(objectID, TObjectType::otSubstrate, pack, status)
-    {
-    }
-    static constexpr TObjectType Kind = TObjectType::otSubstrate;
+    using TListedSelection::TListedSelection;
 
-    bool IsRealObjectPresent() override { return GetRealObject() != nullptr; }
-    void DeleteRealObject() override;
     void Draw(ITaluvoPainter* painter) override;
     void RestoreDataFromRealObject() override;
     // Solves the map from the underlay's frame to the working frame and
@@ -276,9 +296,6 @@ public:
     bool InsertSidePoint(double, double) override { return false; }
 
 protected:
-    bool GetVisibleImpl() override;
-    TRef<ISubstrateList> GetRealList() const;
-    TRef<ISubstrate> GetRealObject() const;
 };
 
 } // namespace Unit_ObjectSelections

@@ -219,75 +219,58 @@ bool TKVGeologyAdapter::IsTypeKnown(ISoil& soil) const
 
 // ---------------------------------------------------------------- texts
 
+namespace {
+
+// A column's caption and hint: with weights (kN/m³) and with densities
+// (g/cm³) where they differ.
+struct TColumnTexts
+{
+    const char* Title;
+    const char* Hint;
+    const char* DensityTitle = nullptr; // nullptr: as with weights
+    const char* DensityHint = nullptr;
+};
+
+// By TSoilColumn, from scIGE on.
+const TColumnTexts ColumnTexts[] = {
+    {"ИГЭ", "ИГЭ"},
+    {"Тип грунта", "Тип грунта"},
+    {"E, МПа", "Модуль деформации, МПа"},
+    {"ν", "Коэффициент Пуассона"},
+    {"γ, кН/м³", "Удельный вес, кН/м³", "ρ, г/см³", "Плотность, г/см³"},
+    {"e", "Коэффициент пористости"},
+    {"n", "Пористость"},
+    {"Sr", "Коэффициент водонасыщения"},
+    {"w", "Влажность"},
+    {"γsat, кН/м³", "Удельный вес при полном водонасыщении, кН/м³", "ρsat, г/см³",
+     "Плотность при полном водонасыщении, г/см³"},
+    {"φ,°", "Угол внутреннего трения"},
+    {"C, кПа", "Сцепление, кПа"},
+    {"IL", "Показатель текучести"},
+};
+
+// The caption (or the hint) of column number column (1: scIGE); none
+// outside the table.
+QString ColumnText(int32_t column, bool densities, bool hint)
+{
+    if (column < 1 || static_cast<size_t>(column) > std::size(ColumnTexts))
+        return {};
+    const TColumnTexts& texts = ColumnTexts[column - 1];
+    const char* const own = hint ? texts.Hint : texts.Title;
+    const char* const density = hint ? texts.DensityHint : texts.DensityTitle;
+    return QString::fromUtf8(densities && density ? density : own);
+}
+
+} // namespace
+
 QString TKVGeologyAdapter::Title(TSoilColumn column) const
 {
-    const bool weight = FDensityType == TDensityType::dtWeight;
-    switch (column) {
-    case TSoilColumn::scIGE:
-        return QStringLiteral("ИГЭ");
-    case TSoilColumn::scName:
-        return QStringLiteral("Тип грунта");
-    case TSoilColumn::scE:
-        return QStringLiteral("E, МПа");
-    case TSoilColumn::scNu:
-        return QStringLiteral("ν");
-    case TSoilColumn::scWeight:
-        return weight ? QStringLiteral("γ, кН/м³") : QStringLiteral("ρ, г/см³");
-    case TSoilColumn::scVoidRatio:
-        return QStringLiteral("e");
-    case TSoilColumn::scPorosity:
-        return QStringLiteral("n");
-    case TSoilColumn::scSr:
-        return QStringLiteral("Sr");
-    case TSoilColumn::scW:
-        return QStringLiteral("w");
-    case TSoilColumn::scWeightSat:
-        return weight ? QStringLiteral("γsat, кН/м³") : QStringLiteral("ρsat, г/см³");
-    case TSoilColumn::scPhi:
-        return QStringLiteral("φ,°");
-    case TSoilColumn::scC:
-        return QStringLiteral("C, кПа");
-    case TSoilColumn::scIL:
-        return QStringLiteral("IL");
-    default:
-        return {};
-    }
+    return ColumnText(static_cast<int32_t>(column), FDensityType != TDensityType::dtWeight, false);
 }
 
 QString TKVGeologyAdapter::Hint(TSoilColumn column) const
 {
-    const bool weight = FDensityType == TDensityType::dtWeight;
-    switch (column) {
-    case TSoilColumn::scIGE:
-        return QStringLiteral("ИГЭ");
-    case TSoilColumn::scName:
-        return QStringLiteral("Тип грунта");
-    case TSoilColumn::scE:
-        return QStringLiteral("Модуль деформации, МПа");
-    case TSoilColumn::scNu:
-        return QStringLiteral("Коэффициент Пуассона");
-    case TSoilColumn::scWeight:
-        return weight ? QStringLiteral("Удельный вес, кН/м³") : QStringLiteral("Плотность, г/см³");
-    case TSoilColumn::scVoidRatio:
-        return QStringLiteral("Коэффициент пористости");
-    case TSoilColumn::scPorosity:
-        return QStringLiteral("Пористость");
-    case TSoilColumn::scSr:
-        return QStringLiteral("Коэффициент водонасыщения");
-    case TSoilColumn::scW:
-        return QStringLiteral("Влажность");
-    case TSoilColumn::scWeightSat:
-        return weight ? QStringLiteral("Удельный вес при полном водонасыщении, кН/м³")
-                      : QStringLiteral("Плотность при полном водонасыщении, г/см³");
-    case TSoilColumn::scPhi:
-        return QStringLiteral("Угол внутреннего трения");
-    case TSoilColumn::scC:
-        return QStringLiteral("Сцепление, кПа");
-    case TSoilColumn::scIL:
-        return QStringLiteral("Показатель текучести");
-    default:
-        return {};
-    }
+    return ColumnText(static_cast<int32_t>(column), FDensityType != TDensityType::dtWeight, true);
 }
 
 QString TKVGeologyAdapter::ValueText(ISoil& soil, TSoilColumn column)

@@ -144,7 +144,6 @@ public:
     // A colouring of the picture's own in place of the project's (the report
     // pictures draw isolines without writing the project); unset by default.
     void SetCalculationTypeOverride(std::optional<TF2DCalculationType> value) { FCalculationTypeOverride = value; }
-    std::optional<TF2DCalculationType> GetCalculationTypeOverride() const { return FCalculationTypeOverride; }
     // Copies the project's colouring settings into the manager, then the
     // override when one is set.
     void AssignColouring();

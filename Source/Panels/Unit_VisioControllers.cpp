@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -390,6 +391,33 @@ bool TPropEdtController::ReadEdit(QLineEdit* edit, double emptyValue, double& va
     const QLabel* caption = TfrmUIComp::CaptionOf(edit);
     ShowInvalidValueLater(FInfroStructPack, caption ? caption->text() : edit->objectName());
     return false;
+}
+
+TObjDataCommunicator* TPropEdtController::ActivationBus(TCommunicator* communicator) const
+{
+    if (FActive || !FTargetPanel || !FUIFrame)
+        return nullptr;
+    return dynamic_cast<TObjDataCommunicator*>(communicator);
+}
+
+void TPropEdtController::ShowObjectPanel(QWidget* panel, std::initializer_list<QLineEdit*> edits,
+                                         QPushButton* deleteButton, std::function<void()> onDelete)
+{
+    LendPanel(panel, true);
+    panel->setVisible(ObjBus()->GetIfSingleObjectID() != -1);
+    HookEdits(edits);
+    Bind(deleteButton, &QPushButton::clicked, std::move(onDelete));
+}
+
+void TPropEdtController::HideObjectPanel(QWidget* panel, std::initializer_list<TKVGrid*> grids)
+{
+    RunGuarded(FInfroStructPack, [this] { FixAllEdits(); });
+    UnhookEdits();
+    DisconnectAll();
+    FreeFilters();
+    for (TKVGrid* grid : grids)
+        grid->SetData(nullptr);
+    GiveBackPanel(panel);
 }
 
 void TPropEdtController::AfterDelete()

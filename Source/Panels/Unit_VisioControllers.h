@@ -216,6 +216,19 @@ protected:
     // Reads the edit's number with its filter's rule; a refused text is
     // replaced by ShownText and the invalid-value message follows.
     bool ReadEdit(QLineEdit* edit, double emptyValue, double& value);
+    // The object-data bus a property panel activates on; nullptr (nothing to
+    // do) when already active, without a target panel or frame, or for a
+    // communicator of another kind.
+    TObjDataCommunicator* ActivationBus(TCommunicator* communicator) const;
+    // Activation's common steps, after Activate: the panel lent (filling
+    // the target) and shown while one object is selected, the edits hooked
+    // and the delete button bound to onDelete.
+    void ShowObjectPanel(QWidget* panel, std::initializer_list<QLineEdit*> edits, QPushButton* deleteButton,
+                         std::function<void()> onDelete);
+    // Deactivation's common steps, before DeActivate: the pending edits
+    // written (guarded), the edits unhooked, the signals disconnected, the
+    // filters freed, the grids' data let go and the panel given back.
+    void HideObjectPanel(QWidget* panel, std::initializer_list<TKVGrid*> grids = {});
     // The delete button's common steps after the object left its list: the
     // selection emptied, ntSelectDataRefresh, ntRefreshModelTreeSelections,
     // the plan repainted, Refresh(true).
@@ -270,6 +283,41 @@ private:
     QString FRefusedCaption;
 };
 
+// The vertex grid of a point list: "№", "X, м", "Y, м"; a row past the end
+// of the list is ignored. The plate's contour and the polygons' lists
+// differ only in their rules.
+class TVertexGridAdapter : public TPanelGridAdapter
+{
+public:
+    struct TRules
+    {
+        bool EmptyCellWritesNaN; // else an empty or unreadable cell changes nothing
+        double NewVertex;        // both coordinates of the vertices growth appends
+        bool ChangedOnGrowthOnly;
+        bool RepaintsPlan; // the plan repainted after a written cell
+    };
+
+    int32_t GetColCount() override { return 3; }
+    int32_t GetRowCount() override;
+    bool GetCanEditCell(int32_t aCol, int32_t aRow) override { return aCol > 0 && aRow > 0; }
+    QString GetData(int32_t aCol, int32_t aRow) override;
+    void SetData(int32_t aCol, int32_t aRow, const QString& value) override;
+    // Appends vertices up to value rows.
+    void SetRowCount(int32_t value) override;
+    void GetTextFormat(int32_t aCol, int32_t aRow, TTextFormat& format) override;
+    QString GetCellHint(int32_t aCol, int32_t aRow) override;
+    double GetColRelativeWidth(int32_t aCol) override;
+    TicOptions CellOptions(int32_t aCol, int32_t aRow) override;
+
+protected:
+    TVertexGridAdapter(TRules rules, std::function<void()> onCoordsChanged, TInfroStructPack* infroStructPack);
+    // The points shown; nullptr when none.
+    virtual TRef<IKVPointList> Points() const = 0;
+
+private:
+    TRules FRules;
+};
+
 // ------------------------------------------------------------------ plate
 
 class TPlateContainer
@@ -282,28 +330,16 @@ private:
     TRef<IPlate> FPlate;
 };
 
-// The vertex grid of a plate: "№", "X, м", "Y, м"; an empty or unreadable
-// cell changes nothing; a row past the end of the contour is ignored.
-class TPlateGridAdapter : public TPanelGridAdapter
+// The vertex grid of a plate's contour: an empty or unreadable cell changes
+// nothing; growth appends (0, 0) vertices; a written cell repaints the plan.
+class TPlateGridAdapter : public TVertexGridAdapter
 {
 public:
     TPlateGridAdapter(TPlateContainer* plateContainer, std::function<void()> onCoordsChanged,
                       TInfroStructPack* infroStructPack);
 
-    int32_t GetColCount() override { return 3; }
-    int32_t GetRowCount() override;
-    bool GetCanEditCell(int32_t aCol, int32_t aRow) override { return aCol > 0 && aRow > 0; }
-    QString GetData(int32_t aCol, int32_t aRow) override;
-    void SetData(int32_t aCol, int32_t aRow, const QString& value) override;
-    // Appends (0, 0) vertices up to value rows.
-    void SetRowCount(int32_t value) override;
-    void GetTextFormat(int32_t aCol, int32_t aRow, TTextFormat& format) override;
-    QString GetCellHint(int32_t aCol, int32_t aRow) override;
-    double GetColRelativeWidth(int32_t aCol) override;
-    TicOptions CellOptions(int32_t aCol, int32_t aRow) override;
-
 private:
-    TRef<IKVPointList> Contour() const;
+    TRef<IKVPointList> Points() const override;
     TPlateContainer* FPlateContainer;
 };
 
@@ -439,26 +475,15 @@ private:
 };
 
 // The vertex grid of a polygon (area loads, the field panels): an emptied
-// cell writes NaN ("not set"); a row past the end is ignored; growth
-// appends NaN points.
-class TPolygonGridAdapter : public TPanelGridAdapter
+// cell writes NaN ("not set"); growth appends NaN points.
+class TPolygonGridAdapter : public TVertexGridAdapter
 {
 public:
     TPolygonGridAdapter(TPointListContainer* container, std::function<void()> onCoordsChanged,
                         TInfroStructPack* infroStructPack);
 
-    int32_t GetColCount() override { return 3; }
-    int32_t GetRowCount() override;
-    bool GetCanEditCell(int32_t aCol, int32_t aRow) override { return aCol > 0 && aRow > 0; }
-    QString GetData(int32_t aCol, int32_t aRow) override;
-    void SetData(int32_t aCol, int32_t aRow, const QString& value) override;
-    void SetRowCount(int32_t value) override;
-    void GetTextFormat(int32_t aCol, int32_t aRow, TTextFormat& format) override;
-    QString GetCellHint(int32_t aCol, int32_t aRow) override;
-    double GetColRelativeWidth(int32_t aCol) override;
-    TicOptions CellOptions(int32_t aCol, int32_t aRow) override;
-
 private:
+    TRef<IKVPointList> Points() const override;
     TPointListContainer* FPointListContainer;
 };
 

@@ -316,17 +316,15 @@ void TBoreHoleEdtController::MakePainter()
 
 void TBoreHoleEdtController::Activate(TCommunicator* communicator)
 {
-    if (FActive || !FTargetPanel || !FUIFrame || !dynamic_cast<TObjDataCommunicator*>(communicator))
+    if (!ActivationBus(communicator))
         return;
     TPropEdtController::Activate(communicator);
     TfrmUIComp& f = *FUIFrame;
-    LendPanel(f.pnlBoreHole, true);
-    f.pnlBoreHole->setVisible(ObjBus()->GetIfSingleObjectID() != -1);
+    ShowObjectPanel(f.pnlBoreHole, {f.edtHoleX, f.edtHoleY, f.edtHoleZ, f.edtHoleCaption}, f.btnHoleDel,
+                    [this, button = f.btnHoleDel] { ButtonClick(button); });
     for (QToolButton* button : {f.btnHoleSoilDel, f.btnHoleSoilAdd, f.btnHoleSoilInsert, f.btnHoleWaterDel,
                                 f.btnHoleWaterAdd, f.btnHoleWaterIns})
         Bind(button, &QToolButton::clicked, [this, button] { ButtonClick(button); });
-    Bind(f.btnHoleDel, &QPushButton::clicked, [this, button = f.btnHoleDel] { ButtonClick(button); });
-    HookEdits({f.edtHoleX, f.edtHoleY, f.edtHoleZ, f.edtHoleCaption});
     FCurrentPage = f.pgcBoreHoleData->currentIndex();
     Bind(f.pgcBoreHoleData, &QTabWidget::currentChanged, [this] {
         DataPageChanging(FCurrentPage);
@@ -348,13 +346,7 @@ void TBoreHoleEdtController::DeActivate()
     if (!FActive)
         return;
     TfrmUIComp& f = *FUIFrame;
-    RunGuarded(FInfroStructPack, [this] { FixAllEdits(); });
-    UnhookEdits();
-    DisconnectAll();
-    FreeFilters();
-    f.drwgrdHoleSoils->SetData(nullptr);
-    f.drwgrdHoleWater->SetData(nullptr);
-    GiveBackPanel(f.pnlBoreHole);
+    HideObjectPanel(f.pnlBoreHole, {f.drwgrdHoleSoils, f.drwgrdHoleWater});
     if (f.HolePaintControl()->GetSceneContainer() == FHoleSceneContainer.get()) {
         f.HolePaintControl()->SetSceneContainer(nullptr);
         f.HolePaintControl()->OnResize = nullptr;

@@ -267,11 +267,7 @@ void TFieldEdtController::DeActivate()
             RunGuarded(self->FInfroStructPack, [self] { self->LeaveEditMode(); });
         }
     } leave{this};
-    RunGuarded(FInfroStructPack, [this] { FixAllEdits(); });
-    UnhookEdits();
-    DisconnectAll();
-    FreeFilters();
-    GiveBackPanel(Controls().Panel);
+    HideObjectPanel(Controls().Panel);
     TPropEdtController::DeActivate();
     DetachGrids();
     FField = nullptr;

@@ -44,17 +44,13 @@ TPntLoadEdtController::~TPntLoadEdtController()
 
 void TPntLoadEdtController::Activate(TCommunicator* communicator)
 {
-    FSelfCommunicator = nullptr;
-    auto* bus = dynamic_cast<TObjDataCommunicator*>(communicator);
-    if (FActive || !FTargetPanel || !FUIFrame || !bus)
+    FSelfCommunicator = ActivationBus(communicator);
+    if (!FSelfCommunicator)
         return;
     TPropEdtController::Activate(communicator);
-    FSelfCommunicator = bus;
     TfrmUIComp& f = *FUIFrame;
-    LendPanel(f.pnlLoad, true);
-    f.pnlLoad->setVisible(bus->GetIfSingleObjectID() != -1);
-    HookEdits({f.edtLoadX, f.edtLoadY, f.edtLoadValue, f.edtLoadMx, f.edtLoadMy});
-    Bind(f.btnPntLoadDel, &QPushButton::clicked, [this] { DeleteClick(); });
+    ShowObjectPanel(f.pnlLoad, {f.edtLoadX, f.edtLoadY, f.edtLoadValue, f.edtLoadMx, f.edtLoadMy}, f.btnPntLoadDel,
+                    [this] { DeleteClick(); });
     for (QLineEdit* edit : {f.edtLoadX, f.edtLoadY, f.edtLoadMx, f.edtLoadMy})
         AddEditFilter(edit, MinusDecimal);
     AddEditFilter(f.edtLoadValue, DecimalOnly);
@@ -65,11 +61,7 @@ void TPntLoadEdtController::DeActivate()
 {
     if (!FActive)
         return;
-    RunGuarded(FInfroStructPack, [this] { FixAllEdits(); });
-    UnhookEdits();
-    DisconnectAll();
-    FreeFilters();
-    GiveBackPanel(FUIFrame->pnlLoad);
+    HideObjectPanel(FUIFrame->pnlLoad);
     FPointLoad = nullptr;
     FSelfCommunicator = nullptr;
     TPropEdtController::DeActivate();
@@ -158,17 +150,15 @@ TLineLoadEdtController::~TLineLoadEdtController()
 
 void TLineLoadEdtController::Activate(TCommunicator* communicator)
 {
-    FSelfCommunicator = nullptr;
-    auto* bus = dynamic_cast<TObjDataCommunicator*>(communicator);
-    if (FActive || !FTargetPanel || !FUIFrame || !bus)
+    FSelfCommunicator = ActivationBus(communicator);
+    if (!FSelfCommunicator)
         return;
     TPropEdtController::Activate(communicator);
-    FSelfCommunicator = bus;
     TfrmUIComp& f = *FUIFrame;
-    LendPanel(f.pnlLineLoad, true);
-    f.pnlLineLoad->setVisible(bus->GetIfSingleObjectID() != -1);
-    HookEdits({f.edtLineLoadX1, f.edtLineLoadY1, f.edtLineLoadX2, f.edtLineLoadY2, f.edtLineLoadF1, f.edtLineLoadF2});
-    Bind(f.btnLineLoadDel, &QPushButton::clicked, [this] { DeleteClick(); });
+    ShowObjectPanel(
+        f.pnlLineLoad,
+        {f.edtLineLoadX1, f.edtLineLoadY1, f.edtLineLoadX2, f.edtLineLoadY2, f.edtLineLoadF1, f.edtLineLoadF2},
+        f.btnLineLoadDel, [this] { DeleteClick(); });
     for (QLineEdit* edit : {f.edtLineLoadX1, f.edtLineLoadY1, f.edtLineLoadX2, f.edtLineLoadY2})
         AddEditFilter(edit, MinusDecimal);
     for (QLineEdit* edit : {f.edtLineLoadF1, f.edtLineLoadF2})
@@ -180,11 +170,7 @@ void TLineLoadEdtController::DeActivate()
 {
     if (!FActive)
         return;
-    RunGuarded(FInfroStructPack, [this] { FixAllEdits(); });
-    UnhookEdits();
-    DisconnectAll();
-    FreeFilters();
-    GiveBackPanel(FUIFrame->pnlLineLoad);
+    HideObjectPanel(FUIFrame->pnlLineLoad);
     FLinearLoad = nullptr;
     FSelfCommunicator = nullptr;
     TPropEdtController::DeActivate();
@@ -279,17 +265,12 @@ TPlgnLoadEdtController::~TPlgnLoadEdtController()
 
 void TPlgnLoadEdtController::Activate(TCommunicator* communicator)
 {
-    FSelfCommunicator = nullptr;
-    auto* bus = dynamic_cast<TObjDataCommunicator*>(communicator);
-    if (FActive || !FTargetPanel || !FUIFrame || !bus)
+    FSelfCommunicator = ActivationBus(communicator);
+    if (!FSelfCommunicator)
         return;
     TPropEdtController::Activate(communicator);
-    FSelfCommunicator = bus;
     TfrmUIComp& f = *FUIFrame;
-    LendPanel(f.pnlPlgnLoad, true);
-    f.pnlPlgnLoad->setVisible(bus->GetIfSingleObjectID() != -1);
-    HookEdits({f.edtPlgnLoading});
-    Bind(f.btnPlgnLoadDel, &QPushButton::clicked, [this] { DeleteClick(); });
+    ShowObjectPanel(f.pnlPlgnLoad, {f.edtPlgnLoading}, f.btnPlgnLoadDel, [this] { DeleteClick(); });
     AddEditFilter(f.edtPlgnLoading, DecimalOnly);
     AddGridFilter(f.drwgrdPlgnLoadPnts,
                   [](int32_t aCol, int32_t) { return aCol == 1 || aCol == 2 ? MinusDecimal : TicOptions(); });
@@ -306,11 +287,7 @@ void TPlgnLoadEdtController::DeActivate()
 {
     if (!FActive)
         return;
-    RunGuarded(FInfroStructPack, [this] { FixAllEdits(); });
-    UnhookEdits();
-    DisconnectAll();
-    FreeFilters();
-    GiveBackPanel(FUIFrame->pnlPlgnLoad);
+    HideObjectPanel(FUIFrame->pnlPlgnLoad);
     FPlgnLoad = nullptr;
     FSelfCommunicator = nullptr;
     TPropEdtController::DeActivate();

@@ -30,108 +30,25 @@ const double VertexWidths[] = {0.2, 0.365, 0.365};
 
 } // namespace
 
-// ------------------------------------------------------- TPlateGridAdapter
+// ------------------------------------------------------ TVertexGridAdapter
 
-TPlateGridAdapter::TPlateGridAdapter(TPlateContainer* plateContainer, std::function<void()> onCoordsChanged,
-                                     TInfroStructPack* infroStructPack)
-    : TPanelGridAdapter(infroStructPack, std::move(onCoordsChanged)), FPlateContainer(plateContainer)
+TVertexGridAdapter::TVertexGridAdapter(TRules rules, std::function<void()> onCoordsChanged,
+                                       TInfroStructPack* infroStructPack)
+    : TPanelGridAdapter(infroStructPack, std::move(onCoordsChanged)), FRules(rules)
 {
 }
 
-TRef<IKVPointList> TPlateGridAdapter::Contour() const
+int32_t TVertexGridAdapter::GetRowCount()
 {
-    if (!FPlateContainer || !FPlateContainer->Plate())
-        return nullptr;
-    return FPlateContainer->Plate()->GetContour();
-}
-
-int32_t TPlateGridAdapter::GetRowCount()
-{
-    const TRef<IKVPointList> contour = Contour();
-    return 1 + (contour ? contour->GetCount() : 0);
-}
-
-QString TPlateGridAdapter::GetData(int32_t aCol, int32_t aRow)
-{
-    if (aRow == 0)
-        return aCol >= 0 && aCol < 3 ? QString::fromUtf8(VertexHeaders[aCol]) : QString();
-    const TRef<IKVPointList> contour = Contour();
-    if (!contour || aRow - 1 >= contour->GetCount())
-        return {};
-    if (aCol == 0)
-        return QString::number(aRow);
-    const TRef<IKVPoint> point = contour->GetItem(aRow - 1);
-    if (!point)
-        return {};
-    return TDoubleStrConverter::DoubleToStr(aCol == 1 ? point->GetX() : point->GetY(), 2);
-}
-
-void TPlateGridAdapter::SetData(int32_t aCol, int32_t aRow, const QString& value)
-{
-    if (aRow <= 0 || aCol <= 0 || aCol > 2)
-        return;
-    const TRef<IKVPointList> contour = Contour();
-    if (!contour || aRow - 1 >= contour->GetCount())
-        return;
-    double number = NAN;
-    if (!ReadCell(aCol, aRow, value, NAN, number) || std::isnan(number))
-        return;
-    RunGuarded(FInfroStructPack, [&] {
-        const TRef<IKVPoint> point = contour->GetItem(aRow - 1);
-        if (aCol == 1)
-            point->SetX(number);
-        else
-            point->SetY(number);
-        Changed();
-        if (FInfroStructPack && FInfroStructPack->GetMainSceneContainer())
-            FInfroStructPack->GetMainSceneContainer()->RePaint();
-    });
-}
-
-void TPlateGridAdapter::SetRowCount(int32_t value)
-{
-    const TRef<IKVPointList> contour = Contour();
-    if (!contour)
-        return;
-    RunGuarded(FInfroStructPack, [&] {
-        const int32_t missing = value - contour->GetCount() - 1;
-        for (int32_t i = 0; i < missing; ++i)
-            contour->AddNew(0, 0);
-        if (missing > 0)
-            Changed();
-    });
-}
-
-void TPlateGridAdapter::GetTextFormat(int32_t, int32_t, TTextFormat& format) { format = {TTextFormats::tfCenter}; }
-
-QString TPlateGridAdapter::GetCellHint(int32_t aCol, int32_t aRow)
-{
-    return aRow == 0 && aCol >= 0 && aCol < 3 ? QString::fromUtf8(VertexHints[aCol]) : QString();
-}
-
-double TPlateGridAdapter::GetColRelativeWidth(int32_t aCol) { return aCol >= 0 && aCol < 3 ? VertexWidths[aCol] : 0; }
-
-TicOptions TPlateGridAdapter::CellOptions(int32_t aCol, int32_t) { return VertexCellOptions(aCol); }
-
-// ----------------------------------------------------- TPolygonGridAdapter
-
-TPolygonGridAdapter::TPolygonGridAdapter(TPointListContainer* container, std::function<void()> onCoordsChanged,
-                                         TInfroStructPack* infroStructPack)
-    : TPanelGridAdapter(infroStructPack, std::move(onCoordsChanged)), FPointListContainer(container)
-{
-}
-
-int32_t TPolygonGridAdapter::GetRowCount()
-{
-    const TRef<IKVPointList> list = FPointListContainer ? FPointListContainer->PointList() : nullptr;
+    const TRef<IKVPointList> list = Points();
     return 1 + (list ? list->GetCount() : 0);
 }
 
-QString TPolygonGridAdapter::GetData(int32_t aCol, int32_t aRow)
+QString TVertexGridAdapter::GetData(int32_t aCol, int32_t aRow)
 {
     if (aRow == 0)
         return aCol >= 0 && aCol < 3 ? QString::fromUtf8(VertexHeaders[aCol]) : QString();
-    const TRef<IKVPointList> list = FPointListContainer ? FPointListContainer->PointList() : nullptr;
+    const TRef<IKVPointList> list = Points();
     if (!list || aRow - 1 >= list->GetCount())
         return {};
     if (aCol == 0)
@@ -142,15 +59,15 @@ QString TPolygonGridAdapter::GetData(int32_t aCol, int32_t aRow)
     return TDoubleStrConverter::DoubleToStr(aCol == 1 ? point->GetX() : point->GetY(), 2);
 }
 
-void TPolygonGridAdapter::SetData(int32_t aCol, int32_t aRow, const QString& value)
+void TVertexGridAdapter::SetData(int32_t aCol, int32_t aRow, const QString& value)
 {
     if (aRow <= 0 || aCol <= 0 || aCol > 2)
         return;
-    const TRef<IKVPointList> list = FPointListContainer ? FPointListContainer->PointList() : nullptr;
+    const TRef<IKVPointList> list = Points();
     if (!list || aRow - 1 >= list->GetCount())
         return;
     double number = NAN;
-    if (!ReadCell(aCol, aRow, value, NAN, number))
+    if (!ReadCell(aCol, aRow, value, NAN, number) || (!FRules.EmptyCellWritesNaN && std::isnan(number)))
         return;
     RunGuarded(FInfroStructPack, [&] {
         const TRef<IKVPoint> point = list->GetItem(aRow - 1);
@@ -159,32 +76,65 @@ void TPolygonGridAdapter::SetData(int32_t aCol, int32_t aRow, const QString& val
         else
             point->SetY(number);
         Changed();
+        if (FRules.RepaintsPlan && FInfroStructPack && FInfroStructPack->GetMainSceneContainer())
+            FInfroStructPack->GetMainSceneContainer()->RePaint();
     });
 }
 
-void TPolygonGridAdapter::SetRowCount(int32_t value)
+void TVertexGridAdapter::SetRowCount(int32_t value)
 {
-    const TRef<IKVPointList> list = FPointListContainer ? FPointListContainer->PointList() : nullptr;
+    const TRef<IKVPointList> list = Points();
     if (!list)
         return;
     RunGuarded(FInfroStructPack, [&] {
         const int32_t missing = value - list->GetCount() - 1;
         for (int32_t i = 0; i < missing; ++i)
-            list->AddNew(NAN, NAN);
-        Changed();
+            list->AddNew(FRules.NewVertex, FRules.NewVertex);
+        if (missing > 0 || !FRules.ChangedOnGrowthOnly)
+            Changed();
     });
 }
 
-void TPolygonGridAdapter::GetTextFormat(int32_t, int32_t, TTextFormat& format) { format = {TTextFormats::tfCenter}; }
+void TVertexGridAdapter::GetTextFormat(int32_t, int32_t, TTextFormat& format) { format = {TTextFormats::tfCenter}; }
 
-QString TPolygonGridAdapter::GetCellHint(int32_t aCol, int32_t aRow)
+QString TVertexGridAdapter::GetCellHint(int32_t aCol, int32_t aRow)
 {
     return aRow == 0 && aCol >= 0 && aCol < 3 ? QString::fromUtf8(VertexHints[aCol]) : QString();
 }
 
-double TPolygonGridAdapter::GetColRelativeWidth(int32_t aCol) { return aCol >= 0 && aCol < 3 ? VertexWidths[aCol] : 0; }
+double TVertexGridAdapter::GetColRelativeWidth(int32_t aCol) { return aCol >= 0 && aCol < 3 ? VertexWidths[aCol] : 0; }
 
-TicOptions TPolygonGridAdapter::CellOptions(int32_t aCol, int32_t) { return VertexCellOptions(aCol); }
+TicOptions TVertexGridAdapter::CellOptions(int32_t aCol, int32_t) { return VertexCellOptions(aCol); }
+
+// ------------------------------------------------------- TPlateGridAdapter
+
+TPlateGridAdapter::TPlateGridAdapter(TPlateContainer* plateContainer, std::function<void()> onCoordsChanged,
+                                     TInfroStructPack* infroStructPack)
+    : TVertexGridAdapter({false, 0.0, true, true}, std::move(onCoordsChanged), infroStructPack),
+      FPlateContainer(plateContainer)
+{
+}
+
+TRef<IKVPointList> TPlateGridAdapter::Points() const
+{
+    if (!FPlateContainer || !FPlateContainer->Plate())
+        return nullptr;
+    return FPlateContainer->Plate()->GetContour();
+}
+
+// ----------------------------------------------------- TPolygonGridAdapter
+
+TPolygonGridAdapter::TPolygonGridAdapter(TPointListContainer* container, std::function<void()> onCoordsChanged,
+                                         TInfroStructPack* infroStructPack)
+    : TVertexGridAdapter({true, NAN, false, false}, std::move(onCoordsChanged), infroStructPack),
+      FPointListContainer(container)
+{
+}
+
+TRef<IKVPointList> TPolygonGridAdapter::Points() const
+{
+    return FPointListContainer ? FPointListContainer->PointList() : nullptr;
+}
 
 // ----------------------------------------------------- TPlateEdtController
 
@@ -201,14 +151,13 @@ TPlateEdtController::~TPlateEdtController()
 
 void TPlateEdtController::Activate(TCommunicator* communicator)
 {
-    if (FActive || !FTargetPanel || !FUIFrame || !dynamic_cast<TObjDataCommunicator*>(communicator))
+    if (!ActivationBus(communicator))
         return;
     TPropEdtController::Activate(communicator);
     TfrmUIComp& f = *FUIFrame;
-    LendPanel(f.pnlPlate, true);
-    f.pnlPlate->setVisible(ObjBus()->GetIfSingleObjectID() != -1);
-    HookEdits({f.edtPlateCaption, f.edtPlateDepth, f.edtPlateLoading, f.edtPlateE, f.edtPlate_v, f.edtPlateH});
-    Bind(f.btnPlateDel, &QPushButton::clicked, [this] { DeleteClick(); });
+    ShowObjectPanel(f.pnlPlate,
+                    {f.edtPlateCaption, f.edtPlateDepth, f.edtPlateLoading, f.edtPlateE, f.edtPlate_v, f.edtPlateH},
+                    f.btnPlateDel, [this] { DeleteClick(); });
     AddEditFilter(f.edtPlateDepth, MinusDecimal);
     for (QLineEdit* edit : {f.edtPlateLoading, f.edtPlateE, f.edtPlate_v, f.edtPlateH})
         AddEditFilter(edit, DecimalOnly);
@@ -220,12 +169,7 @@ void TPlateEdtController::DeActivate()
 {
     if (!FActive)
         return;
-    RunGuarded(FInfroStructPack, [this] { FixAllEdits(); });
-    UnhookEdits();
-    DisconnectAll();
-    FreeFilters();
-    FUIFrame->drwgrdPlatePnts->SetData(nullptr);
-    GiveBackPanel(FUIFrame->pnlPlate);
+    HideObjectPanel(FUIFrame->pnlPlate, {FUIFrame->drwgrdPlatePnts});
     FPlateContainer->SetPlate(nullptr);
     TPropEdtController::DeActivate();
 }

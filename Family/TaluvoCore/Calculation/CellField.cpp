@@ -1,5 +1,5 @@
 #include "Family/TaluvoCore/Calculation/CellField.h"
-#include "Family/TaluvoCore/Calculation/Parallel.h"
+#include "Common/Parallel/Parallel.h"
 
 #include <algorithm>
 #include <cmath>

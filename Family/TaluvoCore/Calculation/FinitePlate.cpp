@@ -1,8 +1,8 @@
 #include "Family/TaluvoCore/Calculation/FinitePlate.h"
+#include "Common/Parallel/Parallel.h"
 #include "Family/TaluvoCore/Calculation/FactorSolve.h"
 #include "Family/TaluvoCore/Calculation/HugePages.h"
 #include "Family/TaluvoCore/Calculation/NearSoil.h"
-#include "Family/TaluvoCore/Calculation/Parallel.h"
 #include "Family/TaluvoCore/Calculation/WorkTeam.h"
 
 #include <Eigen/CholmodSupport>

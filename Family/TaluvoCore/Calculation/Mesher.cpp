@@ -1,6 +1,7 @@
 #include "Family/TaluvoCore/Calculation/Mesher.h"
 
 #include "Family/TaluvoCore/Calculation/MesherCgal.h"
+#include "Family/TaluvoCore/Calculation/PlaneGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,29 +131,6 @@ bool IsTooFine(double area, double side)
     return !(triangles / 2 <= MaxMeshNodes);
 }
 
-double Cross(TPoint2 o, TPoint2 a, TPoint2 b) { return (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X); }
-
-std::vector<TPoint2> ConvexHull(std::vector<TPoint2> p)
-{
-    std::sort(p.begin(), p.end(), [](TPoint2 a, TPoint2 b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
-    if (p.size() < 3)
-        return p;
-    std::vector<TPoint2> hull(2 * p.size());
-    size_t k = 0;
-    for (size_t i = 0; i < p.size(); ++i) {
-        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], p[i]) <= 0)
-            --k;
-        hull[k++] = p[i];
-    }
-    for (size_t i = p.size() - 1, lower = k + 1; i > 0; --i) {
-        while (k >= lower && Cross(hull[k - 2], hull[k - 1], p[i - 1]) <= 0)
-            --k;
-        hull[k++] = p[i - 1];
-    }
-    hull.resize(k - 1);
-    return hull;
-}
-
 } // namespace
 
 bool MesherDetail::InsideRings(const std::vector<std::vector<TPoint2>>& rings, TPoint2 p)
@@ -205,7 +183,7 @@ TMeshStatus MeshPlate(const TMeshInput& input, TMesh& mesh)
 
 double OutlineWidth(std::span<const TPoint2> outline)
 {
-    const std::vector<TPoint2> hull = ConvexHull({outline.begin(), outline.end()});
+    const std::vector<TPoint2> hull = ConvexHull(std::vector<TPoint2>(outline.begin(), outline.end()));
     if (hull.size() < 3)
         return 0;
     double bestArea = std::numeric_limits<double>::infinity(), bestWidth = 0;

@@ -1,6 +1,6 @@
 #include "Family/TaluvoCore/Calculation/NodeSolver.h"
 
-#include "Family/TaluvoCore/Calculation/Parallel.h"
+#include "Common/Parallel/Parallel.h"
 
 #include <algorithm>
 #include <bit>

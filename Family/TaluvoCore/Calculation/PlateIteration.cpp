@@ -1,6 +1,7 @@
 #include "Family/TaluvoCore/Calculation/PlateIteration.h"
+#include "Common/Parallel/Parallel.h"
 #include "Family/TaluvoCore/Calculation/NearSoil.h"
-#include "Family/TaluvoCore/Calculation/Parallel.h"
+#include "Family/TaluvoCore/Calculation/PlaneGeometry.h"
 
 #include <Eigen/Dense>
 #include <Eigen/IterativeLinearSolvers>
@@ -36,11 +37,6 @@ constexpr size_t NearChunk = 64;
 // The iteration after which every node keeps the deepest compressible
 // depth it has had.
 constexpr int32_t HcHoldIteration = 5;
-
-double TriangleArea(TPoint2 a, TPoint2 b, TPoint2 c)
-{
-    return 0.5 * std::fabs((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y));
-}
 
 // Solves the 3 x 3 system a x = b by elimination with partial pivoting;
 // false when it is singular relative to the scale of its diagonal.

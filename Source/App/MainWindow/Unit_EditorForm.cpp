@@ -10,6 +10,7 @@
 #include "Source/Editor/Unit_CursorBinder.h"
 #include "Source/Editor/Unit_GridBinder.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
+#include "Source/Editor/Unit_PlanMouseInput.h"
 
 #include "Family/Interfaces/Painters.h"
 #include "Family/Interfaces/Scenes.h"
@@ -88,7 +89,9 @@ QWidget* NewCaptionRow(QWidget* parent, QLabel*& caption, QToolButton*& close, c
 TEditorForm::TEditorForm(QWidget* parent)
     : QMainWindow(parent), FSceneDragger(std::make_unique<TSceneDragger>()),
       FSectionSceneDragger(std::make_unique<TSceneDragger>()), FInputController(std::make_unique<TicInputController>()),
-      FPlanChords(std::make_unique<TPlanChords>(nullptr))
+      FPlanChords(std::make_unique<TPlanChords>(nullptr)),
+      FPlanMouse(std::make_unique<TPlanMouseInput>(
+          FCommandPipe, *FSceneDragger, [this] { return MainScene(); }, [this] { return ModelEditor(); }))
 {
     setObjectName(QStringLiteral("EditorForm"));
     setWindowTitle(QStringLiteral("Taluvo"));
@@ -496,89 +499,33 @@ void TEditorForm::SectionResized()
 
 void TEditorForm::PlanMouseDown(QMouseEvent* event)
 {
-    if (FOnPlnImageDblClickLockCount > 0) {
-        --FOnPlnImageDblClickLockCount;
-        return;
-    }
-    const QPoint p = event->position().toPoint();
-    if (FCommandPipe && event->button() == Qt::LeftButton)
-        FCommandPipe->LeftMouseDwn(p.x(), p.y(), Mask(event));
-    else if (FCommandPipe && event->button() == Qt::RightButton)
-        FCommandPipe->RightMouseDwn(p.x(), p.y(), Mask(event));
-    else if (event->button() == Qt::MiddleButton)
-        FSceneDragger->Capture(p.x(), p.y());
-    ActivateKeyInputChannel();
+    if (FPlanMouse->Press(event))
+        ActivateKeyInputChannel();
 }
 
 void TEditorForm::PlanMouseUp(QMouseEvent* event)
 {
-    if (FOnPlnImageDblClickLockCount > 0) {
-        --FOnPlnImageDblClickLockCount;
-        return;
-    }
-    if (!FCommandPipe)
+    if (!FPlanMouse->Release(event))
         return;
     const QPoint p = event->position().toPoint();
-    if (event->button() == Qt::LeftButton)
-        FCommandPipe->LeftMouseUp(p.x(), p.y(), Mask(event));
-    else if (event->button() == Qt::RightButton)
-        FCommandPipe->RightMouseUp(p.x(), p.y(), Mask(event));
-    else if (event->button() == Qt::MiddleButton) {
-        FSceneDragger->Release();
-        if (TModelEditorBase* editor = ModelEditor())
-            editor->CorrectSelections();
-    }
     FPlanChords->MouseUp(p.x(), p.y(), Mask(event));
 }
 
 void TEditorForm::PlanDoubleClick(QMouseEvent* event)
 {
-    // Qt sends press, release, double click, release: the double click
-    // stands in for the second press.
-    if (event->button() == Qt::RightButton)
-        return PlanMouseDown(event);
-    if (event->button() == Qt::MiddleButton) {
-        if (IPlateScene* scene = MainScene())
-            scene->Fit();
+    if (FPlanMouse->DoubleClick(event))
         ActivateKeyInputChannel();
-        return;
-    }
-    if (event->button() != Qt::LeftButton)
-        return;
-    // Only the release that follows is swallowed.
-    FOnPlnImageDblClickLockCount = 1;
-    if (FCommandPipe)
-        FCommandPipe->DoubleClick();
-    ActivateKeyInputChannel();
 }
 
 void TEditorForm::PlanMouseMove(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
-    if (p == FImagePanelMousePos)
-        return;
-    FImagePanelMousePos = p;
-    if (!(event->buttons() & Qt::MiddleButton))
-        FSceneDragger->Release();
-    if (FSceneDragger->GetActive())
-        FSceneDragger->DragTo(p.x(), p.y());
-    else if (FCommandPipe)
-        FCommandPipe->MouseMoveTo(p.x(), p.y(), 0);
-    ShowCursorCoords();
+    if (FPlanMouse->Move(event))
+        ShowCursorCoords();
 }
 
 void TEditorForm::ShowCursorCoords()
 {
-    TCursorBinder* binder = FInfroStructPack ? FInfroStructPack->GetCursorBinder() : nullptr;
-    if (!MainScene() || !binder)
-        return;
-    double x = 0, y = 0;
-    if (binder->GetCrossOn())
-        binder->GetGriddedCoords(x, y);
-    else
-        binder->GetTrueCoords(x, y);
-    FStatusPanels[0]->setText(QStringLiteral(" X = ") + TDoubleStrConverter::DoubleToStr(x, 2));
-    FStatusPanels[1]->setText(QStringLiteral(" Y = ") + TDoubleStrConverter::DoubleToStr(y, 2));
+    TPlanMouseInput::ShowCursorCoords(FInfroStructPack, MainScene(), FStatusPanels[0], FStatusPanels[1]);
 }
 
 // ---------------------------------------------------------------- section mouse

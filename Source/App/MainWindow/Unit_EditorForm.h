@@ -52,6 +52,7 @@ class TMessager;
 class TPaintControl;
 class TPlanChords;
 class TRibbon;
+class TPlanMouseInput;
 class TSceneDragger;
 class TfrmUndo;
 class TicInputController;
@@ -229,6 +230,7 @@ private:
     std::unique_ptr<TSceneDragger> FSectionSceneDragger;
     std::unique_ptr<TicInputController> FInputController;
     std::unique_ptr<TPlanChords> FPlanChords;
+    std::unique_ptr<TPlanMouseInput> FPlanMouse;
     TFieldActionProvider FFieldActionProvider;
     TMessager* FMessager = nullptr;
     TfrmDebugSettings* FDebugSettingsForm = nullptr;
@@ -237,8 +239,6 @@ private:
     bool FInfoPanelShrinked = false;
     bool FMdlTreePanelShrinked = false;
     bool FRibbonStyleLoaded = false;
-    QPoint FImagePanelMousePos{-1, -1};
-    int FOnPlnImageDblClickLockCount = 0;
 
     // ---- controls
     TRibbon* FRibbon = nullptr;

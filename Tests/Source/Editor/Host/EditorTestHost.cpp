@@ -4,6 +4,7 @@
 #include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_CursorBinder.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
+#include "Source/Editor/Unit_PlanMouseInput.h"
 
 #include "Family/Interfaces/Scenes.h"
 
@@ -25,11 +26,12 @@ constexpr double KWheelFactor = 1.1;
 constexpr double KWheelFactorCtrl = 1.0192448765;
 constexpr double KWheelFactorAlt = 1.331;
 
-int32_t Mask(const QInputEvent* event) { return TVirtualKeyConverter::ShiftMaskFromQt(event->modifiers()); }
-
 } // namespace
 
-TEditorTestHost::TEditorTestHost() : FSceneDragger(std::make_unique<TSceneDragger>())
+TEditorTestHost::TEditorTestHost()
+    : FSceneDragger(std::make_unique<TSceneDragger>()),
+      FPlanMouse(std::make_unique<TPlanMouseInput>(
+          FCommandPipe, *FSceneDragger, [this] { return MainScene(); }, [this] { return ModelEditor(); }))
 {
     BuildLayout();
     BindPlanEvents();
@@ -171,83 +173,22 @@ TModelEditorBase* TEditorTestHost::ModelEditor() const
 
 void TEditorTestHost::PlanMouseDown(QMouseEvent* event)
 {
-    if (FDblClickLockCount > 0) {
-        --FDblClickLockCount;
-        return;
-    }
-    const QPoint p = event->position().toPoint();
-    if (FCommandPipe && event->button() == Qt::LeftButton)
-        FCommandPipe->LeftMouseDwn(p.x(), p.y(), Mask(event));
-    else if (FCommandPipe && event->button() == Qt::RightButton)
-        FCommandPipe->RightMouseDwn(p.x(), p.y(), Mask(event));
-    else if (event->button() == Qt::MiddleButton)
-        FSceneDragger->Capture(p.x(), p.y());
-    FImagePaintControl->setFocus();
+    if (FPlanMouse->Press(event))
+        ActivateKeyInputChannel();
 }
 
-void TEditorTestHost::PlanMouseUp(QMouseEvent* event)
-{
-    if (FDblClickLockCount > 0) {
-        --FDblClickLockCount;
-        return;
-    }
-    if (!FCommandPipe)
-        return;
-    const QPoint p = event->position().toPoint();
-    if (event->button() == Qt::LeftButton)
-        FCommandPipe->LeftMouseUp(p.x(), p.y(), Mask(event));
-    else if (event->button() == Qt::RightButton)
-        FCommandPipe->RightMouseUp(p.x(), p.y(), Mask(event));
-    else if (event->button() == Qt::MiddleButton) {
-        FSceneDragger->Release();
-        if (TModelEditorBase* editor = ModelEditor())
-            editor->CorrectSelections();
-    }
-}
+void TEditorTestHost::PlanMouseUp(QMouseEvent* event) { FPlanMouse->Release(event); }
 
 void TEditorTestHost::PlanDoubleClick(QMouseEvent* event)
 {
-    // Qt sends press, release, double click, release: the double click
-    // stands in for the second press.
-    if (event->button() == Qt::RightButton)
-        return PlanMouseDown(event);
-    if (event->button() == Qt::MiddleButton) {
-        if (IPlateScene* scene = MainScene())
-            scene->Fit();
-        return;
-    }
-    FDblClickLockCount = 1;
-    if (FCommandPipe)
-        FCommandPipe->DoubleClick();
+    if (FPlanMouse->DoubleClick(event))
+        ActivateKeyInputChannel();
 }
 
 void TEditorTestHost::PlanMouseMove(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
-    if (p == FImagePanelMousePos)
-        return;
-    FImagePanelMousePos = p;
-    if (!(event->buttons() & Qt::MiddleButton))
-        FSceneDragger->Release();
-    if (FSceneDragger->GetActive())
-        FSceneDragger->DragTo(p.x(), p.y());
-    else if (FCommandPipe)
-        FCommandPipe->MouseMoveTo(p.x(), p.y(), 0);
-    ShowCursorCoords();
-}
-
-void TEditorTestHost::ShowCursorCoords()
-{
-    TCursorBinder* binder = FInfroStructPack ? FInfroStructPack->GetCursorBinder() : nullptr;
-    if (!MainScene() || !binder)
-        return;
-    double x = 0, y = 0;
-    if (binder->GetCrossOn())
-        binder->GetGriddedCoords(x, y);
-    else
-        binder->GetTrueCoords(x, y);
-    FStatusPanels[0]->setText(QStringLiteral(" X = ") + TDoubleStrConverter::DoubleToStr(x, 2));
-    FStatusPanels[1]->setText(QStringLiteral(" Y = ") + TDoubleStrConverter::DoubleToStr(y, 2));
+    if (FPlanMouse->Move(event))
+        TPlanMouseInput::ShowCursorCoords(FInfroStructPack, MainScene(), FStatusPanels[0], FStatusPanels[1]);
 }
 
 void TEditorTestHost::wheelEvent(QWheelEvent* event)

@@ -36,6 +36,7 @@ class QMouseEvent;
 class QWheelEvent;
 class QStatusBar;
 class TPaintControl;
+class TPlanMouseInput;
 class TSceneDragger;
 
 class TEditorTestHost : public QWidget, public TEditorFormBase
@@ -93,7 +94,6 @@ private:
     void PlanMouseMove(QMouseEvent* event);
     void PlanDoubleClick(QMouseEvent* event);
     void PlanResized();
-    void ShowCursorCoords();
     // True when the key was used.
     bool KeyDown(QKeyEvent* event);
     bool KeyUp(QKeyEvent* event);
@@ -112,9 +112,8 @@ private:
     QLabel* FStatusPanels[3] = {};
     QLabel* FHintLabel = nullptr;
     std::unique_ptr<TSceneDragger> FSceneDragger;
+    std::unique_ptr<TPlanMouseInput> FPlanMouse;
     bool FInitialized = false;
     bool FSectionPaneVisible = false;
     int FResControlsEnabled = -1;
-    int FDblClickLockCount = 0;
-    QPoint FImagePanelMousePos{-1, -1};
 };

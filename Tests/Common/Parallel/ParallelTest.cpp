@@ -1,13 +1,12 @@
-#include "Family/TaluvoCore/Calculation/Parallel.h"
+#include "Common/Parallel/Parallel.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
-
-using namespace TaluvoCalc;
 
 namespace {
 
@@ -58,6 +57,47 @@ TEST(ParallelFor, AnExceptionReachesTheCallerAndTheNextLoopRuns)
         marks.size(), 8, 0, [] { return 0; }, [&](int&, size_t k) { ++marks[k]; }, [] { return false; });
     EXPECT_EQ(count, marks.size());
     EXPECT_EQ(marks, std::vector<int32_t>(marks.size(), 1));
+}
+
+// The program's two callers at once: one thread splits its work into many
+// small jobs in a row (a solve), another runs long loops of which some
+// fail (a picture whose drawing throws). Neither loses an index to the
+// other, nor sees the other's failure, and the pool serves both to the end.
+TEST(ParallelFor, SmallJobsAndFailingLoopsAtOnceKeepTheirOwnResults)
+{
+    constexpr int32_t Jobs = 2000, Loops = 40;
+    constexpr size_t Items = 40, Indices = 3000;
+    std::vector<std::atomic<int32_t>> items(Items);
+    std::thread solver([&] {
+        for (int32_t job = 0; job < Jobs; ++job)
+            ParallelFor(
+                job % 2 == 0 ? 3 : Items, 1, 0, [] { return 0; },
+                [&](int, size_t i) { items[i].fetch_add(1, std::memory_order_relaxed); });
+    });
+    int32_t failures = 0;
+    for (int32_t loop = 0; loop < Loops; ++loop) {
+        std::vector<int32_t> marks(Indices, 0);
+        const bool fail = loop % 4 == 3;
+        try {
+            ParallelFor(
+                Indices, 16, 0, [] { return 0; },
+                [&](int, size_t k) {
+                    if (fail && k == Indices / 2)
+                        throw std::runtime_error("loop " + std::to_string(loop));
+                    ++marks[k];
+                });
+            EXPECT_FALSE(fail) << "loop " << loop;
+            EXPECT_EQ(marks, std::vector<int32_t>(Indices, 1)) << "loop " << loop;
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(fail) << e.what();
+            EXPECT_EQ(std::string(e.what()), "loop " + std::to_string(loop));
+            ++failures;
+        }
+    }
+    solver.join();
+    EXPECT_EQ(failures, Loops / 4);
+    for (size_t i = 0; i < Items; ++i)
+        EXPECT_EQ(items[i].load(), i < 3 ? Jobs : Jobs / 2) << "item " << i;
 }
 
 } // namespace

@@ -6,6 +6,12 @@
 // worker makes its own state (its scratch) on its own thread. What each
 // index computes must depend on the index alone, so that the results do
 // not depend on the thread count.
+//
+// Any thread may run loops, several at once (the calculation on its thread
+// while the painters draw on the main thread): they share the pool's
+// threads. The pool belongs to the library it is linked into (each
+// deliverable has its own) and ends its threads when that library is
+// unloaded.
 #pragma once
 
 #include <algorithm>
@@ -18,8 +24,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-namespace TaluvoCalc {
 
 // The workers for n indices in chunks: threadCount of them (0: one per
 // core), at least one, never more than the chunks.
@@ -34,7 +38,10 @@ inline size_t WorkerCount(int32_t threadCount, size_t n, size_t chunk)
 // with the first loop that asks for help and kept until the process ends.
 // Loops from several threads at once, and loops within loops, share them:
 // a loop's caller works on it too and never waits for a thread to come, so
-// none waits on another.
+// none waits on another. Between tasks a thread spins a little before it
+// sleeps, and so does a caller waiting for its helpers, so that a thread
+// split many times a second into pieces of a millisecond (the sparse
+// solves) does not pay a wake-up for each piece.
 class TWorkerPool
 {
 public:
@@ -55,7 +62,10 @@ private:
     {
         TCall Call;
         const void* Context;
-        size_t Wanted, Started = 0, Running = 0;
+        size_t Wanted, Started = 0; // under FMutex
+        // The helpers in the call: a helper touches the task last when it
+        // counts itself out.
+        std::atomic<size_t> Running{0};
     };
 
     TWorkerPool();
@@ -63,7 +73,9 @@ private:
 
     std::mutex FMutex;
     std::condition_variable FWake, FDone;
-    std::deque<TTask*> FQueue; // tasks that want more helpers
+    std::deque<TTask*> FQueue;      // tasks that want more helpers
+    std::atomic<size_t> FQueued{0}; // its size, for the spinning threads
+    size_t FSleeping = 0;           // threads waiting on FWake
     bool FStopping = false;
     std::vector<std::thread> FThreads;
 };
@@ -111,5 +123,3 @@ void ParallelFor(size_t n, size_t chunk, int32_t threadCount, const TMakeState& 
 {
     ParallelFor(n, chunk, threadCount, makeState, body, [] { return false; });
 }
-
-} // namespace TaluvoCalc

@@ -1,0 +1,113 @@
+#include "Source/Editor/Unit_PlanMouseInput.h"
+
+#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Editor/Unit_CursorBinder.h"
+#include "Source/Editor/Unit_InfroStructPack.h"
+#include "Source/Editor/Unit_ModelEditorBase.h"
+
+#include "Family/Interfaces/CommandHandlers.h"
+#include "Family/Interfaces/Scenes.h"
+
+#include "Common/Controls/VirtualKeys.h"
+#include "Common/Unit_Util.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+
+int32_t Mask(const QInputEvent* event) { return TVirtualKeyConverter::ShiftMaskFromQt(event->modifiers()); }
+
+} // namespace
+
+TPlanMouseInput::TPlanMouseInput(const TRef<ICommandHandler>& pipe, TSceneDragger& dragger,
+                                 std::function<IPlateScene*()> scene, std::function<TModelEditorBase*()> editor)
+    : FPipe(pipe), FDragger(dragger), FScene(std::move(scene)), FEditor(std::move(editor))
+{
+}
+
+bool TPlanMouseInput::Press(QMouseEvent* event)
+{
+    if (FDoubleClickLockCount > 0) {
+        --FDoubleClickLockCount;
+        return false;
+    }
+    const QPoint p = event->position().toPoint();
+    if (FPipe && event->button() == Qt::LeftButton)
+        FPipe->LeftMouseDwn(p.x(), p.y(), Mask(event));
+    else if (FPipe && event->button() == Qt::RightButton)
+        FPipe->RightMouseDwn(p.x(), p.y(), Mask(event));
+    else if (event->button() == Qt::MiddleButton)
+        FDragger.Capture(p.x(), p.y());
+    return true;
+}
+
+bool TPlanMouseInput::Release(QMouseEvent* event)
+{
+    if (FDoubleClickLockCount > 0) {
+        --FDoubleClickLockCount;
+        return false;
+    }
+    if (!FPipe)
+        return false;
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        FPipe->LeftMouseUp(p.x(), p.y(), Mask(event));
+    else if (event->button() == Qt::RightButton)
+        FPipe->RightMouseUp(p.x(), p.y(), Mask(event));
+    else if (event->button() == Qt::MiddleButton) {
+        FDragger.Release();
+        if (TModelEditorBase* editor = FEditor())
+            editor->CorrectSelections();
+    }
+    return true;
+}
+
+bool TPlanMouseInput::DoubleClick(QMouseEvent* event)
+{
+    // Qt sends press, release, double click, release: the double click
+    // stands in for the second press.
+    if (event->button() == Qt::RightButton)
+        return Press(event);
+    if (event->button() == Qt::MiddleButton) {
+        if (IPlateScene* scene = FScene())
+            scene->Fit();
+        return true;
+    }
+    if (event->button() != Qt::LeftButton)
+        return false;
+    // Only the release that follows is swallowed.
+    FDoubleClickLockCount = 1;
+    if (FPipe)
+        FPipe->DoubleClick();
+    return true;
+}
+
+bool TPlanMouseInput::Move(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (p == FLastMove)
+        return false;
+    FLastMove = p;
+    if (!(event->buttons() & Qt::MiddleButton))
+        FDragger.Release();
+    if (FDragger.GetActive())
+        FDragger.DragTo(p.x(), p.y());
+    else if (FPipe)
+        FPipe->MouseMoveTo(p.x(), p.y(), 0);
+    return true;
+}
+
+void TPlanMouseInput::ShowCursorCoords(TInfroStructPack* pack, IPlateScene* scene, QLabel* x, QLabel* y)
+{
+    TCursorBinder* binder = pack ? pack->GetCursorBinder() : nullptr;
+    if (!scene || !binder)
+        return;
+    double cx = 0, cy = 0;
+    if (binder->GetCrossOn())
+        binder->GetGriddedCoords(cx, cy);
+    else
+        binder->GetTrueCoords(cx, cy);
+    x->setText(QStringLiteral(" X = ") + TDoubleStrConverter::DoubleToStr(cx, 2));
+    y->setText(QStringLiteral(" Y = ") + TDoubleStrConverter::DoubleToStr(cy, 2));
+}

@@ -1,0 +1,55 @@
+// The plan surface's mouse as the editor takes it, for the main window and
+// whatever else shows the plan: presses and releases of the left and right
+// buttons go to the command pipe with the modifier mask (Ctrl 1, Shift 2,
+// Alt 4), moves with the mask 0; the middle button pans the plan through
+// the scene dragger (its release corrects the selections' markers); a left
+// double click goes as DoubleClick with the release after it swallowed, a
+// right double click as a right press, a middle one fits the plan. The
+// cursor's coordinates are shown in two labels.
+//
+// Main thread only. The pipe, the dragger, the scene and the editor are the
+// window's: read at every event, borrowed.
+#pragma once
+
+#include "Common/Base/Interfaces.h"
+
+#include <QPoint>
+
+#include <functional>
+
+class QLabel;
+class QMouseEvent;
+class TInfroStructPack;
+class TModelEditorBase;
+class TSceneDragger;
+struct ICommandHandler;
+struct IPlateScene;
+
+class TPlanMouseInput
+{
+public:
+    TPlanMouseInput(const TRef<ICommandHandler>& pipe, TSceneDragger& dragger, std::function<IPlateScene*()> scene,
+                    std::function<TModelEditorBase*()> editor);
+
+    // False when the press was swallowed; the window then leaves the focus.
+    bool Press(QMouseEvent* event);
+    // True when a pipe took the release (it was not swallowed).
+    bool Release(QMouseEvent* event);
+    // True when the window should take the keys next (the key-input
+    // channel activated).
+    bool DoubleClick(QMouseEvent* event);
+    // False when the cursor has not moved since the last move.
+    bool Move(QMouseEvent* event);
+
+    // " X = x", " Y = y" (2 decimals) of the cursor, snapped to the grid
+    // while the cross is on; nothing without a scene or cursor binder.
+    static void ShowCursorCoords(TInfroStructPack* pack, IPlateScene* scene, QLabel* x, QLabel* y);
+
+private:
+    const TRef<ICommandHandler>& FPipe;
+    TSceneDragger& FDragger;
+    std::function<IPlateScene*()> FScene;
+    std::function<TModelEditorBase*()> FEditor;
+    QPoint FLastMove{-1, -1};
+    int FDoubleClickLockCount = 0;
+};
