@@ -18,6 +18,7 @@
 #include "Source/Editor/Unit_ModelEditorBase.h"
 #include "Source/Editor/Unit_ModelEditorScene.h"
 #include "Source/Editor/Unit_ModelScanners.h"
+#include "Tests/Source/App/NullApplication.h"
 #include "Tests/Source/Editor/RecordingSoilSecMonitor.h"
 #include "Tests/Source/Editor/SelectionsPlan.h"
 
@@ -30,10 +31,8 @@
 #include <vector>
 
 // The application as the drawing handlers reach it.
-class TDrawingApplication : public TInterfacedObject, public virtual IPlateApplication
+class TDrawingApplication : public TNullPlateApplication
 {
-    TALUVO_INTERFACES(TDrawingApplication, IPlateApplication)
-
 public:
     QStringList Messages;
     TRef<TRecordingSoilSecMonitor> Monitor;
@@ -42,28 +41,8 @@ public:
 
     void ShowMessage(const QString& message) override { Messages << message; }
     TRef<ISoilSecMonitorSystem> GetSoilSecMonitorSystem() override { return Monitor; }
-    TRef<IProjectManager> GetProjectManager() override { return nullptr; }
-    TRef<IRecentProjectsList> GetRecentProjectsList() override { return nullptr; }
-    void Open() override {}
-    void Close() override {}
-    void SetDelegate(TRef<IGUIDelegate>) override {}
-    QString GetAppTempDir() override { return {}; }
-    int32_t ShowDialog(const QString&, TMsgDlgType, TMsgDlgButtons) override { return 0; }
-    QString GetFullPathSettingsDir() override { return {}; }
-    void ShowFormAbout() override {}
-    QString GetProductNameShort() override { return {}; }
-    void RunHelp() override {}
-    QString GetFullPathThemesDir() override { return {}; }
-    void ExecAppCommand(uint8_t) override {}
-    void ActivateModule(TModuleType) override {}
-    void DeActivateModule(TModuleType) override {}
     void ActivateSubsystem(uint8_t subsystem) override { Subsystems.push_back(subsystem); }
     void DeActivateSubsystem(uint8_t subsystem) override { Subsystems.push_back(-int(subsystem)); }
-    void RunExecutor(uint8_t) override {}
-    TRef<IBasePainter> CreatePainter(TPainterType) override { return nullptr; }
-    TRef<IPlateScene> CreateScene(uint8_t) override { return nullptr; }
-    TRef<IDataViewSettings> GetDataViewSettings() override { return nullptr; }
-    void TestProject() override {}
 };
 
 // The model editor as a handler sees it: the child modes asked for, and the

@@ -13,6 +13,7 @@
 #include "Source/Editor/Unit_ModelEditor.h"
 #include "Source/Editor/Unit_ModelEditorScene.h"
 #include "Source/Editor/Unit_ModelScanners.h"
+#include "Tests/Source/App/NullApplication.h"
 #include "Tests/Source/Editor/SelectionsPlan.h"
 
 #include "Family/Interfaces/SectionViewer.h"
@@ -91,10 +92,8 @@ public:
 
 // The application: records messages and module calls; told to, it raises
 // when a module is started.
-class TEditorTestApplication : public TInterfacedObject, public virtual IPlateApplication
+class TEditorTestApplication : public TNullPlateApplication
 {
-    TALUVO_INTERFACES(TEditorTestApplication, IPlateApplication)
-
 public:
     QStringList Messages;
     QStringList Modules;
@@ -111,28 +110,6 @@ public:
         Modules << QStringLiteral("DeActivate %1").arg(static_cast<int>(module));
     }
     void ShowMessage(const QString& message) override { Messages << message; }
-
-    void RunExecutor(uint8_t) override {}
-    TRef<IProjectManager> GetProjectManager() override { return nullptr; }
-    TRef<IRecentProjectsList> GetRecentProjectsList() override { return nullptr; }
-    void Open() override {}
-    void Close() override {}
-    void SetDelegate(TRef<IGUIDelegate>) override {}
-    QString GetAppTempDir() override { return {}; }
-    int32_t ShowDialog(const QString&, TMsgDlgType, TMsgDlgButtons) override { return 0; }
-    QString GetFullPathSettingsDir() override { return {}; }
-    void ShowFormAbout() override {}
-    QString GetProductNameShort() override { return {}; }
-    void RunHelp() override {}
-    QString GetFullPathThemesDir() override { return {}; }
-    void ExecAppCommand(uint8_t) override {}
-    void ActivateSubsystem(uint8_t) override {}
-    void DeActivateSubsystem(uint8_t) override {}
-    TRef<IBasePainter> CreatePainter(TPainterType) override { return nullptr; }
-    TRef<ISoilSecMonitorSystem> GetSoilSecMonitorSystem() override { return nullptr; }
-    TRef<IPlateScene> CreateScene(uint8_t) override { return nullptr; }
-    TRef<IDataViewSettings> GetDataViewSettings() override { return nullptr; }
-    void TestProject() override {}
 };
 
 class TEditorPlan : public TSelectionsPlan

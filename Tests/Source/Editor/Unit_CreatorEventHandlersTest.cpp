@@ -6,6 +6,7 @@
 // object under the cross instead of making a second one.
 #include "Source/Editor/Unit_CreatorEventHandlers.h"
 
+#include "Tests/Source/Editor/BusLog.h"
 #include "Tests/Source/Editor/DrawingPlan.h"
 
 #include "Family/Interfaces/TaluvoCore/Fields.h"
@@ -28,31 +29,6 @@ const QString KFirstVertexPrompt =
     QStringLiteral("Укажите положение первой вершины контура мышью или введите ее координаты");
 const QString KNextVertexPrompt =
     QStringLiteral("Укажите положение следующей вершины контура мышью или введите значение");
-
-TLine Coords(IKVPointList* points)
-{
-    TLine line;
-    for (int32_t i = 0; points && i < points->GetCount(); ++i)
-        line.emplace_back(points->GetItem(i)->GetX(), points->GetItem(i)->GetY());
-    return line;
-}
-
-// Logs every notification of a bus with the key it carried.
-class TBusLog : public TSubscriber
-{
-public:
-    explicit TBusLog(TObjDataCommunicator* bus) : FBus(bus) { bus->Subscribe(this); }
-    void ProcessNotification() override
-    {
-        Log.push_back(FBus->GetNotification());
-        Keys.push_back(FBus->GetAKey());
-    }
-    std::vector<TNotifType> Log;
-    std::vector<uint16_t> Keys;
-
-private:
-    TObjDataCommunicator* FBus;
-};
 
 class Drawing : public testing::Test
 {

@@ -17,6 +17,8 @@
 #include <numbers>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -306,24 +308,53 @@ TEST_F(Handlers, ATypedDisplacementCountsWhatTheMarkersAlreadyShow)
     EXPECT_EQ(Steps(), 2);
 }
 
-TEST_F(Handlers, EscInTranslationRestoresTheMarkersThenLeavesTheModeToTheWindow)
+// Esc in the middle of a transform's preview: the markers go back where the
+// load is, nothing reaches the model or the undo history, the preview is
+// gone; a second Esc is left to the window, which leaves the mode.
+struct TEscCase
 {
-    const int32_t id = AddPointLoad(10, 10);
+    std::string Name;
+    TMdlEditorStateType Mode;
+    std::pair<double, double> Load;
+    std::vector<std::pair<double, double>> Clicks; // in the mode
+    std::pair<double, double> MoveTo;
+    friend void PrintTo(const TEscCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class EscInTransform : public Handlers, public ::testing::WithParamInterface<TEscCase>
+{
+};
+
+TEST_P(EscInTransform, PutsTheMarkersBackThenLeavesTheModeToTheWindow)
+{
+    const TEscCase& c = GetParam();
+    const int32_t id = AddPointLoad(c.Load.first, c.Load.second);
     ForgetHistory();
-    Click(10, 10);
-    Editor->ActivateChildState(esObjectsTranslate);
-    Click(10, 10);
-    Move(13, 12);
-    ASSERT_DOUBLE_EQ(Marker(id)->GetX(), 13);
+    Click(c.Load.first, c.Load.second);
+    Editor->ActivateChildState(c.Mode);
+    for (auto [x, y] : c.Clicks)
+        Click(x, y);
+    Move(c.MoveTo.first, c.MoveTo.second);
+    ASSERT_NE(Marker(id), nullptr);
+    ASSERT_GT(std::hypot(Marker(id)->GetX() - c.Load.first, Marker(id)->GetY() - c.Load.second), 0.5)
+        << "the preview moves the marker";
     EXPECT_TRUE(Escape());
-    EXPECT_DOUBLE_EQ(Marker(id)->GetX(), 10);
-    EXPECT_DOUBLE_EQ(X(id), 10);
+    EXPECT_NEAR(Marker(id)->GetX(), c.Load.first, 1e-9);
+    EXPECT_NEAR(Marker(id)->GetY(), c.Load.second, 1e-9);
+    EXPECT_DOUBLE_EQ(X(id), c.Load.first);
+    EXPECT_DOUBLE_EQ(Y(id), c.Load.second);
     EXPECT_FALSE(Plan.Project->IsModified());
     EXPECT_EQ(Steps(), 0);
     EXPECT_EQ(Editor->GetDrawnObjectsList()->Count(), 0);
     EXPECT_FALSE(Escape()) << "stage 0: the window leaves the mode";
-    EXPECT_EQ(Editor->GetActiveState(), esObjectsTranslate);
+    EXPECT_EQ(Editor->GetActiveState(), c.Mode);
 }
+
+INSTANTIATE_TEST_SUITE_P(Handlers, EscInTransform,
+                         ::testing::Values(TEscCase{"Translation", esObjectsTranslate, {10, 10}, {{10, 10}}, {13, 12}},
+                                           TEscCase{
+                                               "Rotation", esObjectsRotate, {12, 10}, {{10, 10}, {11, 10}}, {10, 11}}),
+                         [](const ::testing::TestParamInfo<TEscCase>& info) { return info.param.Name; });
 
 TEST_F(Handlers, LeavingTranslationMidMoveRestoresTheMarkers)
 {
@@ -457,23 +488,6 @@ TEST_F(Handlers, ATypedAngleAfterTurningWithTheMouseIsTheTotal)
     EXPECT_NEAR(X(id), 8, 1e-9);
     EXPECT_NEAR(Y(id), 10, 1e-9);
     EXPECT_EQ(Steps(), 1);
-}
-
-TEST_F(Handlers, EscDuringARotationPutsTheMarkersBack)
-{
-    const int32_t id = AddPointLoad(12, 10);
-    ForgetHistory();
-    Click(12, 10);
-    Editor->ActivateChildState(esObjectsRotate);
-    Click(10, 10);
-    Click(11, 10);
-    Move(10, 11);
-    EXPECT_TRUE(Escape());
-    EXPECT_NEAR(Marker(id)->GetX(), 12, 1e-9);
-    EXPECT_NEAR(Marker(id)->GetY(), 10, 1e-9);
-    EXPECT_EQ(Steps(), 0);
-    EXPECT_EQ(Editor->GetDrawnObjectsList()->Count(), 0);
-    EXPECT_FALSE(Escape());
 }
 
 TEST_F(Handlers, ARotationClickWithNothingSelectedShowsNoMarker)

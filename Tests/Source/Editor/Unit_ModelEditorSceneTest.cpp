@@ -68,8 +68,11 @@ class OverlayDrawing : public testing::TestWithParam<OverlayCase>
 {
 };
 
+// Each overlay logs its painter calls; without a painter (a render through
+// another painter) it draws nothing and does not fail.
 TEST_P(OverlayDrawing, LogsItsPainterCalls)
 {
+    EXPECT_NO_THROW(GetParam().Make()->Draw(nullptr));
     const TRef<TRecordingTaluvoPainter> painter = MakeCounted<TRecordingTaluvoPainter>();
     painter->ClearCalls();
     GetParam().Make()->Draw(painter.get());
@@ -134,16 +137,6 @@ const OverlayCase OverlayCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Overlays, OverlayDrawing, testing::ValuesIn(OverlayCases),
                          [](const testing::TestParamInfo<OverlayCase>& info) { return info.param.Name; });
-
-TEST(Overlays, DrawNothingWithoutPainter)
-{
-    TPointPlace place(1, 1);
-    TOperationOrigin origin(1, 1);
-    TTransportir protractor(0, 0, 1, 1);
-    place.Draw(nullptr);
-    origin.Draw(nullptr);
-    protractor.Draw(nullptr);
-}
 
 struct TOverlayTree
 {

@@ -8,6 +8,7 @@
 #include "Source/App/Unit_FileDialogs.h"
 #include "Source/Editor/Unit_ModelEditorBase.h"
 #include "Tests/Source/App/AppTestDoubles.h"
+#include "Tests/Source/App/NullApplication.h"
 
 #include "Family/Interfaces/SectionViewer.h"
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
@@ -28,10 +29,8 @@
 #include <vector>
 
 // The application as the chords use it: the jobs it was asked to run.
-class TRecordingApplication : public TInterfacedObject, public virtual IPlateApplication
+class TRecordingApplication : public TNullPlateApplication
 {
-    TALUVO_INTERFACES(TRecordingApplication, IPlateApplication)
-
 public:
     std::vector<uint8_t> Jobs;
     // Runs when a job is asked for, to look at the project at that moment.
@@ -43,29 +42,6 @@ public:
         if (WhenJobRuns)
             WhenJobRuns();
     }
-    TRef<IProjectManager> GetProjectManager() override { return nullptr; }
-    TRef<IRecentProjectsList> GetRecentProjectsList() override { return nullptr; }
-    void Open() override {}
-    void Close() override {}
-    void SetDelegate(TRef<IGUIDelegate>) override {}
-    QString GetAppTempDir() override { return {}; }
-    void ShowMessage(const QString&) override {}
-    int32_t ShowDialog(const QString&, TMsgDlgType, TMsgDlgButtons) override { return 0; }
-    QString GetFullPathSettingsDir() override { return {}; }
-    void ShowFormAbout() override {}
-    QString GetProductNameShort() override { return {}; }
-    void RunHelp() override {}
-    QString GetFullPathThemesDir() override { return {}; }
-    void ExecAppCommand(uint8_t) override {}
-    void ActivateModule(TModuleType) override {}
-    void DeActivateModule(TModuleType) override {}
-    void ActivateSubsystem(uint8_t) override {}
-    void DeActivateSubsystem(uint8_t) override {}
-    TRef<IBasePainter> CreatePainter(TPainterType) override { return nullptr; }
-    TRef<ISoilSecMonitorSystem> GetSoilSecMonitorSystem() override { return nullptr; }
-    TRef<IPlateScene> CreateScene(uint8_t) override { return nullptr; }
-    TRef<IDataViewSettings> GetDataViewSettings() override { return nullptr; }
-    void TestProject() override {}
 };
 
 // A plan whose screen pixel (xe, ye) is the model point (xe / 10, ye / 10).

@@ -3,6 +3,7 @@
 // the plan surface (offscreen), typed values sent on a mode's bus as its
 // entry panel sends them. Model (x, y) m lies at pixel (20 x, 599 - 20 y);
 // the grid and the length step are 0.5 m.
+#include "Tests/Source/Editor/BusLog.h"
 #include "Tests/Source/Editor/Host/EditorHost.h"
 
 #include "Source/App/MainWindow/uPaintControl.h"
@@ -38,31 +39,6 @@ namespace {
 using ES = TMdlEditorStateType;
 using TXY = std::pair<double, double>;
 using TXYs = std::vector<TXY>;
-
-TXYs Coords(IKVPointList* points)
-{
-    TXYs coords;
-    for (int32_t i = 0; points && i < points->GetCount(); ++i)
-        coords.emplace_back(points->GetItem(i)->GetX(), points->GetItem(i)->GetY());
-    return coords;
-}
-
-// Logs the notifications and keys of a bus.
-class TBusLog : public TSubscriber
-{
-public:
-    explicit TBusLog(TObjDataCommunicator* bus) : FBus(bus) { bus->Subscribe(this); }
-    void ProcessNotification() override
-    {
-        Log.push_back(FBus->GetNotification());
-        Keys.push_back(FBus->GetAKey());
-    }
-    std::vector<TNotifType> Log;
-    std::vector<uint16_t> Keys;
-
-private:
-    TObjDataCommunicator* FBus;
-};
 
 class DrawingEndToEnd : public testing::Test
 {

@@ -12,6 +12,7 @@
 #include "Source/App/Unit_Containers.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Editor/Unit_ModelEditorBase.h"
+#include "Tests/Source/App/NullApplication.h"
 
 #include "Family/Interfaces/Painters.h"
 #include "Family/Interfaces/SectionViewer.h"
@@ -23,10 +24,8 @@
 #include <stdexcept>
 #include <vector>
 
-class TTestPlateApplication : public TInterfacedObject, public virtual IPlateApplication
+class TTestPlateApplication : public TNullPlateApplication
 {
-    TALUVO_INTERFACES(TTestPlateApplication, IPlateApplication)
-
 public:
     // The texts of ShowMessage, in order.
     QStringList Messages;
@@ -51,28 +50,15 @@ public:
     void ExecAppCommand(uint8_t command) override { Calls << QStringLiteral("ExecAppCommand %1").arg(command); }
     void RunExecutor(uint8_t kind) override { Calls << QStringLiteral("RunExecutor %1").arg(kind); }
 
-    TRef<IProjectManager> GetProjectManager() override { return nullptr; }
-    TRef<IRecentProjectsList> GetRecentProjectsList() override { return nullptr; }
-    void Open() override {}
-    void Close() override {}
-    void SetDelegate(TRef<IGUIDelegate>) override {}
-    QString GetAppTempDir() override { return {}; }
     int32_t ShowDialog(const QString& msg, TMsgDlgType, TMsgDlgButtons) override
     {
         Messages << msg;
         return 1;
     }
-    QString GetFullPathSettingsDir() override { return {}; }
-    void ShowFormAbout() override {}
     QString GetProductNameShort() override { return QStringLiteral("Taluvo"); }
-    void RunHelp() override {}
-    QString GetFullPathThemesDir() override { return {}; }
     void ActivateSubsystem(uint8_t subsystem) override { Subsystems.push_back(subsystem); }
     void DeActivateSubsystem(uint8_t subsystem) override { Subsystems.push_back(-int(subsystem)); }
     TRef<ISoilSecMonitorSystem> GetSoilSecMonitorSystem() override { return Monitor; }
-    TRef<IPlateScene> CreateScene(uint8_t) override { return nullptr; }
-    TRef<IDataViewSettings> GetDataViewSettings() override { return nullptr; }
-    void TestProject() override {}
 
 private:
     void ModuleCall(const QString& name, TModuleType module)
