@@ -75,32 +75,6 @@ const QString CCoreMissing =
     QStringLiteral("Не удалось загрузить библиотеку расчетного ядра TaluvoCore. Работа программы невозможна.");
 const QString COutputDir = QStringLiteral(TALUVO_TEST_OUTPUT_DIR);
 
-// Runs the step on the modal dialog of the kind as soon as it shows; gives
-// up (and rejects whatever is modal) after 20 s.
-template <class TDialog> void WhenShown(std::function<void(TDialog&)> step)
-{
-    auto* timer = new QTimer;
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, started, step] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* dialog = dynamic_cast<TDialog*>(modal); dialog && dialog->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            step(*dialog);
-            return;
-        }
-        if (started->elapsed() > 20000) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "the dialog did not show";
-            if (auto* other = qobject_cast<QDialog*>(modal))
-                other->reject();
-        }
-    });
-    timer->start(20);
-}
-
 // Every "Temp…" entry of the settings folder.
 QStringList TempEntries(const QString& settingsDir)
 {
@@ -126,45 +100,6 @@ bool IsGrey(QRgb pixel)
 {
     return std::abs(qRed(pixel) - qGreen(pixel)) < 12 && std::abs(qGreen(pixel) - qBlue(pixel)) < 12;
 }
-
-// The plan's pixel of a model point, and the mouse on the plan as the
-// platform delivers it.
-class TPlanMouse
-{
-public:
-    TPlanMouse(TEditorForm& form, TPlateApplication& application)
-        : FForm(form), FScene(application.ModelSceneContainer()->GetScene())
-    {
-    }
-    QPoint Pixel(double x, double y) const
-    {
-        int32_t xe = 0, ye = 0;
-        FScene->RealToScreen(x, y, xe, ye);
-        return {xe, ye};
-    }
-    void Move(double x, double y) const { Send(QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton); }
-    // Sent to the plan itself: the offscreen screen may be narrower than
-    // the window, and the plan's right part outside it.
-    void Click(double x, double y) const
-    {
-        Move(x, y);
-        QTest::qWait(QApplication::doubleClickInterval() + 10);
-        Send(QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton);
-        Send(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
-    }
-
-private:
-    void Send(QEvent::Type type, double x, double y, Qt::MouseButton button, Qt::MouseButtons held) const
-    {
-        const QPoint p = Pixel(x, y);
-        QWidget* plan = FForm.GetImagePaintControl();
-        QMouseEvent event(type, p, plan->mapToGlobal(p), button, held, Qt::NoModifier);
-        QApplication::sendEvent(plan, &event);
-    }
-
-    TEditorForm& FForm;
-    TRef<IPlateScene> FScene;
-};
 
 // The project's section line, as the report and the pane take it.
 QList<QPointF> SectionLine(ITaluvoProject& project)

@@ -1,20 +1,28 @@
 // The program run in the test's process with the test's surroundings: the
-// real forms, application object and libraries of the program folder, a
-// scripted message-box presenter, scripted file dialogs, no detached
-// processes or opened documents. The scenario runs in place of the message
-// loop, on the main window shown over the screen's area; the window is
-// closed after it.
+// real forms, the application object and the libraries of the program
+// folder, scripted message boxes and file dialogs, no desktop programs
+// started (the documents it would open are recorded), and helpers that
+// drive its windows as a user does: the mouse on the plan, keys typed into
+// it, answers to its modal dialogs.
 #pragma once
 
 #include "Tests/Source/App/AppTestDoubles.h"
 #include "Tests/Source/App/ScriptedFileDialogs.h"
 
 #include "Source/App/MainWindow/Unit_EditorForm.h"
+#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_ProgramEntry.h"
+#include "Source/Editor/Unit_BaseScene.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +30,32 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+// Runs the step on the modal dialog of the kind as soon as it shows; gives
+// up (and rejects whatever is modal) after 20 s.
+template <class TDialog> void WhenShown(std::function<void(TDialog&)> step)
+{
+    auto* timer = new QTimer;
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, started, step] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = dynamic_cast<TDialog*>(modal); dialog && dialog->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            step(*dialog);
+            return;
+        }
+        if (started->elapsed() > 20000) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "the dialog did not show";
+            if (auto* other = qobject_cast<QDialog*>(modal))
+                other->reject();
+        }
+    });
+    timer->start(20);
+}
 
 // The main window's action; the test ends when there is none.
 inline QAction& Action(TEditorForm& form, const char* name)
@@ -32,12 +66,70 @@ inline QAction& Action(TEditorForm& form, const char* name)
     return *action;
 }
 
+// The plan's pixel of a model point, and the mouse on the plan as the
+// platform delivers it.
+class TPlanMouse
+{
+public:
+    TPlanMouse(TEditorForm& form, TPlateApplication& application)
+        : FForm(form), FScene(application.ModelSceneContainer()->GetScene())
+    {
+    }
+    QPoint Pixel(double x, double y) const
+    {
+        int32_t xe = 0, ye = 0;
+        FScene->RealToScreen(x, y, xe, ye);
+        return {xe, ye};
+    }
+    void Move(double x, double y, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        Send(QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton, modifiers);
+    }
+    // Sent to the plan itself: the offscreen screen may be narrower than
+    // the window, and the plan's right part outside it.
+    void Click(double x, double y, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+               Qt::MouseButton button = Qt::LeftButton) const
+    {
+        Move(x, y, modifiers);
+        QTest::qWait(QApplication::doubleClickInterval() + 10);
+        Send(QEvent::MouseButtonPress, x, y, button, button, modifiers);
+        Send(QEvent::MouseButtonRelease, x, y, button, Qt::NoButton, modifiers);
+    }
+
+    // Press, release, double click, release: what Qt sends for a double
+    // click.
+    void DoubleClick(double x, double y, Qt::MouseButton button) const
+    {
+        Move(x, y);
+        QTest::qWait(QApplication::doubleClickInterval() + 10);
+        Send(QEvent::MouseButtonPress, x, y, button, button, Qt::NoModifier);
+        Send(QEvent::MouseButtonRelease, x, y, button, Qt::NoButton, Qt::NoModifier);
+        Send(QEvent::MouseButtonDblClick, x, y, button, button, Qt::NoModifier);
+        Send(QEvent::MouseButtonRelease, x, y, button, Qt::NoButton, Qt::NoModifier);
+    }
+
+private:
+    void Send(QEvent::Type type, double x, double y, Qt::MouseButton button, Qt::MouseButtons held,
+              Qt::KeyboardModifiers modifiers) const
+    {
+        const QPoint p = Pixel(x, y);
+        QWidget* plan = FForm.GetImagePaintControl();
+        QMouseEvent event(type, p, plan->mapToGlobal(p), button, held, modifiers);
+        QApplication::sendEvent(plan, &event);
+    }
+
+    TEditorForm& FForm;
+    TRef<IPlateScene> FScene;
+};
+
 // The program run with the test's surroundings.
 class TProgramRun
 {
 public:
     std::shared_ptr<TScriptedPresenter> Presenter = std::make_shared<TScriptedPresenter>();
     TScriptedFileDialogs Dialogs;
+    // The documents the program asked the desktop to open, in order.
+    QList<QUrl> Opened;
 
     int Run(const QStringList& arguments, std::function<void(TProgramForms&, TPlateApplication&)> scenario)
     {
@@ -46,7 +138,10 @@ public:
         environment.Application.Presenter = Presenter;
         environment.Application.FileDialogs = &Dialogs;
         environment.Application.StartDetached = [](const QString&, const QStringList&) { return true; };
-        environment.Application.OpenDocument = [](const QUrl&) { return true; };
+        environment.Application.OpenDocument = [this](const QUrl& url) {
+            Opened << url;
+            return true;
+        };
         auto shownMaximised = std::make_shared<bool>(false);
         environment.RunMessageLoop = [scenario, shownMaximised](TProgramForms& forms, TPlateApplication& application) {
             TEditorForm* form = forms.EditorForm();
