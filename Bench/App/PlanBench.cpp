@@ -7,7 +7,8 @@
 // - a pan of the plan by a middle-button drag with the settlement field of
 //   the benchmark raft shown (about 5 100 mesh nodes, calculated once by the
 //   program's calculate action), each step to the end of the repaint (goal:
-//   under 16 ms).
+//   under 16 ms);
+// - the same pan over a pile field of 40 000 columns seen whole.
 #include "Bench/App/LargePlan.h"
 #include "Bench/App/ProgramBench.h"
 #include "Bench/Common/BenchRaft.h"
@@ -46,6 +47,31 @@ TRef<ITaluvoProject> NewCoreProject()
     TRef<ITaluvoProject> project;
     CallFactory<TCreateProject>(QStringLiteral("TaluvoCore"), "CreateProject", OutParam(project));
     return project;
+}
+
+// Middle-button drag steps of the plan (40 x 25 px back and forth), each
+// to the end of its repaint.
+void PanSteps(benchmark::State& state, TEditorForm& form)
+{
+    QWidget* plan = form.GetImagePaintControl();
+    const QPoint centre = plan->rect().center();
+    auto send = [plan](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, plan->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(plan, &event);
+    };
+    TPaintCounter paints;
+    plan->installEventFilter(&paints);
+    send(QEvent::MouseButtonPress, centre, Qt::MiddleButton, Qt::MiddleButton);
+    int64_t steps = 0;
+    for (auto _ : state) {
+        const QPoint offset = steps++ % 2 ? QPoint(0, 0) : QPoint(40, 25);
+        send(QEvent::MouseMove, centre + offset, Qt::NoButton, Qt::MiddleButton);
+        QApplication::processEvents();
+    }
+    send(QEvent::MouseButtonRelease, centre, Qt::MiddleButton, Qt::NoButton);
+    plan->removeEventFilter(&paints);
+    state.counters["paints_per_step"] = steps ? double(paints.Count) / double(steps) : 0;
+    state.counters["plan_px"] = double(plan->width()) * double(plan->height());
 }
 
 void BM_OpenProjectToFirstPaintedPlan(benchmark::State& state)
@@ -136,25 +162,7 @@ void BM_PanWithSettlementField(benchmark::State& state)
             if (!shown)
                 return;
             state.counters["nodes"] = results->GetArea(0)->GetMesh()->GetNodeCount();
-            QWidget* plan = form.GetImagePaintControl();
-            const QPoint centre = plan->rect().center();
-            auto send = [plan](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-                QMouseEvent event(type, at, plan->mapToGlobal(at), button, held, Qt::NoModifier);
-                QApplication::sendEvent(plan, &event);
-            };
-            TPaintCounter paints;
-            plan->installEventFilter(&paints);
-            send(QEvent::MouseButtonPress, centre, Qt::MiddleButton, Qt::MiddleButton);
-            int64_t steps = 0;
-            for (auto _ : state) {
-                const QPoint offset = steps++ % 2 ? QPoint(0, 0) : QPoint(40, 25);
-                send(QEvent::MouseMove, centre + offset, Qt::NoButton, Qt::MiddleButton);
-                QApplication::processEvents();
-            }
-            send(QEvent::MouseButtonRelease, centre, Qt::MiddleButton, Qt::NoButton);
-            plan->removeEventFilter(&paints);
-            state.counters["paints_per_step"] = steps ? double(paints.Count) / double(steps) : 0;
-            state.counters["plan_px"] = double(plan->width()) * double(plan->height());
+            PanSteps(state, form);
         },
         presenter);
     if (!shown)
@@ -162,6 +170,49 @@ void BM_PanWithSettlementField(benchmark::State& state)
                                                         : presenter->Requests.front().Text.toStdString().c_str());
 }
 BENCHMARK(BM_PanWithSettlementField)->Unit(benchmark::kMillisecond);
+
+// A pan of a plan showing a regular pile field of 40 000 columns (a 300 x
+// 300 m plate, 1.5 m grid) whole, the columns a few pixels apart.
+void BM_PanWithLargePileField(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("Pile field.tlux"));
+    {
+        TRef<ITaluvoProject> project = NewCoreProject();
+        if (!project) {
+            state.SkipWithError("the core is not in the program folder");
+            return;
+        }
+        TRef<IKVPolygonList> contours = MakeCounted<TKVPolygonList>();
+        contours->Add(LargePlan::Rectangle(0, 0, 300, 300));
+        project->GetModel()->GetPlates()->CreatePlate(contours.get());
+        TRef<IJetField> piles = project->GetModel()->GetPileFields()->CreateRegularField();
+        piles->GetContour()->Assign(LargePlan::Rectangle(0.5, 0.5, 299, 299).get(), false, true);
+        state.counters["columns"] = piles->GetColumnCount();
+        if (!project->SaveToFile(fileName)) {
+            state.SkipWithError("the project was not saved");
+            return;
+        }
+    }
+    auto presenter = std::make_shared<TScriptedPresenter>();
+    bool opened = false;
+    ProgramBench::Run(
+        {fileName},
+        [&](TProgramForms& forms, TPlateApplication& application) {
+            TEditorForm& form = *forms.EditorForm();
+            if (!QTest::qWaitForWindowExposed(&form))
+                return;
+            ProgramBench::ShowFullHd(form);
+            opened = application.ProjectContainer()->Project()->GetModel()->GetPileFields()->GetCount() == 1;
+            if (opened)
+                PanSteps(state, form);
+        },
+        presenter);
+    if (!opened)
+        state.SkipWithError(presenter->Requests.empty() ? "the project was not opened"
+                                                        : presenter->Requests.front().Text.toStdString().c_str());
+}
+BENCHMARK(BM_PanWithLargePileField)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
