@@ -49,41 +49,58 @@ TWorkerPool::~TWorkerPool()
         t.join();
 }
 
-void TWorkerPool::Run(size_t helpers, TCall call, const void* context)
+void TWorkerPool::Run(size_t chunks, size_t helpers, TCall call, const void* context)
 {
     helpers = std::min(helpers, FThreads.size());
-    if (helpers == 0) {
-        call(context);
+    if (helpers == 0 || chunks <= 1) {
+        TTask task(chunks, call, context);
+        Join(task);
         return;
     }
-    TTask task{call, context, helpers};
+    const std::shared_ptr<TTask> task(new TTask(chunks, call, context));
     size_t sleeping = 0;
     {
         const std::lock_guard lock(FMutex);
-        FQueue.push_back(&task);
+        task->FWanted = helpers;
+        FQueue.push_back(task);
         FQueued.store(FQueue.size(), std::memory_order_release);
         sleeping = FSleeping;
     }
-    if (sleeping > 0 && helpers == 1)
+    // Threads spinning come without a wake-up; sleeping ones are woken
+    // only for the helpers the spinning ones do not cover.
+    const size_t spinning = FSpinning.load(std::memory_order_acquire);
+    if (sleeping > 0 && spinning + 1 == helpers)
         FWake.notify_one();
-    else if (sleeping > 0)
+    else if (sleeping > 0 && spinning + 1 < helpers)
         FWake.notify_all();
-    call(context);
-    {
+    Join(*task);
+    // No chunk is taken from now on; those taken are waited for.
+    const auto taken = static_cast<uint32_t>(
+        std::min<uint64_t>(task->FNext.fetch_or(TTask::Closed, std::memory_order_acq_rel) & ~TTask::Closed, chunks));
+    if (!task->FPopped.load(std::memory_order_acquire)) {
         const std::lock_guard lock(FMutex);
         // Threads that have not come by now are not waited for.
-        if (task.Started < task.Wanted) {
-            FQueue.erase(std::find(FQueue.begin(), FQueue.end(), &task));
+        if (task->FStarted < task->FWanted) {
+            FQueue.erase(std::find(FQueue.begin(), FQueue.end(), task));
             FQueued.store(FQueue.size(), std::memory_order_release);
         }
     }
-    for (int32_t round = 0; round < SpinRounds; ++round) {
-        if (task.Running.load(std::memory_order_acquire) == 0)
+    for (int32_t round = 0;; ++round) {
+        const uint32_t done = task->FDone.load(std::memory_order_acquire);
+        if (done == taken)
             return;
-        Pause();
+        if (round < SpinRounds)
+            Pause();
+        else
+            task->FDone.wait(done, std::memory_order_acquire);
     }
-    std::unique_lock lock(FMutex);
-    FDone.wait(lock, [&] { return task.Running.load(std::memory_order_acquire) == 0; });
+}
+
+void TWorkerPool::Join(TTask& task)
+{
+    size_t chunk = 0;
+    if (task.Take(chunk))
+        task.FCall(task.FContext, task, chunk);
 }
 
 void TWorkerPool::Work()
@@ -94,28 +111,34 @@ void TWorkerPool::Work()
             return;
         if (FQueue.empty()) {
             // Spin a little on the queue's size, then sleep.
+            // (Trying the lock only, so that the spinning threads do not
+            // queue on it before the callers.)
             lock.unlock();
-            for (int32_t round = 0; round < SpinRounds && FQueued.load(std::memory_order_acquire) == 0; ++round)
+            FSpinning.fetch_add(1, std::memory_order_acq_rel);
+            for (int32_t round = 0; round < SpinRounds; ++round) {
+                if (FQueued.load(std::memory_order_acquire) != 0 && lock.try_lock())
+                    break;
                 Pause();
-            lock.lock();
+            }
+            FSpinning.fetch_sub(1, std::memory_order_acq_rel);
+            if (!lock.owns_lock())
+                lock.lock();
+            if (!FQueue.empty() || FStopping)
+                continue;
             ++FSleeping;
             FWake.wait(lock, [&] { return FStopping || !FQueue.empty(); });
             --FSleeping;
             continue;
         }
-        TTask& task = *FQueue.front();
-        if (++task.Started == task.Wanted) {
+        std::shared_ptr<TTask> task = FQueue.front();
+        if (++task->FStarted == task->FWanted) {
+            task->FPopped.store(true, std::memory_order_release);
             FQueue.pop_front();
             FQueued.store(FQueue.size(), std::memory_order_release);
         }
-        task.Running.fetch_add(1, std::memory_order_relaxed);
         lock.unlock();
-        task.Call(task.Context);
-        // The last touch of the task: its caller may return as soon as it
-        // sees no helper running.
-        const bool last = task.Running.fetch_sub(1, std::memory_order_acq_rel) == 1;
+        Join(*task);
+        task.reset();
         lock.lock();
-        if (last)
-            FDone.notify_all();
     }
 }
