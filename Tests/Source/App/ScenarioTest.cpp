@@ -13,6 +13,9 @@
 //    line load, SP 22 with rigid plates, the calculation, the settlement
 //    field, a depth diagram at a picked node, the two reports, saved,
 //    closed, reopened and calculated again to the same settlement.
+// 2. A piled raft: a finite-element plate snapped to the corners of an
+//    imported drawing, a pile field under it, calculated, reported, saved,
+//    reopened and calculated again to the same settlement.
 // 3. The same model undone step by step to an empty project, redone, and
 //    calculated to the same settlement.
 #include "Tests/Source/App/ProgramRun.h"
@@ -23,6 +26,8 @@
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/Panels/Unit_SoilsForm.h"
 
+#include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
+#include "Family/Interfaces/TaluvoCore/Fields.h"
 #include "Family/Interfaces/TaluvoCore/Geology.h"
 #include "Family/Interfaces/TaluvoCore/Loads.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
@@ -213,6 +218,21 @@ void ClickButtonOf(TEditorForm& form, const char* actionName)
     Click(button);
 }
 
+// The item of the application menu, chosen with the mouse.
+void ChooseFromApplicationMenu(TEditorForm& form, const char* actionName)
+{
+    QAction* action = &Action(form, actionName);
+    TRibbon* ribbon = form.Ribbon();
+    QMenu* menu = ribbon->ApplicationMenu();
+    QTimer::singleShot(100, menu, [menu, action] {
+        EXPECT_TRUE(menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+    });
+    QTest::mouseClick(ribbon->ApplicationButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 5000));
+    Settle();
+}
+
 template <class T> T* Find(QWidget& form, const char* name) { return form.findChild<T*>(QLatin1String(name)); }
 
 // The main window as the user sees it, saved in the output folder.
@@ -399,11 +419,11 @@ public:
         ShotOf(QStringLiteral("4-LineLoad"));
     }
 
-    // Rigid plates on the ribbon; SP 22 in the calculation settings.
-    void SetUpCalculation()
+    // The plate type on the ribbon; SP 22 in the calculation settings.
+    void SetUpCalculation(const char* plateType = "actRigidPlates")
     {
-        ClickButtonOf(FForm, "actRigidPlates");
-        EXPECT_TRUE(Action(FForm, "actRigidPlates").isChecked());
+        ClickButtonOf(FForm, plateType);
+        EXPECT_TRUE(Action(FForm, plateType).isChecked());
         WhenShown<TfrmCalcSettings>([](TfrmCalcSettings& dialog) {
             auto* method = dialog.findChild<QComboBox*>(QStringLiteral("cbbLayerwiseSummationMethod"));
             method->setFocus();
@@ -415,11 +435,14 @@ public:
         ClickButtonOf(FForm, "actCalcSettings");
     }
 
-    // The calculation from the ribbon; the whole model brought into view.
-    void Calculate()
+    // The calculation from the ribbon; the whole model brought into view
+    // unless the view stays.
+    void Calculate(bool fitPlan = true)
     {
         ClickButtonOf(FForm, "actCalc");
         ASSERT_TRUE(Project().GetResults()->IsValid()) << "the calculation";
+        if (!fitPlan)
+            return;
         // A middle-button double click fits the plan; the mouse leaves the
         // plate.
         FMouse.DoubleClick(6, 6, Qt::MiddleButton);
@@ -458,6 +481,81 @@ public:
         ClickButtonOf(FForm, "actReport");
         FMouse.Click(CPickX, CPickY, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         ASSERT_EQ(run.Opened.size(), 2) << run.Messages().join(u'\n').toStdString();
+        const QString word = run.Opened[0].toLocalFile();
+        const QString excel = run.Opened[1].toLocalFile();
+        EXPECT_TRUE(word.endsWith(QStringLiteral(".docx"))) << word.toStdString();
+        EXPECT_TRUE(excel.endsWith(QStringLiteral(".xlsx"))) << excel.toStdString();
+        const QStringList wordParts = ZipEntries(word);
+        EXPECT_TRUE(wordParts.contains(QStringLiteral("word/document.xml"))) << wordParts.join(u' ').toStdString();
+        EXPECT_TRUE(std::any_of(wordParts.begin(), wordParts.end(), [](const QString& part) {
+            return part.startsWith("word/media/");
+        })) << "the report's pictures";
+        const QStringList excelParts = ZipEntries(excel);
+        EXPECT_TRUE(excelParts.contains(QStringLiteral("xl/workbook.xml"))) << excelParts.join(u' ').toStdString();
+        EXPECT_TRUE(excelParts.contains(QStringLiteral("xl/worksheets/sheet1.xml")));
+    }
+
+    // Saved from the quick-access bar under the name the dialog is given.
+    void Save(TProgramRun& run, const QString& fileName)
+    {
+        run.Dialogs.Choose(fileName, 1);
+        ClickButtonOf(FForm, "actSaveProject");
+        EXPECT_TRUE(QFileInfo(fileName).isFile());
+        EXPECT_FALSE(Project().IsModified());
+    }
+
+    // A click a few pixels off the point, where snapping must find it.
+    void ClickNear(double x, double y, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const double metresPerPixel = 1.0 / (FMouse.Pixel(1, 0).x() - FMouse.Pixel(0, 0).x());
+        FMouse.Click(x + 3 * metresPerPixel, y - 2 * metresPerPixel, Qt::NoModifier, button);
+    }
+
+    // The drawing imported from the application menu.
+    void ImportDrawing(TProgramRun& run, const QString& fileName)
+    {
+        run.Dialogs.Choose(fileName, 1);
+        ChooseFromApplicationMenu(FForm, "actLoadDXF");
+        ASSERT_EQ(Project().GetAuxGeometry()->GetSubstrates()->GetCount(), 1) << "the underlay";
+        ShotOf(QStringLiteral("3-Drawing"));
+    }
+
+    // A finite-element plate on the drawing's walls (0, 0)-(20, 10), each
+    // corner clicked beside the drawing's corner, with its base level,
+    // pressure, modulus and thickness typed.
+    void DrawPlateOnTheWalls()
+    {
+        ClickButtonOf(FForm, "actPlateCreate");
+        for (const QPointF corner : {QPointF(0, 0), QPointF(20, 0), QPointF(20, 10), QPointF(0, 10)})
+            ClickNear(corner.x(), corner.y());
+        ClickNear(0, 0, Qt::RightButton);
+        ASSERT_EQ(Model().GetPlates()->GetCount(), 1) << "the plate is made";
+        ASSERT_TRUE(Find<QWidget>(FForm, "pnlPlate")->isVisible()) << "the plate panel";
+        TypeIntoEdit(Find<QLineEdit>(FForm, "edtPlateDepth"), QStringLiteral("98"));
+        TypeIntoEdit(Find<QLineEdit>(FForm, "edtPlateLoading"), QStringLiteral("120"));
+        TypeIntoEdit(Find<QLineEdit>(FForm, "edtPlateE"), QStringLiteral("30000"));
+        TypeIntoEdit(Find<QLineEdit>(FForm, "edtPlateH"), QStringLiteral("600"));
+        ShotOf(QStringLiteral("4-Plate"));
+    }
+
+    // A regular pile field on the drawing's axes (2, 2)-(18, 8), its corners
+    // typed, its scheme and piles typed into its panel.
+    void DrawPileFieldOnTheAxes()
+    {
+        ClickButtonOf(FForm, "actPileField");
+        FMouse.Move(10, 5);
+        for (const char* corner : {"2;2", "18;2", "18;8", "2;8"})
+            TypeOnPlan(Plan(), QString::fromLatin1(corner));
+        FMouse.Click(2, 2, Qt::NoModifier, Qt::RightButton);
+        ASSERT_EQ(Model().GetPileFields()->GetCount(), 1) << "the pile field is made";
+        ASSERT_TRUE(Find<QWidget>(FForm, "pnlPiles")->isVisible()) << "the pile field panel";
+        const std::pair<const char*, const char*> values[] = {
+            {"edtPilesStep", "2"},    {"edtPilesX0", "2"},  {"edtPilesY0", "2"},   {"edtPilesDepth", "98"},
+            {"edtPilesLength", "12"}, {"edtPilesD", "400"}, {"edtPilesE", "30000"}};
+        for (const auto& [edit, value] : values)
+            TypeIntoEdit(Find<QLineEdit>(FForm, edit), QString::fromLatin1(value));
+        ClickButtonOf(FForm, "actPileField");
+        ShotOf(QStringLiteral("5-PileField"));
     }
 
     void BuildModel()
@@ -475,6 +573,28 @@ private:
     TPlanMouse FMouse;
     QString FPrefix;
 };
+
+// The saved project started with, calculated again from the ribbon: the
+// same settlement at the picked node.
+void ExpectTheSameSettlementWhenReopened(const QString& saved, const TNode& first, const QString& prefix,
+                                         bool fitPlan = true)
+{
+    TProgramRun run;
+    EXPECT_EQ(run.Run({saved},
+                      [&](TProgramForms& forms, TPlateApplication& application) {
+                          TRaftScenario scenario(forms, application, prefix);
+                          EXPECT_EQ(scenario.Project().GetFileName(), saved);
+                          ASSERT_NO_FATAL_FAILURE(scenario.Calculate(fitPlan));
+                          ASSERT_NO_FATAL_FAILURE(scenario.PickNode());
+                          scenario.ShotOf(QStringLiteral("9-CalculatedAgain"));
+                          const TNode again = NodeAt(scenario.Project(), CPickX, CPickY);
+                          EXPECT_EQ(again.X, first.X);
+                          EXPECT_EQ(again.Y, first.Y);
+                          EXPECT_NEAR(again.Settlement, first.Settlement, std::abs(first.Settlement) * 1e-9);
+                      }),
+              0);
+    EXPECT_TRUE(run.Messages().isEmpty()) << run.Messages().join(u'\n').toStdString();
+}
 
 class ScenarioTest : public testing::Test
 {
@@ -536,44 +656,12 @@ TEST_F(ScenarioTest, ARaftIsDrawnCalculatedReportedSavedReopenedAndCalculatedAga
                           EXPECT_GT(first.Settlement, 0);
 
                           ASSERT_NO_FATAL_FAILURE(scenario.WriteReports(run));
-                          const QString word = run.Opened[0].toLocalFile();
-                          const QString excel = run.Opened[1].toLocalFile();
-                          EXPECT_TRUE(word.endsWith(QStringLiteral(".docx"))) << word.toStdString();
-                          EXPECT_TRUE(excel.endsWith(QStringLiteral(".xlsx"))) << excel.toStdString();
-                          const QStringList wordParts = ZipEntries(word);
-                          EXPECT_TRUE(wordParts.contains(QStringLiteral("word/document.xml")))
-                              << wordParts.join(u' ').toStdString();
-                          EXPECT_TRUE(std::any_of(wordParts.begin(), wordParts.end(), [](const QString& part) {
-                              return part.startsWith("word/media/");
-                          })) << "the report's pictures";
-                          const QStringList excelParts = ZipEntries(excel);
-                          EXPECT_TRUE(excelParts.contains(QStringLiteral("xl/workbook.xml")))
-                              << excelParts.join(u' ').toStdString();
-                          EXPECT_TRUE(excelParts.contains(QStringLiteral("xl/worksheets/sheet1.xml")));
-
-                          run.Dialogs.Choose(saved, 1);
-                          ClickButtonOf(*forms.EditorForm(), "actSaveProject");
-                          EXPECT_TRUE(QFileInfo(saved).isFile());
-                          EXPECT_FALSE(project.IsModified());
+                          ASSERT_NO_FATAL_FAILURE(scenario.Save(run, saved));
                       }),
               0);
     EXPECT_TRUE(run.Messages().isEmpty()) << run.Messages().join(u'\n').toStdString();
 
-    TProgramRun second;
-    EXPECT_EQ(second.Run({saved},
-                         [&](TProgramForms& forms, TPlateApplication& application) {
-                             TRaftScenario scenario(forms, application, QStringLiteral("Scenario1-Reopened"));
-                             EXPECT_EQ(scenario.Project().GetFileName(), saved);
-                             ASSERT_NO_FATAL_FAILURE(scenario.Calculate());
-                             ASSERT_NO_FATAL_FAILURE(scenario.PickNode());
-                             scenario.ShotOf(QStringLiteral("7-CalculatedAgain"));
-                             const TNode again = NodeAt(scenario.Project(), CPickX, CPickY);
-                             EXPECT_EQ(again.X, first.X);
-                             EXPECT_EQ(again.Y, first.Y);
-                             EXPECT_NEAR(again.Settlement, first.Settlement, std::abs(first.Settlement) * 1e-9);
-                         }),
-              0);
-    EXPECT_TRUE(second.Messages().isEmpty()) << second.Messages().join(u'\n').toStdString();
+    ExpectTheSameSettlementWhenReopened(saved, first, QStringLiteral("Scenario1-Reopened"));
 }
 
 TEST_F(ScenarioTest, TheModelIsUndoneStepByStepToAnEmptyProjectAndRedoneToTheSameSettlement)
@@ -643,4 +731,63 @@ TEST_F(ScenarioTest, TheModelIsUndoneStepByStepToAnEmptyProjectAndRedoneToTheSam
                       }),
               0);
     EXPECT_TRUE(run.Messages().isEmpty()) << run.Messages().join(u'\n').toStdString();
+}
+
+TEST_F(ScenarioTest, APiledRaftOnAnImportedDrawingIsCalculatedReportedSavedReopenedAndCalculatedAgain)
+{
+    const QString saved = FProjects.filePath(QStringLiteral("Piled raft.tlux"));
+    TNode first;
+    TProgramRun run;
+    EXPECT_EQ(run.Run({},
+                      [&](TProgramForms& forms, TPlateApplication& application) {
+                          TRaftScenario scenario(forms, application, QStringLiteral("Scenario2"));
+                          ASSERT_NO_FATAL_FAILURE(scenario.TypeSoils());
+                          ASSERT_NO_FATAL_FAILURE(scenario.DrawBoreholes());
+                          ASSERT_NO_FATAL_FAILURE(scenario.ImportDrawing(
+                              run, QStringLiteral(TALUVO_SOURCE_DIR "/Tests/Fixtures/Dxf/Plan.dxf")));
+                          ASSERT_NO_FATAL_FAILURE(scenario.DrawPlateOnTheWalls());
+                          ASSERT_NO_FATAL_FAILURE(scenario.DrawPileFieldOnTheAxes());
+                          IModel& model = scenario.Model();
+                          // The clicks beside the drawing's corners took the corners.
+                          const TRef<IPlate> plate = model.GetPlates()->GetItem(0);
+                          const TRef<IKVPointList> contour = plate->GetContour();
+                          ASSERT_EQ(contour->GetCount(), 4);
+                          const QPointF walls[] = {{0, 0}, {20, 0}, {20, 10}, {0, 10}};
+                          for (int32_t i = 0; i < 4; ++i) {
+                              EXPECT_EQ(contour->GetItem(i)->GetX(), walls[i].x()) << "vertex " << i;
+                              EXPECT_EQ(contour->GetItem(i)->GetY(), walls[i].y()) << "vertex " << i;
+                          }
+                          EXPECT_DOUBLE_EQ(plate->GetE(), 30e9);
+                          EXPECT_DOUBLE_EQ(plate->GetH(), 0.6);
+                          const TRef<IJetField> piles = model.GetPileFields()->GetItem(0);
+                          const TRef<IKVPointList> axes = piles->GetContour()->GetPoints();
+                          ASSERT_EQ(axes->GetCount(), 4);
+                          const QPointF corners[] = {{2, 2}, {18, 2}, {18, 8}, {2, 8}};
+                          for (int32_t i = 0; i < 4; ++i) {
+                              EXPECT_EQ(axes->GetItem(i)->GetX(), corners[i].x()) << "pile field vertex " << i;
+                              EXPECT_EQ(axes->GetItem(i)->GetY(), corners[i].y()) << "pile field vertex " << i;
+                          }
+                          EXPECT_DOUBLE_EQ(piles->GetLength(), 12);
+                          EXPECT_GT(piles->GetColumnCount(), 20);
+
+                          ASSERT_NO_FATAL_FAILURE(scenario.SetUpCalculation("actFiniteStiffnessPlates"));
+                          ITaluvoProject& project = scenario.Project();
+                          EXPECT_EQ(project.GetSettings()->GetPlate()->GetPlateType(), TPlateType::ptFiniteElement);
+                          ASSERT_NO_FATAL_FAILURE(scenario.Calculate(false))
+                              << run.Messages().join(u'\n').toStdString();
+                          ASSERT_NO_FATAL_FAILURE(scenario.ShowIsolines());
+                          scenario.ShotOf(QStringLiteral("6-SettlementField"));
+                          ASSERT_NO_FATAL_FAILURE(scenario.PickNode());
+                          scenario.ShotOf(QStringLiteral("7-DepthDiagram"));
+                          first = NodeAt(project, CPickX, CPickY);
+                          ASSERT_FALSE(std::isnan(first.Settlement));
+                          EXPECT_GT(first.Settlement, 0);
+
+                          ASSERT_NO_FATAL_FAILURE(scenario.WriteReports(run));
+                          ASSERT_NO_FATAL_FAILURE(scenario.Save(run, saved));
+                      }),
+              0);
+    EXPECT_TRUE(run.Messages().isEmpty()) << run.Messages().join(u'\n').toStdString();
+
+    ExpectTheSameSettlementWhenReopened(saved, first, QStringLiteral("Scenario2-Reopened"), false);
 }
