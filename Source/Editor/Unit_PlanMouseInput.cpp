@@ -11,6 +11,7 @@
 #include "Common/Controls/VirtualKeys.h"
 #include "Common/Unit_Util.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -95,6 +96,28 @@ bool TPlanMouseInput::Move(QMouseEvent* event)
         FDragger.DragTo(p.x(), p.y());
     else if (FPipe)
         FPipe->MouseMoveTo(p.x(), p.y(), 0);
+    return true;
+}
+
+bool TPlanMouseInput::KeyUp(QKeyEvent* event, TCursorBinder* binder)
+{
+    if (event->isAutoRepeat() || event->key() == Qt::Key_Escape)
+        return true;
+    if (event->key() == Qt::Key_Shift) {
+        if (binder)
+            binder->UnFreezeDirection();
+        return true;
+    }
+    if (!FPipe)
+        return false;
+    if (event->key() == Qt::Key_Delete) {
+        FPipe->Delete();
+        return true;
+    }
+    uint16_t key = TVirtualKeyConverter::FromKeyEvent(*event);
+    if ((event->modifiers() & Qt::ShiftModifier) && key == VK_0 + 4)
+        key = VK_OEM_1;
+    FPipe->KeyPress(key);
     return true;
 }
 

@@ -1,4 +1,4 @@
-// The plan surface's mouse as the editor takes it, for the main window and
+// The plan surface's mouse and key releases as the editor takes them, for the main window and
 // whatever else shows the plan: presses and releases of the left and right
 // buttons go to the command pipe with the modifier mask (Ctrl 1, Shift 2,
 // Alt 4), moves with the mask 0; the middle button pans the plan through
@@ -18,7 +18,9 @@
 #include <functional>
 
 class QLabel;
+class QKeyEvent;
 class QMouseEvent;
+class TCursorBinder;
 class TInfroStructPack;
 class TModelEditorBase;
 class TSceneDragger;
@@ -40,6 +42,11 @@ public:
     bool DoubleClick(QMouseEvent* event);
     // False when the cursor has not moved since the last move.
     bool Move(QMouseEvent* event);
+    // A key released on the plan: Shift frees the cursor's direction,
+    // Delete deletes, any other key goes to the pipe as its virtual-key code
+    // (Shift+4 as the ";" key); auto-repeats and Esc (taken on its press)
+    // are swallowed. False when there is no pipe to take the key.
+    bool KeyUp(QKeyEvent* event, TCursorBinder* binder);
 
     // " X = x", " Y = y" (2 decimals) of the cursor, snapped to the grid
     // while the cross is on; nothing without a scene or cursor binder.

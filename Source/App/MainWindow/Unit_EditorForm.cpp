@@ -660,24 +660,7 @@ bool TEditorForm::PlanKeyDown(QKeyEvent* event)
 
 bool TEditorForm::PlanKeyUp(QKeyEvent* event)
 {
-    if (event->isAutoRepeat() || event->key() == Qt::Key_Escape)
-        return true;
-    if (event->key() == Qt::Key_Shift) {
-        if (TCursorBinder* binder = FInfroStructPack ? FInfroStructPack->GetCursorBinder() : nullptr)
-            binder->UnFreezeDirection();
-        return true;
-    }
-    if (!FCommandPipe)
-        return false;
-    if (event->key() == Qt::Key_Delete) {
-        FCommandPipe->Delete();
-        return true;
-    }
-    uint16_t key = TVirtualKeyConverter::FromKeyEvent(*event);
-    if ((event->modifiers() & Qt::ShiftModifier) && key == VK_0 + 4)
-        key = VK_OEM_1;
-    FCommandPipe->KeyPress(key);
-    return true;
+    return FPlanMouse->KeyUp(event, FInfroStructPack ? FInfroStructPack->GetCursorBinder() : nullptr);
 }
 
 void TEditorForm::Escape()

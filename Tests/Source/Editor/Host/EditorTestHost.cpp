@@ -8,9 +8,6 @@
 
 #include "Family/Interfaces/Scenes.h"
 
-#include "Common/Controls/VirtualKeys.h"
-#include "Common/Unit_Util.h"
-
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -243,24 +240,7 @@ bool TEditorTestHost::KeyDown(QKeyEvent* event)
 
 bool TEditorTestHost::KeyUp(QKeyEvent* event)
 {
-    if (event->isAutoRepeat() || event->key() == Qt::Key_Escape)
-        return event->key() == Qt::Key_Escape;
-    if (event->key() == Qt::Key_Shift) {
-        if (TCursorBinder* binder = FInfroStructPack ? FInfroStructPack->GetCursorBinder() : nullptr)
-            binder->UnFreezeDirection();
-        return true;
-    }
-    if (!FCommandPipe)
-        return false;
-    if (event->key() == Qt::Key_Delete) {
-        FCommandPipe->Delete();
-        return true;
-    }
-    uint16_t key = TVirtualKeyConverter::FromKeyEvent(*event);
-    if ((event->modifiers() & Qt::ShiftModifier) && key == VK_0 + 4)
-        key = VK_OEM_1;
-    FCommandPipe->KeyPress(key);
-    return true;
+    return FPlanMouse->KeyUp(event, FInfroStructPack ? FInfroStructPack->GetCursorBinder() : nullptr);
 }
 
 void TEditorTestHost::Escape()
