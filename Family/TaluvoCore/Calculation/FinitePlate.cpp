@@ -360,6 +360,12 @@ public:
     Eigen::SparseMatrix<double> Plate, Matrix;
     std::vector<Eigen::Index> SpringEntry; // per node: the value index of its w diagonal
     Eigen::VectorXd Load;
+    // The nodes about their centroid, and the inverse of the normal matrix
+    // of a plane's least-squares fit to values at them.
+    std::vector<double> X, Y;
+    Eigen::Matrix3d PlaneFit;
+
+    void SetNodes(const std::vector<TPoint2>& nodes);
 
     // The pattern's analysis: the supernodal factorisation's or the
     // simplicial one's. threads: BLAS's in the supernodal factorisation.
@@ -378,8 +384,10 @@ public:
     // factorisation, without factorising: x <- x + F^-1 (b - Matrix x), F
     // the factorised matrix. As the two differ only by the springs on the
     // diagonal, the step needs no product with the matrix: it is
-    // F^-1 (b + (kept springs - springs) x). False where no factorisation is
-    // kept, or a plate this small is factorised sooner than iterated.
+    // F^-1 (b + (kept springs - springs) x); where solves are refined, the
+    // product is taken (that form would carry the factorisation's rounding
+    // into the result). False where no factorisation is kept, or a plate
+    // this small is factorised sooner than iterated.
     bool Step(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team);
 
     int64_t Factorisations = 0;
@@ -400,7 +408,12 @@ private:
     // x = Matrix^-1 b by the kept factorisation.
     void SolveFactored(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team);
     // q = Matrix d: each q_j gathered from column j (the matrix is
-    // symmetric), on the team in chunks of columns.
+    // symmetric), on the team in chunks of columns. The plate's part is
+    // taken of d less its rigid motion (the plane fitted to its
+    // deflections, with that plane's slopes), which the plate's matrix
+    // takes to nothing: on a plate far stiffer than its springs the
+    // rounding of the product of the whole d would swamp the springs'
+    // forces, which alone hold the rigid motion.
     void Multiply(const Eigen::VectorXd& d, Eigen::VectorXd& q, TWorkTeam& team);
 
     Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Lower, TNodeOrdering> Solver;
@@ -410,7 +423,11 @@ private:
     TFactorSolve FactorSolve; // of the kept factorisation
     std::vector<Eigen::Index> ProductChunks;
     std::vector<double> Springs, FactoredSprings;
-    bool Factored = false;          // Solver holds a factorisation (of FactoredSprings)
+    bool Factored = false; // Solver holds a factorisation (of FactoredSprings)
+    // The factorisation's rounding may be felt in the solution (a plate far
+    // stiffer than its springs): each solve with it is refined by the
+    // iteration.
+    bool Refine = false;
     double FactorisationSteps = -1; // what a factorisation costs in steps of the iteration (-1: not known yet)
     std::future<void> Preparing;    // FactorSolve's analysis, until the first factorisation has joined it
 };
@@ -549,6 +566,20 @@ bool TFinitePlate::TSystem::Factorise(TWorkTeam& team)
         Preparing.get(); // what went wrong there comes out here
     Factored = (Supernodal ? Supernodal->info() : Solver.info()) == Eigen::Success;
     FactoredSprings = Factored ? Springs : std::vector<double>{};
+    if (Factored) {
+        // The factorisation's rounding, about the machine's precision of the
+        // plate's stiffest entry, against the springs that hold the plate's
+        // rigid motion: felt where their ratio is more than 1e4 (an error
+        // over 1e-12 of the solution).
+        double stiffest = 0, springs = 0;
+        size_t count = 0;
+        for (size_t i = 0; i < Springs.size(); ++i) {
+            stiffest = std::max(stiffest, Plate.valuePtr()[SpringEntry[i]]);
+            if (Springs[i] > 0)
+                springs += Springs[i], ++count;
+        }
+        Refine = count > 0 && stiffest > 1e4 * springs / static_cast<double>(count);
+    }
     if (Factored && Supernodal) {
         SetSupernodalFactor(team);
     } else if (Factored) {
@@ -610,6 +641,8 @@ bool TFinitePlate::TSystem::Solve(const Eigen::VectorXd& b, Eigen::VectorXd& x, 
             return false;
     }
     SolveFactored(b, x, team);
+    if (Refine && x.allFinite())
+        Iterate(b, x, team); // as far as it gets: each step only brings it closer
     return x.allFinite();
 }
 
@@ -617,6 +650,15 @@ bool TFinitePlate::TSystem::Step(const Eigen::VectorXd& b, Eigen::VectorXd& x, T
 {
     if (!Factored || FactorisationSteps < LeastFactorisationSteps || x.size() != b.size() || !x.allFinite())
         return false;
+    if (Refine) {
+        // The step from the residual, which the factorisation's rounding
+        // does not bias.
+        Eigen::VectorXd q, z;
+        Multiply(x, q, team);
+        SolveFactored(b - q, z, team);
+        x += z;
+        return x.allFinite();
+    }
     Eigen::VectorXd rhs = b;
     for (size_t i = 0; i < Springs.size(); ++i) {
         const auto w = static_cast<Eigen::Index>(3 * i);
@@ -632,28 +674,61 @@ void TFinitePlate::TSystem::SolveFactored(const Eigen::VectorXd& b, Eigen::Vecto
     FactorSolve.Solve({b.data(), static_cast<size_t>(b.size())}, {x.data(), static_cast<size_t>(x.size())}, team);
 }
 
+void TFinitePlate::TSystem::SetNodes(const std::vector<TPoint2>& nodes)
+{
+    double cx = 0, cy = 0;
+    for (const TPoint2& p : nodes)
+        cx += p.X, cy += p.Y;
+    const double count = std::max<double>(static_cast<double>(nodes.size()), 1);
+    cx /= count, cy /= count;
+    X.resize(nodes.size());
+    Y.resize(nodes.size());
+    Eigen::Matrix3d normal = Eigen::Matrix3d::Zero();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        X[i] = nodes[i].X - cx, Y[i] = nodes[i].Y - cy;
+        const Eigen::Vector3d v(1, X[i], Y[i]);
+        normal += v * v.transpose();
+    }
+    // Nodes on a line fit no plane: the rigid motion is then left in.
+    PlaneFit = std::fabs(normal.determinant()) > 1e-12 * std::pow(normal.diagonal().maxCoeff(), 3)
+                   ? Eigen::Matrix3d(normal.inverse())
+                   : Eigen::Matrix3d::Zero();
+}
+
 void TFinitePlate::TSystem::Multiply(const Eigen::VectorXd& d, Eigen::VectorXd& q, TWorkTeam& team)
 {
-    const Eigen::Index n = Matrix.outerSize();
-    const auto* starts = Matrix.outerIndexPtr();
+    const Eigen::Index n = Plate.outerSize();
+    const auto* starts = Plate.outerIndexPtr();
     if (ProductChunks.empty() || ProductChunks.back() != n) {
         // Chunks of about equal entries, few enough for the team's cost.
         constexpr Eigen::Index Chunks = 64;
-        const Eigen::Index chunk = std::max<Eigen::Index>(Matrix.nonZeros() / Chunks, 1);
+        const Eigen::Index chunk = std::max<Eigen::Index>(Plate.nonZeros() / Chunks, 1);
         ProductChunks.assign(1, 0);
         for (Eigen::Index j = 0; j < n; ++j)
             if (starts[j + 1] - starts[ProductChunks.back()] >= chunk || j + 1 == n)
                 ProductChunks.push_back(j + 1);
     }
+    // d less the plane fitted to its deflections.
+    Eigen::Vector3d moments = Eigen::Vector3d::Zero();
+    for (size_t i = 0; i < X.size(); ++i)
+        moments += d[static_cast<Eigen::Index>(3 * i)] * Eigen::Vector3d(1, X[i], Y[i]);
+    const Eigen::Vector3d plane = PlaneFit * moments;
+    Eigen::VectorXd deformation(n);
+    for (size_t i = 0; i < X.size(); ++i) {
+        const auto w = static_cast<Eigen::Index>(3 * i);
+        deformation[w] = d[w] - (plane[0] + plane[1] * X[i] + plane[2] * Y[i]);
+        deformation[w + 1] = d[w + 1] - plane[1];
+        deformation[w + 2] = d[w + 2] - plane[2];
+    }
     q.resize(n);
-    const double* values = Matrix.valuePtr();
-    const auto* rows = Matrix.innerIndexPtr();
+    const double* values = Plate.valuePtr();
+    const auto* rows = Plate.innerIndexPtr();
     team.Run(ProductChunks.size() - 1, [&](size_t c) {
         for (Eigen::Index j = ProductChunks[c]; j < ProductChunks[c + 1]; ++j) {
             double s = 0;
             for (Eigen::Index e = starts[j]; e < starts[j + 1]; ++e)
-                s += values[e] * d[rows[e]];
-            q[j] = s;
+                s += values[e] * deformation[rows[e]];
+            q[j] = j % 3 == 0 ? s + Springs[static_cast<size_t>(j / 3)] * d[j] : s;
         }
     });
 }
@@ -723,6 +798,7 @@ void TFinitePlate::BuildSystem()
         [&](int, size_t e) { elements[e] = ElementStiffness(Corners(FMesh, FMesh.Triangles[e]), rigidity); });
     const TBlockPattern pattern = BlockPattern(FMesh);
     AssembleBlocks(pattern, FMesh, elements, FThreadCount, system->Plate, system->Matrix);
+    system->SetNodes(FMesh.Nodes);
     system->SpringEntry.resize(static_cast<size_t>(n));
     for (size_t i = 0; i < static_cast<size_t>(n); ++i)
         system->SpringEntry[i] = pattern.ColumnStart(i, 0) + 3 * pattern.Position(i, static_cast<int32_t>(i));

@@ -1,9 +1,13 @@
 // A thin plate of finite stiffness on springs: the Discrete Kirchhoff
 // Triangle (DKT) on the plate's mesh, solved by a sparse Cholesky
-// factorisation (Eigen's LDLT) whose pattern is analysed once and reused
-// by every solve of the iteration; the last factorisation is kept, and a
-// solve on springs changed since iterates on it (conjugate gradients) to
-// the precision of a fresh one. On the soil the rounds of the soil's
+// factorisation (supernodal by CHOLMOD on BLAS, on a small plate Eigen's
+// simplicial LDLT) whose pattern is analysed once and reused by every
+// solve of the iteration; the last factorisation is kept, and a solve on
+// springs changed since iterates on it (conjugate gradients) to the
+// precision of a fresh one. A plate far stiffer than its springs has each
+// solve refined by that iteration, its products taken without the rigid
+// motion: the factorisation's rounding would otherwise be felt in the
+// rigid motion, which the springs alone hold. On the soil the rounds of the soil's
 // coupling step on it, the last ones solve to that precision where the
 // soil asks for it.
 //

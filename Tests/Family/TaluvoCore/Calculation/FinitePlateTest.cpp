@@ -383,6 +383,38 @@ TEST(FinitePlate, SameResultsOnOneThreadAndOnFour)
     EXPECT_EQ(one.Factorisations(), 1) << "the later rounds iterate on the kept factorisation";
 }
 
+// A plate ten thousand times as stiff as concrete on a fine mesh and soft
+// springs (its stiffest entry some 1e12 times a node's spring) under a
+// uniform load on uniform springs: it settles as a body, by the load over
+// the springs, to 1e-9, whichever factorisation; the first solve and one
+// on springs changed a little. (The rounding of the factorisation, about
+// the machine's precision of the plate's entries, rivalled the springs
+// that alone hold the plate's rigid motion: 1e-4 off.)
+TEST(FinitePlate, NearRigidPlateSettlesAsABody)
+{
+    const TMesh mesh = SymmetricSquare(2, 64);
+    const size_t n = mesh.Nodes.size();
+    const std::vector<double> areas = NodeAreas(mesh);
+    TPlateNodeLoads loads;
+    for (size_t i = 0; i < n; ++i)
+        loads.Force.push_back(100e3 * areas[i]);
+    for (const TPlateFactorisation factorisation :
+         {TPlateFactorisation::pfSimplicial, TPlateFactorisation::pfSupernodal}) {
+        TFinitePlate plate(mesh, {30e9 * 1e4, 0.2, 1.0}, loads, 2);
+        plate.SetFactorisation(factorisation);
+        std::vector<double> w(n);
+        std::vector<char> contact(n);
+        for (const double modulus : {5e6, 5.05e6}) {
+            SCOPED_TRACE(modulus);
+            const std::vector<double> k(n, modulus);
+            ASSERT_EQ(plate.Solve(k, false, w, contact), TPlateSolveStatus::psOk);
+            const double expected = 100e3 / modulus;
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_NEAR(w[i], expected, 1e-9 * expected) << "node " << i;
+        }
+    }
+}
+
 // The plates of the tests above, each solved with the supernodal
 // factorisation and with the simplicial one: the same plate to 1e-9 of the
 // largest deflection and slope, on springs (twice: the second solve on
