@@ -74,8 +74,9 @@ void BM_WorkTeamJob(benchmark::State& state)
 BENCHMARK(BM_WorkTeamJob)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A square finite-element plate of n x n cells ((n + 1)^2 nodes, range 0)
-// on springs, factorised by the simplicial (range 1 = 0) or the
-// supernodal (1) factorisation on the threads of range 2 (0: all cores):
+// on springs, factorised by the simplicial (range 1 = 0), the supernodal
+// (1) or the supernodal factorisation on BLAS's threads (2), the plate on
+// the threads of range 2 (0: all cores):
 // the first solve of a plate whose pattern is analysed (not timed), so a
 // factorisation and a solve.
 void BM_PlateFactorisation(benchmark::State& state)
@@ -94,8 +95,10 @@ void BM_PlateFactorisation(benchmark::State& state)
         state.PauseTiming();
         auto plate = std::make_unique<TaluvoCalc::TFinitePlate>(mesh, TaluvoCalc::TPlateStiffness{30e9, 0.2, 1.0},
                                                                 loads, static_cast<int32_t>(state.range(2)));
-        plate->SetFactorisation(state.range(1) == 0 ? TaluvoCalc::TPlateFactorisation::pfSimplicial
-                                                    : TaluvoCalc::TPlateFactorisation::pfSupernodal);
+        const TaluvoCalc::TPlateFactorisation kinds[] = {TaluvoCalc::TPlateFactorisation::pfSimplicial,
+                                                         TaluvoCalc::TPlateFactorisation::pfSupernodal,
+                                                         TaluvoCalc::TPlateFactorisation::pfSupernodalThreaded};
+        plate->SetFactorisation(kinds[state.range(1)]);
         plate->Prepare();
         state.ResumeTiming();
         if (plate->Solve(k, false, w, contact) != TaluvoCalc::TPlateSolveStatus::psOk)
@@ -107,7 +110,7 @@ void BM_PlateFactorisation(benchmark::State& state)
     state.counters["nodes"] = static_cast<double>(n);
 }
 BENCHMARK(BM_PlateFactorisation)
-    ->ArgsProduct({{8, 16, 24, 48, 72, 140, 316}, {0, 1}, {1, 0}})
+    ->ArgsProduct({{8, 16, 24, 48, 72, 140, 316}, {0, 1, 2}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

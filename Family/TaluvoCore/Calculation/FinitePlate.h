@@ -33,6 +33,7 @@
 #include "Family/TaluvoCore/Calculation/PlateIteration.h"
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -107,10 +108,13 @@ public:
     // Before the first solve.
     void SetFactorisation(TPlateFactorisation factorisation) { FFactorisation = factorisation; }
     // By size: the supernodal factorisation from this many nodes on (below,
-    // the simplicial one is as fast), threaded from ThreadedFrom on (below,
-    // BLAS's threads cost more than they save).
+    // the simplicial one is as fast), on BLAS's threads from ThreadedFrom
+    // on: for now never, as on a busy machine (the only one measured yet)
+    // BLAS's threads, waiting on each other, made it four times slower
+    // than one thread on 100 000 nodes, and one thread keeps the result the
+    // same to the bit on any number of the plate's threads.
     static constexpr size_t SupernodalFrom = 300;
-    static constexpr size_t ThreadedFrom = 20'000;
+    static constexpr size_t ThreadedFrom = std::numeric_limits<size_t>::max();
 
 private:
     class TSystem;
