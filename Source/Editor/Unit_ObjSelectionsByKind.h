@@ -93,8 +93,6 @@ public:
     bool IsGrabBody(int32_t x, int32_t y) override;
     void RestoreDataFromRealObject() override;
     void ApplyTransfToRealObj() override;
-
-protected:
 };
 
 class TPntLoadSelection : public TListedSelection<TPointSelection, TObjectType::otPntLoad, IPointLoadList, PointLoadsOf>
@@ -106,8 +104,6 @@ public:
     bool IsGrabBody(int32_t x, int32_t y) override;
     void RestoreDataFromRealObject() override;
     void ApplyTransfToRealObj() override;
-
-protected:
 };
 
 class TPlgnLoadSelection
@@ -120,8 +116,6 @@ public:
     void RestoreDataFromRealObject() override;
     void ApplyTransfToRealObj() override;
     TRef<IKVPolygon> GetRealPolygon() override;
-
-protected:
 };
 
 // The two ends of a line load; the end values are drawn, never written.
@@ -294,8 +288,6 @@ public:
     bool FindSidePoint(double, double, double&, double&) override { return false; }
     bool DeleteVertex(int32_t) override { return false; }
     bool InsertSidePoint(double, double) override { return false; }
-
-protected:
 };
 
 } // namespace Unit_ObjectSelections
