@@ -8,12 +8,15 @@
 // resident at its peak.
 //
 // Counters: the nodes, the largest settlement, the peak resident memory of
-// the calculation (the process's, its peak reset before the calculation),
+// the calculation (the process's, its peak reset before the calculation;
+// start_MB what it held then: run one argument alone for the plain figure),
 // the iterations; for the near-rigid plate, its mean and largest
 // settlement against the rigid plate's (per cent more).
 #include "Bench/Common/BenchProject.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <fstream>
 #include <string>
@@ -24,17 +27,25 @@ using namespace BenchRaft;
 
 constexpr int32_t Elements = 196'000; // about 100 000 nodes
 
-// The process's peak resident memory (MB) since the last reset.
-double PeakResidentMB()
+// The process's resident memory (MB): now (VmRSS) or its peak since the
+// last reset (VmHWM).
+double ResidentMB(const char* field)
 {
     std::ifstream status("/proc/self/status");
+    const std::string key = std::string(field) + ":";
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024;
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(key.size())) / 1024;
     return NAN;
 }
 
-void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// The peak reset to what the process holds now, the memory freed by the
+// calculations before given back first.
+void ResetPeakResident()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 double Iterations(TTaluvoProject& project)
 {
@@ -59,14 +70,16 @@ void BM_LargeRaft(benchmark::State& state)
     if (nearRigid)
         project->GetModel()->GetPlates()->GetItem(0)->SetE(30e9 * 1000);
     project->GetCalculatorObject()->SetThreadCount(0);
-    double peak = 0;
+    double peak = 0, start = 0;
     for (auto _ : state) {
         ResetPeakResident();
+        start = ResidentMB("VmRSS");
         Calculate(*project);
-        peak = PeakResidentMB();
+        peak = ResidentMB("VmHWM");
     }
     Report(state, project->GetResults().get());
     state.counters["peak_MB"] = peak;
+    state.counters["start_MB"] = start; // held before the calculation (in peak_MB too)
     state.counters["iterations"] = Iterations(*project);
     if (nearRigid && project->GetResults()->IsValid()) {
         TRef<IPlateSummary> plate = project->GetResults()->GetInfo()->GetPlateSummary(0, -1);
