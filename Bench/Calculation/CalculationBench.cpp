@@ -8,16 +8,19 @@
 // every node on one thread: the inner work of a plate's iteration.
 // And the making of the node solver of the raft drawn as triangles (its
 // pressure an area load over each): the matching of loads to outlines.
+// And a rigid raft's iteration, with the memory it keeps per node.
 #include "Family/TaluvoCore/Calculation/BoreholeInterpolation.h"
 #include "Family/TaluvoCore/Calculation/CellField.h"
 #include "Family/TaluvoCore/Calculation/Mesher.h"
 #include "Family/TaluvoCore/Calculation/NodeSolver.h"
+#include "Family/TaluvoCore/Calculation/PlateIteration.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <span>
 #include <vector>
 
@@ -241,6 +244,82 @@ void BM_SolverOfTriangles(benchmark::State& state)
     state.counters["stress_kPa"] = checked / 1e3;
 }
 BENCHMARK(BM_SolverOfTriangles)->Arg(1'900)->Arg(3'780)->Unit(benchmark::kMillisecond);
+
+// A circular raft of radius 15 m, 2 m deep in one sand (E 20 MPa,
+// 18 kN/m³) without end, meshed by about the element count given.
+struct TCircleScene
+{
+    std::vector<TSoil> Soils{{20e6, 18e3, 20e3}};
+    std::vector<TSoilColumn> Columns;
+    std::vector<TFoundation> Foundations;
+    TMesh Mesh;
+    std::vector<TCalcNode> Nodes;
+};
+
+TCircleScene CircleScene(int32_t elements)
+{
+    constexpr double Mouth = 100, Depth = 2, Radius = 15;
+    TCircleScene s;
+    std::vector<TPoint2> ring;
+    for (int32_t k = 0; k < 96; ++k) {
+        const double angle = 2 * std::numbers::pi * k / 96;
+        ring.push_back({Radius * std::cos(angle), Radius * std::sin(angle)});
+    }
+    MeshPlate({{ring}, {}, 0, elements}, s.Mesh);
+    s.Columns = {{Mouth, {{0, std::numeric_limits<double>::infinity()}}, {}, 100}};
+    s.Foundations = {
+        {TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, 2 * Radius), {{ring}}, Mouth - Depth}};
+    for (const TPoint2& p : s.Mesh.Nodes)
+        s.Nodes.push_back({p.X, p.Y, Mouth - Depth, 0, 0});
+    return s;
+}
+
+// A rigid plate under a uniform pressure iterated to the default tolerance
+// on all cores: the benchmark raft (range 0 = 0; its own pressure, the
+// other loads left out) or the circular raft of the element count of
+// range 1 on its deep sand (range 0 = 1). Counters: the memory the soil's
+// caches hold per node at the end (KB: the near cells' unit stresses, the
+// near part's rows, the outlines' unit stresses) and the settlement.
+void BM_RigidRaftIteration(benchmark::State& state)
+{
+    const bool circle = state.range(0) != 0;
+    const TCircleScene round = circle ? CircleScene(static_cast<int32_t>(state.range(1))) : TCircleScene{};
+    const TScene& raft = Scene();
+    const TMesh& mesh = circle ? round.Mesh : raft.Mesh;
+    double area = 0;
+    for (const double a : NodeAreas(mesh))
+        area += a;
+    const double pressure = circle ? 200e3 : raft.Loads.Areas[0].Pressure;
+    TRigidPlate plate(mesh, {pressure * area, 0, 0, circle ? TPoint2{0, 0} : At(30, 20)});
+    const TLoadSet free;
+    TPlateIterationInput input;
+    input.Soil = {circle ? std::span(round.Soils) : std::span(raft.Soils),
+                  circle ? std::span(round.Columns) : std::span(raft.Columns),
+                  circle ? std::span(round.Nodes) : std::span(raft.Nodes), true};
+    input.FreeLoads = &free;
+    input.Foundations = circle ? round.Foundations : raft.Foundations;
+    input.Plates = {{&mesh, input.Soil.Nodes[0].BaseZ, 0, &plate, pressure}};
+    TPlateIterationResult result;
+    for (auto _ : state) {
+        result = RunPlateIteration(input, {});
+        benchmark::DoNotOptimize(result.W.data());
+    }
+    const auto nodes = static_cast<double>(mesh.Nodes.size());
+    state.counters["nodes"] = nodes;
+    state.counters["iterations"] = result.Iterations;
+    state.counters["status"] = static_cast<double>(result.Status);
+    state.counters["maxS_mm"] = *std::max_element(result.W.begin(), result.W.end()) * 1000;
+    state.counters["nearKB_node"] = result.NearCacheBytes / nodes / 1e3;
+    state.counters["rowsKB_node"] = result.NearRowBytes / nodes / 1e3;
+    state.counters["outlinesKB_node"] = result.OutlineCacheBytes / nodes / 1e3;
+}
+BENCHMARK(BM_RigidRaftIteration)
+    ->Args({0, 0})
+    ->Args({1, 5'000})
+    ->Args({1, 20'000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace
 

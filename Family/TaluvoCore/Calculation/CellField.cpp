@@ -561,6 +561,15 @@ TCellField::TPressure TCellField::Expand(std::vector<double> pressure, int32_t t
     return result;
 }
 
+size_t TCellField::TNearCache::Bytes() const
+{
+    size_t bytes = Batches.capacity() * sizeof(TNearBatch);
+    for (const TNearBatch& b : Batches)
+        bytes += b.Z.capacity() * sizeof(double) + b.Cells.capacity() * sizeof(b.Cells[0]) +
+                 b.Unit.capacity() * sizeof(double);
+    return bytes;
+}
+
 // The unit-pressure stress of the cell at the depths, kept in the batch.
 void TCellField::RecordCell(int32_t cell, double x, double y, std::span<const double> z, TNearBatch& batch,
                             TScratch& scratch) const

@@ -120,6 +120,8 @@ public:
     struct TNearCache
     {
         std::vector<TNearBatch> Batches;
+        // The memory it holds (bytes).
+        size_t Bytes() const;
     };
 
     // What a thread keeps between points.

@@ -369,6 +369,7 @@ public:
     }
 
     void Run();
+    void CountCaches();
 
 private:
     void MoveToCells(bool rigid);
@@ -983,12 +984,33 @@ void TIteration::Run()
     }
 }
 
+void TIteration::CountCaches()
+{
+    for (const auto& caches : FNearCaches) {
+        FResult.NearCacheBytes += static_cast<double>(caches->capacity() * sizeof(TCellField::TNearCache));
+        for (const TCellField::TNearCache& cache : *caches)
+            FResult.NearCacheBytes += static_cast<double>(cache.Bytes());
+    }
+    FResult.NearRowBytes = static_cast<double>(FNearRows.capacity() * sizeof(TNearRow));
+    for (const TNearRow& row : FNearRows)
+        FResult.NearRowBytes += static_cast<double>(row.Weights.capacity() * sizeof(row.Weights[0]) +
+                                                    row.Entries.capacity() * sizeof(row.Entries[0]));
+    FResult.OutlineCacheBytes = static_cast<double>(FOutlineCaches.capacity() * sizeof(TOutlineCache));
+    for (const TOutlineCache& cache : FOutlineCaches) {
+        FResult.OutlineCacheBytes += static_cast<double>(cache.Batches.capacity() * sizeof(TOutlineCache::TBatch));
+        for (const TOutlineCache::TBatch& b : cache.Batches)
+            FResult.OutlineCacheBytes += static_cast<double>((b.Z.capacity() + b.Unit.capacity()) * sizeof(double));
+    }
+}
+
 } // namespace
 
 TPlateIterationResult RunPlateIteration(const TPlateIterationInput& input, const TPlateIterationControl& control)
 {
     TPlateIterationResult result;
-    TIteration(input, control, result).Run();
+    TIteration iteration(input, control, result);
+    iteration.Run();
+    iteration.CountCaches();
     return result;
 }
 
