@@ -566,7 +566,7 @@ size_t TCellField::TNearCache::Bytes() const
     size_t bytes = Batches.capacity() * sizeof(TNearBatch);
     for (const TNearBatch& b : Batches)
         bytes += b.Z.capacity() * sizeof(double) + b.Cells.capacity() * sizeof(b.Cells[0]) +
-                 b.Unit.capacity() * sizeof(double);
+                 b.Unit.capacity() * sizeof(float);
     return bytes;
 }
 
@@ -583,9 +583,10 @@ void TCellField::RecordCell(int32_t cell, double x, double y, std::span<const do
             scratch.Edges.push_back(e);
     }
     batch.Cells.push_back({cell, static_cast<int32_t>(z.size())});
-    const size_t at = batch.Unit.size();
-    batch.Unit.resize(at + z.size(), 0.0);
-    TEdgeField::AddStress(scratch.Edges, z, std::span(batch.Unit).subspan(at));
+    scratch.Unit.assign(z.size(), 0.0);
+    TEdgeField::AddStress(scratch.Edges, z, scratch.Unit);
+    for (const double unit : scratch.Unit)
+        batch.Unit.push_back(static_cast<float>(unit));
 }
 
 bool TCellField::CopyCell(int32_t cell, size_t open, TNearCache& cache, TNearBatch& batch, TScratch& scratch)
@@ -643,14 +644,22 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
     TNearBatch* near = &scratch.Near;
     bool record = true, copy = false;
     if (cache) {
-        const auto found = std::find_if(cache->Batches.begin(), cache->Batches.end(),
-                                        [&](const TNearBatch& b) { return std::ranges::equal(b.Z, depths); });
+        // A batch serves these depths if they are its depths down to its
+        // reach (none of them deeper is near).
+        const auto found = std::find_if(cache->Batches.begin(), cache->Batches.end(), [&](const TNearBatch& b) {
+            const auto reach = std::lower_bound(depths.begin(), depths.end(), b.Reach);
+            return std::ranges::equal(b.Z, std::span(depths.begin(), reach));
+        });
         record = found == cache->Batches.end();
         if (record) {
-            // Each depth from the first batch that has it, if all have one.
+            // Each depth from the first batch that has it, if all have one
+            // (or lie below a batch's reach, where no cell is near).
+            double reach = std::numeric_limits<double>::infinity();
+            for (const TNearBatch& b : cache->Batches)
+                reach = std::min(reach, b.Reach);
             scratch.From.resize(n);
-            copy = n > 0;
-            for (size_t k = 0; k < n && copy; ++k) {
+            copy = n > 0 && !cache->Batches.empty();
+            for (size_t k = 0; k < n && copy && depths[k] < reach; ++k) {
                 copy = false;
                 for (size_t b = 0; b < cache->Batches.size() && !copy; ++b) {
                     const std::vector<double>& bz = cache->Batches[b].Z;
@@ -703,20 +712,27 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
         scratch.Stack.push_back({cluster.Children[0], open});
     }
 
-    const double* unit = near->Unit.data();
+    const float* unit = near->Unit.data();
+    size_t reach = 0;
     for (const auto& [cell, open] : near->Cells) {
         const double p = pressure.Cell[static_cast<size_t>(cell)];
         if (p != 0)
             for (size_t k = 0; k < static_cast<size_t>(open); ++k)
-                sum[k] += p * unit[k];
+                sum[k] += p * static_cast<double>(unit[k]);
         unit += open;
+        reach = std::max(reach, static_cast<size_t>(open));
     }
     for (size_t k = 0; k < n; ++k)
         out[static_cast<size_t>(scratch.Order[k])] += scratch.Sum[k];
     // Recorded in the thread's own batch, whose room grows once, and kept
-    // in one of just its size.
-    if (cache && record)
-        cache->Batches.push_back(scratch.Near);
+    // in one of just its size down to its reach, if any cell is near.
+    if (cache && record && reach > 0) {
+        TNearBatch& kept = cache->Batches.emplace_back();
+        kept.Z.assign(depths.begin(), depths.begin() + static_cast<std::ptrdiff_t>(reach));
+        kept.Reach = reach < n ? depths[reach] : std::numeric_limits<double>::infinity();
+        kept.Cells = scratch.Near.Cells;
+        kept.Unit = scratch.Near.Unit;
+    }
 }
 
 } // namespace TaluvoCalc

@@ -34,6 +34,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <utility>
@@ -107,16 +108,25 @@ public:
     // summed exactly and the stress of each under a unit pressure at the
     // depths it was summed at (the shallowest Open of the sorted depths).
     // It depends on the geometry only, so it serves every pressure field.
+    // A cell near the point at a depth is near at every depth above it, so
+    // the set is kept down to its deepest depth at which a cell is near:
+    // from Reach down (the next depth asked for) no cell is.
+    //
+    // The unit stresses are kept in single precision (7 digits, where the
+    // far field's expansion holds 3) and summed with the pressures in
+    // double, kept or not: the stress is the same with a cache as without.
     struct TNearBatch
     {
         std::vector<double> Z;                          // the depths, sorted
         std::vector<std::pair<int32_t, int32_t>> Cells; // cell, Open
-        std::vector<double> Unit;
+        std::vector<float> Unit;
+        double Reach = std::numeric_limits<double>::infinity();
     };
     // What one point keeps between pressure fields: its near part, per set
-    // of depths asked for; a set whose depths all have batches is made of
-    // theirs (a cell's unit stress at a depth is the same in any set).
-    // Written by the thread that evaluates the point.
+    // of depths asked for at which a cell is near (a set at which none is
+    // costs nothing to find again); a set whose depths all have batches is
+    // made of theirs (a cell's unit stress at a depth is the same in any
+    // set). Written by the thread that evaluates the point.
     struct TNearCache
     {
         std::vector<TNearBatch> Batches;
@@ -131,6 +141,7 @@ public:
         std::vector<int32_t> Order;
         std::vector<std::pair<int32_t, int32_t>> Stack; // cluster, depths still open
         std::vector<TEdgeField::TPrepared> Edges;
+        std::vector<double> Unit;
         TNearBatch Near;
         // Per depth the cache's batch and index it is copied from; per
         // batch how far its cells and units have been read.

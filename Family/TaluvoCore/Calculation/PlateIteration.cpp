@@ -412,12 +412,13 @@ private:
     // iteration (UpdateTolerance).
     double FTolerance = 0;
     // Per node: its row of the near part by column, and what it was built
-    // from (the depths' weights and how many batches of depths its near
-    // cache had: the batches are only ever added to). Once the depths are
-    // held, most rows stay as they were.
+    // from (the weights of the depths of its near cache's batches, one
+    // batch after another, and how many batches it had: the batches are
+    // only ever added to). Once the depths are held, most rows stay as
+    // they were.
     struct TNearRow
     {
-        std::vector<std::pair<double, double>> Weights;
+        std::vector<double> Weights;
         size_t Batches = 0;
         std::vector<std::pair<int32_t, double>> Entries;
     };
@@ -695,36 +696,39 @@ void TIteration::UpdateNearSoils()
                              FInput.Soil.Columns[static_cast<size_t>(node.Column)].MouthZ - node.BaseZ, s.Weights);
                 TNearRow& last = FNearRows[g];
                 const std::vector<TCellField::TNearBatch>& batches = (*FNearCaches[k])[g].Batches;
-                if (last.Batches == batches.size() && last.Weights == s.Weights)
-                    return;
-                last.Weights = s.Weights;
-                last.Batches = batches.size();
+                // Each depth's weight goes to the first batch that has it.
                 s.Taken.assign(s.Weights.size(), 0);
+                s.DepthWeight.clear();
+                for (const TCellField::TNearBatch& batch : batches)
+                    for (const double z : batch.Z) {
+                        const auto found =
+                            std::lower_bound(s.Weights.begin(), s.Weights.end(), z - 1e-9,
+                                             [](const std::pair<double, double>& a, double d) { return a.first < d; });
+                        const auto at = static_cast<size_t>(found - s.Weights.begin());
+                        const bool take =
+                            found != s.Weights.end() && std::fabs(found->first - z) < 1e-9 && !s.Taken[at];
+                        s.DepthWeight.push_back(take ? found->second : 0.0);
+                        if (take)
+                            s.Taken[at] = 1;
+                    }
+                if (last.Batches == batches.size() && last.Weights == s.DepthWeight)
+                    return;
+                last.Weights = s.DepthWeight;
+                last.Batches = batches.size();
                 std::vector<std::pair<int32_t, double>>& row = last.Entries;
                 row.clear();
+                const double* weight = s.DepthWeight.data();
                 for (const TCellField::TNearBatch& batch : batches) {
-                    s.DepthWeight.assign(batch.Z.size(), 0.0);
-                    bool any = false;
-                    for (size_t d = 0; d < batch.Z.size(); ++d) {
-                        const auto found =
-                            std::lower_bound(s.Weights.begin(), s.Weights.end(), batch.Z[d] - 1e-9,
-                                             [](const std::pair<double, double>& a, double z) { return a.first < z; });
-                        const auto at = static_cast<size_t>(found - s.Weights.begin());
-                        if (found != s.Weights.end() && std::fabs(found->first - batch.Z[d]) < 1e-9 && !s.Taken[at]) {
-                            s.DepthWeight[d] = found->second, s.Taken[at] = 1, any = true;
-                        }
-                    }
-                    if (!any)
-                        continue;
-                    const double* unit = batch.Unit.data();
+                    const float* unit = batch.Unit.data();
                     for (const auto& [cell, open] : batch.Cells) {
                         double c = 0;
                         for (size_t d = 0; d < static_cast<size_t>(open); ++d)
-                            c += s.DepthWeight[d] * unit[d];
+                            c += weight[d] * static_cast<double>(unit[d]);
                         if (c != 0)
                             row.emplace_back(cell, c);
                         unit += open;
                     }
+                    weight += batch.Z.size();
                 }
                 // A cell near at the depths of several batches: one entry.
                 std::stable_sort(row.begin(), row.end(),
@@ -993,7 +997,7 @@ void TIteration::CountCaches()
     }
     FResult.NearRowBytes = static_cast<double>(FNearRows.capacity() * sizeof(TNearRow));
     for (const TNearRow& row : FNearRows)
-        FResult.NearRowBytes += static_cast<double>(row.Weights.capacity() * sizeof(row.Weights[0]) +
+        FResult.NearRowBytes += static_cast<double>(row.Weights.capacity() * sizeof(double) +
                                                     row.Entries.capacity() * sizeof(row.Entries[0]));
     FResult.OutlineCacheBytes = static_cast<double>(FOutlineCaches.capacity() * sizeof(TOutlineCache));
     for (const TOutlineCache& cache : FOutlineCaches) {

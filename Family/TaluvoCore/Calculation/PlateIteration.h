@@ -258,13 +258,13 @@ struct TPlateIterationResult
     std::vector<TSummationResult> Soil;           // per node: the soil's settlement under the contact pressures
     std::vector<double> W, P, K;                  // per node: plate settlement, contact pressure, subgrade coefficient
     std::vector<double> Change;                   // per iteration: the largest |w - s| that counts (m)
+    std::vector<double> PileForce, PileStiffness; // per pile (N, N/m)
+    // The loads of the last iteration: the contact pressures and the free loads.
+    std::shared_ptr<const TNodeSolver> Loads;
     // Bytes the soil's caches kept between iterations held at the end: the
     // near cells' unit stresses at every node, the rows of the near part,
     // the foundations' outlines' unit stresses.
     double NearCacheBytes = 0, NearRowBytes = 0, OutlineCacheBytes = 0;
-    std::vector<double> PileForce, PileStiffness; // per pile (N, N/m)
-    // The loads of the last iteration: the contact pressures and the free loads.
-    std::shared_ptr<const TNodeSolver> Loads;
 };
 
 struct TPlateIterationControl

@@ -122,9 +122,10 @@ INSTANTIATE_TEST_SUITE_P(Pressures, FarFieldTest, testing::ValuesIn(Patterns),
                          [](const testing::TestParamInfo<TPattern>& info) { return std::string(info.param.Name); });
 
 // The cells of the nodes tile the plate: the same uniform pressure on every
-// cell is the plate's outline loaded uniformly, exactly with opening 0
-// (at the surface too: the full pressure inside, half on an edge, a
-// quarter at a corner) and within the far field's error otherwise.
+// cell is the plate's outline loaded uniformly, exactly with opening 0 (at
+// the surface too: the full pressure inside, half on an edge, a quarter at
+// a corner; to the single precision its cells' unit stresses are kept in)
+// and within the far field's error otherwise.
 TEST(NodeCellsTest, UniformPressureIsThePlateLoadedUniformly)
 {
     const TMesh& mesh = Raft();
@@ -142,7 +143,7 @@ TEST(NodeCellsTest, UniformPressureIsThePlateLoadedUniformly)
         cells.AddStress(expanded, p.X, p.Y, Depths, approximate, scratch);
         for (size_t j = 0; j < Depths.size(); ++j) {
             const double plate = PolygonStress(outline, 100e3, p.X, p.Y, Depths[j]);
-            EXPECT_NEAR(exact[j], plate, 1e-9 * 100e3) << "z = " << Depths[j];
+            EXPECT_NEAR(exact[j], plate, 1e-7 * 100e3) << "z = " << Depths[j];
             EXPECT_NEAR(approximate[j], plate, 1e-3 * plate + 1e-6) << "z = " << Depths[j];
         }
     }
@@ -258,6 +259,38 @@ TEST(NodeCellsTest, NearCacheServesEveryPressureField)
             }
         }
         EXPECT_EQ(cache.Batches.size(), 2u);
+    }
+}
+
+// A node's cache keeps the depths at which cells are near it (they are
+// near at every depth above the deepest of them) and serves any set of
+// depths that has those above its reach, whatever lies below; a set with
+// no near cell at all is not kept. The stresses are the same as without.
+TEST(NodeCellsTest, NearCacheKeepsTheDepthsAtWhichCellsAreNear)
+{
+    const TMesh& mesh = Raft();
+    const TCellField cells = TCellField::NodeCells(mesh);
+    const TCellField::TPressure expanded = UnevenPressure(cells, mesh);
+    TCellField::TScratch scratch;
+    const TPoint2 p = mesh.Nodes[mesh.Nodes.size() / 2];
+    TCellField::TNearCache cache;
+    std::vector<double> out(Depths.size(), 0.0);
+    cells.AddStress(expanded, p.X, p.Y, Depths, out, scratch, &cache);
+    ASSERT_EQ(cache.Batches.size(), 1u);
+    const TCellField::TNearBatch& batch = cache.Batches[0];
+    ASSERT_FALSE(batch.Cells.empty());
+    ASSERT_LT(batch.Z.size(), Depths.size());
+    EXPECT_TRUE(std::ranges::equal(batch.Z, std::span(Depths).first(batch.Z.size())));
+    EXPECT_EQ(batch.Reach, Depths[batch.Z.size()]);
+    std::vector<double> below(batch.Z.begin(), batch.Z.end());
+    below.insert(below.end(), {batch.Reach + 0.7, 41});
+    const std::vector<double> deep = {batch.Reach + 0.3, 55};
+    for (const std::vector<double>& z : {below, deep}) {
+        std::vector<double> cached(z.size(), 0.0), fresh(z.size(), 0.0);
+        cells.AddStress(expanded, p.X, p.Y, z, cached, scratch, &cache);
+        cells.AddStress(expanded, p.X, p.Y, z, fresh, scratch);
+        EXPECT_EQ(cached, fresh);
+        EXPECT_EQ(cache.Batches.size(), 1u);
     }
 }
 
