@@ -176,16 +176,23 @@ void TFieldReader::ReadPiles(IJetField* field, const TCalcFieldZone& zone, bool 
         }
         TRef<IJetSoil> values = field->GetJetSoil(record);
         const double size = isSquare ? values->GetSide() : values->GetD();
+        const QString sizeName = isSquare ? QStringLiteral("размер стороны") : QStringLiteral("диаметр");
+        if (std::isnan(size)) {
+            fault(QStringLiteral("%1 сечения колонн не задан.").arg(sizeName));
+            continue;
+        }
         if (!(size > 0) || !std::isfinite(size)) {
             fault(QStringLiteral("%1 сечения колонн задан некорректно (%2 мм).")
-                      .arg(isSquare ? QStringLiteral("размер стороны") : QStringLiteral("диаметр"),
-                           std::isnan(size) ? QStringLiteral("не задан") : QString::number(size * 1000, 'f', 0)));
+                      .arg(sizeName, QString::number(size * 1000, 'f', 0)));
             continue;
         }
         const double e = values->GetE();
+        if (std::isnan(e)) {
+            fault(QStringLiteral("модуль упругости колонн не задан."));
+            continue;
+        }
         if (!(e > 0) || !std::isfinite(e)) {
-            fault(QStringLiteral("модуль упругости колонн задан некорректно (%1 МПа).")
-                      .arg(std::isnan(e) ? QStringLiteral("не задан") : Number(e / 1e6)));
+            fault(QStringLiteral("модуль упругости колонн задан некорректно (%1 МПа).").arg(Number(e / 1e6)));
             continue;
         }
         TCalcPile pile;

@@ -456,14 +456,19 @@ TEST_P(PileFaultTest, NamesTheFieldAndTheValue)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, PileFaultTest,
-    testing::Values(TFaultCase{"TipBelowTheLastLayer", [](IJetField& f) { f.SetLength(40); },
-                               "на отметке 58.00 м ниже последнего слоя грунта скважин (отметка 60.00 м)"},
-                    TFaultCase{"ZeroLength", [](IJetField& f) { f.SetLength(0); }, "(0.00 м)"},
-                    TFaultCase{"NegativeLength", [](IJetField& f) { f.SetLength(-3); }, "(-3.00 м)"},
-                    TFaultCase{"ZeroDiameter", [](IJetField& f) { f.GetJetSoil(0)->SetD(0); },
-                               "диаметр сечения колонн задан некорректно (0 мм)"},
-                    TFaultCase{"NoPoissonRatio", [](IJetField& f) { f.GetJetSoil(0)->GetSoil()->SetNu(NAN); },
-                               "коэффициент Пуассона"}),
+    testing::Values(
+        TFaultCase{"TipBelowTheLastLayer", [](IJetField& f) { f.SetLength(40); },
+                   "на отметке 58.00 м ниже последнего слоя грунта скважин (отметка 60.00 м)"},
+        TFaultCase{"ZeroLength", [](IJetField& f) { f.SetLength(0); }, "(0.00 м)"},
+        TFaultCase{"NegativeLength", [](IJetField& f) { f.SetLength(-3); }, "(-3.00 м)"},
+        TFaultCase{"ZeroDiameter", [](IJetField& f) { f.GetJetSoil(0)->SetD(0); },
+                   "диаметр сечения колонн задан некорректно (0 мм)"},
+        TFaultCase{"NoDiameter", [](IJetField& f) { f.GetJetSoil(0)->SetD(NAN); }, "диаметр сечения колонн не задан."},
+        TFaultCase{"NegativeModulus", [](IJetField& f) { f.GetJetSoil(0)->SetE(-2e10); },
+                   "модуль упругости колонн задан некорректно (-20000.00 МПа)."},
+        TFaultCase{"NoModulus", [](IJetField& f) { f.GetJetSoil(0)->SetE(NAN); }, "модуль упругости колонн не задан."},
+        TFaultCase{"NoPoissonRatio", [](IJetField& f) { f.GetJetSoil(0)->GetSoil()->SetNu(NAN); },
+                   "коэффициент Пуассона"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // ------------------------------------------------------------ jet grouting
