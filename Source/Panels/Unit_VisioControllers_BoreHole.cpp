@@ -394,7 +394,9 @@ void TBoreHoleEdtController::Fill()
         FInfroStructPack, FBoreHoleContainer.get(), [this] { RepaintColumn(); },
         [this] { FUIFrame->drwgrdHoleWater->viewport()->update(); }));
     RepaintColumn();
+    // Every data cell of both grids is typed into, the first columns too.
     f.drwgrdHoleSoils->SetFixedCols(0);
+    f.drwgrdHoleWater->SetFixedCols(0);
 }
 
 TRef<IKVItemList> TBoreHoleEdtController::SoilChoices()

@@ -363,6 +363,21 @@ TEST_F(PanelsTest, TheWaterGridOfABoreholeWithoutWaterMakesAZeroLayerFirst)
     EXPECT_EQ(P.Steps(), 1) << "the layer and its value are one step";
 }
 
+// The relative ground-water level is the first column: typed like the others.
+TEST_F(PanelsTest, TheWaterGridsFirstColumnIsTypedInto)
+{
+    SelectOne(TObjectType::otBoreHole);
+    Find<QTabWidget>("pgcBoreHoleData")->setCurrentIndex(1);
+    auto* grid = Find<TKVGrid>("drwgrdHoleWater");
+    QLineEdit* editor = TPanelsHost::TypeInCell(grid, 0, 1, "2,5");
+    ASSERT_TRUE(editor) << "the cell opens an editor";
+    TPanelsHost::PressEnter(editor);
+    const TRef<IWaterLayerList> water = Hole().GetWaterLayers();
+    ASSERT_EQ(water->GetCount(), 1);
+    EXPECT_EQ(water->GetItem(0)->GetGroundwaterLevelRel(), 2.5);
+    EXPECT_EQ(grid->GetData()->GetData(0, 1), "2,50");
+}
+
 TEST_F(PanelsTest, SwitchingPagesWritesTheOpenCellEditor)
 {
     SelectOne(TObjectType::otBoreHole);
