@@ -37,6 +37,24 @@ void WritePoint(IKVPoint* point, double x, double y)
     point->SetY(y);
 }
 
+// The position of a point object (a borehole, a point load) into (x, y);
+// nothing without the object.
+template <class TObject> void ReadPosition(const TRef<TObject>& object, double& x, double& y)
+{
+    const auto position = object ? object->GetPosition() : nullptr;
+    if (!position)
+        return;
+    x = position->GetX();
+    y = position->GetY();
+}
+
+// (x, y) into the position of a point object; nothing without the object.
+template <class TObject> void WritePosition(const TRef<TObject>& object, double x, double y)
+{
+    if (const auto position = object ? object->GetPosition() : nullptr)
+        WritePoint(position.get(), x, y);
+}
+
 // Refills a working contour (made once, without notifier) from model points.
 void RefillContour(TRef<IKVPolygon>& contour, IKVPointList* source)
 {
@@ -68,6 +86,28 @@ void WriteContour(IKVPolygon* contour, IKVPointList* target)
 
 } // namespace
 
+// ---------------------------------------------------------------- polygons
+
+void TPolygoneSelection::RestoreContourFromRealPolygon()
+{
+    TRef<IKVPolygon> polygon = GetRealPolygon();
+    if (!polygon) {
+        FContour = nullptr;
+        FMarkers.clear();
+        return;
+    }
+    RefillContour(FContour, polygon->GetPoints().get());
+    ResetMarkers();
+}
+
+void TPolygoneSelection::WriteContourToRealPolygon()
+{
+    if (!FContour || FObjectID == -1)
+        return;
+    if (TRef<IKVPolygon> polygon = GetRealPolygon())
+        WriteContour(FContour.get(), polygon->GetPoints().get());
+}
+
 // ---------------------------------------------------------------- borehole
 
 void TBoreHoleSelection::Draw(ITaluvoPainter* painter) { painter->DrawBoreHoleSelection(PaintState(), FX, FY); }
@@ -77,21 +117,12 @@ bool TBoreHoleSelection::IsGrabBody(int32_t x, int32_t y)
     return IsAtPoint(PlanScene(), x, y, TModelObjType::moBoreHole, FObjectID);
 }
 
-void TBoreHoleSelection::RestoreDataFromRealObject()
-{
-    TRef<IBorehole> object = GetRealObject();
-    TRef<IKVPoint3d> position = object ? object->GetPosition() : nullptr;
-    if (!position)
-        return;
-    FX = position->GetX();
-    FY = position->GetY();
-}
+void TBoreHoleSelection::RestoreDataFromRealObject() { ReadPosition(GetRealObject(), FX, FY); }
 
 void TBoreHoleSelection::ApplyTransfToRealObj()
 {
-    TRef<IBorehole> object = FValid ? GetRealObject() : nullptr;
-    if (TRef<IKVPoint3d> position = object ? object->GetPosition() : nullptr)
-        WritePoint(position.get(), FX, FY);
+    if (FValid)
+        WritePosition(GetRealObject(), FX, FY);
 }
 
 // ---------------------------------------------------------------- point load
@@ -103,21 +134,12 @@ bool TPntLoadSelection::IsGrabBody(int32_t x, int32_t y)
     return IsAtPoint(PlanScene(), x, y, TModelObjType::moPntLoad, FObjectID);
 }
 
-void TPntLoadSelection::RestoreDataFromRealObject()
-{
-    TRef<IPointLoad> object = GetRealObject();
-    TRef<IKVPoint> position = object ? object->GetPosition() : nullptr;
-    if (!position)
-        return;
-    FX = position->GetX();
-    FY = position->GetY();
-}
+void TPntLoadSelection::RestoreDataFromRealObject() { ReadPosition(GetRealObject(), FX, FY); }
 
 void TPntLoadSelection::ApplyTransfToRealObj()
 {
-    TRef<IPointLoad> object = FValid ? GetRealObject() : nullptr;
-    if (TRef<IKVPoint> position = object ? object->GetPosition() : nullptr)
-        WritePoint(position.get(), FX, FY);
+    if (FValid)
+        WritePosition(GetRealObject(), FX, FY);
 }
 
 // ---------------------------------------------------------------- area load
@@ -137,25 +159,9 @@ void TPlgnLoadSelection::Draw(ITaluvoPainter* painter)
     DrawSpecPoint(painter);
 }
 
-void TPlgnLoadSelection::RestoreDataFromRealObject()
-{
-    TRef<IKVPolygon> polygon = GetRealPolygon();
-    if (!polygon) {
-        FContour = nullptr;
-        FMarkers.clear();
-        return;
-    }
-    RefillContour(FContour, polygon->GetPoints().get());
-    ResetMarkers();
-}
+void TPlgnLoadSelection::RestoreDataFromRealObject() { RestoreContourFromRealPolygon(); }
 
-void TPlgnLoadSelection::ApplyTransfToRealObj()
-{
-    if (!FContour || FObjectID == -1)
-        return;
-    if (TRef<IKVPolygon> polygon = GetRealPolygon())
-        WriteContour(FContour.get(), polygon->GetPoints().get());
-}
+void TPlgnLoadSelection::ApplyTransfToRealObj() { WriteContourToRealPolygon(); }
 
 // ---------------------------------------------------------------- line load
 
@@ -348,25 +354,9 @@ void TJetFieldSelection::Draw(ITaluvoPainter* painter)
     DrawSpecPoint(painter);
 }
 
-void TJetFieldSelection::RestoreDataFromRealObject()
-{
-    TRef<IKVPolygon> polygon = GetRealPolygon();
-    if (!polygon) {
-        FContour = nullptr;
-        FMarkers.clear();
-        return;
-    }
-    RefillContour(FContour, polygon->GetPoints().get());
-    ResetMarkers();
-}
+void TJetFieldSelection::RestoreDataFromRealObject() { RestoreContourFromRealPolygon(); }
 
-void TJetFieldSelection::ApplyTransfToRealObj()
-{
-    if (!FContour || FObjectID == -1)
-        return;
-    if (TRef<IKVPolygon> polygon = GetRealPolygon())
-        WriteContour(FContour.get(), polygon->GetPoints().get());
-}
+void TJetFieldSelection::ApplyTransfToRealObj() { WriteContourToRealPolygon(); }
 
 TIrregularJetFieldSelection::TIrregularJetFieldSelection(int32_t objectID, TInfroStructPack* pack,
                                                          TSelectionStatus status, TObjectType objectType)

@@ -253,6 +253,11 @@ protected:
     void DrawSpecPoint(ITaluvoPainter* painter);
     // The markers at the working contour's vertices, one per vertex.
     void ResetMarkers();
+    // For a selection that edits GetRealPolygon's points: the working
+    // contour refilled from them with its markers (neither when there is no
+    // polygon), and written back vertex by vertex (only with equal counts).
+    void RestoreContourFromRealPolygon();
+    void WriteContourToRealPolygon();
 
     TRef<IKVPolygon> FContour;
 };
