@@ -123,6 +123,9 @@ void TSedimarkPainter::BeginPaint()
 void TSedimarkPainter::EndPaint()
 {
     if (QPainter* p = Canvas()) {
+        FTextBoxes.clear();
+        if (FHcDepth)
+            FTextBoxes.push_back(AcrossTextBox(*p, *FHcDepth, QStringLiteral("Hc = %1 м").arg(FHcText)));
         DrawPanels(*p);
         for (double depth : FDepthLines)
             DrawAcross(*p, depth, QPen(PlateBaseInk, 3), QString());
@@ -462,8 +465,23 @@ void TSedimarkPainter::DrawValueLabel(QPainter& p, const TPanel& panel, TEpureDa
     const double inside = rightOfAxis ? lo - LabelGap - w : hi + LabelGap;
     const bool outsideFits = outside >= panel.Rect.left() + 2 && outside + w <= panel.Rect.right() - 2;
     const double x = std::clamp(outsideFits ? outside : inside, panel.Rect.left() + 2, panel.Rect.right() - w - 2);
+    // Off the texts already placed: a label above its row moves up, one
+    // under it down, while it stays in the panel.
+    QRectF box(x, top, w, bottom - top);
+    const double step = below ? -(box.height() + 1) : box.height() + 1;
+    for (int tries = 0; tries < 8; ++tries) {
+        const bool taken =
+            std::ranges::any_of(FTextBoxes, [&](const QRectF& placed) { return placed.intersects(box); });
+        if (!taken)
+            break;
+        const QRectF moved = box.translated(0, step);
+        if (moved.top() < panel.Rect.top() || moved.bottom() > panel.Rect.bottom())
+            break;
+        box = moved;
+    }
+    FTextBoxes.push_back(box);
     p.setPen(LookOf(id).Color.darker(130));
-    p.drawText(QPointF(x, baseline), text);
+    p.drawText(QPointF(box.left(), box.top() + metrics.ascent()), text);
 }
 
 void TSedimarkPainter::DrawAcross(QPainter& p, double depth, const QPen& pen, const QString& text)
@@ -476,9 +494,18 @@ void TSedimarkPainter::DrawAcross(QPainter& p, double depth, const QPen& pen, co
     p.drawLine(QPointF(ColumnRect().left() - 6, y), QPointF(PictureSize().width() - 4, y));
     if (text.isEmpty())
         return;
-    p.setFont(PainterFont(TextPixels, true));
     p.setPen(pen.color());
-    p.drawText(QPointF(PanelsLeft(), y - 3), text);
+    const QRectF box = AcrossTextBox(p, depth, text);
+    p.drawText(QPointF(box.left(), y - 3), text);
+}
+
+QRectF TSedimarkPainter::AcrossTextBox(QPainter& p, double depth, const QString& text)
+{
+    p.setFont(PainterFont(TextPixels, true));
+    const QFontMetricsF metrics(p.font());
+    const double baseline = std::floor(DepthToRow(depth)) + 0.5 - 3;
+    return QRectF(PanelsLeft(), baseline - metrics.ascent(), metrics.horizontalAdvance(text),
+                  metrics.ascent() + metrics.descent());
 }
 
 // ---- Soil column ------------------------------------------------------------

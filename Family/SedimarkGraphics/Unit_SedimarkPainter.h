@@ -93,6 +93,8 @@ private:
     void DrawValueLabel(QPainter& p, const TPanel& panel, TEpureDataID id, double value, double depth, bool below,
                         const QPolygonF& line);
     void DrawAcross(QPainter& p, double depth, const QPen& pen, const QString& text);
+    // Where the text of a line across the diagrams stands.
+    QRectF AcrossTextBox(QPainter& p, double depth, const QString& text);
 
     TRef<TPainterExtension> FExtension;
     double FMaxDepth = 15;
@@ -102,4 +104,7 @@ private:
     std::vector<double> FDepthLines;
     std::optional<double> FHcDepth;
     QString FHcText;
+    // Per paint: the boxes of the texts placed so far; a label moves off
+    // them, away from its row.
+    std::vector<QRectF> FTextBoxes;
 };

@@ -222,6 +222,50 @@ TEST_F(SettlementPicture, DiagramsAreKeptUntilClearedAndShownInTheOrderSet)
     EXPECT_LT(MeanX(panels[0], Row(2), SInk), panels[1].Rect.left());
 }
 
+// The box of the pixels of a colour in a part of the picture; empty when
+// there are none.
+QRect InkBox(const QImage& picture, const QRect& part, const QColor& ink)
+{
+    QRect box;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            if (Near(picture.pixelColor(x, y), ink, 12))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Two diagrams that start at one value, and end where the compressible
+// depth's line and text stand: no label is written over another or over
+// that text.
+TEST_F(SettlementPicture, LabelsAndTheCompressibleDepthStandApart)
+{
+    FKSzg[0] = FSzp[0];
+    AddDiagrams();
+    FPainter->BeginPaint();
+    FPainter->GetExtension()->SetHcLayerCount(10);
+    FPainter->DrawSoilNodeCaption(QStringLiteral("10,00"), 0, 10);
+    FPainter->EndPaint();
+    const QImage& picture = FPainter->Picture();
+    const QRect stress = PanelOf(ID::edSzp).Rect.toRect().adjusted(1, 1, -1, -1);
+    const QRect top(stress.left(), stress.top(), stress.width(), Row(1.5) - stress.top());
+    const QRect szpTop = InkBox(picture, top, SzpInk.darker(130));
+    const QRect kszgTop = InkBox(picture, top, KSzgInk.darker(130));
+    ASSERT_FALSE(szpTop.isEmpty());
+    ASSERT_FALSE(kszgTop.isEmpty());
+    EXPECT_FALSE(szpTop.intersects(kszgTop)) << "the two first values";
+
+    // Above the compressible depth's line (its own row and the next left
+    // out): its text and the last values.
+    const QRect bottom(stress.left(), Row(8.5), stress.width(), Row(10) - 1 - Row(8.5));
+    const QRect hc = InkBox(picture, bottom, HcInk);
+    ASSERT_FALSE(hc.isEmpty()) << "the text Hc = 10,00 м";
+    for (const QColor& ink : {SzpInk.darker(130), KSzgInk.darker(130)}) {
+        const QRect label = InkBox(picture, bottom, ink);
+        ASSERT_FALSE(label.isEmpty());
+        EXPECT_FALSE(label.intersects(hc)) << ink.name().toStdString();
+    }
+}
+
 TEST_F(SettlementPicture, ANaNValueIsAGapNotAZero)
 {
     FSzp[4] = std::nan("");
