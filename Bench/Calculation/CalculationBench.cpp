@@ -6,8 +6,9 @@
 // Also the same on one thread, and the mesh and the soil columns apart.
 // Then the stress of the raft's contact pressure, one cell per node, at
 // every node on one thread: the inner work of a plate's iteration.
-// And the making of the node solver of the raft drawn as triangles (its
-// pressure an area load over each): the matching of loads to outlines.
+// And the raft drawn as triangles (its pressure an area load over each):
+// the making of its node solver (the matching of loads to outlines) and
+// its node calculation.
 // And a rigid raft's iteration, with the memory it keeps per node.
 #include "Family/TaluvoCore/Calculation/BoreholeInterpolation.h"
 #include "Family/TaluvoCore/Calculation/CellField.h"
@@ -210,40 +211,87 @@ BENCHMARK(BM_CellFieldStress)->Arg(50)->Arg(8)->Unit(benchmark::kMillisecond);
 // cell, each carrying the plate's pressure as an area load, with the raft's
 // other loads: the solver finds the loads that cover the outline and gives
 // the pressure to the foundation. Argument: the triangle count.
-void BM_SolverOfTriangles(benchmark::State& state)
+// The raft drawn as the given number of triangles (a grid of cells split
+// into two), the plate's pressure an area load over each, with the raft's
+// other loads; 0: drawn as one rectangle.
+struct TTriangleRaft
 {
-    const auto triangles = static_cast<int32_t>(state.range(0));
+    TLoadSet Loads;
+    TFoundation Foundation;
+};
+
+TTriangleRaft TriangleRaft(int32_t triangles)
+{
+    TTriangleRaft t{Scene().Loads, Scene().Foundations[0]};
+    if (triangles == 0)
+        return t;
     const int32_t rows = triangles == 1'900 ? 19 : 27;
     const int32_t columns = triangles / (2 * rows);
-    TLoadSet loads;
-    TFoundation foundation = Scene().Foundations[0];
-    foundation.Outline.clear();
+    t.Loads.Areas.erase(t.Loads.Areas.begin());
+    t.Foundation.Outline.clear();
     const double dx = 60.0 / columns, dy = 40.0 / rows;
     for (int32_t i = 0; i < columns; ++i)
         for (int32_t j = 0; j < rows; ++j) {
             const TPoint2 a = At(i * dx, j * dy), b = At((i + 1) * dx, j * dy);
             const TPoint2 c = At((i + 1) * dx, (j + 1) * dy), d = At(i * dx, (j + 1) * dy);
             for (const std::vector<TPoint2>& ring : {std::vector{a, b, c}, std::vector{a, c, d}}) {
-                foundation.Outline.push_back({ring});
-                loads.Areas.push_back({{ring}, 120e3, Base});
+                t.Foundation.Outline.push_back({ring});
+                t.Loads.Areas.push_back({{ring}, 120e3, Base});
             }
         }
-    const TLoadSet& raft = Scene().Loads;
-    loads.Areas.insert(loads.Areas.end(), raft.Areas.begin() + 1, raft.Areas.end());
-    loads.Lines = raft.Lines;
-    loads.Points = raft.Points;
+    return t;
+}
+
+void BM_SolverOfTriangles(benchmark::State& state)
+{
+    const TTriangleRaft t = TriangleRaft(static_cast<int32_t>(state.range(0)));
     double checked = 0;
     for (auto _ : state) {
-        const TNodeSolver solver(loads, {foundation});
+        const TNodeSolver solver(t.Loads, {t.Foundation});
         // The pressure went to the foundation: the loads' stress under the
         // raft's middle, with the covered triangles summed as the outline.
         checked = solver.LoadStress(At(30, 20).X, At(30, 20).Y, Base - 2);
         benchmark::DoNotOptimize(checked);
     }
-    state.counters["triangles"] = static_cast<double>(foundation.Outline.size());
+    state.counters["triangles"] = static_cast<double>(t.Foundation.Outline.size());
     state.counters["stress_kPa"] = checked / 1e3;
 }
 BENCHMARK(BM_SolverOfTriangles)->Arg(1'900)->Arg(3'780)->Unit(benchmark::kMillisecond);
+
+// The node calculation of the raft drawn as triangles (0: as one
+// rectangle): every 16th node of the mesh (about 300) on one thread, or
+// every node on all cores (second argument 0).
+void BM_TriangleRaftNodes(benchmark::State& state)
+{
+    const TScene& s = Scene();
+    const TTriangleRaft t = TriangleRaft(static_cast<int32_t>(state.range(0)));
+    const int32_t threads = static_cast<int32_t>(state.range(1));
+    std::vector<TCalcNode> nodes;
+    for (size_t i = 0; i < s.Nodes.size(); i += threads == 1 ? 16 : 1)
+        nodes.push_back(s.Nodes[i]);
+    const TNodeSolver solver(t.Loads, {t.Foundation});
+    std::vector<TSummationResult> results;
+    for (auto _ : state) {
+        if (solver.Solve({s.Soils, s.Columns, nodes}, {threads, nullptr, nullptr}, results) != TSolveStatus::ssDone)
+            state.SkipWithError("the solve did not finish");
+        benchmark::DoNotOptimize(results.data());
+    }
+    double settlement = 0, sum = 0;
+    for (const TSummationResult& r : results) {
+        settlement = std::max(settlement, r.Settlement);
+        sum += r.Settlement;
+    }
+    state.counters["nodes"] = static_cast<double>(nodes.size());
+    state.counters["maxS_mm"] = settlement * 1000;
+    state.counters["meanS_mm"] = sum / static_cast<double>(results.size()) * 1000;
+}
+BENCHMARK(BM_TriangleRaftNodes)
+    ->Args({0, 1})
+    ->Args({1'900, 1})
+    ->Args({3'780, 1})
+    ->Args({1'900, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A circular raft of radius 15 m, 2 m deep in one sand (E 20 MPa,
 // 18 kN/m³) without end, meshed by about the element count given.

@@ -1,9 +1,13 @@
 #include "Family/TaluvoCore/Calculation/Boussinesq.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 
 namespace TaluvoCalc {
 
@@ -196,6 +200,45 @@ double RingTerm(const TEdgeField::TPreparedField& f, const TEdgeField::TPrepared
     return sum;
 }
 
+// Coordinates alike as values (0 and -0 alike) have one key.
+uint64_t CoordinateBits(double v) { return v == 0 ? 0 : std::bit_cast<uint64_t>(v); }
+
+struct TPointKeyHash
+{
+    size_t operator()(const std::pair<uint64_t, uint64_t>& k) const
+    {
+        return std::hash<uint64_t>{}(k.first ^ (k.second + 0x9e3779b97f4a7c15ULL + (k.first << 6) + (k.first >> 2)));
+    }
+};
+
+// Whether b lies on the straight run a -> b -> c (exactly, as far as the
+// cross product tells, and between a and c).
+bool IsStraight(TPoint2 a, TPoint2 b, TPoint2 c)
+{
+    const double ax = a.X - b.X, ay = a.Y - b.Y, cx = c.X - b.X, cy = c.Y - b.Y;
+    return ax * cy - ay * cx == 0 && ax * cx + ay * cy < 0;
+}
+
+// The loop without its vertices inside straight runs; unchanged when it
+// has no corner at all.
+std::vector<TPoint2> Straightened(const std::vector<TPoint2>& loop)
+{
+    const size_t n = loop.size();
+    size_t corner = n;
+    for (size_t i = 0; i < n && corner == n; ++i)
+        if (!IsStraight(loop[(i + n - 1) % n], loop[i], loop[(i + 1) % n]))
+            corner = i;
+    if (corner == n)
+        return loop;
+    std::vector<TPoint2> out = {loop[corner]};
+    for (size_t k = 1; k < n; ++k) {
+        const TPoint2 b = loop[(corner + k) % n], c = loop[(corner + k + 1) % n];
+        if (!IsStraight(out.back(), b, c))
+            out.push_back(b);
+    }
+    return out;
+}
+
 } // namespace
 
 double PointLoadStress(double force, double dx, double dy, double z)
@@ -319,6 +362,169 @@ void TEdgeField::AddRing(std::span<const TPoint2> ring, double pressure, bool is
         edges.push_back({ccw[i], ccw[(i + 1) % n], weight});
     if (simple)
         FRings.push_back({begin, static_cast<uint32_t>(edges.size()), weight});
+}
+
+void TEdgeField::AddRings(std::span<const TRingOf> rings)
+{
+    // The vertices by their coordinates; each ring as its vertices, walked
+    // with its area on the left (an outer ring counter-clockwise, a hole
+    // clockwise), so that a shared edge between areas of one pressure is met
+    // once in each direction.
+    std::unordered_map<std::pair<uint64_t, uint64_t>, uint32_t, TPointKeyHash> vertexOf;
+    std::vector<TPoint2> vertices;
+    std::vector<std::vector<uint32_t>> walks(rings.size());
+    // The rings of each pressure: the group of a ring (none: added as it is).
+    constexpr size_t NoGroup = static_cast<size_t>(-1);
+    std::vector<size_t> groupOf(rings.size(), NoGroup);
+    std::vector<double> groupPressure;
+    std::unordered_map<uint64_t, size_t> groupByPressure;
+    for (size_t r = 0; r < rings.size(); ++r) {
+        const TRingOf& ring = rings[r];
+        if (!std::isfinite(ring.Pressure) || ring.Pressure == 0 || ring.Points.size() < 3)
+            continue;
+        const double area2 = SignedArea2(ring.Points);
+        if (area2 == 0)
+            continue;
+        const auto [group, added] = groupByPressure.emplace(CoordinateBits(ring.Pressure), groupPressure.size());
+        if (added)
+            groupPressure.push_back(ring.Pressure);
+        groupOf[r] = group->second;
+        std::vector<uint32_t>& walk = walks[r];
+        for (const TPoint2 p : ring.Points) {
+            const auto [it, isNew] = vertexOf.emplace(std::pair{CoordinateBits(p.X), CoordinateBits(p.Y)},
+                                                      static_cast<uint32_t>(vertices.size()));
+            if (isNew)
+                vertices.push_back(p);
+            walk.push_back(it->second);
+        }
+        if ((area2 < 0) != ring.IsHole)
+            std::reverse(walk.begin(), walk.end());
+    }
+    // Per undirected edge of a group: its copies and their net direction
+    // (+1 for each copy from its lower vertex to its higher one).
+    struct TEdgeCount
+    {
+        int32_t Copies = 0;
+        int32_t Net = 0;
+        bool Emitted = false;
+    };
+    const auto edgeKey = [](size_t group, uint32_t a, uint32_t b) {
+        return std::tuple{group, std::min(a, b), std::max(a, b)};
+    };
+    struct TEdgeKeyHash
+    {
+        size_t operator()(const std::tuple<size_t, uint32_t, uint32_t>& k) const
+        {
+            const uint64_t v = (static_cast<uint64_t>(std::get<1>(k)) << 32) | std::get<2>(k);
+            return std::hash<uint64_t>{}(v ^ (std::get<0>(k) * 0x9e3779b97f4a7c15ULL));
+        }
+    };
+    std::unordered_map<std::tuple<size_t, uint32_t, uint32_t>, TEdgeCount, TEdgeKeyHash> edges;
+    const auto forEachEdge = [&](size_t r, auto&& visit) {
+        const std::vector<uint32_t>& walk = walks[r];
+        for (size_t i = 0; i < walk.size(); ++i) {
+            const uint32_t a = walk[i], b = walk[(i + 1) % walk.size()];
+            if (a != b)
+                visit(a, b);
+        }
+    };
+    for (size_t r = 0; r < rings.size(); ++r)
+        if (groupOf[r] != NoGroup)
+            forEachEdge(r, [&](uint32_t a, uint32_t b) {
+                TEdgeCount& count = edges[edgeKey(groupOf[r], a, b)];
+                ++count.Copies;
+                count.Net += a < b ? 1 : -1;
+            });
+    // A ring that shares no edge is added as it is, in the rings' order;
+    // the edges of the others are left to their group's graph.
+    std::vector<std::vector<size_t>> shared(groupPressure.size());
+    for (size_t r = 0; r < rings.size(); ++r) {
+        bool alone = true;
+        if (groupOf[r] != NoGroup)
+            forEachEdge(r,
+                        [&](uint32_t a, uint32_t b) { alone = alone && edges[edgeKey(groupOf[r], a, b)].Copies == 1; });
+        if (alone)
+            AddRing(rings[r].Points, rings[r].Pressure, rings[r].IsHole);
+        else
+            shared[groupOf[r]].push_back(r);
+    }
+    // Each group's edges that do not cancel, as a directed graph whose every
+    // vertex has as many edges in as out, split into loops that pass each
+    // vertex once: a walk that comes back to a vertex on it closes a loop.
+    std::vector<int32_t> localOf(vertices.size(), -1);
+    for (size_t g = 0; g < groupPressure.size(); ++g) {
+        if (shared[g].empty())
+            continue;
+        std::vector<uint32_t> globalOf;
+        std::vector<std::vector<uint32_t>> out;
+        const auto local = [&](uint32_t v) {
+            if (localOf[v] < 0) {
+                localOf[v] = static_cast<int32_t>(globalOf.size());
+                globalOf.push_back(v);
+                out.emplace_back();
+            }
+            return static_cast<uint32_t>(localOf[v]);
+        };
+        for (const size_t r : shared[g])
+            forEachEdge(r, [&](uint32_t a, uint32_t b) {
+                TEdgeCount& count = edges[edgeKey(g, a, b)];
+                if (count.Emitted || count.Net == 0)
+                    return;
+                count.Emitted = true;
+                const uint32_t lo = local(std::min(a, b)), hi = local(std::max(a, b));
+                for (int32_t k = 0; k < std::abs(count.Net); ++k)
+                    (count.Net > 0 ? out[lo] : out[hi]).push_back(count.Net > 0 ? hi : lo);
+            });
+        for (const uint32_t v : globalOf)
+            localOf[v] = -1;
+        // Edges are taken from the back of each list.
+        const double pressure = groupPressure[g];
+        std::vector<int32_t> onPath(globalOf.size(), -1);
+        std::vector<uint32_t> path;
+        std::vector<TPoint2> loop;
+        const auto addLoop = [&](std::span<const uint32_t> ids) {
+            loop.clear();
+            for (const uint32_t v : ids)
+                loop.push_back(vertices[globalOf[v]]);
+            loop = Straightened(loop);
+            const double area2 = loop.size() >= 3 ? SignedArea2(loop) : 0.0;
+            if (area2 != 0) {
+                AddRing(loop, pressure, area2 < 0);
+                return;
+            }
+            // No area (or a loop folded on itself): its edges one by one.
+            for (size_t i = 0; i < loop.size(); ++i)
+                FEdges.push_back({loop[i], loop[(i + 1) % loop.size()], pressure});
+        };
+        for (uint32_t start = 0; start < out.size(); ++start)
+            while (!out[start].empty()) {
+                path.assign(1, start);
+                onPath[start] = 0;
+                uint32_t at = start;
+                while (!out[at].empty()) {
+                    const uint32_t next = out[at].back();
+                    out[at].pop_back();
+                    if (onPath[next] < 0) {
+                        onPath[next] = static_cast<int32_t>(path.size());
+                        path.push_back(next);
+                    } else {
+                        const auto from = static_cast<size_t>(onPath[next]);
+                        addLoop(std::span(path).subspan(from));
+                        for (size_t i = from + 1; i < path.size(); ++i)
+                            onPath[path[i]] = -1;
+                        path.resize(from + 1);
+                    }
+                    at = next;
+                }
+                // Every vertex has as many edges in as out: the walk ends
+                // where it started, every loop closed. Were it not, its
+                // open edges would still count, one by one.
+                for (size_t i = 0; i + 1 < path.size(); ++i)
+                    FEdges.push_back({vertices[globalOf[path[i]]], vertices[globalOf[path[i + 1]]], pressure});
+                for (const uint32_t v : path)
+                    onPath[v] = -1;
+            }
+    }
 }
 
 void TEdgeField::AddTriangles(std::span<const TPoint2> nodes, std::span<const std::array<int32_t, 3>> triangles,

@@ -85,6 +85,23 @@ public:
     // A ring of any orientation; orientation is normalised from its signed
     // area. Rings with fewer than 3 vertices or no area are ignored.
     void AddRing(std::span<const TPoint2> ring, double pressure, bool isHole = false);
+    // One ring of a set given to AddRings.
+    struct TRingOf
+    {
+        std::span<const TPoint2> Points;
+        double Pressure = 0;
+        bool IsHole = false;
+    };
+    // The rings as AddRing would add them one by one, except that an edge
+    // two rings of the same pressure share, met in opposite directions
+    // (end points of exactly equal coordinates, 0 and -0 alike), drops out:
+    // a plate drawn as many polygons costs what its outline costs. The
+    // edges left of the rings that share some are joined into rings again
+    // (straight runs of collinear edges into one edge); rings that share no
+    // edge are added as they are. An edge only partly shared (a vertex of
+    // one ring on another's edge), or shared by rings of different
+    // pressures, stays.
+    void AddRings(std::span<const TRingOf> rings);
     // Counter-clockwise triangles over the nodes, triangle t of pressure
     // pressures[t]: every edge once, weighted by the pressure on its left
     // less that on its right (an outer edge by its triangle's pressure),

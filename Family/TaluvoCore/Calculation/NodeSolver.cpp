@@ -212,20 +212,26 @@ TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundat
     TOutlineLoads outline = FindOutlineLoads(FAreas, FFoundations);
     const std::vector<bool> onOutline = std::move(outline.OnOutline);
     FOutlinePressure = std::move(outline.Pressure);
+    // The area loads of each level together: edges that loads of one
+    // pressure share drop out.
+    std::vector<std::vector<TEdgeField::TRingOf>> levelRings;
     for (size_t a = 0; a < FAreas.size(); ++a) {
         if (onOutline[a])
             continue;
         const TAreaLoad& area = FAreas[a];
-        TEdgeField& field = LevelField(area.Level);
+        const size_t g = LevelIndex(area.Level);
+        levelRings.resize(FAreaFields.size());
         for (size_t r = 0; r < area.Rings.size(); ++r)
-            field.AddRing(area.Rings[r], area.Pressure, r > 0);
+            levelRings[g].push_back({area.Rings[r], area.Pressure, r > 0});
     }
+    for (size_t g = 0; g < levelRings.size(); ++g)
+        FAreaFields[g].Field.AddRings(levelRings[g]);
     for (const TMeshLoad& mesh : loads.Meshes) {
         const bool finite = Finite(mesh.Level) && mesh.Pressure.size() == mesh.Triangles.size() &&
                             std::all_of(mesh.Pressure.begin(), mesh.Pressure.end(), [](double p) { return Finite(p); });
         FMeshLoadFinite.push_back(finite);
         if (finite)
-            LevelField(mesh.Level).AddTriangles(mesh.Nodes, mesh.Triangles, mesh.Pressure);
+            FAreaFields[LevelIndex(mesh.Level)].Field.AddTriangles(mesh.Nodes, mesh.Triangles, mesh.Pressure);
     }
     for (const TCellLoad& cells : loads.Cells) {
         const bool finite =
@@ -235,11 +241,15 @@ TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundat
                               finite ? cells.Cells->Expand(cells.Pressure, threadCount) : TCellField::TPressure{},
                               cells.Level, finite, cells.Near});
     }
+    // A foundation drawn as many polygons (a raft as triangles) sums only
+    // its outline's edges: those its polygons share drop out.
+    std::vector<TEdgeField::TRingOf> rings;
     for (const TFoundation& f : FFoundations) {
-        FExcavations.emplace_back();
+        rings.clear();
         for (const TPolygonRings& polygon : f.Outline)
             for (size_t r = 0; r < polygon.size(); ++r)
-                FExcavations.back().AddRing(polygon[r], 1.0, r > 0);
+                rings.push_back({polygon[r], 1.0, r > 0});
+        FExcavations.emplace_back().AddRings(rings);
     }
 }
 
@@ -284,13 +294,13 @@ TOutlineLoads FindOutlineLoads(std::span<const TAreaLoad> areas, std::span<const
     return found;
 }
 
-TEdgeField& TNodeSolver::LevelField(double level)
+size_t TNodeSolver::LevelIndex(double level)
 {
     auto it = std::find_if(FAreaFields.begin(), FAreaFields.end(),
                            [&](const TLevelField& f) { return std::fabs(f.Level - level) < SameLevel; });
     if (it == FAreaFields.end())
         it = FAreaFields.insert(FAreaFields.end(), TLevelField{level, {}});
-    return it->Field;
+    return static_cast<size_t>(it - FAreaFields.begin());
 }
 
 std::vector<TInputError> TNodeSolver::Validate(const TNodeSolverInput& input) const

@@ -242,7 +242,8 @@ private:
                     std::vector<TSummationResult>& results) const;
 
     void ValidateFoundations(std::vector<TInputError>& errors) const;
-    TEdgeField& LevelField(double level);
+    // The index of the level's field in FAreaFields (added when new).
+    size_t LevelIndex(double level);
 
     std::vector<TAreaLoad> FAreas;
     std::vector<bool> FMeshLoadFinite;

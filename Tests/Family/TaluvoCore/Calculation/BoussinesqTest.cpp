@@ -465,3 +465,173 @@ TEST(EdgeField, RingsHolesAndTrianglesTogetherMatchTheEdgeByEdgeSum)
             EXPECT_NEAR(byRing[j], byEdge[j], 1e-12 * 100e3) << "at (" << p.X << ", " << p.Y << "), z = " << z[j];
     }
 }
+
+// Polygons given together (AddRings) against the same rings added one by
+// one (AddRing, every edge kept): the same stresses within rounding, by the
+// ring evaluation the node solver uses, inside, on shared edges and
+// vertices, outside and far away, from the surface down; and the edges
+// that are left.
+struct TSharedRing
+{
+    std::vector<TPoint2> Points;
+    double Pressure = 100e3;
+    bool IsHole = false;
+};
+
+struct TSharedEdgesCase
+{
+    const char* Name;
+    std::vector<TSharedRing> Rings;
+    int32_t EdgesLeft;
+    std::vector<TPoint2> Points;
+};
+
+// The cells of a columns x rows grid over [x0, x0 + w] x [y0, y0 + h], each
+// split into two counter-clockwise triangles, except the skipped cell.
+std::vector<TSharedRing> GridTriangles(double x0, double y0, double w, double h, int columns, int rows,
+                                       int skipColumn = -1, int skipRow = -1)
+{
+    std::vector<TSharedRing> rings;
+    const double dx = w / columns, dy = h / rows;
+    for (int i = 0; i < columns; ++i)
+        for (int j = 0; j < rows; ++j) {
+            if (i == skipColumn && j == skipRow)
+                continue;
+            const TPoint2 a{x0 + i * dx, y0 + j * dy}, b{x0 + (i + 1) * dx, y0 + j * dy};
+            const TPoint2 c{x0 + (i + 1) * dx, y0 + (j + 1) * dy}, d{x0 + i * dx, y0 + (j + 1) * dy};
+            rings.push_back({{a, b, c}});
+            rings.push_back({{a, c, d}});
+        }
+    return rings;
+}
+
+// Triangles from a centre to a circle's chords, the circle's points
+// computed once (each shared by two triangles).
+std::vector<TSharedRing> Fan(int sides)
+{
+    std::vector<TPoint2> circle;
+    for (int k = 0; k < sides; ++k)
+        circle.push_back({2 + 3 * std::cos(2 * Pi * k / sides), 1 + 3 * std::sin(2 * Pi * k / sides)});
+    std::vector<TSharedRing> rings;
+    for (int k = 0; k < sides; ++k)
+        rings.push_back({{{2, 1}, circle[k], circle[(k + 1) % sides]}});
+    return rings;
+}
+
+std::vector<TSharedRing> Joined(std::vector<TSharedRing> a, const std::vector<TSharedRing>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<TSharedRing> WithPressure(std::vector<TSharedRing> rings, double pressure)
+{
+    for (TSharedRing& r : rings)
+        r.Pressure = pressure;
+    return rings;
+}
+
+class SharedEdgesTest : public testing::TestWithParam<TSharedEdgesCase>
+{
+};
+
+TEST_P(SharedEdgesTest, PolygonsTogetherActAsEachOnItsOwn)
+{
+    const TSharedEdgesCase& c = GetParam();
+    TEdgeField each, together;
+    std::vector<TEdgeField::TRingOf> rings;
+    double scale = 0;
+    for (const TSharedRing& r : c.Rings) {
+        each.AddRing(r.Points, r.Pressure, r.IsHole);
+        rings.push_back({r.Points, r.Pressure, r.IsHole});
+        scale = std::max(scale, std::fabs(r.Pressure));
+    }
+    together.AddRings(rings);
+    EXPECT_EQ(together.EdgeCount(), c.EdgesLeft);
+    const std::vector<double> z = {0, 1e-3, 0.3, 2, 9, 60, 800};
+    TEdgeField::TPreparedField prepared;
+    for (const TPoint2& p : c.Points) {
+        std::vector<double> expected(z.size(), 0.0), found(z.size(), 0.0);
+        each.Prepare(p.X, p.Y, prepared);
+        TEdgeField::AddStress(prepared, z, expected);
+        together.Prepare(p.X, p.Y, prepared);
+        TEdgeField::AddStress(prepared, z, found);
+        for (size_t j = 0; j < z.size(); ++j) {
+            EXPECT_NEAR(found[j], expected[j], 1e-12 * scale) << "at (" << p.X << ", " << p.Y << "), z = " << z[j];
+            EXPECT_NEAR(together.Stress(p.X, p.Y, z[j]), expected[j], 1e-12 * scale) << "edge by edge";
+        }
+    }
+}
+
+constexpr double SurveyX = 7'300'100, SurveyY = 5'400'200;
+
+INSTANTIATE_TEST_SUITE_P(
+    Polygons, SharedEdgesTest,
+    testing::Values(
+        TSharedEdgesCase{"oneRectangle", {{{{0, 0}, {4, 0}, {4, 3}, {0, 3}}}}, 4, {{2, 1}, {4, 3}, {7, -2}}},
+        // Split along a diagonal, one triangle given clockwise.
+        TSharedEdgesCase{"twoTriangles",
+                         {{{{0, 0}, {4, 0}, {4, 3}}}, {{{0, 3}, {4, 3}, {0, 0}}}},
+                         4,
+                         {{2, 1.5}, {1, 2}, {4, 3}, {0, 0}, {8, 6}, {-30, 40}}},
+        TSharedEdgesCase{"fan", Fan(12), 12, {{2, 1}, {2.5, 1.2}, {5, 1}, {2, 4}, {9, 9}}},
+        TSharedEdgesCase{"surveyGrid",
+                         GridTriangles(SurveyX, SurveyY, 60, 40, 15, 10),
+                         4,
+                         {{SurveyX + 30, SurveyY + 20},
+                          {SurveyX + 4, SurveyY + 4},
+                          {SurveyX + 60, SurveyY + 12},
+                          {SurveyX, SurveyY},
+                          {SurveyX - 10, SurveyY + 50},
+                          {SurveyX + 500, SurveyY - 300}}},
+        // A missing cell: the outline and a clockwise hole.
+        TSharedEdgesCase{"gridAroundAHole",
+                         GridTriangles(0, 0, 3, 3, 3, 3, 1, 1),
+                         8,
+                         {{1.5, 1.5}, {1, 1}, {1.5, 1}, {0.5, 0.5}, {2.5, 2}, {5, -1}}},
+        // A square with a hole given as its second ring, given clockwise,
+        // and two triangles against its right side.
+        TSharedEdgesCase{"polygonWithAHoleAndTriangles",
+                         {{{{0, 0}, {0, 4}, {4, 4}, {4, 0}}},
+                          {{{1, 1}, {2, 1}, {2, 2}, {1, 2}}, 100e3, true},
+                          {{{4, 0}, {6, 0}, {6, 4}}},
+                          {{{4, 0}, {6, 4}, {4, 4}}}},
+                         8,
+                         {{1.5, 1.5}, {3, 3}, {4, 2}, {5, 1}, {6, 4}, {-3, 2}}},
+        // The hole filled by a polygon of the same pressure: one square.
+        TSharedEdgesCase{"holeFilled",
+                         {{{{0, 0}, {4, 0}, {4, 4}, {0, 4}}},
+                          {{{1, 1}, {2, 1}, {2, 2}, {1, 2}}, 100e3, true},
+                          {{{1, 1}, {2, 1}, {2, 2}, {1, 2}}}},
+                         4,
+                         {{1.5, 1.5}, {1, 1}, {2, 1.5}, {3, 3}, {-2, -2}}},
+        // Two pressures side by side, each drawn as triangles: the edge
+        // between them stays, once for each.
+        TSharedEdgesCase{"twoPressures",
+                         Joined(GridTriangles(0, 0, 2, 2, 2, 2), WithPressure(GridTriangles(2, 0, 2, 2, 2, 2), 60e3)),
+                         8,
+                         {{1, 1}, {2, 1}, {2, 0}, {3, 1.5}, {2.2, 1}, {8, 3}}},
+        // A rectangle over two squares: the squares' shared edge drops out;
+        // their top edges only partly meet the rectangle's bottom: all stay.
+        TSharedEdgesCase{"tJunction",
+                         {{{{0, 0}, {2, 0}, {2, 1}, {0, 1}}},
+                          {{{0, -1}, {1, -1}, {1, 0}, {0, 0}}},
+                          {{{1, -1}, {2, -1}, {2, 0}, {1, 0}}}},
+                         8,
+                         {{1, 0}, {0.5, 0}, {1, -0.5}, {1, 0.5}, {2, 0}, {4, 4}}},
+        // The same triangle twice: nothing cancels, it counts twice.
+        TSharedEdgesCase{"sameTriangleTwice",
+                         {{{{0, 0}, {3, 0}, {0, 2}}}, {{{0, 0}, {3, 0}, {0, 2}}}},
+                         6,
+                         {{1, 0.5}, {1.5, 1}, {5, 5}}},
+        // Squares meeting at a corner only, and a square against a
+        // triangle of a negative pressure (a suction).
+        TSharedEdgesCase{"touchingAtACorner",
+                         {{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, {{{1, 1}, {2, 1}, {2, 2}, {1, 2}}}},
+                         8,
+                         {{1, 1}, {0.5, 0.5}, {1.5, 0.5}, {3, 3}}},
+        TSharedEdgesCase{"suctionBeside",
+                         {{{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}, {{{2, 0}, {3, 1}, {2, 2}}, -40e3}},
+                         7,
+                         {{1, 1}, {2, 1}, {2.5, 1}, {5, 0}}}),
+    [](const testing::TestParamInfo<TSharedEdgesCase>& info) { return std::string(info.param.Name); });

@@ -314,6 +314,37 @@ TEST_F(PlateNodesTest, PressureOverThePlateOutlineSettlesAsAnyAreaLoad)
     EXPECT_NEAR(TNodeSolver(Loads, two).LoadStress(40, 12, 97), TNodeSolver(apart, two).LoadStress(40, 12, 97), 1e-9);
 }
 
+// The plate drawn as many triangles, its pressure an area load over each:
+// the triangles' shared edges drop out of the relief and the outline's load,
+// and every node settles as under the plate drawn as one rectangle.
+TEST_F(PlateNodesTest, PlateDrawnAsTrianglesSettlesAsTheRectangle)
+{
+    std::vector<TSummationResult> whole;
+    ASSERT_EQ(TNodeSolver(Loads, Foundations).Solve(Input(), {}, whole), TSolveStatus::ssDone);
+    // A grid of 5 x 4 cells, each split into two triangles, in survey-like
+    // steps (25 / 5 and 23 / 4).
+    TLoadSet drawn = Loads;
+    drawn.Areas.erase(drawn.Areas.begin());
+    std::vector<TFoundation> triangles = Foundations;
+    triangles[0].Outline.clear();
+    const double dx = 25.0 / 5, dy = 23.0 / 4;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const TPoint2 a{5 + i * dx, 2 + j * dy}, b{5 + (i + 1) * dx, 2 + j * dy};
+            const TPoint2 c{5 + (i + 1) * dx, 2 + (j + 1) * dy}, d{5 + i * dx, 2 + (j + 1) * dy};
+            for (const std::vector<TPoint2>& ring : {std::vector{a, b, c}, std::vector{a, c, d}}) {
+                triangles[0].Outline.push_back({ring});
+                drawn.Areas.push_back({{ring}, 120e3, 99});
+            }
+        }
+    std::vector<TSummationResult> byTriangles;
+    ASSERT_EQ(TNodeSolver(drawn, triangles).Solve(Input(), {}, byTriangles), TSolveStatus::ssDone);
+    for (size_t i = 0; i < Nodes.size(); ++i) {
+        EXPECT_NEAR(byTriangles[i].Settlement, whole[i].Settlement, 1e-12 * whole[i].Settlement) << i;
+        EXPECT_EQ(byTriangles[i].Layers.size(), whole[i].Layers.size()) << i;
+    }
+}
+
 TEST_F(PlateNodesTest, StopRequestEndsTheRunEarly)
 {
     // Enough nodes that the run is still going when the stop comes.
