@@ -527,11 +527,14 @@ bool TFinitePlate::TSystem::AnalyseSupernodal()
     std::vector<int32_t> p(n);
     for (size_t i = 0; i < n; ++i)
         p[static_cast<size_t>(perm[i])] = static_cast<int32_t>(i);
-    // As the simplicial factorisation's (below), but its multiply-adds, in
-    // dense blocks, go about three times as fast (measured: 2.6 times on
-    // 2 400 nodes, 4 on 20 000, 10 on 100 000).
-    FactorisationSteps =
-        work / (3 * 2 * (2 * static_cast<double>(px[nsuper]) + static_cast<double>(Matrix.nonZeros())));
+    // As the simplicial factorisation's (below). Its multiply-adds, in dense
+    // blocks, go faster (measured: 2.6 times on 2 400 nodes, 4 on 20 000, 10
+    // on 100 000), but on one thread, where the iteration's steps run on the
+    // plate's team: counted as the simplicial ones, the benchmark raft of
+    // 5 000 nodes iterates on its kept factorisation as before (a third of
+    // the time of factorising at every solve) and the raft of 100 000 nodes
+    // takes as long as when it was counted three times cheaper.
+    FactorisationSteps = work / (2 * (2 * static_cast<double>(px[nsuper]) + static_cast<double>(Matrix.nonZeros())));
     Supernodal = std::move(solver);
     Pivots.assign(n, 0.0);
     PrepareFactorSolve([pattern = std::make_shared<TFactorPattern>(std::move(pattern))] { return std::move(*pattern); },
