@@ -3,24 +3,6 @@
 #include <algorithm>
 #include <system_error>
 
-namespace {
-
-// How long a thread spins before it sleeps: long enough to cover the short
-// serial stretches between the pieces of one solve (some tens of
-// microseconds), short enough not to keep the cores busy between solves.
-constexpr int32_t SpinRounds = 4000;
-
-inline void Pause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
-} // namespace
-
 TWorkerPool& TWorkerPool::Instance()
 {
     static TWorkerPool pool;
@@ -90,7 +72,7 @@ void TWorkerPool::Run(size_t chunks, size_t helpers, TCall call, const void* con
         if (done == taken)
             return;
         if (round < SpinRounds)
-            Pause();
+            SpinPause();
         else
             task->FDone.wait(done, std::memory_order_acquire);
     }
@@ -118,7 +100,7 @@ void TWorkerPool::Work()
             for (int32_t round = 0; round < SpinRounds; ++round) {
                 if (FQueued.load(std::memory_order_acquire) != 0 && lock.try_lock())
                     break;
-                Pause();
+                SpinPause();
             }
             FSpinning.fetch_sub(1, std::memory_order_acq_rel);
             if (!lock.owns_lock())

@@ -35,6 +35,21 @@ inline size_t WorkerCount(int32_t threadCount, size_t n, size_t chunk)
     return std::max<size_t>(1, std::min(threads, (n + chunk - 1) / chunk));
 }
 
+// How long a waiting thread spins before it sleeps: long enough to cover
+// the short serial stretches between the pieces of one solve (some tens of
+// microseconds), short enough not to keep the cores busy between solves.
+inline constexpr int32_t SpinRounds = 4000;
+
+// One round of a spinning wait.
+inline void SpinPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
 // The process's worker threads, one per core but the caller's, started
 // with the first loop that asks for help and kept until the process ends.
 // Loops from several threads at once, and loops within loops, share them:

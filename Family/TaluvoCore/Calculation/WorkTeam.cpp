@@ -9,20 +9,6 @@ namespace TaluvoCalc {
 
 namespace {
 
-// How long a waiting thread spins before it sleeps: long enough to cover
-// the short serial stretches between the jobs of one solve (some tens of
-// microseconds), short enough not to keep the cores busy between solves.
-constexpr int32_t SpinRounds = 4000;
-
-inline void Pause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
 // Waits until value is not old; returns it.
 uint32_t WaitWhile(const std::atomic<uint32_t>& value, uint32_t old)
 {
@@ -31,7 +17,7 @@ uint32_t WaitWhile(const std::atomic<uint32_t>& value, uint32_t old)
         if (now != old)
             return now;
         if (round < SpinRounds)
-            Pause();
+            SpinPause();
         else
             value.wait(old, std::memory_order_acquire);
     }
@@ -124,7 +110,7 @@ void TWorkTeam::RunJob(size_t items, TCall call, const void* context)
         if (done == count)
             return;
         if (round < SpinRounds)
-            Pause();
+            SpinPause();
         else
             FDone.wait(done, std::memory_order_acquire);
     }

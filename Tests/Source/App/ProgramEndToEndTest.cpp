@@ -128,17 +128,8 @@ int ColourCount(const QImage& picture)
     return static_cast<int>(colours.size());
 }
 
-class ProgramEndToEndTest : public testing::Test
+class ProgramEndToEndTest : public TProgramTest<>
 {
-protected:
-    void SetUp() override
-    {
-        TDllLoader::SetProgramFolder(QStringLiteral(TALUVO_BIN_DIR));
-        QDir().mkpath(COutputDir);
-    }
-
-    TXdgDataHome FXdg;
-    QTemporaryDir FProjects;
 };
 
 } // namespace

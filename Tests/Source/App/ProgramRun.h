@@ -11,15 +11,18 @@
 
 #include "Source/App/MainWindow/Unit_EditorForm.h"
 #include "Source/App/Unit_Containers.h"
+#include "Source/App/Unit_DllLoader.h"
 #include "Source/App/Unit_ProgramEntry.h"
 #include "Source/Editor/Unit_BaseScene.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -120,6 +123,22 @@ private:
 
     TEditorForm& FForm;
     TRef<IPlateScene> FScene;
+};
+
+// What a test of the program stands on: the build's program folder, the
+// test's output folder (TALUVO_TEST_OUTPUT_DIR of its target), and a
+// desktop data folder and a folder for projects of its own.
+template <class TBase = testing::Test> class TProgramTest : public TBase
+{
+protected:
+    void SetUp() override
+    {
+        TDllLoader::SetProgramFolder(QStringLiteral(TALUVO_BIN_DIR));
+        QDir().mkpath(QStringLiteral(TALUVO_TEST_OUTPUT_DIR));
+    }
+
+    TXdgDataHome FXdg;
+    QTemporaryDir FProjects;
 };
 
 // The program run with the test's surroundings.

@@ -414,17 +414,8 @@ private:
     int FSent = 0;
 };
 
-class RandomInputTest : public testing::TestWithParam<TSeedCase>
+class RandomInputTest : public TProgramTest<testing::TestWithParam<TSeedCase>>
 {
-protected:
-    void SetUp() override
-    {
-        TDllLoader::SetProgramFolder(QStringLiteral(TALUVO_BIN_DIR));
-        QDir().mkpath(COutputDir);
-    }
-
-    TXdgDataHome FXdg;
-    QTemporaryDir FProjects;
 };
 
 TEST_P(RandomInputTest, TheProgramSurvivesTheStreamAndItsSavedProjectLoads)

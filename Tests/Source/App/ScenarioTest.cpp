@@ -596,17 +596,8 @@ void ExpectTheSameSettlementWhenReopened(const QString& saved, const TNode& firs
     EXPECT_TRUE(run.Messages().isEmpty()) << run.Messages().join(u'\n').toStdString();
 }
 
-class ScenarioTest : public testing::Test
+class ScenarioTest : public TProgramTest<>
 {
-protected:
-    void SetUp() override
-    {
-        TDllLoader::SetProgramFolder(QStringLiteral(TALUVO_BIN_DIR));
-        QDir().mkpath(COutputDir);
-    }
-
-    TXdgDataHome FXdg;
-    QTemporaryDir FProjects;
 };
 
 } // namespace
