@@ -173,6 +173,30 @@ void TFactorSolve::SetValues(std::span<const double> values, std::span<const dou
         FD[k] = d[static_cast<size_t>(FColumn[k])];
 }
 
+namespace {
+
+// The first entry of column j under the diagonal.
+size_t FirstBelow(std::span<const int32_t> columnStarts, std::span<const int32_t> rows, size_t j)
+{
+    auto e = static_cast<size_t>(columnStarts[j]);
+    while (e < static_cast<size_t>(columnStarts[j + 1]) && static_cast<size_t>(rows[e]) <= j)
+        ++e;
+    return e;
+}
+
+} // namespace
+
+// The elimination tree: a column's parent is its first row below the
+// diagonal (-1: a root); a column's own work is its entries below the
+// diagonal and its pivot, a subtree's the work of its columns.
+struct TFactorSolve::TTree
+{
+    std::vector<int32_t> Parent;
+    std::vector<int64_t> Own, Weight;
+    std::vector<int32_t> ChildStarts, Children;
+    int64_t Total = 0;
+};
+
 void TFactorSolve::Analyse(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
                            std::span<const int32_t> p)
 {
@@ -181,84 +205,97 @@ void TFactorSolve::Analyse(std::span<const int32_t> columnStarts, std::span<cons
     FPatternStarts.clear();
     FPatternRows.clear();
     FPatternP.clear();
-    const size_t n = columnStarts.empty() ? 0 : columnStarts.size() - 1;
-    const auto below = [&](size_t j) {
-        // The first entry of column j under the diagonal.
-        auto e = static_cast<size_t>(columnStarts[j]);
-        while (e < static_cast<size_t>(columnStarts[j + 1]) && static_cast<size_t>(rows[e]) <= j)
-            ++e;
-        return e;
-    };
+    const TTree tree = EliminationTree(columnStarts, rows);
+    FWeight = tree.Total;
+    const std::vector<int32_t> order = AssignBlocks(tree, CutTop(tree));
+    LayOutColumns(columnStarts, rows, p, order);
+    FindRuns();
+    GatherTopRows();
+    Schedule();
+}
 
-    // The elimination tree: a column's parent is its first row below the
-    // diagonal; a subtree's work, the entries of its columns and pivots.
-    std::vector<int32_t> parent(n, -1);
-    std::vector<int64_t> own(n, 0), weight(n, 0);
-    FWeight = 0;
+TFactorSolve::TTree TFactorSolve::EliminationTree(std::span<const int32_t> columnStarts, std::span<const int32_t> rows)
+{
+    const size_t n = columnStarts.empty() ? 0 : columnStarts.size() - 1;
+    TTree tree;
+    std::vector<int32_t>& parent = tree.Parent;
+    parent.assign(n, -1);
+    tree.Own.assign(n, 0);
+    tree.Weight.assign(n, 0);
     for (size_t j = 0; j < n; ++j) {
-        const size_t first = below(j), end = static_cast<size_t>(columnStarts[j + 1]);
+        const size_t first = FirstBelow(columnStarts, rows, j), end = static_cast<size_t>(columnStarts[j + 1]);
         if (first < end)
             parent[j] = rows[first];
-        own[j] = static_cast<int64_t>(end - first) + 1;
-        FWeight += own[j];
-        weight[j] += own[j];
+        tree.Own[j] = static_cast<int64_t>(end - first) + 1;
+        tree.Total += tree.Own[j];
+        tree.Weight[j] += tree.Own[j];
         if (parent[j] >= 0)
-            weight[static_cast<size_t>(parent[j])] += weight[j];
+            tree.Weight[static_cast<size_t>(parent[j])] += tree.Weight[j];
     }
-    std::vector<int32_t> childStarts(n + 1, 0), children(n);
+    tree.ChildStarts.assign(n + 1, 0);
+    tree.Children.resize(n);
     for (size_t j = 0; j < n; ++j)
         if (parent[j] >= 0)
-            ++childStarts[static_cast<size_t>(parent[j]) + 1];
-    std::partial_sum(childStarts.begin(), childStarts.end(), childStarts.begin());
-    {
-        std::vector<int32_t> next(childStarts.begin(), childStarts.end() - 1);
-        for (size_t j = 0; j < n; ++j)
-            if (parent[j] >= 0)
-                children[static_cast<size_t>(next[static_cast<size_t>(parent[j])]++)] = static_cast<int32_t>(j);
-    }
+            ++tree.ChildStarts[static_cast<size_t>(parent[j]) + 1];
+    std::partial_sum(tree.ChildStarts.begin(), tree.ChildStarts.end(), tree.ChildStarts.begin());
+    std::vector<int32_t> next(tree.ChildStarts.begin(), tree.ChildStarts.end() - 1);
+    for (size_t j = 0; j < n; ++j)
+        if (parent[j] >= 0)
+            tree.Children[static_cast<size_t>(next[static_cast<size_t>(parent[j])]++)] = static_cast<int32_t>(j);
+    return tree;
+}
 
-    // The cuts: the heaviest subtree's root goes to the top, its children
-    // become subtrees, until the heaviest is small or a single column; the
-    // best of them is taken.
+// The cuts: the heaviest subtree's root goes to the top, its children
+// become subtrees, until the heaviest is small or a single column; the
+// best of them is taken. The top's columns are marked.
+std::vector<char> TFactorSolve::CutTop(const TTree& tree)
+{
+    const size_t n = tree.Parent.size();
     using TCandidate = std::pair<int64_t, int32_t>; // weight, root
     std::priority_queue<TCandidate> candidates;
     for (size_t j = 0; j < n; ++j)
-        if (parent[j] < 0)
-            candidates.emplace(weight[j], static_cast<int32_t>(j));
+        if (tree.Parent[j] < 0)
+            candidates.emplace(tree.Weight[j], static_cast<int32_t>(j));
     std::vector<int32_t> cut;
     size_t best = 0;
-    {
-        int64_t topWeight = 0;
-        const auto estimate = [&] {
-            const int64_t heaviest = candidates.empty() ? 0 : candidates.top().first;
-            return topWeight + std::max(heaviest, (FWeight - topWeight) / NominalWorkers);
-        };
-        int64_t least = estimate();
-        while (!candidates.empty() && candidates.top().first > FWeight / FinestPart) {
-            const auto root = static_cast<size_t>(candidates.top().second);
-            if (childStarts[root] == childStarts[root + 1])
-                break; // a single column: nothing to cut
-            candidates.pop();
-            cut.push_back(static_cast<int32_t>(root));
-            topWeight += own[root];
-            for (auto c = static_cast<size_t>(childStarts[root]); c < static_cast<size_t>(childStarts[root + 1]); ++c)
-                candidates.emplace(weight[static_cast<size_t>(children[c])], children[c]);
-            if (const int64_t t = estimate(); t < least)
-                least = t, best = cut.size();
-        }
+    int64_t topWeight = 0;
+    const auto estimate = [&] {
+        const int64_t heaviest = candidates.empty() ? 0 : candidates.top().first;
+        return topWeight + std::max(heaviest, (tree.Total - topWeight) / NominalWorkers);
+    };
+    int64_t least = estimate();
+    while (!candidates.empty() && candidates.top().first > tree.Total / FinestPart) {
+        const auto root = static_cast<size_t>(candidates.top().second);
+        if (tree.ChildStarts[root] == tree.ChildStarts[root + 1])
+            break; // a single column: nothing to cut
+        candidates.pop();
+        cut.push_back(static_cast<int32_t>(root));
+        topWeight += tree.Own[root];
+        for (auto c = static_cast<size_t>(tree.ChildStarts[root]); c < static_cast<size_t>(tree.ChildStarts[root + 1]);
+             ++c)
+            candidates.emplace(tree.Weight[static_cast<size_t>(tree.Children[c])], tree.Children[c]);
+        if (const int64_t t = estimate(); t < least)
+            least = t, best = cut.size();
     }
     std::vector<char> top(n, 0);
     for (size_t c = 0; c < best; ++c)
         top[static_cast<size_t>(cut[c])] = 1;
-    // The subtrees: the trees' roots and the children of the top's columns
-    // that are not in the top themselves.
+    return top;
+}
+
+// The subtrees (the trees' roots and the children of the top's columns
+// that are not in the top themselves) and each column's block (the
+// subtrees', then the top), from the root down: FBlockStarts and
+// FBlockWeights; the working index of each column.
+std::vector<int32_t> TFactorSolve::AssignBlocks(const TTree& tree, const std::vector<char>& top)
+{
+    const std::vector<int32_t>& parent = tree.Parent;
+    const size_t n = parent.size();
     std::vector<int32_t> roots;
     for (size_t j = 0; j < n; ++j)
         if (!top[j] && (parent[j] < 0 || top[static_cast<size_t>(parent[j])]))
             roots.push_back(static_cast<int32_t>(j));
     const size_t blocks = roots.size();
-
-    // Each column's block (blocks: the top), from the root down.
     std::vector<int32_t> block(n, static_cast<int32_t>(blocks));
     for (size_t b = 0; b < blocks; ++b)
         block[static_cast<size_t>(roots[b])] = static_cast<int32_t>(b);
@@ -271,16 +308,23 @@ void TFactorSolve::Analyse(std::span<const int32_t> columnStarts, std::span<cons
     std::partial_sum(FBlockStarts.begin(), FBlockStarts.end(), FBlockStarts.begin());
     FBlockWeights.assign(blocks, 0);
     for (size_t b = 0; b < blocks; ++b)
-        FBlockWeights[b] = weight[static_cast<size_t>(roots[b])];
-    std::vector<int32_t> order(n); // the working index of each column
-    {
-        std::vector<int32_t> next(FBlockStarts.begin(), FBlockStarts.end() - 1);
-        for (size_t j = 0; j < n; ++j)
-            order[j] = next[static_cast<size_t>(block[j])]++;
-    }
+        FBlockWeights[b] = tree.Weight[static_cast<size_t>(roots[b])];
+    std::vector<int32_t> order(n);
+    std::vector<int32_t> next(FBlockStarts.begin(), FBlockStarts.end() - 1);
+    for (size_t j = 0; j < n; ++j)
+        order[j] = next[static_cast<size_t>(block[j])]++;
     FBlockStarts.pop_back(); // the last is the top's start
-    const auto topStart = static_cast<int32_t>(FBlockStarts.back());
+    return order;
+}
 
+// L's columns in the working order, each with its own block's rows first;
+// where b and x go; the count of the top rows' entries from the subtrees'
+// columns, by row.
+void TFactorSolve::LayOutColumns(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
+                                 std::span<const int32_t> p, const std::vector<int32_t>& order)
+{
+    const size_t n = order.size();
+    const auto topStart = static_cast<int32_t>(FBlockStarts.back());
     std::vector<int32_t> inverse(n);
     for (size_t i = 0; i < n; ++i)
         inverse[p.empty() ? i : static_cast<size_t>(p[i])] = static_cast<int32_t>(i);
@@ -293,8 +337,6 @@ void TFactorSolve::Analyse(std::span<const int32_t> columnStarts, std::span<cons
     }
     FD.assign(n, 0.0);
 
-    // L's columns in the working order; the top rows' entries from the
-    // subtrees' columns, by row.
     FStarts.assign(n + 1, 0);
     FSplits.assign(n, 0);
     ReserveHuge(FRows, rows.size());
@@ -303,7 +345,7 @@ void TFactorSolve::Analyse(std::span<const int32_t> columnStarts, std::span<cons
     FTopStarts.assign(topRows + 1, 0);
     for (size_t k = 0; k < n; ++k) {
         const auto j = static_cast<size_t>(FColumn[k]);
-        const size_t first = below(j), end = static_cast<size_t>(columnStarts[j + 1]);
+        const size_t first = FirstBelow(columnStarts, rows, j), end = static_cast<size_t>(columnStarts[j + 1]);
         for (const bool inTop : {false, true}) {
             for (size_t e = first; e < end; ++e) {
                 const int32_t row = order[static_cast<size_t>(rows[e])];
@@ -321,8 +363,13 @@ void TFactorSolve::Analyse(std::span<const int32_t> columnStarts, std::span<cons
     }
     ReserveHuge(FValues, FRows.size());
     FValues.assign(FRows.size(), 0.0);
-    // The columns' entries in runs of rows one after another (a factor's
-    // columns mostly are: its supernodes), the own block's runs first.
+}
+
+// The columns' entries in runs of rows one after another (a factor's
+// columns mostly are: its supernodes), the own block's runs first.
+void TFactorSolve::FindRuns()
+{
+    const size_t n = FFrom.size();
     FRunStarts.assign(n + 1, 0);
     FRunSplits.assign(n, 0);
     FRunRows.clear();
@@ -343,6 +390,12 @@ void TFactorSolve::Analyse(std::span<const int32_t> columnStarts, std::span<cons
     }
     FRunStarts[n] = static_cast<int32_t>(FRunRows.size());
     FRunEntries.push_back(FStarts[n]);
+}
+
+// The top rows' entries from the subtrees' columns, by row.
+void TFactorSolve::GatherTopRows()
+{
+    const auto topStart = static_cast<int32_t>(FBlockStarts.back());
     std::partial_sum(FTopStarts.begin(), FTopStarts.end(), FTopStarts.begin());
     const auto topEntries = static_cast<size_t>(FTopStarts.back());
     ReserveHuge(FTopColumns, topEntries);
@@ -351,19 +404,27 @@ void TFactorSolve::Analyse(std::span<const int32_t> columnStarts, std::span<cons
     FTopColumns.assign(topEntries, 0);
     FTopSource.assign(topEntries, 0);
     FTopValues.assign(topEntries, 0.0);
-    {
-        std::vector<int32_t> next(FTopStarts.begin(), FTopStarts.end() - 1);
-        for (int32_t k = 0; k < topStart; ++k)
-            for (auto e = static_cast<size_t>(FSplits[static_cast<size_t>(k)]);
-                 e < static_cast<size_t>(FStarts[static_cast<size_t>(k) + 1]); ++e) {
-                const auto at = static_cast<size_t>(next[static_cast<size_t>(FRows[e] - topStart)]++);
-                FTopColumns[at] = k;
-                FTopSource[at] = FValueSource[e];
-            }
-    }
-    FTopWeight = static_cast<int64_t>(topRows) + FStarts[n] - FStarts[static_cast<size_t>(topStart)];
+    std::vector<int32_t> next(FTopStarts.begin(), FTopStarts.end() - 1);
+    for (int32_t k = 0; k < topStart; ++k)
+        for (auto e = static_cast<size_t>(FSplits[static_cast<size_t>(k)]);
+             e < static_cast<size_t>(FStarts[static_cast<size_t>(k) + 1]); ++e) {
+            const auto at = static_cast<size_t>(next[static_cast<size_t>(FRows[e] - topStart)]++);
+            FTopColumns[at] = k;
+            FTopSource[at] = FValueSource[e];
+        }
+}
+
+// The items of the parallel steps: the blocks, the heaviest first; the top
+// rows in chunks of about equal entries.
+void TFactorSolve::Schedule()
+{
+    const size_t n = FFrom.size();
+    const auto topStart = static_cast<size_t>(FBlockStarts.back());
+    const size_t topRows = n - topStart;
+    FTopWeight = static_cast<int64_t>(topRows) + FStarts[n] - FStarts[topStart];
     FY.assign(n, 0.0);
 
+    const size_t blocks = FBlockWeights.size();
     FBlockOrder.resize(blocks);
     std::iota(FBlockOrder.begin(), FBlockOrder.end(), 0);
     std::stable_sort(FBlockOrder.begin(), FBlockOrder.end(), [&](int32_t a, int32_t b) {

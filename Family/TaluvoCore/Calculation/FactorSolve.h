@@ -65,6 +65,16 @@ private:
     bool IsPattern(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
                    std::span<const int32_t> p) const;
     void Analyse(std::span<const int32_t> columnStarts, std::span<const int32_t> rows, std::span<const int32_t> p);
+    // The phases of the analysis, in turn.
+    struct TTree;
+    static TTree EliminationTree(std::span<const int32_t> columnStarts, std::span<const int32_t> rows);
+    static std::vector<char> CutTop(const TTree& tree);
+    std::vector<int32_t> AssignBlocks(const TTree& tree, const std::vector<char>& top);
+    void LayOutColumns(std::span<const int32_t> columnStarts, std::span<const int32_t> rows, std::span<const int32_t> p,
+                       const std::vector<int32_t>& order);
+    void FindRuns();
+    void GatherTopRows();
+    void Schedule();
     void Forward(size_t block, std::span<const double> b);
     void GatherTop(size_t chunk, std::span<const double> b);
     void SolveTop(std::span<double> x);
