@@ -10,7 +10,8 @@
 // Counters: the nodes, the largest settlement, the peak resident memory of
 // the calculation (the process's, its peak reset before the calculation;
 // start_MB what it held then: run one argument alone for the plain figure),
-// the iterations; for the near-rigid plate, its mean and largest
+// the iterations, the seconds the scheme (meshing) and the calculation
+// took; for the near-rigid plate, its mean and largest
 // settlement against the rigid plate's (per cent more).
 #include "Bench/Common/BenchProject.h"
 
@@ -18,6 +19,7 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -54,11 +56,23 @@ double Iterations(TTaluvoProject& project)
     return at >= 0 ? text.mid(at + 3).section(QLatin1Char(' '), 0, 0).toDouble() : NAN;
 }
 
-void Calculate(TTaluvoProject& project)
+// The scheme's preparation (meshing above all) and the calculation, each
+// timed (s).
+struct TTimes
 {
+    double Scheme = 0, Calculation = 0;
+};
+
+TTimes Calculate(TTaluvoProject& project)
+{
+    using TClock = std::chrono::steady_clock;
     TRef<ICalculator> calculator = project.GetCalculator();
+    const TClock::time_point start = TClock::now();
     calculator->PrepareScheme();
+    const TClock::time_point prepared = TClock::now();
     calculator->Execute();
+    return {std::chrono::duration<double>(prepared - start).count(),
+            std::chrono::duration<double>(TClock::now() - prepared).count()};
 }
 
 void BM_LargeRaft(benchmark::State& state)
@@ -71,16 +85,19 @@ void BM_LargeRaft(benchmark::State& state)
         project->GetModel()->GetPlates()->GetItem(0)->SetE(30e9 * 1000);
     project->GetCalculatorObject()->SetThreadCount(0);
     double peak = 0, start = 0;
+    TTimes times;
     for (auto _ : state) {
         ResetPeakResident();
         start = ResidentMB("VmRSS");
-        Calculate(*project);
+        times = Calculate(*project);
         peak = ResidentMB("VmHWM");
     }
     Report(state, project->GetResults().get());
     state.counters["peak_MB"] = peak;
     state.counters["start_MB"] = start; // held before the calculation (in peak_MB too)
     state.counters["iterations"] = Iterations(*project);
+    state.counters["scheme_s"] = times.Scheme;
+    state.counters["calc_s"] = times.Calculation;
     if (nearRigid && project->GetResults()->IsValid()) {
         TRef<IPlateSummary> plate = project->GetResults()->GetInfo()->GetPlateSummary(0, -1);
         TRef<TTaluvoProject> rigid = MakeProject(TPlateType::ptRigid, Elements);

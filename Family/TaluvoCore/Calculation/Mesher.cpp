@@ -131,6 +131,146 @@ bool IsTooFine(double area, double side)
     return !(triangles / 2 <= MaxMeshNodes);
 }
 
+// A plate meshed to many triangles starts from a lattice of equilateral
+// triangles of the mesh's density, its nodes inserted at once: refining a
+// coarse triangulation one node at a time is the slowest step of a large
+// plate's scheme (two thirds of it at 200 000 triangles), while the
+// lattice leaves the refinement only the triangles at the plate's edges,
+// loads and piles. Smaller plates are refined as before.
+constexpr double LatticeFrom = 30'000; // triangles expected
+
+// The triangles the size bound gives (see IsTooFine).
+double ExpectedTriangles(double area, double side) { return 2.1 * area / (std::sqrt(3.0) / 4 * side * side); }
+
+// The lattice's spacing: as many triangles as the refinement alone gives.
+double LatticeSpacing(double side) { return side / std::sqrt(2.1); }
+
+// The segment p -> q in equal pieces no longer than spacing, each given to
+// piece(from, to) in order.
+template <class TPiece> void Subdivide(TPoint2 p, TPoint2 q, double spacing, TPiece piece)
+{
+    const auto count =
+        std::max<int64_t>(1, static_cast<int64_t>(std::ceil(std::hypot(q.X - p.X, q.Y - p.Y) / spacing)));
+    const auto at = [&](int64_t k) {
+        if (k == 0)
+            return p;
+        if (k == count)
+            return q;
+        const double t = static_cast<double>(k) / static_cast<double>(count);
+        return TPoint2{p.X + t * (q.X - p.X), p.Y + t * (q.Y - p.Y)};
+    };
+    for (int64_t k = 0; k < count; ++k)
+        piece(at(k), at(k + 1));
+}
+
+// The lattice inside the rings, without the nodes nearer than 0.8 of a
+// spacing (a row's height) to an edge of the rings, a constraint or a
+// point: there the edges' pieces and the refinement place theirs.
+std::vector<TPoint2> LatticeNodes(const std::vector<std::vector<TPoint2>>& rings, const std::vector<TSegment>& segments,
+                                  const std::vector<TPoint2>& points, double side)
+{
+    const double a = LatticeSpacing(side), h = a * std::sqrt(3.0) / 2, clearance = 0.8 * a;
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (const TPoint2 p : rings[0]) {
+        x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y);
+        x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
+    }
+    const auto rows = static_cast<int64_t>(std::ceil((y1 - y0) / h));
+    const auto columns = static_cast<int64_t>(std::ceil((x1 - x0) / a)) + 1;
+    // Row j at y0 + (j + 1/2) h, its node i at x0 + (i + 1/4) a, every
+    // other row shifted by half a spacing.
+    const auto x = [&](int64_t i, int64_t j) { return x0 + (static_cast<double>(i) + (j % 2 ? 0.75 : 0.25)) * a; };
+    const auto y = [&](int64_t j) { return y0 + (static_cast<double>(j) + 0.5) * h; };
+    std::vector<char> kept(static_cast<size_t>(rows * columns), 0);
+
+    // Inside the rings: each row between its crossings with their edges.
+    std::vector<double> crossings;
+    for (int64_t j = 0; j < rows; ++j) {
+        const double yj = y(j);
+        crossings.clear();
+        for (const auto& ring : rings)
+            for (size_t k = 0, l = ring.size() - 1; k < ring.size(); l = k++) {
+                const TPoint2 p = ring[k], q = ring[l];
+                if ((p.Y > yj) != (q.Y > yj))
+                    crossings.push_back((q.X - p.X) * (yj - p.Y) / (q.Y - p.Y) + p.X);
+            }
+        std::sort(crossings.begin(), crossings.end());
+        for (size_t k = 0; k + 1 < crossings.size(); k += 2)
+            for (auto i = std::max<int64_t>(0, static_cast<int64_t>(std::floor((crossings[k] - x0) / a)) - 1);
+                 i < columns && x(i, j) < crossings[k + 1]; ++i)
+                if (x(i, j) > crossings[k])
+                    kept[static_cast<size_t>(j * columns + i)] = 1;
+    }
+
+    // Away from every edge, constraint and point: the nodes near points
+    // along each segment, a quarter of a spacing apart, are looked at.
+    const auto clear = [&](TPoint2 a1, TPoint2 b1) {
+        const double dx = b1.X - a1.X, dy = b1.Y - a1.Y, length2 = dx * dx + dy * dy;
+        const auto steps = static_cast<int64_t>(std::ceil(std::sqrt(length2) / (a / 4)));
+        for (int64_t step = 0; step <= steps; ++step) {
+            const double t = steps > 0 ? static_cast<double>(step) / static_cast<double>(steps) : 0.0;
+            const double px = a1.X + t * dx, py = a1.Y + t * dy;
+            const auto jFirst = std::max<int64_t>(0, static_cast<int64_t>(std::floor((py - clearance - y0) / h)) - 1);
+            const auto jLast = std::min(rows - 1, static_cast<int64_t>(std::ceil((py + clearance - y0) / h)) + 1);
+            for (int64_t j = jFirst; j <= jLast; ++j) {
+                const auto iFirst =
+                    std::max<int64_t>(0, static_cast<int64_t>(std::floor((px - clearance - x0) / a)) - 1);
+                const auto iLast =
+                    std::min(columns - 1, static_cast<int64_t>(std::ceil((px + clearance - x0) / a)) + 1);
+                for (int64_t i = iFirst; i <= iLast; ++i) {
+                    char& node = kept[static_cast<size_t>(j * columns + i)];
+                    if (!node)
+                        continue;
+                    const double ex = x(i, j) - a1.X, ey = y(j) - a1.Y;
+                    const double u = length2 > 0 ? std::clamp((ex * dx + ey * dy) / length2, 0.0, 1.0) : 0.0;
+                    if (std::hypot(ex - u * dx, ey - u * dy) < clearance)
+                        node = 0;
+                }
+            }
+        }
+    };
+    for (const auto& ring : rings)
+        for (size_t k = 0; k < ring.size(); ++k)
+            clear(ring[k], ring[(k + 1) % ring.size()]);
+    for (const TSegment& segment : segments)
+        clear(segment[0], segment[1]);
+    for (const TPoint2 p : points)
+        clear(p, p);
+
+    std::vector<TPoint2> nodes;
+    for (int64_t j = 0; j < rows; ++j)
+        for (int64_t i = 0; i < columns; ++i)
+            if (kept[static_cast<size_t>(j * columns + i)])
+                nodes.push_back({x(i, j), y(j)});
+    return nodes;
+}
+
+// The constrained mesh, from a lattice where the plate is meshed finely.
+void ConstrainedMesh(const std::vector<std::vector<TPoint2>>& rings, const std::vector<TSegment>& segments,
+                     const std::vector<TPoint2>& points, double area, double side, TMesh& mesh)
+{
+    const std::vector<TPoint2> lattice = ExpectedTriangles(area, side) >= LatticeFrom
+                                             ? LatticeNodes(rings, segments, points, side)
+                                             : std::vector<TPoint2>{};
+    if (lattice.empty()) {
+        MesherDetail::ConstrainedMesh(rings, segments, points, lattice, side, mesh);
+        return;
+    }
+    // The edges and constraints in pieces of the lattice's spacing, so that
+    // the triangles between them and the lattice are near equilateral too.
+    const double spacing = LatticeSpacing(side);
+    std::vector<std::vector<TPoint2>> fineRings;
+    for (const auto& ring : rings) {
+        std::vector<TPoint2>& fine = fineRings.emplace_back();
+        for (size_t k = 0; k < ring.size(); ++k)
+            Subdivide(ring[k], ring[(k + 1) % ring.size()], spacing, [&](TPoint2 p, TPoint2) { fine.push_back(p); });
+    }
+    std::vector<TSegment> fineSegments;
+    for (const TSegment& segment : segments)
+        Subdivide(segment[0], segment[1], spacing, [&](TPoint2 p, TPoint2 q) { fineSegments.push_back({p, q}); });
+    MesherDetail::ConstrainedMesh(fineRings, fineSegments, points, lattice, side, mesh);
+}
+
 } // namespace
 
 bool MesherDetail::InsideRings(const std::vector<std::vector<TPoint2>>& rings, TPoint2 p)
@@ -170,11 +310,11 @@ TMeshStatus MeshPlate(const TMeshInput& input, TMesh& mesh)
     const auto rings = ShiftedRings(input.Rings, origin);
     const auto segments = ClippedConstraints(input.Constraints, rings, origin);
     const auto points = PointsOnPlate(input.Points, rings, origin);
-    MesherDetail::ConstrainedMesh(rings, segments, points, side, mesh);
+    ConstrainedMesh(rings, segments, points, area, side, mesh);
     if (!bySide && !mesh.Triangles.empty()) {
         const double ratio = static_cast<double>(mesh.Triangles.size()) / input.ApproxCount;
         if (const double corrected = side * std::sqrt(ratio); std::fabs(ratio - 1) > 0.2 && !IsTooFine(area, corrected))
-            MesherDetail::ConstrainedMesh(rings, segments, points, corrected, mesh);
+            ConstrainedMesh(rings, segments, points, area, corrected, mesh);
     }
     for (TPoint2& p : mesh.Nodes)
         p = {p.X + origin.X, p.Y + origin.Y};

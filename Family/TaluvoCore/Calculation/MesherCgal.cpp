@@ -88,11 +88,19 @@ void CollectDomainFaces(const Cdt& cdt, TMesh& mesh)
 }
 
 void Refine(Cdt& cdt, const std::vector<std::vector<TPoint2>>& rings,
-            const std::vector<MesherDetail::TSegment>& segments, const std::vector<TPoint2>& points, double sideSize)
+            const std::vector<MesherDetail::TSegment>& segments, const std::vector<TPoint2>& points,
+            const std::vector<TPoint2>& seeds, double sideSize)
 {
     InsertConstraints(cdt, rings, segments);
     for (const TPoint2 p : points)
         cdt.insert(ToCgal(p));
+    if (!seeds.empty()) {
+        std::vector<Point> at;
+        at.reserve(seeds.size());
+        for (const TPoint2 p : seeds)
+            at.push_back(ToCgal(p));
+        cdt.insert(at.begin(), at.end());
+    }
     MarkDomain(cdt, rings);
     Mesher mesher(cdt, Criteria(0.125, sideSize));
     mesher.init(true);
@@ -103,10 +111,10 @@ void Refine(Cdt& cdt, const std::vector<std::vector<TPoint2>>& rings,
 
 void MesherDetail::ConstrainedMesh(const std::vector<std::vector<TPoint2>>& rings,
                                    const std::vector<TSegment>& segments, const std::vector<TPoint2>& points,
-                                   double sideSize, TMesh& mesh)
+                                   const std::vector<TPoint2>& seeds, double sideSize, TMesh& mesh)
 {
     Cdt cdt;
-    Refine(cdt, rings, segments, points, sideSize);
+    Refine(cdt, rings, segments, points, seeds, sideSize);
     CollectDomainFaces(cdt, mesh);
 }
 

@@ -14,8 +14,10 @@ bool InsideRings(const std::vector<std::vector<TPoint2>>& rings, TPoint2 p);
 // Constrained Delaunay mesh of the rings (their edges and the segments kept
 // as edges, every segment inside the rings, every point a node) with edges
 // no longer than sideSize; faces inside the rings only. Coordinates should
-// be near the origin.
+// be near the origin. seeds: nodes to start from, inserted at once (none:
+// the mesh is refined from the constraints alone).
 void ConstrainedMesh(const std::vector<std::vector<TPoint2>>& rings, const std::vector<TSegment>& segments,
-                     const std::vector<TPoint2>& points, double sideSize, TMesh& mesh);
+                     const std::vector<TPoint2>& points, const std::vector<TPoint2>& seeds, double sideSize,
+                     TMesh& mesh);
 
 } // namespace TaluvoCalc::MesherDetail

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <set>
@@ -88,7 +89,7 @@ TEST(MeshPlate, SideSizeBoundsEveryEdgeAndTheTrianglesTileThePlate)
 TEST(MeshPlate, ApproximateCountComesNearTheAim)
 {
     const std::vector<TPoint2> plate = {{0, 0}, {60, 0}, {60, 40}, {0, 40}};
-    for (const int32_t aim : {100, 1000, 10000}) {
+    for (const int32_t aim : {100, 1000, 10000, 60000}) {
         TMesh mesh;
         ASSERT_EQ(MeshPlate({{plate}, {}, 0, aim}, mesh), TMeshStatus::msOk);
         EXPECT_NEAR(static_cast<double>(mesh.Triangles.size()), aim, 0.15 * aim) << aim;
@@ -132,6 +133,73 @@ TEST(MeshPlate, ConstraintsBecomeEdgesInsideThePlateOnly)
     EXPECT_NEAR(LengthOnSegment(mesh, {12, 10}, {12, 4}), 6, 1e-6);
     for (const TPoint2& p : mesh.Nodes)
         EXPECT_TRUE(p.X >= -1e-9 && p.X <= 20 + 1e-9 && p.Y >= -1e-9 && p.Y <= 10 + 1e-9);
+}
+
+// A plate meshed to tens of thousands of triangles starts from a lattice:
+// the mesh keeps every rule of the refined one (tiling, edges within the
+// size, angles of at least 20.7 degrees, holes left out, constraints as
+// edges, points as nodes), and most of its triangles are the lattice's
+// equilateral ones.
+TEST(MeshPlate, ALargePlateMeshedFromALatticeKeepsEveryRule)
+{
+    const double ox = 7.3e6, oy = 5.4e6, side = 0.3;
+    std::vector<TPoint2> outer = {{0, 0}, {60, 0}, {60, 20}, {25, 20}, {25, 40}, {0, 40}};
+    std::vector<TPoint2> hole = {{5, 5}, {5, 11.3}, {12.7, 11.3}, {12.7, 5}};
+    std::vector<TPoint2> piles = {{30.05, 7.02}, {30.9, 7.02}, {31.75, 7.02}, {50, 10.01}};
+    TMeshInput input{{outer, hole}, {}, side, 0};
+    input.Constraints.push_back({{{2.31, 1.73}, {58.1, 17.9}}, false});
+    input.Constraints.push_back({{{14, 24}, {21.5, 24}, {21.5, 33}, {14, 33}}, true});
+    for (auto* ring : {&outer, &hole, &piles})
+        for (TPoint2& p : *ring)
+            p = {p.X + ox, p.Y + oy};
+    input.Rings = {outer, hole};
+    input.Points = piles;
+    for (TMeshConstraint& c : input.Constraints)
+        for (TPoint2& p : c.Points)
+            p = {p.X + ox, p.Y + oy};
+    TMesh mesh;
+    ASSERT_EQ(MeshPlate(input, mesh), TMeshStatus::msOk);
+    ASSERT_GT(mesh.Triangles.size(), 30000u);
+    for (TPoint2& p : mesh.Nodes)
+        p = {p.X - ox, p.Y - oy};
+
+    EXPECT_NEAR(MeshArea(mesh), 60 * 20 + 25 * 20 - 7.7 * 6.3, 1e-5);
+    size_t equilateral = 0;
+    double smallestAngle = 180, longest = 0;
+    std::vector<bool> used(mesh.Nodes.size(), false);
+    for (const TTriangle& t : mesh.Triangles) {
+        ASSERT_GT(SignedArea(mesh, t), 0);
+        const TPoint2 c = Centroid(mesh, t);
+        EXPECT_TRUE(Inside({{0, 0}, {60, 0}, {60, 20}, {25, 20}, {25, 40}, {0, 40}}, c));
+        EXPECT_FALSE(Inside({{5, 5}, {5, 11.3}, {12.7, 11.3}, {12.7, 5}}, c));
+        double angles[3];
+        for (int k = 0; k < 3; ++k) {
+            const TPoint2 a = mesh.Nodes[t[k]], b = mesh.Nodes[t[(k + 1) % 3]], d = mesh.Nodes[t[(k + 2) % 3]];
+            longest = std::max(longest, std::hypot(b.X - a.X, b.Y - a.Y));
+            angles[k] = std::atan2(std::fabs((b.X - a.X) * (d.Y - a.Y) - (b.Y - a.Y) * (d.X - a.X)),
+                                   (b.X - a.X) * (d.X - a.X) + (b.Y - a.Y) * (d.Y - a.Y)) *
+                        180 / std::numbers::pi;
+            used[t[k]] = true;
+        }
+        smallestAngle = std::min({smallestAngle, angles[0], angles[1], angles[2]});
+        if (std::fabs(angles[0] - 60) < 1 && std::fabs(angles[1] - 60) < 1)
+            ++equilateral;
+    }
+    EXPECT_LE(longest, side + 1e-9);
+    EXPECT_GE(smallestAngle, 20.7);
+    EXPECT_GT(static_cast<double>(equilateral), 0.8 * static_cast<double>(mesh.Triangles.size()));
+    EXPECT_EQ(std::count(used.begin(), used.end(), false), 0);
+
+    // The line load (inside the plate, below the hole) and the area load's
+    // outline are edges;
+    // every pile is a node.
+    EXPECT_NEAR(LengthOnSegment(mesh, {2.31, 1.73}, {58.1, 17.9}), std::hypot(58.1 - 2.31, 17.9 - 1.73), 1e-6);
+    EXPECT_NEAR(LengthOnSegment(mesh, {14, 24}, {21.5, 24}), 7.5, 1e-6);
+    EXPECT_NEAR(LengthOnSegment(mesh, {21.5, 24}, {21.5, 33}), 9, 1e-6);
+    for (const TPoint2 pile : {TPoint2{30.05, 7.02}, TPoint2{30.9, 7.02}, TPoint2{31.75, 7.02}, TPoint2{50, 10.01}})
+        EXPECT_TRUE(std::any_of(mesh.Nodes.begin(), mesh.Nodes.end(),
+                                [&](TPoint2 p) { return std::hypot(p.X - pile.X, p.Y - pile.Y) < 1e-6; }))
+            << pile.X << ", " << pile.Y;
 }
 
 TEST(MeshPlate, RefusesWhatCannotBeMeshed)
