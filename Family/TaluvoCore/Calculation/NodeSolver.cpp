@@ -111,57 +111,94 @@ public:
             cells.Cells->AddStress(cells.Pressure, FNode->X, FNode->Y, Shifted(z, cells.Level), load, FCellScratch,
                                    near);
         }
-        // The outlines' unit stresses at these depths, from the node's
-        // cache or computed (and kept there).
-        TOutlineCache::TBatch* batch = nullptr;
-        bool record = true;
-        if (FOutlines) {
-            const auto found = std::find_if(FOutlines->Batches.begin(), FOutlines->Batches.end(),
-                                            [&](const TOutlineCache::TBatch& b) { return std::ranges::equal(b.Z, z); });
-            record = found == FOutlines->Batches.end();
-            batch = record ? &FOutlines->Batches.emplace_back() : &*found;
-            if (record)
-                batch->Z.assign(z.begin(), z.end());
-        }
-        const auto reads = [&](size_t f) {
-            return FSolver.FOutlinePressure[f] != 0 || static_cast<int32_t>(f) == FNode->Foundation;
-        };
-        size_t outlines = 0;
-        for (size_t f = 0; f < FSolver.FFoundations.size(); ++f)
-            outlines += reads(f) ? 1 : 0;
-        // A batch of other outlines (not one of these foundations') is not read.
-        const bool cached = !record && batch->Unit.size() == outlines * z.size();
-        size_t read = 0;
-        for (size_t f = 0; f < FSolver.FFoundations.size(); ++f) {
-            if (!reads(f))
-                continue;
-            const double pressure = FSolver.FOutlinePressure[f];
-            const bool own = static_cast<int32_t>(f) == FNode->Foundation;
-            // The unit influence of the outline: the relief of the node's
-            // own foundation, and the load of an outline that carries one.
-            if (!cached) {
-                PrepareOutlines();
-                FInfluence.assign(z.size(), 0.0);
-                TEdgeField::AddStress(own ? FPreparedRelief : FPreparedOutlines[f],
-                                      Shifted(z, FSolver.FFoundations[f].Level), FInfluence);
-                if (batch && record)
-                    batch->Unit.insert(batch->Unit.end(), FInfluence.begin(), FInfluence.end());
-            } else {
-                FInfluence.assign(batch->Unit.begin() + static_cast<std::ptrdiff_t>(read),
-                                  batch->Unit.begin() + static_cast<std::ptrdiff_t>(read + z.size()));
-                read += z.size();
-            }
-            for (size_t j = 0; j < z.size(); ++j) {
-                if (own)
-                    relief[j] += FInfluence[j];
-                load[j] += pressure * FInfluence[j];
-            }
-        }
+        AddOutlines(z, load, relief);
     }
 
     TLayerwiseSummation Summation;
 
 private:
+    // The unit stresses of the outlines the node reads (the relief of its
+    // own foundation, and each outline that carries a load) at the depths,
+    // from the node's cache where it has them; the rest computed (and
+    // kept there). Rounded to single precision either way.
+    void AddOutlines(std::span<const double> z, std::span<double> load, std::span<double> relief)
+    {
+        FRead.clear();
+        for (size_t f = 0; f < FSolver.FFoundations.size(); ++f)
+            if (FSolver.FOutlinePressure[f] != 0 || static_cast<int32_t>(f) == FNode->Foundation)
+                FRead.push_back(static_cast<int32_t>(f));
+        const size_t outlines = FRead.size();
+        if (outlines == 0 || z.empty())
+            return;
+        TOutlineCache* const cache = FOutlines;
+        if (cache && cache->Outlines != outlines) { // of other outlines: not read
+            cache->Z.clear();
+            cache->Unit.clear();
+            cache->Outlines = static_cast<uint32_t>(outlines);
+        }
+        // The depths the cache lacks (all without one), computed.
+        FMissing.clear();
+        for (size_t j = 0; j < z.size(); ++j)
+            if (!cache || !std::binary_search(cache->Z.begin(), cache->Z.end(), z[j]))
+                FMissing.push_back(z[j]);
+        if (!FMissing.empty()) {
+            if (cache) {
+                std::sort(FMissing.begin(), FMissing.end());
+                FMissing.erase(std::unique(FMissing.begin(), FMissing.end()), FMissing.end());
+            }
+            PrepareOutlines();
+            FComputed.resize(FMissing.size() * outlines);
+            for (size_t o = 0; o < outlines; ++o) {
+                const auto f = static_cast<size_t>(FRead[o]);
+                FInfluence.assign(FMissing.size(), 0.0);
+                TEdgeField::AddStress(static_cast<int32_t>(f) == FNode->Foundation ? FPreparedRelief
+                                                                                   : FPreparedOutlines[f],
+                                      Shifted(FMissing, FSolver.FFoundations[f].Level), FInfluence);
+                for (size_t i = 0; i < FMissing.size(); ++i)
+                    FComputed[i * outlines + o] = static_cast<float>(FInfluence[i]);
+            }
+            if (cache)
+                Keep(*cache, outlines);
+        }
+        // Each depth's units: the cache's, or those just computed.
+        const std::span<const double> zs =
+            cache ? std::span<const double>(cache->Z) : std::span<const double>(FMissing);
+        const float* const units = cache ? cache->Unit.data() : FComputed.data();
+        FAt.resize(z.size());
+        for (size_t j = 0; j < z.size(); ++j)
+            FAt[j] = cache ? static_cast<size_t>(std::lower_bound(zs.begin(), zs.end(), z[j]) - zs.begin()) : j;
+        for (size_t o = 0; o < outlines; ++o) {
+            const auto f = static_cast<size_t>(FRead[o]);
+            const double pressure = FSolver.FOutlinePressure[f];
+            const bool own = static_cast<int32_t>(f) == FNode->Foundation;
+            for (size_t j = 0; j < z.size(); ++j) {
+                const auto unit = static_cast<double>(units[FAt[j] * outlines + o]);
+                if (own)
+                    relief[j] += unit;
+                load[j] += pressure * unit;
+            }
+        }
+    }
+
+    // The computed depths (ascending, each once) merged into the cache's,
+    // in room of just its size.
+    void Keep(TOutlineCache& cache, size_t outlines)
+    {
+        std::vector<double> z;
+        std::vector<float> unit;
+        z.reserve(cache.Z.size() + FMissing.size());
+        unit.reserve(z.capacity() * outlines);
+        size_t a = 0, b = 0;
+        while (a < cache.Z.size() || b < FMissing.size()) {
+            const bool kept = b == FMissing.size() || (a < cache.Z.size() && cache.Z[a] < FMissing[b]);
+            z.push_back(kept ? cache.Z[a] : FMissing[b]);
+            const float* from = kept ? &cache.Unit[a++ * outlines] : &FComputed[b++ * outlines];
+            unit.insert(unit.end(), from, from + outlines);
+        }
+        cache.Z = std::move(z);
+        cache.Unit = std::move(unit);
+    }
+
     // The outlines' edges seen from the node, once per node and only where
     // its cache lacks their stresses.
     void PrepareOutlines()
@@ -203,6 +240,10 @@ private:
     std::vector<TLineLoadAtPoint> FLinesAt;
     std::vector<double> FInfluence;
     std::vector<double> FShifted;
+    std::vector<int32_t> FRead;   // the outlines the node reads
+    std::vector<double> FMissing; // the depths the node's cache lacks
+    std::vector<float> FComputed; // their units, per depth the outlines read
+    std::vector<size_t> FAt;      // per depth asked for, its index in the units
     TCellField::TScratch FCellScratch;
 };
 

@@ -34,6 +34,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -142,15 +143,19 @@ struct TCalcNode
 
 // What one node keeps between solves of the same foundations (outlines,
 // levels and the area loads on them): the unit stress of each foundation's
-// outline that the node reads, per set of depths asked for.
+// outline that the node reads, at every depth asked for so far, each depth
+// once (a set of depths asked for again, or one made of depths asked for
+// before in other sets, is read back; the depths it lacks are computed and
+// added). The unit stresses are kept in single precision (7 digits, where
+// the cell field's expansion holds 3) and summed with the pressures in
+// double, kept or not: the stress is the same with a cache as without.
 struct TOutlineCache
 {
-    struct TBatch
-    {
-        std::vector<double> Z;
-        std::vector<double> Unit; // the outlines read, one after another, Z.size() values each
-    };
-    std::vector<TBatch> Batches;
+    std::vector<double> Z;   // ascending
+    std::vector<float> Unit; // per depth, the outlines read one after another
+    uint32_t Outlines = 0;   // the outlines read
+    // The memory it holds apart from itself (bytes).
+    size_t Bytes() const { return Z.capacity() * sizeof(double) + Unit.capacity() * sizeof(float); }
 };
 
 struct TNodeSolverInput

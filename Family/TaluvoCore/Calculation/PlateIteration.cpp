@@ -1000,11 +1000,8 @@ void TIteration::CountCaches()
         FResult.NearRowBytes += static_cast<double>(row.Weights.capacity() * sizeof(double) +
                                                     row.Entries.capacity() * sizeof(row.Entries[0]));
     FResult.OutlineCacheBytes = static_cast<double>(FOutlineCaches.capacity() * sizeof(TOutlineCache));
-    for (const TOutlineCache& cache : FOutlineCaches) {
-        FResult.OutlineCacheBytes += static_cast<double>(cache.Batches.capacity() * sizeof(TOutlineCache::TBatch));
-        for (const TOutlineCache::TBatch& b : cache.Batches)
-            FResult.OutlineCacheBytes += static_cast<double>((b.Z.capacity() + b.Unit.capacity()) * sizeof(double));
-    }
+    for (const TOutlineCache& cache : FOutlineCaches)
+        FResult.OutlineCacheBytes += static_cast<double>(cache.Bytes());
 }
 
 } // namespace

@@ -761,7 +761,8 @@ TEST_F(CalculationTest, PlateOfSeparateOutlinesIsReliefOfAllOfThem)
         const double relief =
             Influence(0, 0, 20, 20, found.X, found.Y, z) - Influence(5, 5, 15, 15, found.X, found.Y, z) +
             Influence(8, 8, 12, 12, found.X, found.Y, z) - Influence(9, 9, 11, 11, found.X, found.Y, z);
-        EXPECT_NEAR(layer->GetSzgammaBottom(), layer->GetSzgammaBase() * relief, 1e-9 * layer->GetSzgammaBase())
+        // The outline's unit stress is kept in single precision.
+        EXPECT_NEAR(layer->GetSzgammaBottom(), layer->GetSzgammaBase() * relief, 1e-7 * layer->GetSzgammaBase())
             << x << ", " << y;
     }
 }

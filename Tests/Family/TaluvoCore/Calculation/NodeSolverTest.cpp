@@ -228,7 +228,9 @@ TEST_F(PlateNodesTest, ParallelRunEqualsTheSingleThreadRunAndCountsEveryNode)
 }
 
 // The outlines' stresses (the relief and the load on the plate's outline) kept per node by one solver are read back
-// by the next one of the same foundations: the results are the same bits as without them, on any threads.
+// by the next ones of the same foundations, also where these ask for other sets of depths (the nodes' depths of the
+// last solve told ahead, or deeper ones), each depth kept once: the results are the same bits as without them, on
+// any threads.
 TEST_F(PlateNodesTest, OutlinesKeptForTheNextSolverGiveTheSameResults)
 {
     std::vector<TSummationResult> plain, recorded, read;
@@ -237,22 +239,50 @@ TEST_F(PlateNodesTest, OutlinesKeptForTheNextSolverGiveTheSameResults)
     TNodeSolver first(Loads, Foundations);
     first.KeepOutlines(caches);
     ASSERT_EQ(first.Solve(Input(), {1, nullptr, nullptr}, recorded), TSolveStatus::ssDone);
-    const auto batches = [&] {
+    const auto depths = [&] {
         size_t count = 0;
-        for (const TOutlineCache& c : caches)
-            count += c.Batches.size();
+        for (const TOutlineCache& c : caches) {
+            EXPECT_TRUE(std::is_sorted(c.Z.begin(), c.Z.end()));
+            EXPECT_EQ(std::adjacent_find(c.Z.begin(), c.Z.end()), c.Z.end()) << "a depth kept twice";
+            EXPECT_EQ(c.Unit.size(), c.Z.size()); // the plate's outline alone
+            count += c.Z.size();
+        }
         return count;
     };
-    const size_t kept = batches();
-    ASSERT_GE(kept, Nodes.size());
+    const size_t kept = depths();
+    ASSERT_GE(kept, 8 * Nodes.size());
     TNodeSolver next(Loads, Foundations);
     next.KeepOutlines(caches);
     ASSERT_EQ(next.Solve(Input(), {8, nullptr, nullptr}, read), TSolveStatus::ssDone);
-    EXPECT_EQ(batches(), kept); // every depth read back
+    EXPECT_EQ(depths(), kept); // every depth read back
     for (size_t i = 0; i < Nodes.size(); ++i) {
         ASSERT_EQ(recorded[i].Settlement, plain[i].Settlement) << i;
         ASSERT_EQ(read[i].Settlement, plain[i].Settlement) << i;
         ASSERT_EQ(read[i].Hc, plain[i].Hc) << i;
+    }
+
+    // A depth told ahead: the first set reaches over several of the last ones (made of their depths, but for a
+    // few where the last ones were cut at a soil layer's bottom); then one deeper than any before: the depths below
+    // are added.
+    for (const double deeper : {0.5, 1.6}) {
+        SCOPED_TRACE(deeper);
+        const std::vector<TCalcNode> nodes = Nodes;
+        for (size_t i = 0; i < Nodes.size(); ++i)
+            Nodes[i].DepthHint = deeper * plain[i].Hc;
+        std::vector<TSummationResult> hinted, cached;
+        ASSERT_EQ(TNodeSolver(Loads, Foundations).Solve(Input(), {1, nullptr, nullptr}, hinted), TSolveStatus::ssDone);
+        TNodeSolver told(Loads, Foundations);
+        told.KeepOutlines(caches);
+        ASSERT_EQ(told.Solve(Input(), {8, nullptr, nullptr}, cached), TSolveStatus::ssDone);
+        if (deeper > 1) {
+            EXPECT_GT(depths(), kept);
+        }
+        for (size_t i = 0; i < Nodes.size(); ++i) {
+            ASSERT_EQ(cached[i].Settlement, hinted[i].Settlement) << i;
+            ASSERT_EQ(cached[i].Hc, hinted[i].Hc) << i;
+            ASSERT_EQ(hinted[i].Settlement, plain[i].Settlement) << i; // the depths' stresses alike in any set
+        }
+        Nodes = nodes;
     }
 }
 
@@ -273,7 +303,9 @@ TEST_F(PlateNodesTest, EveryLoadActsFromItsOwnLevel)
     for (const double zAbs : {99.0, 98.7, 95.0, 80.0})
         EXPECT_NEAR(solver.LoadStress(x, y, zAbs), byHand(zAbs), 1e-6);
 
-    // The summation's stresses are the same (SP 22: sigma_zp is the loads' stress).
+    // The summation's stresses are the same (SP 22: sigma_zp is the loads' stress), but for the outlines' unit
+    // stresses (the plate's pressure over its outline, the relief), kept in single precision.
+    const double single = 1e-7;
     std::vector<TSummationResult> results;
     const std::vector<TCalcNode> one = {node};
     ASSERT_EQ(solver.Solve({Soils, Columns, one}, {}, results), TSolveStatus::ssDone);
@@ -283,15 +315,17 @@ TEST_F(PlateNodesTest, EveryLoadActsFromItsOwnLevel)
     ASSERT_GT(layers.size(), 10u);
     for (size_t i = 0; i + 1 < layers.size(); ++i) {
         const double zAbs = mouth - layers[i].ZBottom;
-        EXPECT_NEAR(layers[i].SzpBottom, byHand(zAbs), 1e-6);
+        EXPECT_NEAR(layers[i].SzpBottom, byHand(zAbs), single * 120e3);
         // The relief: sigma_zg,0 over the plate's outline at the plate's level.
-        EXPECT_NEAR(layers[i].SzgammaBottom, results[0].Szg0 * PolygonStress(Plate, 1, x, y, 99 - zAbs), 1e-6);
+        EXPECT_NEAR(layers[i].SzgammaBottom, results[0].Szg0 * PolygonStress(Plate, 1, x, y, 99 - zAbs),
+                    single * results[0].Szg0);
     }
 }
 
 // The plate's pressure over exactly its outline is evaluated with the
 // relief; the same load starting at another vertex is summed on its own:
-// the same settlements.
+// the same settlements (within the outline's unit stress in single
+// precision).
 TEST_F(PlateNodesTest, PressureOverThePlateOutlineSettlesAsAnyAreaLoad)
 {
     TLoadSet apart = Loads;
@@ -300,7 +334,7 @@ TEST_F(PlateNodesTest, PressureOverThePlateOutlineSettlesAsAnyAreaLoad)
     ASSERT_EQ(TNodeSolver(Loads, Foundations).Solve(Input(), {}, shared), TSolveStatus::ssDone);
     ASSERT_EQ(TNodeSolver(apart, Foundations).Solve(Input(), {}, separate), TSolveStatus::ssDone);
     for (size_t i = 0; i < Nodes.size(); ++i) {
-        EXPECT_NEAR(shared[i].Settlement, separate[i].Settlement, 1e-12 * separate[i].Settlement) << i;
+        EXPECT_NEAR(shared[i].Settlement, separate[i].Settlement, 1e-7 * separate[i].Settlement) << i;
         EXPECT_EQ(shared[i].Layers.size(), separate[i].Layers.size()) << i;
     }
     // A second plate beside the first feels the first one's pressure too.
@@ -310,7 +344,7 @@ TEST_F(PlateNodesTest, PressureOverThePlateOutlineSettlesAsAnyAreaLoad)
     two.push_back({Foundations[0].Params, {{{{38, 10}, {42, 10}, {42, 14}, {38, 14}}}}, 99});
     ASSERT_EQ(TNodeSolver(Loads, two).Solve({Soils, Columns, nodes}, {}, shared), TSolveStatus::ssDone);
     ASSERT_EQ(TNodeSolver(apart, two).Solve({Soils, Columns, nodes}, {}, separate), TSolveStatus::ssDone);
-    EXPECT_NEAR(shared[0].Settlement, separate[0].Settlement, 1e-12 * separate[0].Settlement);
+    EXPECT_NEAR(shared[0].Settlement, separate[0].Settlement, 1e-7 * separate[0].Settlement);
     EXPECT_NEAR(TNodeSolver(Loads, two).LoadStress(40, 12, 97), TNodeSolver(apart, two).LoadStress(40, 12, 97), 1e-9);
 }
 
