@@ -132,20 +132,48 @@ TFactorPattern FactorPattern(std::span<const int32_t> columnStarts, std::span<co
     return l;
 }
 
-bool TFactorSolve::IsPattern(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
-                             std::span<const int32_t> p) const
+// A pattern's columns: column j's values from Starts[j] to Starts[j + 1],
+// its rows as many from RowStarts[j] on in Rows (RowStarts empty: one row
+// per value, Rows[e] that of value e).
+struct TFactorSolve::TColumns
 {
-    return std::equal(columnStarts.begin(), columnStarts.end(), FPatternStarts.begin(), FPatternStarts.end()) &&
-           std::equal(rows.begin(), rows.end(), FPatternRows.begin(), FPatternRows.end()) &&
-           std::equal(p.begin(), p.end(), FPatternP.begin(), FPatternP.end());
+    std::span<const int32_t> Starts, RowStarts, Rows;
+
+    size_t Count() const { return Starts.empty() ? 0 : Starts.size() - 1; }
+    size_t Begin(size_t j) const { return static_cast<size_t>(Starts[j]); }
+    size_t End(size_t j) const { return static_cast<size_t>(Starts[j + 1]); }
+    // The row of column j's value e.
+    int32_t Row(size_t j, size_t e) const
+    {
+        return RowStarts.empty() ? Rows[e] : Rows[static_cast<size_t>(RowStarts[j]) + e - Begin(j)];
+    }
+    // The first value of column j under the diagonal.
+    size_t FirstBelow(size_t j) const
+    {
+        size_t e = Begin(j);
+        while (e < End(j) && static_cast<size_t>(Row(j, e)) <= j)
+            ++e;
+        return e;
+    }
+};
+
+bool TFactorSolve::IsPattern(const TColumns& l, std::span<const int32_t> p) const
+{
+    const auto same = [](std::span<const int32_t> a, const std::vector<int32_t>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    };
+    return same(l.Starts, FPatternStarts) && same(l.RowStarts, FPatternRowStarts) && same(l.Rows, FPatternRows) &&
+           same(p, FPatternP);
 }
 
 void TFactorSolve::Prepare(TFactorPattern l, std::vector<int32_t> p)
 {
-    if (IsPattern(l.ColumnStarts, l.Rows, p))
+    const TColumns columns{l.ColumnStarts, l.RowStarts, l.Rows};
+    if (IsPattern(columns, p))
         return;
-    Analyse(l.ColumnStarts, l.Rows, p);
+    Analyse(columns, p);
     FPatternStarts = std::move(l.ColumnStarts);
+    FPatternRowStarts = std::move(l.RowStarts);
     FPatternRows = std::move(l.Rows);
     FPatternP = std::move(p);
 }
@@ -153,8 +181,9 @@ void TFactorSolve::Prepare(TFactorPattern l, std::vector<int32_t> p)
 void TFactorSolve::Set(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
                        std::span<const double> values, std::span<const double> d, std::span<const int32_t> p)
 {
-    if (!IsPattern(columnStarts, rows, p)) {
-        Analyse(columnStarts, rows, p);
+    const TColumns columns{columnStarts, {}, rows};
+    if (!IsPattern(columns, p)) {
+        Analyse(columns, p);
         FPatternStarts.assign(columnStarts.begin(), columnStarts.end());
         ReserveHuge(FPatternRows, rows.size());
         FPatternRows.assign(rows.begin(), rows.end());
@@ -165,26 +194,12 @@ void TFactorSolve::Set(std::span<const int32_t> columnStarts, std::span<const in
 
 void TFactorSolve::SetValues(std::span<const double> values, std::span<const double> d)
 {
-    for (size_t e = 0; e < FValues.size(); ++e)
-        FValues[e] = values[static_cast<size_t>(FValueSource[e])];
+    FValues = values;
     for (size_t e = 0; e < FTopValues.size(); ++e)
         FTopValues[e] = values[static_cast<size_t>(FTopSource[e])];
     for (size_t k = 0; k < FD.size(); ++k)
         FD[k] = d[static_cast<size_t>(FColumn[k])];
 }
-
-namespace {
-
-// The first entry of column j under the diagonal.
-size_t FirstBelow(std::span<const int32_t> columnStarts, std::span<const int32_t> rows, size_t j)
-{
-    auto e = static_cast<size_t>(columnStarts[j]);
-    while (e < static_cast<size_t>(columnStarts[j + 1]) && static_cast<size_t>(rows[e]) <= j)
-        ++e;
-    return e;
-}
-
-} // namespace
 
 // The elimination tree: a column's parent is its first row below the
 // diagonal (-1: a root); a column's own work is its entries below the
@@ -197,35 +212,34 @@ struct TFactorSolve::TTree
     int64_t Total = 0;
 };
 
-void TFactorSolve::Analyse(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
-                           std::span<const int32_t> p)
+void TFactorSolve::Analyse(const TColumns& l, std::span<const int32_t> p)
 {
     // The pattern is kept when the analysis is done: one cut short by an
     // exception is not taken for done.
     FPatternStarts.clear();
+    FPatternRowStarts.clear();
     FPatternRows.clear();
     FPatternP.clear();
-    const TTree tree = EliminationTree(columnStarts, rows);
+    const TTree tree = EliminationTree(l);
     FWeight = tree.Total;
     const std::vector<int32_t> order = AssignBlocks(tree, CutTop(tree));
-    LayOutColumns(columnStarts, rows, p, order);
-    FindRuns();
+    LayOutColumns(l, p, order);
     GatherTopRows();
     Schedule();
 }
 
-TFactorSolve::TTree TFactorSolve::EliminationTree(std::span<const int32_t> columnStarts, std::span<const int32_t> rows)
+TFactorSolve::TTree TFactorSolve::EliminationTree(const TColumns& l)
 {
-    const size_t n = columnStarts.empty() ? 0 : columnStarts.size() - 1;
+    const size_t n = l.Count();
     TTree tree;
     std::vector<int32_t>& parent = tree.Parent;
     parent.assign(n, -1);
     tree.Own.assign(n, 0);
     tree.Weight.assign(n, 0);
     for (size_t j = 0; j < n; ++j) {
-        const size_t first = FirstBelow(columnStarts, rows, j), end = static_cast<size_t>(columnStarts[j + 1]);
+        const size_t first = l.FirstBelow(j), end = l.End(j);
         if (first < end)
-            parent[j] = rows[first];
+            parent[j] = l.Row(j, first);
         tree.Own[j] = static_cast<int64_t>(end - first) + 1;
         tree.Total += tree.Own[j];
         tree.Weight[j] += tree.Own[j];
@@ -317,11 +331,10 @@ std::vector<int32_t> TFactorSolve::AssignBlocks(const TTree& tree, const std::ve
     return order;
 }
 
-// L's columns in the working order, each with its own block's rows first;
-// where b and x go; the count of the top rows' entries from the subtrees'
-// columns, by row.
-void TFactorSolve::LayOutColumns(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
-                                 std::span<const int32_t> p, const std::vector<int32_t>& order)
+// L's columns in the working order as runs, each column's runs in its own
+// block first; where b and x go; the count of the top rows' entries from
+// the subtrees' columns, by row.
+void TFactorSolve::LayOutColumns(const TColumns& l, std::span<const int32_t> p, const std::vector<int32_t>& order)
 {
     const size_t n = order.size();
     const auto topStart = static_cast<int32_t>(FBlockStarts.back());
@@ -337,59 +350,36 @@ void TFactorSolve::LayOutColumns(std::span<const int32_t> columnStarts, std::spa
     }
     FD.assign(n, 0.0);
 
-    FStarts.assign(n + 1, 0);
-    FSplits.assign(n, 0);
-    ReserveHuge(FRows, rows.size());
-    ReserveHuge(FValueSource, rows.size());
+    FRunStarts.assign(n + 1, 0);
+    FRunSplits.assign(n, 0);
+    FRuns.clear();
     const size_t topRows = n - static_cast<size_t>(topStart);
     FTopStarts.assign(topRows + 1, 0);
     for (size_t k = 0; k < n; ++k) {
         const auto j = static_cast<size_t>(FColumn[k]);
-        const size_t first = FirstBelow(columnStarts, rows, j), end = static_cast<size_t>(columnStarts[j + 1]);
+        const size_t first = l.FirstBelow(j), end = l.End(j);
+        FRunStarts[k] = static_cast<int32_t>(FRuns.size());
         for (const bool inTop : {false, true}) {
+            const size_t part = FRuns.size();
             for (size_t e = first; e < end; ++e) {
-                const int32_t row = order[static_cast<size_t>(rows[e])];
+                const int32_t row = order[static_cast<size_t>(l.Row(j, e))];
                 if ((row >= topStart) != inTop)
                     continue;
-                FRows.push_back(row);
-                FValueSource.push_back(static_cast<int32_t>(e));
+                const auto entry = static_cast<int32_t>(e);
+                if (FRuns.size() > part && FRuns.back().Row + FRuns.back().Count == row &&
+                    FRuns.back().Entry + FRuns.back().Count == entry)
+                    ++FRuns.back().Count;
+                else
+                    FRuns.push_back({row, entry, 1});
                 if (inTop && static_cast<int32_t>(k) < topStart)
                     ++FTopStarts[static_cast<size_t>(row - topStart) + 1];
             }
             if (!inTop)
-                FSplits[k] = static_cast<int32_t>(FRows.size());
-        }
-        FStarts[k + 1] = static_cast<int32_t>(FRows.size());
-    }
-    ReserveHuge(FValues, FRows.size());
-    FValues.assign(FRows.size(), 0.0);
-}
-
-// The columns' entries in runs of rows one after another (a factor's
-// columns mostly are: its supernodes), the own block's runs first.
-void TFactorSolve::FindRuns()
-{
-    const size_t n = FFrom.size();
-    FRunStarts.assign(n + 1, 0);
-    FRunSplits.assign(n, 0);
-    FRunRows.clear();
-    FRunEntries.clear();
-    for (size_t k = 0; k < n; ++k) {
-        FRunStarts[k] = static_cast<int32_t>(FRunRows.size());
-        for (const bool own : {true, false}) {
-            const int32_t begin = own ? FStarts[k] : FSplits[k], end = own ? FSplits[k] : FStarts[k + 1];
-            for (int32_t e = begin; e < end;) {
-                FRunRows.push_back(FRows[static_cast<size_t>(e)]);
-                FRunEntries.push_back(e);
-                for (++e; e < end && FRows[static_cast<size_t>(e)] == FRows[static_cast<size_t>(e) - 1] + 1;)
-                    ++e;
-            }
-            if (own)
-                FRunSplits[k] = static_cast<int32_t>(FRunRows.size());
+                FRunSplits[k] = static_cast<int32_t>(FRuns.size());
         }
     }
-    FRunStarts[n] = static_cast<int32_t>(FRunRows.size());
-    FRunEntries.push_back(FStarts[n]);
+    FRunStarts[n] = static_cast<int32_t>(FRuns.size());
+    FRuns.shrink_to_fit();
 }
 
 // The top rows' entries from the subtrees' columns, by row.
@@ -406,12 +396,13 @@ void TFactorSolve::GatherTopRows()
     FTopValues.assign(topEntries, 0.0);
     std::vector<int32_t> next(FTopStarts.begin(), FTopStarts.end() - 1);
     for (int32_t k = 0; k < topStart; ++k)
-        for (auto e = static_cast<size_t>(FSplits[static_cast<size_t>(k)]);
-             e < static_cast<size_t>(FStarts[static_cast<size_t>(k) + 1]); ++e) {
-            const auto at = static_cast<size_t>(next[static_cast<size_t>(FRows[e] - topStart)]++);
-            FTopColumns[at] = k;
-            FTopSource[at] = FValueSource[e];
-        }
+        for (auto r = static_cast<size_t>(FRunSplits[static_cast<size_t>(k)]);
+             r < static_cast<size_t>(FRunStarts[static_cast<size_t>(k) + 1]); ++r)
+            for (int32_t t = 0; t < FRuns[r].Count; ++t) {
+                const auto at = static_cast<size_t>(next[static_cast<size_t>(FRuns[r].Row + t - topStart)]++);
+                FTopColumns[at] = k;
+                FTopSource[at] = FRuns[r].Entry + t;
+            }
 }
 
 // The items of the parallel steps: the blocks, the heaviest first; the top
@@ -421,7 +412,9 @@ void TFactorSolve::Schedule()
     const size_t n = FFrom.size();
     const auto topStart = static_cast<size_t>(FBlockStarts.back());
     const size_t topRows = n - topStart;
-    FTopWeight = static_cast<int64_t>(topRows) + FStarts[n] - FStarts[topStart];
+    FTopWeight = static_cast<int64_t>(topRows);
+    for (auto r = static_cast<size_t>(FRunStarts[topStart]); r < FRuns.size(); ++r)
+        FTopWeight += FRuns[r].Count;
     FY.assign(n, 0.0);
 
     const size_t blocks = FBlockWeights.size();
@@ -498,8 +491,8 @@ void TFactorSolve::SendRuns(size_t k, size_t end, double* y) const
 {
     const double yk = y[k];
     for (auto r = static_cast<size_t>(FRunStarts[k]); r < end; ++r) {
-        const auto e = static_cast<size_t>(FRunEntries[r]);
-        Scatter(y + FRunRows[r], FValues.data() + e, static_cast<size_t>(FRunEntries[r + 1]) - e, yk);
+        const TRun& run = FRuns[r];
+        Scatter(y + run.Row, FValues.data() + run.Entry, static_cast<size_t>(run.Count), yk);
     }
 }
 
@@ -508,8 +501,8 @@ double TFactorSolve::GatheredRuns(size_t k, const double* y) const
 {
     double sum = 0;
     for (auto r = static_cast<size_t>(FRunStarts[k]); r < static_cast<size_t>(FRunStarts[k + 1]); ++r) {
-        const auto e = static_cast<size_t>(FRunEntries[r]);
-        sum += Dot(FValues.data() + e, y + FRunRows[r], static_cast<size_t>(FRunEntries[r + 1]) - e);
+        const TRun& run = FRuns[r];
+        sum += Dot(FValues.data() + run.Entry, y + run.Row, static_cast<size_t>(run.Count));
     }
     return sum;
 }

@@ -27,9 +27,16 @@ class TWorkTeam;
 // above the diagonal passed over), P as p in TFactorSolve::Set. Every
 // entry the pattern brings is there whatever its value, as a factorisation
 // keeps it; the rows ascend in each column.
+//
+// Column j's values are ColumnStarts[j] to ColumnStarts[j + 1], its rows
+// as many from RowStarts[j] on in Rows, or, where RowStarts is empty (as
+// here), one row per value (Rows[e] the row of value e). A supernodal
+// factor's columns share their supernode's rows: each column's rows start
+// where its supernode's do, its values too (those above its diagonal are
+// passed over).
 struct TFactorPattern
 {
-    std::vector<int32_t> ColumnStarts, Rows;
+    std::vector<int32_t> ColumnStarts, RowStarts, Rows;
 };
 TFactorPattern FactorPattern(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
                              std::span<const int32_t> p);
@@ -43,14 +50,18 @@ public:
     // (P b)[p[i]] = b[i] (empty: none); entries above the diagonal at a
     // column's start are passed over too. A pattern other than the last
     // one's is analysed anew; the same pattern takes the new values only.
+    // The values are read where they lie, not copied (but for the few the
+    // rows of the top gather): they must stay as they are until the next
+    // Set or SetValues.
     void Set(std::span<const int32_t> columnStarts, std::span<const int32_t> rows, std::span<const double> values,
              std::span<const double> d, std::span<const int32_t> p);
-    // The pattern of a factorisation to come (FactorPattern's, p as Set
-    // takes it) analysed ahead of its values, while the factorisation runs
-    // on another thread: a Set with this pattern takes the values only.
+    // The pattern of a factorisation to come (FactorPattern's, or one whose
+    // columns share rows; p as Set takes it) analysed ahead of its values,
+    // while the factorisation runs on another thread: a Set with this
+    // pattern takes the values only.
     void Prepare(TFactorPattern l, std::vector<int32_t> p);
     // The values and pivots of a factorisation of the pattern last
-    // prepared or set, as Set takes them.
+    // prepared or set, as Set takes them (the values read in place).
     void SetValues(std::span<const double> values, std::span<const double> d);
 
     // x = A^-1 b, n each, on the team's workers.
@@ -62,17 +73,16 @@ public:
     double TopShare() const;
 
 private:
-    bool IsPattern(std::span<const int32_t> columnStarts, std::span<const int32_t> rows,
-                   std::span<const int32_t> p) const;
-    void Analyse(std::span<const int32_t> columnStarts, std::span<const int32_t> rows, std::span<const int32_t> p);
+    // A pattern's columns and rows, as TFactorPattern holds them.
+    struct TColumns;
+    bool IsPattern(const TColumns& l, std::span<const int32_t> p) const;
+    void Analyse(const TColumns& l, std::span<const int32_t> p);
     // The phases of the analysis, in turn.
     struct TTree;
-    static TTree EliminationTree(std::span<const int32_t> columnStarts, std::span<const int32_t> rows);
+    static TTree EliminationTree(const TColumns& l);
     static std::vector<char> CutTop(const TTree& tree);
     std::vector<int32_t> AssignBlocks(const TTree& tree, const std::vector<char>& top);
-    void LayOutColumns(std::span<const int32_t> columnStarts, std::span<const int32_t> rows, std::span<const int32_t> p,
-                       const std::vector<int32_t>& order);
-    void FindRuns();
+    void LayOutColumns(const TColumns& l, std::span<const int32_t> p, const std::vector<int32_t>& order);
     void GatherTopRows();
     void Schedule();
     void Forward(size_t block, std::span<const double> b);
@@ -83,7 +93,7 @@ private:
     double GatheredRuns(size_t k, const double* y) const;
 
     // The pattern analysed.
-    std::vector<int32_t> FPatternStarts, FPatternRows, FPatternP;
+    std::vector<int32_t> FPatternStarts, FPatternRowStarts, FPatternRows, FPatternP;
     // The working order: the subtrees' blocks one after another, each in
     // the factor's order, then the top. Per working index k: the index of
     // b and x (FFrom), the factor's column (FColumn), the pivot.
@@ -91,15 +101,18 @@ private:
     std::vector<double> FD;
     std::vector<int32_t> FBlockStarts; // per subtree, and the top's start last
     std::vector<int64_t> FBlockWeights;
-    // The columns of L in the working order, the rows within the column's
-    // own block first (up to FSplits[k]), then those in the top.
-    std::vector<int32_t> FStarts, FSplits, FRows;
-    std::vector<double> FValues;
-    std::vector<int32_t> FValueSource;
-    // The same entries in runs of consecutive rows: per column its runs
-    // (those in its block up to FRunSplits[k]); per run its first row and
-    // first entry (the next run's first entry ends it).
-    std::vector<int32_t> FRunStarts, FRunSplits, FRunRows, FRunEntries;
+    // The columns of L in the working order, as runs of entries whose rows
+    // follow one another in the working order and whose values follow one
+    // another in the factor's (a factor's columns mostly are: its
+    // supernodes): per column its runs, those of rows within its own block
+    // first (up to FRunSplits[k]), then those in the top.
+    struct TRun
+    {
+        int32_t Row, Entry, Count; // the first row, the first value
+    };
+    std::vector<int32_t> FRunStarts, FRunSplits;
+    std::vector<TRun> FRuns;
+    std::span<const double> FValues; // the factor's, in place
     // The rows of the top as the subtrees' columns send to them.
     std::vector<int32_t> FTopStarts, FTopColumns;
     std::vector<double> FTopValues;

@@ -505,21 +505,21 @@ bool TFinitePlate::TSystem::AnalyseSupernodal()
         return false;
     // The supernodal factor's columns as they lie in its values: each
     // column of a supernode its rows from the supernode's first on (those
-    // above the diagonal are passed over by FactorSolve).
+    // above the diagonal are passed over by FactorSolve), the supernode's
+    // rows shared by its columns.
     TFactorPattern pattern;
     pattern.ColumnStarts.resize(n + 1);
-    pattern.Rows.resize(static_cast<size_t>(px[nsuper]));
+    pattern.RowStarts.resize(n);
+    pattern.Rows.assign(ls, ls + pi[nsuper]);
     double work = 0;
     for (size_t s = 0; s < nsuper; ++s) {
         const int nsrow = pi[s + 1] - pi[s];
+        for (int r = 1; r < nsrow; ++r)
+            if (ls[pi[s] + r] <= ls[pi[s] + r - 1])
+                return false; // not in the order FactorSolve takes
         for (int c = 0; c < super[s + 1] - super[s]; ++c) {
-            const int start = px[s] + c * nsrow;
-            pattern.ColumnStarts[static_cast<size_t>(super[s] + c)] = start;
-            for (int r = 0; r < nsrow; ++r) {
-                pattern.Rows[static_cast<size_t>(start + r)] = ls[pi[s] + r];
-                if (r > 0 && ls[pi[s] + r] <= ls[pi[s] + r - 1])
-                    return false; // not in the order FactorSolve takes
-            }
+            pattern.ColumnStarts[static_cast<size_t>(super[s] + c)] = px[s] + c * nsrow;
+            pattern.RowStarts[static_cast<size_t>(super[s] + c)] = pi[s];
             work += static_cast<double>(nsrow - c) * (nsrow - c);
         }
     }

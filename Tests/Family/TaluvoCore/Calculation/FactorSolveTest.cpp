@@ -168,6 +168,67 @@ INSTANTIATE_TEST_SUITE_P(Plates, FactorPatternCases,
                                          TPatternCase{"LWithAHoleOfZeroCouplings", true, true, true}),
                          [](const testing::TestParamInfo<TPatternCase>& info) { return info.param.Name; });
 
+// A supernodal factor's columns share their supernode's rows and lie in its
+// values one after another, each from the supernode's first row on (above
+// the diagonal passed over): the factor of a plate's pattern laid out so (its
+// columns grouped where each one's rows are the next column and that one's
+// rows) and prepared as such is solved to the same bits as in compressed
+// columns, its values read where they lie.
+TEST(FactorSolve, ColumnsSharingTheirSupernodesRowsGiveTheSameBits)
+{
+    const Eigen::SparseMatrix<double> a = PlateLikeMatrix(SymmetricSquare(10, 24), 7);
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> solver(a);
+    ASSERT_EQ(solver.info(), Eigen::Success);
+    const Eigen::SparseMatrix<double>& l = solver.matrixL().nestedExpression();
+    const auto n = static_cast<int32_t>(l.outerSize());
+    const int* starts = l.outerIndexPtr();
+    const int* rows = l.innerIndexPtr();
+    const auto columnRows = [&](int32_t j) { return std::vector<int32_t>(rows + starts[j], rows + starts[j + 1]); };
+    TFactorPattern pattern;
+    pattern.ColumnStarts.assign(static_cast<size_t>(n) + 1, 0);
+    pattern.RowStarts.assign(static_cast<size_t>(n), 0);
+    std::vector<double> values;
+    int32_t supernodes = 0;
+    for (int32_t first = 0; first < n; ++supernodes) {
+        int32_t last = first;
+        for (std::vector<int32_t> r = columnRows(last); last + 1 < n && !r.empty() && r.front() == last + 1 &&
+                                                        std::vector(r.begin() + 1, r.end()) == columnRows(last + 1);
+             r = columnRows(++last)) {
+        }
+        const auto rowStart = static_cast<int32_t>(pattern.Rows.size());
+        for (int32_t c = first; c <= last; ++c)
+            pattern.Rows.push_back(c);
+        const std::vector<int32_t> below = columnRows(last);
+        pattern.Rows.insert(pattern.Rows.end(), below.begin(), below.end());
+        const auto count = static_cast<int32_t>(pattern.Rows.size()) - rowStart;
+        for (int32_t c = first; c <= last; ++c) {
+            pattern.ColumnStarts[static_cast<size_t>(c)] = static_cast<int32_t>(values.size());
+            pattern.RowStarts[static_cast<size_t>(c)] = rowStart;
+            values.resize(values.size() + static_cast<size_t>(c - first), NAN); // above the diagonal
+            values.push_back(NAN);                                              // the diagonal
+            values.insert(values.end(), l.valuePtr() + starts[c], l.valuePtr() + starts[c + 1]);
+        }
+        first = last + 1;
+        ASSERT_EQ(pattern.ColumnStarts[static_cast<size_t>(first) - 1] + count, static_cast<int32_t>(values.size()));
+    }
+    pattern.ColumnStarts.back() = static_cast<int32_t>(values.size());
+    ASSERT_LT(supernodes, n / 2) << "few columns alone";
+    ASSERT_LT(pattern.Rows.size(), static_cast<size_t>(l.nonZeros()) / 2) << "the rows shared";
+
+    const auto& order = solver.permutationP().indices();
+    const std::vector<int32_t> p(order.data(), order.data() + order.size());
+    TFactorSolve shared, compressed;
+    shared.Prepare(pattern, p);
+    shared.SetValues(values, {solver.vectorD().data(), static_cast<size_t>(n)});
+    SetFrom(compressed, solver);
+    EXPECT_EQ(shared.SubtreeCount(), compressed.SubtreeCount());
+    EXPECT_EQ(shared.TopShare(), compressed.TopShare());
+    const Eigen::VectorXd b = Load(a.rows());
+    const Eigen::VectorXd x = Solved(shared, b, 3), expected = Solved(compressed, b, 1);
+    ASSERT_LT(Difference(expected, solver.solve(b)), 1e-12);
+    EXPECT_EQ(std::memcmp(x.data(), expected.data(), sizeof(double) * static_cast<size_t>(x.size())), 0);
+}
+
 // The result is the same to the bit on any number of threads.
 class FactorSolveThreads : public testing::TestWithParam<int32_t>
 {
