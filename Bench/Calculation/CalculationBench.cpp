@@ -15,6 +15,7 @@
 #include "Family/TaluvoCore/Calculation/Mesher.h"
 #include "Family/TaluvoCore/Calculation/NodeSolver.h"
 #include "Family/TaluvoCore/Calculation/PlateIteration.h"
+#include "Family/TaluvoCore/Calculation/RigidPlate.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,6 +2,7 @@
 
 #include "Common/Parallel/Parallel.h"
 #include "Family/TaluvoCore/Calculation/FlexiblePlate.h"
+#include "Family/TaluvoCore/Calculation/RigidPlate.h"
 
 #include <algorithm>
 #include <atomic>

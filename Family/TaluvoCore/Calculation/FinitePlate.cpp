@@ -1,5 +1,6 @@
 #include "Family/TaluvoCore/Calculation/FinitePlate.h"
 #include "Common/Parallel/Parallel.h"
+#include "Family/TaluvoCore/Calculation/ContactLoop.h"
 #include "Family/TaluvoCore/Calculation/FactorSolve.h"
 #include "Family/TaluvoCore/Calculation/HugePages.h"
 #include "Family/TaluvoCore/Calculation/NearSoil.h"
@@ -17,6 +18,7 @@
 #include <future>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <system_error>
 
 namespace TaluvoCalc {
@@ -883,7 +885,6 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
         return TPlateSolveStatus::psInvalidPlate;
     const size_t n = FMesh.Nodes.size();
     std::vector<double> diagonal(n), springs(n), forces(n), rest(n);
-    std::vector<char> restoredOnce(n, 0);
     struct TSolved
     {
         std::vector<char> Contact;
@@ -891,13 +892,9 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
         bool Exact = false; // settled on solves on its springs (not on steps)
     };
     std::vector<TSolved> solved;
-    // The contact starts as the last solve left it (each change costs a
-    // round of solves), or everywhere.
-    const bool fresh = std::none_of(contact.begin(), contact.end(), [](char c) { return c != 0; });
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i)
         diagonal[i] = soil.Far[i] + soil.Near.coeff(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(i));
-        contact[i] = FAreas[i] > 0 && diagonal[i] > 0 && (fresh || contact[i]);
-    }
+    std::copy(soil.Pressure.begin(), soil.Pressure.end(), p.begin());
     // The coupling's rounds from the pressures p on the contact's springs
     // (set by the first); false if the plate cannot be solved. With
     // stepping, rounds step on the kept factorisation while they can and
@@ -944,53 +941,39 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
         }
         return true;
     };
-    // Each contact's rounds at most twice: stepped, then settled exactly.
-    for (size_t round = 0; round <= 2 * n + 1; ++round) {
-        auto at = std::find_if(solved.begin(), solved.end(), [&](const TSolved& r) {
+    // The contact's solution: the one found before for the same contact,
+    // or its rounds from the pressures found so far.
+    std::vector<TSolved>::iterator at;
+    const auto solve = [&] {
+        at = std::find_if(solved.begin(), solved.end(), [&](const TSolved& r) {
             return std::equal(r.Contact.begin(), r.Contact.end(), contact.begin(), contact.end());
         });
         if (at != solved.end()) {
             std::copy(at->P.begin(), at->P.end(), p.begin());
             std::copy(at->W.begin(), at->W.end(), w.begin());
             FDisplacement = at->Displacement;
-        } else {
-            for (size_t i = 0; i < n; ++i)
-                springs[i] = contact[i] ? FAreas[i] / diagonal[i] + soil.Piles[i] : 0;
-            if (round == 0)
-                std::copy(soil.Pressure.begin(), soil.Pressure.end(), p.begin());
-            for (size_t i = 0; i < n; ++i)
-                if (!contact[i])
-                    p[i] = 0;
-            bool exact = false;
-            if (!couple(true, exact))
-                return TPlateSolveStatus::psNoContact;
-            at = solved.insert(
-                solved.end(),
-                {{contact.begin(), contact.end()}, {p.begin(), p.end()}, {w.begin(), w.end()}, FDisplacement, exact});
+            return true;
         }
-        if (oneSided) {
-            bool dropped = false;
-            for (size_t i = 0; i < n; ++i)
-                if (contact[i] && p[i] < 0)
-                    contact[i] = false, p[i] = 0, dropped = true;
-            if (dropped)
-                continue;
-            bool restored = false;
-            for (size_t i = 0; i < n; ++i) {
-                if (contact[i] || !(FAreas[i] > 0) || !(diagonal[i] > 0) || restoredOnce[i])
-                    continue;
-                if (w[i] > soil.SettlementAt(i, p))
-                    contact[i] = true, restored = true, restoredOnce[i] = 1;
-            }
-            if (restored)
-                continue;
-        }
+        for (size_t i = 0; i < n; ++i)
+            springs[i] = contact[i] ? FAreas[i] / diagonal[i] + soil.Piles[i] : 0;
+        for (size_t i = 0; i < n; ++i)
+            if (!contact[i])
+                p[i] = 0;
+        bool exact = false;
+        if (!couple(true, exact))
+            return false;
+        at = solved.insert(
+            solved.end(),
+            {{contact.begin(), contact.end()}, {p.begin(), p.end()}, {w.begin(), w.end()}, FDisplacement, exact});
+        return true;
+    };
+    // The contact found on steps is settled again on solves, and looked at
+    // once more.
+    const auto settle = [&]() -> std::optional<TPlateSolveStatus> {
         if (at->Exact || !soil.IsExact) {
             KeepSlopes();
             return TPlateSolveStatus::psOk;
         }
-        // The contact is found on steps: settled again on solves, and
-        // looked at once more.
         for (size_t i = 0; i < n; ++i)
             springs[i] = contact[i] ? FAreas[i] / diagonal[i] + soil.Piles[i] : 0;
         if (!couple(false, at->Exact))
@@ -998,8 +981,15 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
         at->P.assign(p.begin(), p.end());
         at->W.assign(w.begin(), w.end());
         at->Displacement = FDisplacement;
-    }
-    return TPlateSolveStatus::psNoContact;
+        return std::nullopt;
+    };
+    // The contact starts as the last solve left it (each change costs a
+    // round of solves), or everywhere; a node that leaves it carries
+    // nothing; each contact's rounds at most twice: stepped, then settled
+    // exactly.
+    return ContactOnSoil(
+        soil, oneSided, 2 * n + 2, w, contact, p, [&](size_t i) { return FAreas[i] > 0 && diagonal[i] > 0; }, solve,
+        [&](size_t i) { p[i] = 0; }, settle);
 }
 
 TPlateSolveStatus TFinitePlate::Solve(std::span<const double> k, bool oneSided, std::span<double> w,
@@ -1009,32 +999,18 @@ TPlateSolveStatus TFinitePlate::Solve(std::span<const double> k, bool oneSided, 
         return TPlateSolveStatus::psInvalidPlate;
     const size_t n = FMesh.Nodes.size();
     std::vector<double> springs(n);
-    for (size_t i = 0; i < n; ++i)
-        contact[i] = k[i] > 0 && FAreas[i] > 0;
-    // As the rigid plate: springs that pull are dropped, those that would
-    // push again come back, until nothing changes.
-    for (size_t round = 0; round <= n; ++round) {
+    const TPlateSolveStatus status = ContactOnSprings(k, FAreas, oneSided, w, contact, [&] {
         for (size_t i = 0; i < n; ++i)
             springs[i] = contact[i] ? k[i] * FAreas[i] : 0;
         if (!SetSprings(springs) || !SolveLoads({}))
-            return TPlateSolveStatus::psNoContact;
-        bool changed = false;
-        for (size_t i = 0; i < n; ++i) {
+            return false;
+        for (size_t i = 0; i < n; ++i)
             w[i] = FDisplacement[3 * i];
-            if (!oneSided)
-                continue;
-            const bool bears = k[i] > 0 && FAreas[i] > 0 && w[i] > 0;
-            if (bears != static_cast<bool>(contact[i])) {
-                contact[i] = bears;
-                changed = true;
-            }
-        }
-        if (!changed) {
-            KeepSlopes();
-            return TPlateSolveStatus::psOk;
-        }
-    }
-    return TPlateSolveStatus::psNoContact;
+        return true;
+    });
+    if (status == TPlateSolveStatus::psOk)
+        KeepSlopes();
+    return status;
 }
 
 TPlateElementValues TFinitePlate::ElementValues() const

@@ -63,14 +63,14 @@
 // - A node without contact pressure, or without settlement, has no
 //   coefficient of its own: it takes the smallest of its plate's, so that
 //   it may come back into contact.
-// - One-sided contact: a node whose spring would pull loses it and the
-//   plate is solved again, until every spring left pushes. A node in
-//   contact under which the soil settles more than the plate counts as
-//   converged once its pressure is negligible (its pressure over the
-//   plate's mean coefficient within the tolerance). With the soil
-//   forbidden to detach, every spring acts both ways; one that pulls keeps
-//   the plate's smallest coefficient and is not compared with the soil,
-//   whose summation knows no tension.
+// - One-sided contact (ContactLoop.h): a node whose spring would pull
+//   loses it and the plate is solved again, until every spring left
+//   pushes. A node in contact under which the soil settles more than the
+//   plate counts as converged once its pressure is negligible (its
+//   pressure over the plate's mean coefficient within the tolerance). With
+//   the soil forbidden to detach, every spring acts both ways; one that
+//   pulls keeps the plate's smallest coefficient and is not compared with
+//   the soil, whose summation knows no tension.
 // - The codes' rules make a node's compressible depth jump with its
 //   pressure (the minimum depth against a crossing held back by the jump
 //   of sigma_zg at an aquitard roof, a weak or stiff layer): a settlement
@@ -103,7 +103,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -160,40 +159,6 @@ public:
     {
         return TPlateSolveStatus::psInvalidPlate;
     }
-};
-
-// The loads on a plate reduced to a point: the force (N, down) and its
-// moments about the point, Mx = sum F (y - yc), My = sum F (x - xc).
-struct TPlateResultant
-{
-    double Force = 0, Mx = 0, My = 0;
-    TPoint2 Centre;
-};
-
-// A plate that does not bend: w = W0 + Ax (x - xc) + Ay (y - yc), from
-// force equilibrium and moment equilibrium about both axes.
-class TRigidPlate final : public TPlateOnSprings
-{
-public:
-    TRigidPlate(const TMesh& mesh, const TPlateResultant& load);
-    TPlateSolveStatus Solve(std::span<const double> k, bool oneSided, std::span<double> w,
-                            std::span<char> contact) override;
-    bool CanSolveOnSoil() const override { return true; }
-    double FlexuralRigidity() const override { return std::numeric_limits<double>::infinity(); }
-    TPlateSolveStatus SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w, std::span<char> contact,
-                                  std::span<double> p) override;
-    // The settlement at the centre and the tilts dw/dx, dw/dy of the last solve.
-    double W0() const { return FPlane[0]; }
-    double Ax() const { return FPlane[1]; }
-    double Ay() const { return FPlane[2]; }
-
-private:
-    bool SolvePlane(std::span<const double> k, std::span<const char> active);
-
-    const TMesh& FMesh;
-    TPlateResultant FLoad;
-    std::vector<double> FAreas;
-    std::array<double, 3> FPlane{};
 };
 
 struct TIterationPlate

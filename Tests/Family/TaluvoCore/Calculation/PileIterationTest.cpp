@@ -1,5 +1,6 @@
 #include "Family/TaluvoCore/Calculation/FlexiblePlate.h"
 #include "Family/TaluvoCore/Calculation/PlateIteration.h"
+#include "Family/TaluvoCore/Calculation/RigidPlate.h"
 
 #include "Tests/Family/TaluvoCore/Calculation/SymmetricSquare.h"
 

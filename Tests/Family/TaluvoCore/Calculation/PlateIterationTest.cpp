@@ -1,6 +1,7 @@
 #include "Family/TaluvoCore/Calculation/PlateIteration.h"
 
 #include "Family/TaluvoCore/Calculation/FinitePlate.h"
+#include "Family/TaluvoCore/Calculation/RigidPlate.h"
 
 #include "Tests/Family/TaluvoCore/Calculation/SymmetricSquare.h"
 

@@ -1,0 +1,61 @@
+// A plate that does not bend: its settlement is a plane,
+// w = W0 + Ax (x - xc) + Ay (y - yc), held by force equilibrium and moment
+// equilibrium about both axes with the loads reduced to a point. On
+// springs the plane follows from the springs' sums directly; on the soil
+// itself (NearSoil.h) from the contact pressures whose settlement is the
+// plane, the piles' springs beside them. One-sided contact: ContactLoop.h.
+//
+// Not thread-safe: one object per plate, used by the iteration's thread.
+// It keeps a reference to the mesh, which must outlive it.
+#pragma once
+
+#include "Family/TaluvoCore/Calculation/PlateIteration.h"
+
+#include <array>
+#include <limits>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace TaluvoCalc {
+
+// The loads on a plate reduced to a point: the force (N, down) and its
+// moments about the point, Mx = sum F (y - yc), My = sum F (x - xc).
+struct TPlateResultant
+{
+    double Force = 0, Mx = 0, My = 0;
+    TPoint2 Centre;
+};
+
+class TRigidPlate final : public TPlateOnSprings
+{
+public:
+    TRigidPlate(const TMesh& mesh, const TPlateResultant& load);
+    TPlateSolveStatus Solve(std::span<const double> k, bool oneSided, std::span<double> w,
+                            std::span<char> contact) override;
+    bool CanSolveOnSoil() const override { return true; }
+    double FlexuralRigidity() const override { return std::numeric_limits<double>::infinity(); }
+    TPlateSolveStatus SolveOnSoil(const TNearSoil& soil, bool oneSided, std::span<double> w, std::span<char> contact,
+                                  std::span<double> p) override;
+    // The settlement at the centre and the tilts dw/dx, dw/dy of the last solve.
+    double W0() const { return FPlane[0]; }
+    double Ax() const { return FPlane[1]; }
+    double Ay() const { return FPlane[2]; }
+
+private:
+    // Before a solve: the plane reset. A plate with nothing to carry stays
+    // where it is (w = 0), in contact where bearing > 0: psOk; one whose
+    // loads would lift it off one-sided contact has none: psNoContact.
+    std::optional<TPlateSolveStatus> Start(bool oneSided, std::span<const double> bearing, std::span<double> w,
+                                           std::span<char> contact);
+    bool SolvePlane(std::span<const double> k, std::span<const char> active);
+    // The plane's settlement at every node.
+    void FillPlane(std::span<double> w) const;
+
+    const TMesh& FMesh;
+    TPlateResultant FLoad;
+    std::vector<double> FAreas;
+    std::array<double, 3> FPlane{};
+};
+
+} // namespace TaluvoCalc
