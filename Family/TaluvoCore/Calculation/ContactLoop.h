@@ -27,8 +27,9 @@ namespace TaluvoCalc {
 // solved, no contact carries the loads). Without one-sided contact that
 // is all; with it, a node's spring bears where the plate settles into it
 // (w_i > 0): springs that pull are dropped, springs that would push again
-// come back, until a round changes nothing. Each round drops or restores
-// at least one, so n + 1 rounds are enough; more fail.
+// come back, until a round changes nothing (each round before drops or
+// restores at least one); a contact still changing after n + 1 rounds
+// fails.
 template <typename TSolve>
 TPlateSolveStatus ContactOnSprings(std::span<const double> k, std::span<const double> areas, bool oneSided,
                                    std::span<const double> w, std::span<char> contact, TSolve&& solve)
