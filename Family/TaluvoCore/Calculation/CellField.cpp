@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <unordered_map>
 #include <utility>
@@ -212,17 +213,31 @@ void ToSeries(const TMomentArray& m, TCellField::TSeries& series)
 // but not on the depth. In complex numbers (d . u = Re(zeta conj(U))),
 //   C(n, k) = 2^-r sum over i <= r of C(r, i) |U|^(2i) U^(r - 2i) Q(i + k, r - i + k),
 // r = n - 2k, whose terms i and r - i are conjugate.
-// The factor c comes with the moments; u = (ux, uy). The polynomial is
-// evaluated at the depths in blocks that vectorise, every depth through the
-// same arithmetic wherever it falls: z is read up to the end of the last
-// block (SeriesBlock - 1 depths more than count), sum only up to count.
+// The factor c comes with the moments; u = (ux, uy).
+//
+// A point's far clusters are listed by the walk and then taken in two
+// passes, each over work that does not wait on itself: the polynomials,
+// several clusters at once in vectors (FarPolynomials), then their values
+// at the depths (AddFarStress). Those are evaluated in single precision (7
+// digits, where the expansion holds 3) and added to the sums in double: in
+// x = rho2 w, rho2 the cluster's FarLimit2, which |u|^2 + z^2 reaches at
+// every depth at which it is far (so x runs over (0, 1]), the stress is
+// z^3 x^(5/2) sum c_m x^m with c_m = poly_m / rho^(5 + 2m), all of the
+// cluster's own size whatever the distances. Nothing depends on the other
+// depths asked for or on the other clusters, so a depth's stress is the
+// same in any batch of depths. The depths come as z^2 and z^3 in blocks
+// that vectorise, every depth through the same arithmetic wherever it
+// falls: they are read, and the sums written, up to the end of the last
+// block (SeriesBlock - 1 depths past the last), the lanes past a cluster's
+// depths adding zero.
 //
 // On x86-64 it is built also for the wider vectors of newer processors,
 // the build chosen once by the processor at hand; without contracted or
-// reordered operations both builds give the same bits. Not under the
-// thread sanitizer, which cannot run that choice (it is made while the
-// program is loaded, before the sanitizer's runtime is up).
-constexpr size_t SeriesBlock = 4;
+// reordered operations both builds give the same bits (single-precision
+// division and square root are exactly rounded as the double ones). Not
+// under the thread sanitizer, which cannot run that choice (it is made
+// while the program is loaded, before the sanitizer's runtime is up).
+constexpr size_t SeriesBlock = 8;
 
 #if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define TALUVO_SERIES_BUILDS __attribute__((target_clones("arch=x86-64-v3", "default")))
@@ -230,65 +245,126 @@ constexpr size_t SeriesBlock = 4;
 #define TALUVO_SERIES_BUILDS
 #endif
 
-TALUVO_SERIES_BUILDS void AddCluster(double ux, double uy, const TCellField::TSeries& series, const double* z,
-                                     double* sum, size_t count)
-{
-    const double d2 = ux * ux + uy * uy;
-    // The powers of u = ux + i uy, in few steps.
-    double re[Order + 1], im[Order + 1];
-    re[0] = 1, im[0] = 0;
-    re[1] = ux, im[1] = uy;
-#pragma GCC unroll 8
-    for (size_t k = 2; k <= Order; ++k) {
-        const size_t a = k / 2, b = k - a;
-        re[k] = re[a] * re[b] - im[a] * im[b];
-        im[k] = re[a] * im[b] + im[a] * re[b];
-    }
-    double d2Power[Order / 2 + 1];
-    d2Power[0] = 1;
-#pragma GCC unroll 4
-    for (size_t k = 1; k <= Order / 2; ++k)
-        d2Power[k] = d2Power[k - 1] * d2;
-    // The coefficient of w^m gathers the terms n - k = m by the power of
-    // |u|^2 (i), over the orders m <= n <= 2m - 2i.
-    double poly[Order + 1];
-    // Once unrolled, the first terms start the sums and u^0 = 1 goes
-    // unmultiplied.
-#pragma GCC unroll 9
-    for (size_t m = 0; m <= Order; ++m) {
-        double c = 0;
-#pragma GCC unroll 5
-        for (size_t i = 0; 2 * i <= m; ++i) {
-            double g = 0;
-#pragma GCC unroll 9
-            for (size_t n = m; n <= std::min(2 * m - 2 * i, Order); ++n) {
-                const size_t k = n - m, e = 2 * m - 2 * i - n, h = HarmonicIndex(n, i + k);
-                const double term =
-                    TermTable.Term[n][k][i] * (e == 0 ? series.Re[h] : re[e] * series.Re[h] - im[e] * series.Im[h]);
-                g = n == m ? term : g + term;
-            }
-            c = i == 0 ? g : c + d2Power[i] * g;
-        }
-        poly[m] = c;
-    }
+// The polynomials of the far clusters, Lanes at a time in vectors (each
+// lane through the same arithmetic, so a cluster's polynomial does not
+// depend on its neighbours in the list).
+constexpr size_t Lanes = 4;
+using TLanes = double __attribute__((vector_size(Lanes * sizeof(double))));
 
-    for (size_t j = 0; j < count; j += SeriesBlock) {
-        double vb[SeriesBlock];
-        for (size_t k = 0; k < SeriesBlock; ++k) {
-            const double zk = z[j + k];
-            const double w = 1 / (d2 + zk * zk);
-            double value = poly[Order];
-#pragma GCC unroll 8
-            for (size_t p = Order; p-- > 0;)
-                value = value * w + poly[p];
-            vb[k] = zk * zk * zk * w * w * std::sqrt(w) * value;
+// The lanes of an expression of the lane l.
+#define TALUVO_LANES(expression)                                                                                       \
+    TLanes                                                                                                             \
+    {                                                                                                                  \
+        [&](size_t l) { return expression; }(0), [&](size_t l) { return expression; }(1),                              \
+            [&](size_t l) { return expression; }(2), [&](size_t l) { return expression; }(3)                           \
+    }
+static_assert(Lanes == 4);
+
+TALUVO_SERIES_BUILDS void FarPolynomials(std::span<const TCellField::TFarTerm> far,
+                                         std::span<const TCellField::TSeries> clusters, TCellField::TFarPoly* out)
+{
+    for (size_t first = 0; first < far.size(); first += Lanes) {
+        // A last group short of Lanes repeats its last term.
+        const TCellField::TFarTerm* terms[Lanes];
+        const TCellField::TSeries* series[Lanes];
+#pragma GCC unroll 4
+        for (size_t l = 0; l < Lanes; ++l) {
+            terms[l] = &far[std::min(first + l, far.size() - 1)];
+            series[l] = &clusters[static_cast<size_t>(terms[l]->Cluster)];
         }
-        if (count - j >= SeriesBlock)
-            for (size_t k = 0; k < SeriesBlock; ++k)
-                sum[j + k] += vb[k];
-        else
-            for (size_t k = 0; k < count - j; ++k)
-                sum[j + k] += vb[k];
+        const TLanes ux = TALUVO_LANES(terms[l]->Ux);
+        const TLanes uy = TALUVO_LANES(terms[l]->Uy);
+        const TLanes rho2 = TALUVO_LANES(terms[l]->Rho2);
+        const TLanes d2 = ux * ux + uy * uy;
+        // The powers of u = ux + i uy, in few steps.
+        TLanes re[Order + 1], im[Order + 1];
+        re[1] = ux, im[1] = uy;
+#pragma GCC unroll 8
+        for (size_t k = 2; k <= Order; ++k) {
+            const size_t a = k / 2, b = k - a;
+            re[k] = re[a] * re[b] - im[a] * im[b];
+            im[k] = re[a] * im[b] + im[a] * re[b];
+        }
+        TLanes d2Power[Order / 2 + 1];
+        d2Power[1] = d2;
+#pragma GCC unroll 4
+        for (size_t k = 2; k <= Order / 2; ++k)
+            d2Power[k] = d2Power[k - 1] * d2;
+        const TLanes root = TALUVO_LANES(std::sqrt(terms[l]->Rho2));
+        TLanes step[Order + 1];
+        step[0] = 1 / (rho2 * rho2 * root);
+        const TLanes inverse = 1 / rho2;
+#pragma GCC unroll 8
+        for (size_t m = 1; m <= Order; ++m)
+            step[m] = step[m - 1] * inverse;
+        // The coefficient of w^m gathers the terms n - k = m by the power
+        // of |u|^2 (i), over the orders m <= n <= 2m - 2i, scaled to x.
+        // Once unrolled, the first terms start the sums and u^0 = 1 goes
+        // unmultiplied.
+        TLanes poly[Order + 1];
+#pragma GCC unroll 9
+        for (size_t m = 0; m <= Order; ++m) {
+            TLanes c{};
+#pragma GCC unroll 5
+            for (size_t i = 0; 2 * i <= m; ++i) {
+                TLanes g{};
+#pragma GCC unroll 9
+                for (size_t n = m; n <= std::min(2 * m - 2 * i, Order); ++n) {
+                    const size_t k = n - m, e = 2 * m - 2 * i - n, h = HarmonicIndex(n, i + k);
+                    const TLanes sr = TALUVO_LANES(series[l]->Re[h]);
+                    const TLanes si = TALUVO_LANES(series[l]->Im[h]);
+                    const TLanes term = TermTable.Term[n][k][i] * (e == 0 ? sr : re[e] * sr - im[e] * si);
+                    g = n == m ? term : g + term;
+                }
+                c = i == 0 ? g : c + d2Power[i] * g;
+            }
+            poly[m] = c * step[m];
+        }
+        for (size_t l = 0; l < Lanes && first + l < far.size(); ++l) {
+            TCellField::TFarPoly& p = out[first + l];
+            for (size_t m = 0; m <= Order; ++m)
+                p.C[m] = static_cast<float>(poly[m][l]);
+            p.D2 = static_cast<float>(d2[l]);
+            p.Rho2 = static_cast<float>(rho2[l]);
+        }
+    }
+}
+
+using TBlock = float __attribute__((vector_size(SeriesBlock * sizeof(float))));
+using TBlockMask = int32_t __attribute__((vector_size(SeriesBlock * sizeof(int32_t))));
+using TBlockSum = double __attribute__((vector_size(SeriesBlock * sizeof(double))));
+constexpr TBlockMask LaneIndex = {0, 1, 2, 3, 4, 5, 6, 7};
+static_assert(SeriesBlock == 8);
+
+// The far clusters' stresses at their depths, added to the sums.
+TALUVO_SERIES_BUILDS void AddFarStress(std::span<const TCellField::TFarTerm> far, const TCellField::TFarPoly* polys,
+                                       const float* square, const float* cube, double* sum)
+{
+    for (const TCellField::TFarTerm& f : far) {
+        const TCellField::TFarPoly& poly = *polys++;
+        const auto first = static_cast<size_t>(f.First), count = static_cast<size_t>(f.Count);
+        for (size_t j = first; j < first + count; j += SeriesBlock) {
+            float vb[SeriesBlock];
+            for (size_t k = 0; k < SeriesBlock; ++k) {
+                const float x = poly.Rho2 / (poly.D2 + square[j + k]);
+                float value = poly.C[Order];
+#pragma GCC unroll 8
+                for (size_t p = Order; p-- > 0;)
+                    value = value * x + poly.C[p];
+                vb[k] = cube[j + k] * x * x * std::sqrt(x) * value;
+            }
+            // The lanes past the cluster's depths add nothing (a depth
+            // below its first is never singular), so every block adds
+            // whole.
+            TBlock block;
+            std::memcpy(&block, vb, sizeof(block));
+            const auto left = static_cast<int32_t>(first + count - j);
+            block = reinterpret_cast<TBlock>(reinterpret_cast<TBlockMask>(block) & (LaneIndex < left));
+            TBlockSum total;
+            std::memcpy(&total, &sum[j], sizeof(total));
+            total += __builtin_convertvector(block, TBlockSum);
+            std::memcpy(&sum[j], &total, sizeof(total));
+        }
     }
 }
 
@@ -628,16 +704,23 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
             scratch.Order.push_back(static_cast<int32_t>(j));
     std::stable_sort(scratch.Order.begin(), scratch.Order.end(), [&](int32_t a, int32_t b) { return z[a] < z[b]; });
     const size_t n = scratch.Order.size();
-    // The depths padded for the far field's last block.
-    scratch.Z.resize(n + SeriesBlock - 1);
-    scratch.Sum.assign(n, 0.0);
+    scratch.Z.resize(n);
+    scratch.Sum.assign(n + SeriesBlock - 1, 0.0); // padded for the far field's last block
     for (size_t k = 0; k < n; ++k)
         scratch.Z[k] = z[static_cast<size_t>(scratch.Order[k])];
-    std::fill(scratch.Z.begin() + static_cast<ptrdiff_t>(n), scratch.Z.end(), n > 0 ? scratch.Z[n - 1] : 0.0);
-    const std::span<const double> depths = std::span(scratch.Z).first(n);
+    const std::span<const double> depths(scratch.Z);
     scratch.Z2.resize(n);
     for (size_t k = 0; k < n; ++k)
         scratch.Z2[k] = depths[k] * depths[k];
+    // The far field's z^2 and z^3 in single precision, padded for its last
+    // block.
+    scratch.Square.resize(n + SeriesBlock - 1);
+    scratch.Cube.resize(n + SeriesBlock - 1);
+    for (size_t k = 0; k < n + SeriesBlock - 1; ++k) {
+        const double zk = n > 0 ? depths[std::min(k, n - 1)] : 0.0;
+        scratch.Square[k] = static_cast<float>(zk * zk);
+        scratch.Cube[k] = static_cast<float>(zk * zk * zk);
+    }
     const std::span<const double> squares(scratch.Z2);
     const std::span<double> sum(scratch.Sum);
 
@@ -681,6 +764,15 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
         near->Unit.clear();
     }
 
+    // The squares again in pairs, padded to whole pairs of pairs with
+    // depths that are never nearer.
+    const size_t pairs = (n + 3) / 4 * 2;
+    scratch.SquarePairs.resize(pairs);
+    for (size_t j = 0; j < 2 * pairs; ++j)
+        scratch.SquarePairs[j / 2][j % 2] = j < n ? squares[j] : std::numeric_limits<double>::infinity();
+    const TDepthPair* squarePairs = scratch.SquarePairs.data();
+
+    scratch.Far.clear();
     scratch.Stack.assign(1, {0, static_cast<int32_t>(n)});
     while (!scratch.Stack.empty()) {
         auto [c, open] = scratch.Stack.back();
@@ -693,11 +785,20 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
             // Far where R >= radius / opening, that is z^2 >= limit^2 - d^2.
             const double dx = cluster.Centre.X - x, dy = cluster.Centre.Y - y;
             const double t2 = cluster.FarLimit2 - (dx * dx + dy * dy);
-            const auto far = t2 <= 0 ? squares.begin() : std::lower_bound(squares.begin(), squares.begin() + open, t2);
-            const auto k = static_cast<int32_t>(far - squares.begin());
+            // The first depth at which it is far: the depths nearer than
+            // that, counted over all of them in pairs without branches (a
+            // search's outcomes do not repeat, and its steps wait on each
+            // other), and at most those still open.
+            int32_t k = 0;
+            if (t2 > 0) {
+                TCountPair count{};
+                const TDepthPair limit{t2, t2};
+                for (size_t j = 0; j < pairs; j += 2)
+                    count += squarePairs[j] < limit, count += squarePairs[j + 1] < limit;
+                k = std::min(open, static_cast<int32_t>(-(count[0] + count[1])));
+            }
             if (k < open && load != 0)
-                AddCluster(dx, dy, pressure.Clusters[static_cast<size_t>(c)], &depths[static_cast<size_t>(k)],
-                           &sum[static_cast<size_t>(k)], static_cast<size_t>(open - k));
+                scratch.Far.push_back({c, k, open - k, dx, dy, cluster.FarLimit2});
             open = k;
         }
         if (open == 0)
@@ -711,6 +812,10 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
         scratch.Stack.push_back({cluster.Children[1], open});
         scratch.Stack.push_back({cluster.Children[0], open});
     }
+
+    scratch.Poly.resize(scratch.Far.size());
+    FarPolynomials(scratch.Far, pressure.Clusters, scratch.Poly.data());
+    AddFarStress(scratch.Far, scratch.Poly.data(), scratch.Square.data(), scratch.Cube.data(), scratch.Sum.data());
 
     const float* unit = near->Unit.data();
     size_t reach = 0;

@@ -23,6 +23,9 @@
 // lifted, at every node and depth); an opening of 0 sums everything
 // exactly.
 //
+// A far cluster's polynomial is evaluated at the depths in single
+// precision (7 digits, where the expansion holds 3) and summed in double.
+//
 // The geometry is built once (the cells on the threads asked for, the
 // clusters on one); the cluster moments are computed per pressure field
 // (Expand); evaluation is const and safe from many threads, each with its
@@ -134,10 +137,32 @@ public:
         size_t Bytes() const;
     };
 
+    // A cluster far from the point from the depth First on (Count depths),
+    // at u = (Ux, Uy) from it; Rho2: its FarLimit2, which |u|^2 + z^2
+    // reaches at every depth at which it is far.
+    struct TFarTerm
+    {
+        int32_t Cluster = 0, First = 0, Count = 0;
+        double Ux = 0, Uy = 0, Rho2 = 0;
+    };
+    // Its polynomial in x = Rho2 / (|u|^2 + z^2), in single precision.
+    struct TFarPoly
+    {
+        float C[ExpansionOrder + 1];
+        float D2, Rho2;
+    };
+
+    using TDepthPair = double __attribute__((vector_size(2 * sizeof(double))));
+    using TCountPair = int64_t __attribute__((vector_size(2 * sizeof(int64_t))));
+
     // What a thread keeps between points.
     struct TScratch
     {
         std::vector<double> Z, Z2, Sum;
+        std::vector<float> Square, Cube;
+        std::vector<TFarTerm> Far;
+        std::vector<TFarPoly> Poly;
+        std::vector<TDepthPair> SquarePairs;
         std::vector<int32_t> Order;
         std::vector<std::pair<int32_t, int32_t>> Stack; // cluster, depths still open
         std::vector<TEdgeField::TPrepared> Edges;
