@@ -534,4 +534,281 @@ INSTANTIATE_TEST_SUITE_P(
                  "TfrmDebugSettings.TbrViewZ_GUI2Real: tbrFieldViewZ.Min, tbrFieldViewZ.Max"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// ------------------------------------------------------------ every setting
+
+// The groups of the settings as the cases reach them.
+TRef<ISettingsMesh> MeshOf(ISettings& s) { return s.GetMesh(); }
+TRef<ISettingsPlate> PlateOf(ISettings& s) { return s.GetPlate(); }
+TRef<ISettingsFields> FieldsOf(ISettings& s) { return s.GetFields(); }
+TRef<IField2DSettings> Field2DOf(ISettings& s) { return s.GetFields()->GetField2DSettings(); }
+TRef<ISettingsDebug> DebugOf(ISettings& s) { return s.GetDebug(); }
+TRef<ISettingsCalc> CalcOf(ISettings& s) { return s.GetCalc(); }
+TRef<ISettingsSoil> SoilOf(ISettings& s) { return s.GetSoil(); }
+TRef<ISoilLayerParams> LayersOf(ISettings& s) { return s.GetSoil()->GetLayerParams(); }
+TRef<ISettingsModel> ModelOf(ISettings& s) { return s.GetModel(); }
+
+// One setting the window transfers: the value the case gives it (other than
+// a fresh project's) and how it is read back.
+struct SettingCase
+{
+    const char* Name;
+    std::function<void(ISettings&)> Change;
+    std::function<double(ISettings&)> Read;
+};
+void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.Name; }
+
+template <class G, class T>
+SettingCase Setting(const char* name, TRef<G> (*group)(ISettings&), T (G::*get)(), void (G::*set)(T), T value)
+{
+    return {name, [=](ISettings& s) { (group(s).get()->*set)(value); },
+            [=](ISettings& s) { return static_cast<double>((group(s).get()->*get)()); }};
+}
+
+class DebugSettingsRows : public DebugSettingsTest, public testing::WithParamInterface<SettingCase>
+{
+};
+
+// Settings into the form, the form into another project's settings: the
+// value arrives there.
+TEST_P(DebugSettingsRows, GoThroughTheFormIntoTheSettings)
+{
+    TRef<TTaluvoProject> other = MakeCounted<TTaluvoProject>();
+    GetParam().Change(Settings());
+    const double value = GetParam().Read(Settings());
+    ASSERT_NE(GetParam().Read(*other->GetSettings()), value) << "the case's value is the default";
+    Form->MoveDataIntf2Form(Settings());
+    Form->MoveDataForm2Intf(*other->GetSettings());
+    EXPECT_EQ(GetParam().Read(*other->GetSettings()), value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DebugSettings, DebugSettingsRows,
+    testing::Values(
+        Setting("MeshMethod", MeshOf, &ISettingsMesh::GetMethod, &ISettingsMesh::SetMethod,
+                TMeshMethod::mmApproxCountByPlateMaximum),
+        Setting("MeshSideSize", MeshOf, &ISettingsMesh::GetSideSize, &ISettingsMesh::SetSideSize, 0.37),
+        Setting("MeshApproxCount", MeshOf, &ISettingsMesh::GetApproxCount, &ISettingsMesh::SetApproxCount, 123),
+        Setting("MeshIsLinearLoadsChangeMesh", MeshOf, &ISettingsMesh::GetIsLinearLoadsChangeMesh,
+                &ISettingsMesh::SetIsLinearLoadsChangeMesh, true),
+        Setting("MeshIsVisible", MeshOf, &ISettingsMesh::GetIsVisible, &ISettingsMesh::SetIsVisible, true),
+        Setting("MeshIsNewNodesForPiles", MeshOf, &ISettingsMesh::GetIsNewNodesForPiles,
+                &ISettingsMesh::SetIsNewNodesForPiles, true),
+        Setting("PlateIsOneForAll", PlateOf, &ISettingsPlate::GetIsOneForAll, &ISettingsPlate::SetIsOneForAll, false),
+        Setting("PlateIsSoilEnabled", PlateOf, &ISettingsPlate::GetIsSoilEnabled, &ISettingsPlate::SetIsSoilEnabled,
+                false),
+        Setting("PlateIsBCEnabled", PlateOf, &ISettingsPlate::GetIsBCEnabled, &ISettingsPlate::SetIsBCEnabled, true),
+        Setting("FieldsCalculationType", Field2DOf, &IField2DSettings::GetCalculationType,
+                &IField2DSettings::SetCalculationType, TF2DCalculationType::f2dctWholeTriangle),
+        Setting("FieldsRangeCount", Field2DOf, &IField2DSettings::GetRangeCount, &IField2DSettings::SetRangeCount, 17),
+        Setting("FieldsIsEqualSteps", Field2DOf, &IField2DSettings::GetIsEqualSteps, &IField2DSettings::SetIsEqualSteps,
+                true),
+        Setting("FieldsViewZ", FieldsOf, &ISettingsFields::GetViewZ, &ISettingsFields::SetViewZ, 33.257),
+        Setting("FieldsIsViewZAuto", FieldsOf, &ISettingsFields::GetIsViewZAuto, &ISettingsFields::SetIsViewZAuto,
+                false),
+        Setting("FieldsIsFlatFields", FieldsOf, &ISettingsFields::GetIsFlatFields, &ISettingsFields::SetIsFlatFields,
+                true),
+        Setting("FieldsIsShowBoreholeMesh", FieldsOf, &ISettingsFields::GetIsShowBoreholeMesh,
+                &ISettingsFields::SetIsShowBoreholeMesh, true),
+        Setting("FieldsIsShowJetMesh", FieldsOf, &ISettingsFields::GetIsShowJetMesh, &ISettingsFields::SetIsShowJetMesh,
+                true),
+        Setting("DebugIsSaveIterations", DebugOf, &ISettingsDebug::GetIsSaveIterations,
+                &ISettingsDebug::SetIsSaveIterations, true),
+        Setting("DebugAlphaBlend", DebugOf, &ISettingsDebug::GetAlphaBlend, &ISettingsDebug::SetAlphaBlend,
+                uint8_t{77}),
+        Setting("DebugIsDecreasePolygonCount", DebugOf, &ISettingsDebug::GetIsDecreasePolygonCount,
+                &ISettingsDebug::SetIsDecreasePolygonCount, true),
+        Setting("DebugIsNewCalcStop", DebugOf, &ISettingsDebug::GetIsNewCalcStop, &ISettingsDebug::SetIsNewCalcStop,
+                true),
+        Setting("DebugIsSkipSchemeCheck", DebugOf, &ISettingsDebug::GetIsSkipSchemeCheck,
+                &ISettingsDebug::SetIsSkipSchemeCheck, true),
+        Setting("DebugCurrPlateIndex", DebugOf, &ISettingsDebug::GetCurrPlateIndex, &ISettingsDebug::SetCurrPlateIndex,
+                5),
+        Setting("DebugCurrAreaIndex", DebugOf, &ISettingsDebug::GetCurrAreaIndex, &ISettingsDebug::SetCurrAreaIndex, 6),
+        Setting("DebugCurrPlgnIndex", DebugOf, &ISettingsDebug::GetCurrPlgnIndex, &ISettingsDebug::SetCurrPlgnIndex, 7),
+        Setting("DebugCurrElemIndex", DebugOf, &ISettingsDebug::GetCurrElemIndex, &ISettingsDebug::SetCurrElemIndex, 8),
+        Setting("DebugIsShowPileNums", DebugOf, &ISettingsDebug::GetIsShowPileNums, &ISettingsDebug::SetIsShowPileNums,
+                true),
+        Setting("CalcMethod", CalcOf, &ISettingsCalc::GetMethod, &ISettingsCalc::SetMethod, TCalcMethod::cmComplex),
+        Setting("CalcCoeffReductionMethod", CalcOf, &ISettingsCalc::GetCoeffReductionMethod,
+                &ISettingsCalc::SetCoeffReductionMethod, TCoeffReductionMethod::crmLinear),
+        Setting("CalcIsUseResultingForce", CalcOf, &ISettingsCalc::GetIsUseResultingForce,
+                &ISettingsCalc::SetIsUseResultingForce, true),
+        Setting("CalcIsGrowingProgress", CalcOf, &ISettingsCalc::GetIsGrowingProgress,
+                &ISettingsCalc::SetIsGrowingProgress, false),
+        Setting("CalcNormType", CalcOf, &ISettingsCalc::GetNormType, &ISettingsCalc::SetNormType,
+                TCalcNormType::cntDiffSAbsUnbalanced),
+        Setting("CalcLSLower", CalcOf, &ISettingsCalc::GetLSLower, &ISettingsCalc::SetLSLower, TCalcLSLower::clslOff),
+        Setting("CalcLSUpper", CalcOf, &ISettingsCalc::GetLSUpper, &ISettingsCalc::SetLSUpper,
+                TCalcLSUpper::clsuNeighbors),
+        Setting("CalcNormEps", CalcOf, &ISettingsCalc::GetNormEps, &ISettingsCalc::SetNormEps, 0.000314159265),
+        Setting("CalcNormEpsForAM", CalcOf, &ISettingsCalc::GetNormEpsForAM, &ISettingsCalc::SetNormEpsForAM, 2.5e-9),
+        Setting("CalcIsDivideCalcLayersBySoil", CalcOf, &ISettingsCalc::GetIsDivideCalcLayersBySoil,
+                &ISettingsCalc::SetIsDivideCalcLayersBySoil, false),
+        Setting("CalcCrossPolygonsEps", CalcOf, &ISettingsCalc::GetCrossPolygonsEps,
+                &ISettingsCalc::SetCrossPolygonsEps, 0.0042),
+        Setting("CalcIsRoundValues", CalcOf, &ISettingsCalc::GetIsRoundValues, &ISettingsCalc::SetIsRoundValues, true),
+        Setting("CalcRoundValuesDigits", CalcOf, &ISettingsCalc::GetRoundValuesDigits,
+                &ISettingsCalc::SetRoundValuesDigits, 11),
+        Setting("CalcPileStiffnessMethod", CalcOf, &ISettingsCalc::GetPileStiffnessMethod,
+                &ISettingsCalc::SetPileStiffnessMethod, TPileStiffnessMethod::psmSimple_Avg),
+        Setting("SoilDh", LayersOf, &ISoilLayerParams::GetDh, &ISoilLayerParams::SetDh, 0.123),
+        Setting("SoilECoef", LayersOf, &ISoilLayerParams::GetECoef, &ISoilLayerParams::SetECoef, 4.5678),
+        Setting("SoilKCoef", LayersOf, &ISoilLayerParams::GetKCoef, &ISoilLayerParams::SetKCoef, 0.25),
+        Setting("SoilIsSetCoSRToMin", SoilOf, &ISettingsSoil::GetIsSetCoSRToMin, &ISettingsSoil::SetIsSetCoSRToMin,
+                true),
+        Setting("SoilIsSurfaceCoefForSpSc", SoilOf, &ISettingsSoil::GetIsSurfaceCoefForSpSc,
+                &ISettingsSoil::SetIsSurfaceCoefForSpSc, true),
+        Setting("SoilIsUseReactionCalcPrecision", SoilOf, &ISettingsSoil::GetIsUseReactionCalcPrecision,
+                &ISettingsSoil::SetIsUseReactionCalcPrecision, true),
+        Setting("SoilReactionCalcPrecision", SoilOf, &ISettingsSoil::GetReactionCalcPrecision,
+                &ISettingsSoil::SetReactionCalcPrecision, TSoilReactionCalcPrecision::srcpReactionByMethod),
+        Setting("SoilDesignRBottomType", SoilOf, &ISettingsSoil::GetDesignRBottomType,
+                &ISettingsSoil::SetDesignRBottomType, TDesignRBottomType::drbtPoint),
+        Setting("SoilIsFixSzgammaForCF", SoilOf, &ISettingsSoil::GetIsFixSzgammaForCF,
+                &ISettingsSoil::SetIsFixSzgammaForCF, false),
+        Setting("SoilLayerwiseSummationMethod", SoilOf, &ISettingsSoil::GetLayerwiseSummationMethod,
+                &ISettingsSoil::SetLayerwiseSummationMethod, TLayerwiseSummationMethod::lsmSNiP_2_02_01_83),
+        Setting("ModelJetCalcMethod", ModelOf, &ISettingsModel::GetJetCalcMethod, &ISettingsModel::SetJetCalcMethod,
+                TJetCalcMethod::jcmPile),
+        Setting("ModelPileCalcMethod", ModelOf, &ISettingsModel::GetPileCalcMethod, &ISettingsModel::SetPileCalcMethod,
+                TPileCalcMethod::pcmRigidStanding),
+        Setting("ModelIsCutJetFromModel", ModelOf, &ISettingsModel::GetIsCutJetFromModel,
+                &ISettingsModel::SetIsCutJetFromModel, true),
+        Setting("ModelRegularJetModelType", ModelOf, &ISettingsModel::GetRegularJetModelType,
+                &ISettingsModel::SetRegularJetModelType, TJetModelType::jmtConstantTriangle_ByOneBorehole),
+        Setting("ModelIrregularJetModelType", ModelOf, &ISettingsModel::GetIrregularJetModelType,
+                &ISettingsModel::SetIrregularJetModelType, TJetModelType::jmtConstantTriangle_ByOneBorehole),
+        Setting("ModelPileCountType", ModelOf, &ISettingsModel::GetPileCountType, &ISettingsModel::SetPileCountType,
+                TPileCountType::pctSingle),
+        Setting("ModelPileType", ModelOf, &ISettingsModel::GetPileType, &ISettingsModel::SetPileType,
+                TPileType::ptStandingSimple)),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A list setting: its control and the texts of its getter and setter.
+struct ListTextCase
+{
+    const char* Combo;
+    std::function<void(ISettings&)> SetOutside; // a value past the list's items
+    const char* GetText;
+    const char* SetText;
+};
+void PrintTo(const ListTextCase& c, std::ostream* os) { *os << c.Combo; }
+
+class DebugSettingsListTexts : public DebugSettingsTest, public testing::WithParamInterface<ListTextCase>
+{
+protected:
+    static QString Refused(const char* text)
+    {
+        return QStringLiteral("Величина %1 задана некорректно").arg(QString::fromUtf8(text));
+    }
+};
+
+// A value outside the list stops the opening with the setter's text; a
+// list without a choice stops the closing with the getter's text before
+// anything is written.
+TEST_P(DebugSettingsListTexts, NameTheGetterAndTheSetter)
+{
+    TRef<TTaluvoProject> outside = MakeCounted<TTaluvoProject>();
+    GetParam().SetOutside(*outside->GetSettings());
+    try {
+        Form->MoveDataIntf2Form(*outside->GetSettings());
+        ADD_FAILURE() << "no exception";
+    } catch (const ECEInvalidValue& e) {
+        EXPECT_EQ(e.Message(), Refused(GetParam().SetText));
+    }
+
+    TRef<TTaluvoProject> other = MakeCounted<TTaluvoProject>();
+    const bool fresh = other->GetSettings()->GetMesh()->GetIsVisible();
+    Settings().GetMesh()->SetIsVisible(!fresh);
+    Form->MoveDataIntf2Form(Settings());
+    Find<QComboBox>(GetParam().Combo)->setCurrentIndex(-1);
+    try {
+        Form->MoveDataForm2Intf(*other->GetSettings());
+        ADD_FAILURE() << "no exception";
+    } catch (const ECEInvalidValue& e) {
+        EXPECT_EQ(e.Message(), Refused(GetParam().GetText));
+    }
+    EXPECT_EQ(other->GetSettings()->GetMesh()->GetIsVisible(), fresh) << "nothing written";
+}
+
+template <class G, class T> std::function<void(ISettings&)> Outside(TRef<G> (*group)(ISettings&), void (G::*set)(T))
+{
+    return [=](ISettings& s) { (group(s).get()->*set)(static_cast<T>(9)); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DebugSettings, DebugSettingsListTexts,
+    testing::Values(
+        ListTextCase{"cbxMeshMethod", Outside(MeshOf, &ISettingsMesh::SetMethod),
+                     "TfrmDebugSettings.GetMeshMethod: cbxMeshMethod.ItemIndex",
+                     "TfrmDebugSettings.SetMeshMethod: Value"},
+        ListTextCase{"cbxFieldsCalculationType", Outside(Field2DOf, &IField2DSettings::SetCalculationType),
+                     "TfrmDebugSettings.GetFieldsCalculationType: cbxFieldsCalculationType.ItemIndex",
+                     "TfrmDebugSettings.SetFieldsCalculationType: Value"},
+        ListTextCase{"cbxCalcMethod", Outside(CalcOf, &ISettingsCalc::SetMethod),
+                     "TfrmDebugSettings.GetCalcMethod: cbxCalcMethod.ItemIndex",
+                     "TfrmDebugSettings.SetCalcMethod: Value"},
+        ListTextCase{"cbxCoeffReductionMethod", Outside(CalcOf, &ISettingsCalc::SetCoeffReductionMethod),
+                     "TfrmDebugSettings.GetCalcCoeffReductionMethod: cbxCoeffReductionMethod.ItemIndex",
+                     "TfrmDebugSettings.SetCalcCoeffReductionMethod: Value"},
+        ListTextCase{"cbxCalcCondition", Outside(CalcOf, &ISettingsCalc::SetNormType),
+                     "TfrmDebugSettings.GetCalcNormType: cbxCalcCondition.ItemIndex",
+                     "TfrmDebugSettings.SetCalcNormType: Value"},
+        ListTextCase{"cbxCalcLSUpper", Outside(CalcOf, &ISettingsCalc::SetLSUpper),
+                     "TfrmDebugSettings.GetCalcLSUpper: cbxCalcLSUpper.ItemIndex",
+                     "TfrmDebugSettings.SetCalcLSUpper: Value"},
+        ListTextCase{"cbxCalcPileStiffnessMethod", Outside(CalcOf, &ISettingsCalc::SetPileStiffnessMethod),
+                     "TfrmDebugSettings.GetCalcPileStiffnessMethod: cbxCalcPileStiffnessMethod.ItemIndex",
+                     "TfrmDebugSettings.SetCalcPileStiffnessMethod: Value"},
+        ListTextCase{"cbxSoilReactionCalcPrecision", Outside(SoilOf, &ISettingsSoil::SetReactionCalcPrecision),
+                     "TfrmDebugSettings.GetSoilReactionCalcPrecision: cbxSoilReactionCalcPrecision.ItemIndex",
+                     "TfrmDebugSettings.SetSoilReactionCalcPrecision: Value"},
+        ListTextCase{"cbxSoilDesignRBottomType", Outside(SoilOf, &ISettingsSoil::SetDesignRBottomType),
+                     "TfrmDebugSettings.GetSoilDesignRBottomType: cbxSoilDesignRBottomType.ItemIndex",
+                     "TfrmDebugSettings.SetSoilDesignRBottomType: Value"},
+        ListTextCase{"cbxSoilLayerwiseSummationMethod", Outside(SoilOf, &ISettingsSoil::SetLayerwiseSummationMethod),
+                     "TfrmDebugSettings.GetLayerwiseSummationMethod: cbxSoilLayerwiseSummationMethod.ItemIndex",
+                     "TfrmDebugSettings.SetLayerwiseSummationMethod: Value"},
+        ListTextCase{"cbxModelJetCalcMethod", Outside(ModelOf, &ISettingsModel::SetJetCalcMethod),
+                     "TfrmDebugSettings.GetModelJetCalcMethod: cbxJetCalcMethod.ItemIndex",
+                     "TfrmDebugSettings.SetModelJetCalcMethod: Value"},
+        ListTextCase{"cbxModelPileCalcMethod", Outside(ModelOf, &ISettingsModel::SetPileCalcMethod),
+                     "TfrmDebugSettings.GetModelPileCalcMethod: cbxModelPileCalcMethod.ItemIndex",
+                     "TfrmDebugSettings.SetModelPileCalcMethod: Value"},
+        ListTextCase{"cbxModelRegularJetModelType", Outside(ModelOf, &ISettingsModel::SetRegularJetModelType),
+                     "TfrmDebugSettings.GetModelRegularJetModelType: cbxModelRegularJetModelType",
+                     "TfrmDebugSettings.SetModelRegularJetModelType: Value"},
+        ListTextCase{"cbxModelIrregularJetModelType", Outside(ModelOf, &ISettingsModel::SetIrregularJetModelType),
+                     "TfrmDebugSettings.GetModelIrregularJetModelType: cbxModelIrregularJetModelType",
+                     "TfrmDebugSettings.SetModelIrregularJetModelType: Value"},
+        ListTextCase{"cbxPileCountType", Outside(ModelOf, &ISettingsModel::SetPileCountType),
+                     "TfrmDebugSettings.GetModelPileCountType: cbxPileCountType.ItemIndex",
+                     "TfrmDebugSettings.SetModelPileCountType: Value"},
+        ListTextCase{"cbxPileType", Outside(ModelOf, &ISettingsModel::SetPileType),
+                     "TfrmDebugSettings.GetModelPileType: cbxPileType.ItemIndex",
+                     "TfrmDebugSettings.SetModelPileType: Value"}),
+    [](const auto& info) { return std::string(info.param.Combo); });
+
+// Every page lays its controls out inside the window.
+TEST_F(DebugSettingsTest, EveryPageHoldsItsControlsInSight)
+{
+    Run([&] {
+        QTabWidget* pages = Find<QTabWidget>("pgcMain");
+        for (int i = 0; i < pages->count(); ++i) {
+            QWidget* page = pages->widget(i);
+            pages->setCurrentIndex(i);
+            QApplication::processEvents();
+            Screenshot(qPrintable(QStringLiteral("Page_") + page->objectName()));
+            for (QWidget* control : page->findChildren<QWidget*>()) {
+                if (control->objectName().isEmpty() || !control->isVisible() ||
+                    control->objectName().startsWith(QLatin1String("act")))
+                    continue;
+                const QRect at(control->mapTo(Form.get(), QPoint(0, 0)), control->size());
+                EXPECT_TRUE(Form->rect().contains(at)) << qPrintable(control->objectName());
+                EXPECT_GT(control->width(), 0) << qPrintable(control->objectName());
+            }
+        }
+    });
+}
+
 } // namespace
