@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -100,21 +101,6 @@ const std::initializer_list<const char*> CalcMethodItems = {
     "МГСУ", "Условный фундамент", "Свайный фундамент (БЕЗ грунта)", "Свайный фундамент (С грунтом)"};
 const std::initializer_list<const char*> JetModelItems = {"Треугольники - по 3 узлам", "Треугольники - по 1 узлу"};
 const std::initializer_list<const char*> PileTypeItems = {"Висящая", "Свая-стойка", "Свая-стойка (упрощ)"};
-
-template <class E> E ComboValue(const QComboBox* combo, const char* message)
-{
-    if (combo->currentIndex() < 0)
-        throw ECEInvalidValue(QString::fromUtf8(message));
-    return static_cast<E>(combo->currentIndex());
-}
-
-template <class E> void SetComboValue(QComboBox* combo, E value, const char* message)
-{
-    const int index = static_cast<int>(value);
-    if (index < 0 || index >= combo->count())
-        throw ECEInvalidValue(QString::fromUtf8(message));
-    combo->setCurrentIndex(index);
-}
 
 struct TFieldButton
 {
@@ -211,11 +197,370 @@ QAction* TFieldActionProvider::GetPileFieldAction(TPileFieldDataType type) const
 TfrmDebugSettings::TfrmDebugSettings(TMessager* messager, IFileDialogs* fileDialogs, QWidget* parent)
     : QDialog(parent), FMessager(messager), FFileDialogs(fileDialogs)
 {
+    MakeRows();
     BuildForm();
     ConnectImmediateActions();
 }
 
 TfrmDebugSettings::~TfrmDebugSettings() = default;
+
+// ------------------------------------------------------------ the rows
+
+// One setting of the window: its control, the control's caption (a check
+// box's text, or the label beside it), how the value goes into the control
+// and back, and the check that refuses a control that cannot be read.
+struct TfrmDebugSettings::TSettingRow
+{
+    QWidget* Control; // nullptr: the row moves several controls of its own
+    QString Caption;
+    std::function<void(ISettings&)> ToForm;
+    std::function<void(ISettings&)> ToSettings;
+    std::function<void()> Check; // may be empty
+    // A list's getter and setter texts (the setter's alone for LSLower).
+    const char* GetText = nullptr;
+    const char* SetText = nullptr;
+};
+
+namespace {
+
+// A setting as the window reaches it: its getter and setter on the settings.
+template <class T> struct TAccessor
+{
+    std::function<T(ISettings&)> Get;
+    std::function<void(ISettings&, T)> Set;
+};
+
+template <class G, class T> TAccessor<T> Of(TRef<G> (*group)(ISettings&), T (G::*get)(), void (G::*set)(T))
+{
+    return {[group, get](ISettings& s) { return (group(s).get()->*get)(); },
+            [group, set](ISettings& s, T value) { (group(s).get()->*set)(value); }};
+}
+
+TRef<ISettingsMesh> MeshOf(ISettings& s) { return s.GetMesh(); }
+TRef<ISettingsPlate> PlateOf(ISettings& s) { return s.GetPlate(); }
+TRef<ISettingsFields> FieldsOf(ISettings& s) { return s.GetFields(); }
+TRef<IField2DSettings> Field2DOf(ISettings& s) { return s.GetFields()->GetField2DSettings(); }
+TRef<ISettingsDebug> DebugOf(ISettings& s) { return s.GetDebug(); }
+TRef<ISettingsCalc> CalcOf(ISettings& s) { return s.GetCalc(); }
+TRef<ISettingsSoil> SoilOf(ISettings& s) { return s.GetSoil(); }
+TRef<ISoilLayerParams> LayersOf(ISettings& s) { return s.GetSoil()->GetLayerParams(); }
+TRef<ISettingsModel> ModelOf(ISettings& s) { return s.GetModel(); }
+
+} // namespace
+
+// Makes a row's control and the row; the kinds of control the settings use.
+class TfrmDebugSettings::TRowMaker
+{
+public:
+    explicit TRowMaker(TfrmDebugSettings& form) : F(form) {}
+
+    // show puts a value into the control, read takes it out.
+    template <class T, class Show, class Read>
+    static TSettingRow Row(QWidget* control, const char* caption, TAccessor<T> value, Show show, Read read,
+                           std::function<void()> check = {})
+    {
+        return {control, QString::fromUtf8(caption), [value, show](ISettings& s) { show(value.Get(s)); },
+                [value, read](ISettings& s) { value.Set(s, read()); }, std::move(check)};
+    }
+
+    static TSettingRow Texts(TSettingRow row, const char* getText, const char* setText)
+    {
+        row.GetText = getText;
+        row.SetText = setText;
+        return row;
+    }
+
+    static TSettingRow CheckRow(QCheckBox*& box, const char* name, const char* caption, TAccessor<bool> value)
+    {
+        QCheckBox* b = box = Check(name, caption);
+        return Row(
+            b, caption, value, [b](bool v) { b->setChecked(v); }, [b] { return b->isChecked(); });
+    }
+
+    // Item index = the value's ordinal.
+    template <class E>
+    TSettingRow ListRow(QComboBox*& list, const char* name, const char* caption,
+                        std::initializer_list<const char*> items, TAccessor<E> value, const char* getText,
+                        const char* setText)
+    {
+        QComboBox* l = list = Combo(name, items);
+        TfrmDebugSettings& f = F;
+        return Texts(Row(
+                         l, caption, value, [&f, l](E v) { f.SetListIndex(l, static_cast<int32_t>(v)); },
+                         [&f, l] { return static_cast<E>(f.ListIndex(l)); }, [&f, l] { f.ListIndex(l); }),
+                     getText, setText);
+    }
+
+    TSettingRow NumberRow(QLineEdit*& edit, const char* name, const char* caption, int32_t digits,
+                          TAccessor<double> value)
+    {
+        QLineEdit* e = edit = Edit(name);
+        TfrmDebugSettings& f = F;
+        return Row(
+            e, caption, value, [&f, e, digits](double v) { f.WriteNumber(e, v, digits); },
+            [&f, e] { return f.ReadNumber(e); });
+    }
+
+    static TSettingRow IntegerRow(QLineEdit*& edit, const char* name, const char* caption, TAccessor<int32_t> value)
+    {
+        QLineEdit* e = edit = Edit(name);
+        return Row(
+            e, caption, value, [e](int32_t v) { WriteInteger(e, v); }, [e] { return ReadInteger(e); });
+    }
+
+    static TSettingRow SpinRow(QSpinBox*& spin, const char* name, const char* caption, TAccessor<int32_t> value)
+    {
+        QSpinBox* s = spin = Spin(name);
+        return Row(
+            s, caption, value, [s](int32_t v) { s->setValue(v); }, [s] { return s->value(); });
+    }
+
+private:
+    TfrmDebugSettings& F;
+};
+
+// Every setting of the window, in the order of the transfers: the groups
+// mesh, plate, fields, debug, calculation, soil, model.
+void TfrmDebugSettings::MakeRows()
+{
+    using M = ISettingsMesh;
+    using P = ISettingsPlate;
+    using F = ISettingsFields;
+    using F2 = IField2DSettings;
+    using D = ISettingsDebug;
+    using C = ISettingsCalc;
+    using S = ISettingsSoil;
+    using L = ISoilLayerParams;
+    using Md = ISettingsModel;
+    TRowMaker r(*this);
+    cbxDebugCurrIterIndex = Named(new QComboBox, "cbxDebugCurrIterIndex");
+    edtDebugAlphaBlend = Edit("edtDebugAlphaBlend");
+    chbIsCalcLSLower = Check("chbIsCalcLSLower", "Обрезка минимума напряжений");
+    edtFieldsViewZ = Edit("edtFieldsViewZ");
+    FRows = {
+        // Mesh
+        r.ListRow(cbxMeshMethod, "cbxMeshMethod", "Метод задания",
+                  {"По размеру", "По количеству (полигон)", "По количеству (максимум в плите)"},
+                  Of(MeshOf, &M::GetMethod, &M::SetMethod), "TfrmDebugSettings.GetMeshMethod: cbxMeshMethod.ItemIndex",
+                  "TfrmDebugSettings.SetMeshMethod: Value"),
+        r.NumberRow(edtMeshSideSize, "edtMeshSideSize", "Размер сетки", 2,
+                    Of(MeshOf, &M::GetSideSize, &M::SetSideSize)),
+        r.IntegerRow(edtMeshApproxCount, "edtMeshApproxCount", "Количество",
+                     Of(MeshOf, &M::GetApproxCount, &M::SetApproxCount)),
+        r.CheckRow(chbMeshIsLinearLoadsChangeMesh, "chbMeshIsLinearLoadsChangeMesh",
+                   "Линейные нагрузки меняют сетку (МКЭ)",
+                   Of(MeshOf, &M::GetIsLinearLoadsChangeMesh, &M::SetIsLinearLoadsChangeMesh)),
+        r.CheckRow(chbMeshIsVisible, "chbMeshIsVisible", "Отрисовывать сетку",
+                   Of(MeshOf, &M::GetIsVisible, &M::SetIsVisible)),
+        r.CheckRow(chbMeshIsNewNodesForPiles, "chbMeshIsNewNodesForPiles", "Новые узлы для свай",
+                   Of(MeshOf, &M::GetIsNewNodesForPiles, &M::SetIsNewNodesForPiles)),
+        // Plate
+        r.CheckRow(chbPlateIsOneForAll, "chbPlateIsOneForAll", "Один тип для всех плит",
+                   Of(PlateOf, &P::GetIsOneForAll, &P::SetIsOneForAll)),
+        r.CheckRow(chbPlateIsSoilEnabled, "chbPlateIsSoilEnabled", "Учёт грунта включен",
+                   Of(PlateOf, &P::GetIsSoilEnabled, &P::SetIsSoilEnabled)),
+        r.CheckRow(chbPlateIsBCEnabled, "chbPlateIsBCEnabled", "Учёт граничных условий включен",
+                   Of(PlateOf, &P::GetIsBCEnabled, &P::SetIsBCEnabled)),
+        // Fields: the user limits come after the range count.
+        r.ListRow(cbxFieldsCalculationType, "cbxFieldsCalculationType", "Метод расчёта",
+                  {"Однородные треугольники", "Треугольники", "Изолинии"},
+                  Of(Field2DOf, &F2::GetCalculationType, &F2::SetCalculationType),
+                  "TfrmDebugSettings.GetFieldsCalculationType: cbxFieldsCalculationType.ItemIndex",
+                  "TfrmDebugSettings.SetFieldsCalculationType: Value"),
+        r.IntegerRow(edtFieldsRangeCount, "edtFieldsRangeCount", "Кол-во отрезков",
+                     Of(Field2DOf, &F2::GetRangeCount, &F2::SetRangeCount)),
+        {nullptr,
+         {},
+         [this](ISettings& s) { ReadFieldUserLimits(s); },
+         [this](ISettings&) { WriteFieldUserLimits(); },
+         {}},
+        r.CheckRow(chbFieldsIsEqualSteps, "chbFieldsIsEqualSteps", "Ровные шаги (как в Nimbra)",
+                   Of(Field2DOf, &F2::GetIsEqualSteps, &F2::SetIsEqualSteps)),
+        r.Row(
+            edtFieldsViewZ, "Координата Z", Of(FieldsOf, &F::GetViewZ, &F::SetViewZ),
+            [this](double z) { SyncViewZ(nullptr, z); }, [this] { return ReadNumber(edtFieldsViewZ); }),
+        r.CheckRow(chbFieldIsViewZAuto, "chbFieldIsViewZAuto", "Авто",
+                   Of(FieldsOf, &F::GetIsViewZAuto, &F::SetIsViewZAuto)),
+        r.CheckRow(chbFieldIsFlatFields, "chbFieldIsFlatFields", "Сглаживать поля",
+                   Of(FieldsOf, &F::GetIsFlatFields, &F::SetIsFlatFields)),
+        r.CheckRow(chbFieldIsShowBoreholeMesh, "chbFieldIsShowBoreholeMesh", "Отображать сетку скважин",
+                   Of(FieldsOf, &F::GetIsShowBoreholeMesh, &F::SetIsShowBoreholeMesh)),
+        r.CheckRow(chbFieldIsShowJetMesh, "chbFieldIsShowJetMesh", "Отображать сетку Jet",
+                   Of(FieldsOf, &F::GetIsShowJetMesh, &F::SetIsShowJetMesh)),
+        // Debug
+        r.CheckRow(chbDebugIsSaveIterations, "chbDebugIsSaveIterations", "Сохранять итерации",
+                   Of(DebugOf, &D::GetIsSaveIterations, &D::SetIsSaveIterations)),
+        r.Row(
+            cbxDebugCurrIterIndex, "Итерация", Of(DebugOf, &D::GetCurrIterIndex, &D::SetCurrIterIndex),
+            [this](int32_t i) { cbxDebugCurrIterIndex->setCurrentIndex(i); },
+            [this] { return cbxDebugCurrIterIndex->currentIndex(); }),
+        r.Row(
+            edtDebugAlphaBlend, "Непрозрачность", Of(DebugOf, &D::GetAlphaBlend, &D::SetAlphaBlend),
+            [this](uint8_t v) { SetDebugAlphaBlend(v); }, [this] { return GetDebugAlphaBlend(); },
+            [this] { GetDebugAlphaBlend(); }),
+        r.CheckRow(chbDebugIsDecreasePolygonCount, "chbDebugIsDecreasePolygonCount", "Уменьшать количество полигонов",
+                   Of(DebugOf, &D::GetIsDecreasePolygonCount, &D::SetIsDecreasePolygonCount)),
+        r.CheckRow(chbDebugIsNewCalcStop, "chbDebugIsNewCalcStop", "Новый способ останавливать расчёт",
+                   Of(DebugOf, &D::GetIsNewCalcStop, &D::SetIsNewCalcStop)),
+        r.CheckRow(chbDebugIsSkipSchemeCheck, "chbDebugIsSkipSchemeCheck", "Пропустить проверку схемы",
+                   Of(DebugOf, &D::GetIsSkipSchemeCheck, &D::SetIsSkipSchemeCheck)),
+        r.SpinRow(edtDebugCurrPlateIndex, "edtDebugCurrPlateIndex", "Индекс плиты",
+                  Of(DebugOf, &D::GetCurrPlateIndex, &D::SetCurrPlateIndex)),
+        r.SpinRow(edtDebugCurrAreaIndex, "edtDebugCurrAreaIndex", "Индекс области",
+                  Of(DebugOf, &D::GetCurrAreaIndex, &D::SetCurrAreaIndex)),
+        r.SpinRow(edtDebugCurrPlgnIndex, "edtDebugCurrPlgnIndex", "Индекс полигона",
+                  Of(DebugOf, &D::GetCurrPlgnIndex, &D::SetCurrPlgnIndex)),
+        r.SpinRow(edtDebugCurrElemIndex, "edtDebugCurrElemIndex", "Индекс элемента",
+                  Of(DebugOf, &D::GetCurrElemIndex, &D::SetCurrElemIndex)),
+        r.CheckRow(chbDebugIsShowPileNums, "chbDebugIsShowPileNums", "Показывать номера свай (результаты)",
+                   Of(DebugOf, &D::GetIsShowPileNums, &D::SetIsShowPileNums)),
+        // Calculation
+        r.ListRow(cbxCalcMethod, "cbxCalcMethod", "",
+                  {"Простые итерации", "U-автометод", "P-автометод", "PU-автометод", "Nimbra-style"},
+                  Of(CalcOf, &C::GetMethod, &C::SetMethod), "TfrmDebugSettings.GetCalcMethod: cbxCalcMethod.ItemIndex",
+                  "TfrmDebugSettings.SetCalcMethod: Value"),
+        r.ListRow(cbxCoeffReductionMethod, "cbxCoeffReductionMethod", "", {"Половинным делением", "По нормам"},
+                  Of(CalcOf, &C::GetCoeffReductionMethod, &C::SetCoeffReductionMethod),
+                  "TfrmDebugSettings.GetCalcCoeffReductionMethod: cbxCoeffReductionMethod.ItemIndex",
+                  "TfrmDebugSettings.SetCalcCoeffReductionMethod: Value"),
+        r.CheckRow(chbCalcIsUseResultingForce, "chbCalcIsUseResultingForce", "Использовать равнодействущую",
+                   Of(CalcOf, &C::GetIsUseResultingForce, &C::SetIsUseResultingForce)),
+        r.CheckRow(chbCalcIsGrowingProgress, "chbCalcIsGrowingProgress", "Прогресс расчёта монотонный",
+                   Of(CalcOf, &C::GetIsGrowingProgress, &C::SetIsGrowingProgress)),
+        r.ListRow(cbxCalcCondition, "cbxCalcCondition", "",
+                  {"|Sps - Sgs| 1 side", "|Sps - Sgs|/|Sps|", "|Ku-F*|", "|Ku-F| / |F|", "|Ku-F|", "|Ku-Fz|", "None",
+                   "|Sps - Sgs| original", "|Sps - Sgs| unbalanced"},
+                  Of(CalcOf, &C::GetNormType, &C::SetNormType),
+                  "TfrmDebugSettings.GetCalcNormType: cbxCalcCondition.ItemIndex",
+                  "TfrmDebugSettings.SetCalcNormType: Value"),
+        TRowMaker::Texts(r.Row(
+                             chbIsCalcLSLower, "Обрезка минимума напряжений",
+                             Of(CalcOf, &C::GetLSLower, &C::SetLSLower), [this](TCalcLSLower v) { SetCalcLSLower(v); },
+                             [this] { return GetCalcLSLower(); }),
+                         nullptr, "TfrmDebugSettings.SetCalcLSLower: Value"),
+        r.ListRow(cbxCalcLSUpper, "cbxCalcLSUpper", "",
+                  {"Отключить обрезку максимума", "Включить обрезку максимума", "Обрезка максимума по минимуму",
+                   "Обрезка максимума по максимуму", "Обрезка по соседям"},
+                  Of(CalcOf, &C::GetLSUpper, &C::SetLSUpper),
+                  "TfrmDebugSettings.GetCalcLSUpper: cbxCalcLSUpper.ItemIndex",
+                  "TfrmDebugSettings.SetCalcLSUpper: Value"),
+        r.NumberRow(edtCalcNormEps, "edtCalcNormEps", "Eps", 8, Of(CalcOf, &C::GetNormEps, &C::SetNormEps)),
+        r.NumberRow(edtCalcNormEpsForAM, "edtCalcNormEpsForAM", "Eps автометода", 8,
+                    Of(CalcOf, &C::GetNormEpsForAM, &C::SetNormEpsForAM)),
+        r.CheckRow(chbCalcIsDivideCalcLayersBySoil, "chbCalcIsDivideCalcLayersBySoil",
+                   "Разделять расчётные слои по грунту",
+                   Of(CalcOf, &C::GetIsDivideCalcLayersBySoil, &C::SetIsDivideCalcLayersBySoil)),
+        r.NumberRow(edtCalcCrossPolygonsEps, "edtCalcCrossPolygonsEps", "Eps", 8,
+                    Of(CalcOf, &C::GetCrossPolygonsEps, &C::SetCrossPolygonsEps)),
+        r.CheckRow(chbCalcIsRoundValues, "chbCalcIsRoundValues", "Округлять величины",
+                   Of(CalcOf, &C::GetIsRoundValues, &C::SetIsRoundValues)),
+        r.IntegerRow(edtCalcRoundValuesDigits, "edtCalcRoundValuesDigits", "Кол-во цифр",
+                     Of(CalcOf, &C::GetRoundValuesDigits, &C::SetRoundValuesDigits)),
+        r.ListRow(cbxCalcPileStiffnessMethod, "cbxCalcPileStiffnessMethod", "Расчёт жесткости сваи",
+                  {"Новые узлы", "Итерации", "Упрощенный", "Упрощенный (минимум)", "Упрощенный (среднее)"},
+                  Of(CalcOf, &C::GetPileStiffnessMethod, &C::SetPileStiffnessMethod),
+                  "TfrmDebugSettings.GetCalcPileStiffnessMethod: cbxCalcPileStiffnessMethod.ItemIndex",
+                  "TfrmDebugSettings.SetCalcPileStiffnessMethod: Value"),
+        // Soil
+        r.NumberRow(edtSoilDh, "edtSoilDh", "Шаг в грунте:", 3, Of(LayersOf, &L::GetDh, &L::SetDh)),
+        r.NumberRow(edtSoilECoef, "edtSoilECoef", "E2/E1", 3, Of(LayersOf, &L::GetECoef, &L::SetECoef)),
+        r.NumberRow(edtSoilKCoef, "edtSoilKCoef", "K", 3, Of(LayersOf, &L::GetKCoef, &L::SetKCoef)),
+        r.CheckRow(chbSoilIsSetCoSRToMin, "chbSoilIsSetCoSRToMin", "Жесткость грунта по минимуму",
+                   Of(SoilOf, &S::GetIsSetCoSRToMin, &S::SetIsSetCoSRToMin)),
+        r.CheckRow(chbSoilIsSurfaceCoefForSpSc, "chbSoilIsSurfaceCoefForSpSc", "Применять коэфф. пов-ти для усл. ф-та",
+                   Of(SoilOf, &S::GetIsSurfaceCoefForSpSc, &S::SetIsSurfaceCoefForSpSc)),
+        r.CheckRow(chbSoilIsUseReactionCalcPrecision, "chbSoilIsUseReactionCalcPrecision",
+                   "Считать реакцию грунта по-новому",
+                   Of(SoilOf, &S::GetIsUseReactionCalcPrecision, &S::SetIsUseReactionCalcPrecision)),
+        r.ListRow(cbxSoilReactionCalcPrecision, "cbxSoilReactionCalcPrecision", "",
+                  {"Давления (1)", "Реакция (2)", "Реакция (4)", "Реакция (2 или 4)"},
+                  Of(SoilOf, &S::GetReactionCalcPrecision, &S::SetReactionCalcPrecision),
+                  "TfrmDebugSettings.GetSoilReactionCalcPrecision: cbxSoilReactionCalcPrecision.ItemIndex",
+                  "TfrmDebugSettings.SetSoilReactionCalcPrecision: Value"),
+        r.ListRow(cbxSoilDesignRBottomType, "cbxSoilDesignRBottomType", "R - подошва",
+                  {"Среднее в слое", "Минимальное в слое", "Сразу под подошвой"},
+                  Of(SoilOf, &S::GetDesignRBottomType, &S::SetDesignRBottomType),
+                  "TfrmDebugSettings.GetSoilDesignRBottomType: cbxSoilDesignRBottomType.ItemIndex",
+                  "TfrmDebugSettings.SetSoilDesignRBottomType: Value"),
+        r.CheckRow(chbSoilIsFixSzgammaForCF, "chbSoilIsFixSzgammaForCF", "Считать глубину для szgamma правильно",
+                   Of(SoilOf, &S::GetIsFixSzgammaForCF, &S::SetIsFixSzgammaForCF)),
+        r.ListRow(cbxSoilLayerwiseSummationMethod, "cbxSoilLayerwiseSummationMethod", "",
+                  {"СНиП 2.02.01-83", "СП 22.13330.2016"},
+                  Of(SoilOf, &S::GetLayerwiseSummationMethod, &S::SetLayerwiseSummationMethod),
+                  "TfrmDebugSettings.GetLayerwiseSummationMethod: cbxSoilLayerwiseSummationMethod.ItemIndex",
+                  "TfrmDebugSettings.SetLayerwiseSummationMethod: Value"),
+        // Model. The jet method's getter text names the list as the
+        // developers always have ("cbxJetCalcMethod").
+        r.ListRow(cbxModelJetCalcMethod, "cbxModelJetCalcMethod", "Метод", CalcMethodItems,
+                  Of(ModelOf, &Md::GetJetCalcMethod, &Md::SetJetCalcMethod),
+                  "TfrmDebugSettings.GetModelJetCalcMethod: cbxJetCalcMethod.ItemIndex",
+                  "TfrmDebugSettings.SetModelJetCalcMethod: Value"),
+        r.ListRow(cbxModelPileCalcMethod, "cbxModelPileCalcMethod", "Метод", CalcMethodItems,
+                  Of(ModelOf, &Md::GetPileCalcMethod, &Md::SetPileCalcMethod),
+                  "TfrmDebugSettings.GetModelPileCalcMethod: cbxModelPileCalcMethod.ItemIndex",
+                  "TfrmDebugSettings.SetModelPileCalcMethod: Value"),
+        r.CheckRow(chbModelIsCutJetFromSoil, "chbModelIsCutJetFromSoil", "Вырезать Jet из грунта",
+                   Of(ModelOf, &Md::GetIsCutJetFromModel, &Md::SetIsCutJetFromModel)),
+        r.ListRow(cbxModelRegularJetModelType, "cbxModelRegularJetModelType", "Рег. Jet", JetModelItems,
+                  Of(ModelOf, &Md::GetRegularJetModelType, &Md::SetRegularJetModelType),
+                  "TfrmDebugSettings.GetModelRegularJetModelType: cbxModelRegularJetModelType",
+                  "TfrmDebugSettings.SetModelRegularJetModelType: Value"),
+        r.ListRow(cbxModelIrregularJetModelType, "cbxModelIrregularJetModelType", "Нерег. Jet", JetModelItems,
+                  Of(ModelOf, &Md::GetIrregularJetModelType, &Md::SetIrregularJetModelType),
+                  "TfrmDebugSettings.GetModelIrregularJetModelType: cbxModelIrregularJetModelType",
+                  "TfrmDebugSettings.SetModelIrregularJetModelType: Value"),
+        r.ListRow(cbxPileCountType, "cbxPileCountType", "Количество", {"Одна", "Куст"},
+                  Of(ModelOf, &Md::GetPileCountType, &Md::SetPileCountType),
+                  "TfrmDebugSettings.GetModelPileCountType: cbxPileCountType.ItemIndex",
+                  "TfrmDebugSettings.SetModelPileCountType: Value"),
+        r.ListRow(
+            cbxPileType, "cbxPileType", "Тип сваи", PileTypeItems, Of(ModelOf, &Md::GetPileType, &Md::SetPileType),
+            "TfrmDebugSettings.GetModelPileType: cbxPileType.ItemIndex", "TfrmDebugSettings.SetModelPileType: Value"),
+    };
+}
+
+const TfrmDebugSettings::TSettingRow& TfrmDebugSettings::RowOf(const QWidget* control) const
+{
+    const auto row =
+        std::find_if(FRows.begin(), FRows.end(), [control](const TSettingRow& r) { return r.Control == control; });
+    if (row == FRows.end())
+        throw ECEInvalidValue(QStringLiteral("TfrmDebugSettings.RowOf: ") + control->objectName());
+    return *row;
+}
+
+// The control in a form row, beside its caption unless it is a check box
+// (the caption is its text) or has none.
+void TfrmDebugSettings::Place(QFormLayout* form, QWidget* control) const
+{
+    const QString& caption = RowOf(control).Caption;
+    if (qobject_cast<QCheckBox*>(control) || caption.isEmpty())
+        form->addRow(control);
+    else
+        form->addRow(new QLabel(caption), control);
+}
+
+QGroupBox* TfrmDebugSettings::SettingsGroup(const char* caption, std::initializer_list<QWidget*> controls) const
+{
+    QGroupBox* group = Group(caption);
+    QFormLayout* form = Form(group);
+    for (QWidget* control : controls)
+        Place(form, control);
+    return group;
+}
+
+int32_t TfrmDebugSettings::ListIndex(const QComboBox* list) const
+{
+    if (list->currentIndex() < 0)
+        throw ECEInvalidValue(QString::fromUtf8(RowOf(list).GetText));
+    return list->currentIndex();
+}
+
+void TfrmDebugSettings::SetListIndex(QComboBox* list, int32_t index)
+{
+    if (index < 0 || index >= list->count())
+        throw ECEInvalidValue(QString::fromUtf8(RowOf(list).SetText));
+    list->setCurrentIndex(index);
+}
 
 // ------------------------------------------------------------ the window
 
@@ -248,147 +593,53 @@ void TfrmDebugSettings::BuildForm()
 
 QWidget* TfrmDebugSettings::BuildMeshPage()
 {
-    cbxMeshMethod =
-        Combo("cbxMeshMethod", {"По размеру", "По количеству (полигон)", "По количеству (максимум в плите)"});
-    edtMeshSideSize = Edit("edtMeshSideSize");
-    edtMeshApproxCount = Edit("edtMeshApproxCount");
-    chbMeshIsLinearLoadsChangeMesh = Check("chbMeshIsLinearLoadsChangeMesh", "Линейные нагрузки меняют сетку (МКЭ)");
-    chbMeshIsVisible = Check("chbMeshIsVisible", "Отрисовывать сетку");
-    chbMeshIsNewNodesForPiles = Check("chbMeshIsNewNodesForPiles", "Новые узлы для свай");
-
-    QGroupBox* mesh = Group("Сетка");
-    QFormLayout* form = Form(mesh);
-    form->addRow(Label("Метод задания"), cbxMeshMethod);
-    form->addRow(Label("Размер сетки"), edtMeshSideSize);
-    form->addRow(Label("Количество"), edtMeshApproxCount);
-    form->addRow(chbMeshIsLinearLoadsChangeMesh);
-    form->addRow(chbMeshIsVisible);
-    QGroupBox* other = Group("Другое");
-    Form(other)->addRow(chbMeshIsNewNodesForPiles);
-    return Page({mesh, other});
+    return Page({SettingsGroup("Сетка", {cbxMeshMethod, edtMeshSideSize, edtMeshApproxCount,
+                                         chbMeshIsLinearLoadsChangeMesh, chbMeshIsVisible}),
+                 SettingsGroup("Другое", {chbMeshIsNewNodesForPiles})});
 }
 
 QWidget* TfrmDebugSettings::BuildDebugPage()
 {
-    chbDebugIsSaveIterations = Check("chbDebugIsSaveIterations", "Сохранять итерации");
-    cbxDebugCurrIterIndex = Named(new QComboBox, "cbxDebugCurrIterIndex");
-    edtDebugAlphaBlend = Edit("edtDebugAlphaBlend");
-    chbDebugIsDecreasePolygonCount = Check("chbDebugIsDecreasePolygonCount", "Уменьшать количество полигонов");
-    chbDebugIsNewCalcStop = Check("chbDebugIsNewCalcStop", "Новый способ останавливать расчёт");
-    chbDebugIsSkipSchemeCheck = Check("chbDebugIsSkipSchemeCheck", "Пропустить проверку схемы");
-    edtDebugCurrPlateIndex = Spin("edtDebugCurrPlateIndex");
-    edtDebugCurrAreaIndex = Spin("edtDebugCurrAreaIndex");
-    edtDebugCurrPlgnIndex = Spin("edtDebugCurrPlgnIndex");
-    edtDebugCurrElemIndex = Spin("edtDebugCurrElemIndex");
-    chbDebugIsShowPileNums = Check("chbDebugIsShowPileNums", "Показывать номера свай (результаты)");
     QPushButton* summary = Button("btnGetIterPlateSummary", "btnGetIterPlateSummary");
     connect(summary, &QPushButton::clicked, this, [this] { ShowPlateSummary(); });
 
-    QGroupBox* debug = Group("Отладочная");
-    QFormLayout* form = Form(debug);
-    form->addRow(chbDebugIsSaveIterations);
-    form->addRow(Label("Итерация"), cbxDebugCurrIterIndex);
-    form->addRow(Label("Непрозрачность"), edtDebugAlphaBlend);
-    form->addRow(chbDebugIsDecreasePolygonCount);
-    form->addRow(chbDebugIsNewCalcStop);
-    form->addRow(chbDebugIsSkipSchemeCheck);
+    QGroupBox* debug =
+        SettingsGroup("Отладочная", {chbDebugIsSaveIterations, cbxDebugCurrIterIndex, edtDebugAlphaBlend,
+                                     chbDebugIsDecreasePolygonCount, chbDebugIsNewCalcStop, chbDebugIsSkipSchemeCheck});
+    auto* form = static_cast<QFormLayout*>(debug->layout());
     // The labels beside the indices are check boxes that nothing reads.
-    form->addRow(Check("chbDebugCurrPlateIndex", "Индекс плиты"), edtDebugCurrPlateIndex);
-    form->addRow(Check("chbDebugCurrAreaIndex", "Индекс области"), edtDebugCurrAreaIndex);
-    form->addRow(Check("chbDebugCurrPlgnIndex", "Индекс полигона"), edtDebugCurrPlgnIndex);
-    form->addRow(Check("chbDebugCurrElemIndex", "Индекс элемента"), edtDebugCurrElemIndex);
-    form->addRow(chbDebugIsShowPileNums);
+    for (auto [spin, check] : {std::pair{edtDebugCurrPlateIndex, "chbDebugCurrPlateIndex"},
+                               {edtDebugCurrAreaIndex, "chbDebugCurrAreaIndex"},
+                               {edtDebugCurrPlgnIndex, "chbDebugCurrPlgnIndex"},
+                               {edtDebugCurrElemIndex, "chbDebugCurrElemIndex"}})
+        form->addRow(Named(new QCheckBox(RowOf(spin).Caption), check), spin);
+    Place(form, chbDebugIsShowPileNums);
     form->addRow(summary);
     return Page({debug});
 }
 
 QWidget* TfrmDebugSettings::BuildCalcPage()
 {
-    cbxCalcMethod =
-        Combo("cbxCalcMethod", {"Простые итерации", "U-автометод", "P-автометод", "PU-автометод", "Nimbra-style"});
-    cbxCoeffReductionMethod = Combo("cbxCoeffReductionMethod", {"Половинным делением", "По нормам"});
-    chbCalcIsUseResultingForce = Check("chbCalcIsUseResultingForce", "Использовать равнодействущую");
-    chbCalcIsUseResultingForce->setEnabled(false);
-    chbCalcIsGrowingProgress = Check("chbCalcIsGrowingProgress", "Прогресс расчёта монотонный");
-    chbCalcIsDivideCalcLayersBySoil = Check("chbCalcIsDivideCalcLayersBySoil", "Разделять расчётные слои по грунту");
-    cbxCalcCondition =
-        Combo("cbxCalcCondition", {"|Sps - Sgs| 1 side", "|Sps - Sgs|/|Sps|", "|Ku-F*|", "|Ku-F| / |F|", "|Ku-F|",
-                                   "|Ku-Fz|", "None", "|Sps - Sgs| original", "|Sps - Sgs| unbalanced"});
-    chbIsCalcLSLower = Check("chbIsCalcLSLower", "Обрезка минимума напряжений");
-    chbIsCalcLSLower->setEnabled(false);
-    cbxCalcLSUpper = Combo("cbxCalcLSUpper",
-                           {"Отключить обрезку максимума", "Включить обрезку максимума",
-                            "Обрезка максимума по минимуму", "Обрезка максимума по максимуму", "Обрезка по соседям"});
-    edtCalcNormEps = Edit("edtCalcNormEps");
-    edtCalcNormEpsForAM = Edit("edtCalcNormEpsForAM");
+    for (QWidget* disabled : std::initializer_list<QWidget*>{chbCalcIsUseResultingForce, chbIsCalcLSLower, edtSoilDh})
+        disabled->setEnabled(false);
     QPushButton* defaults = Button("btnCalcDefaultNormParams", "Default");
     connect(defaults, &QPushButton::clicked, this, [this] { ApplyDefaultNormParams(); });
-    edtCalcCrossPolygonsEps = Edit("edtCalcCrossPolygonsEps");
-    chbCalcIsRoundValues = Check("chbCalcIsRoundValues", "Округлять величины");
-    edtCalcRoundValuesDigits = Edit("edtCalcRoundValuesDigits");
-    cbxCalcPileStiffnessMethod = Combo("cbxCalcPileStiffnessMethod", {"Новые узлы", "Итерации", "Упрощенный",
-                                                                      "Упрощенный (минимум)", "Упрощенный (среднее)"});
-    edtSoilDh = Edit("edtSoilDh");
-    edtSoilDh->setEnabled(false);
-    edtSoilECoef = Edit("edtSoilECoef");
-    edtSoilKCoef = Edit("edtSoilKCoef");
-    chbSoilIsSetCoSRToMin = Check("chbSoilIsSetCoSRToMin", "Жесткость грунта по минимуму");
-    chbSoilIsSurfaceCoefForSpSc = Check("chbSoilIsSurfaceCoefForSpSc", "Применять коэфф. пов-ти для усл. ф-та");
-    chbSoilIsUseReactionCalcPrecision = Check("chbSoilIsUseReactionCalcPrecision", "Считать реакцию грунта по-новому");
-    cbxSoilReactionCalcPrecision =
-        Combo("cbxSoilReactionCalcPrecision", {"Давления (1)", "Реакция (2)", "Реакция (4)", "Реакция (2 или 4)"});
-    cbxSoilDesignRBottomType =
-        Combo("cbxSoilDesignRBottomType", {"Среднее в слое", "Минимальное в слое", "Сразу под подошвой"});
-    chbSoilIsFixSzgammaForCF = Check("chbSoilIsFixSzgammaForCF", "Считать глубину для szgamma правильно");
-    cbxSoilLayerwiseSummationMethod = Combo("cbxSoilLayerwiseSummationMethod", {"СНиП 2.02.01-83", "СП 22.13330.2016"});
 
-    QGroupBox* calc = Group("Расчёт");
-    QFormLayout* form = Form(calc);
-    form->addRow(cbxCalcMethod);
-    form->addRow(cbxCoeffReductionMethod);
-    form->addRow(chbCalcIsUseResultingForce);
-    form->addRow(chbCalcIsGrowingProgress);
-    form->addRow(chbCalcIsDivideCalcLayersBySoil);
-    form->addRow(Label("Шаг в грунте:"), edtSoilDh);
-    form->addRow(Label("E2/E1"), edtSoilECoef);
-    form->addRow(Label("K"), edtSoilKCoef);
-    form->addRow(chbSoilIsSetCoSRToMin);
-    form->addRow(chbSoilIsSurfaceCoefForSpSc);
-    form->addRow(chbSoilIsUseReactionCalcPrecision);
-    form->addRow(cbxSoilReactionCalcPrecision);
-    form->addRow(Label("R - подошва"), cbxSoilDesignRBottomType);
-    form->addRow(chbSoilIsFixSzgammaForCF);
-    form->addRow(cbxSoilLayerwiseSummationMethod);
-
-    QGroupBox* condition = Group("Условие сходимости");
-    QFormLayout* conditionForm = Form(condition);
-    conditionForm->addRow(cbxCalcCondition);
-    conditionForm->addRow(chbIsCalcLSLower);
-    conditionForm->addRow(cbxCalcLSUpper);
-    conditionForm->addRow(Label("Eps"), edtCalcNormEps);
-    conditionForm->addRow(Label("Eps автометода"), edtCalcNormEpsForAM);
-    conditionForm->addRow(defaults);
-
-    QGroupBox* crossing = Group("Пересечение полигонов");
-    Form(crossing)->addRow(Label("Eps"), edtCalcCrossPolygonsEps);
-    QGroupBox* rounding = Group("Округление величин");
-    QFormLayout* roundingForm = Form(rounding);
-    roundingForm->addRow(chbCalcIsRoundValues);
-    roundingForm->addRow(Label("Кол-во цифр"), edtCalcRoundValuesDigits);
-    QGroupBox* piles = Group("Сваи");
-    Form(piles)->addRow(Label("Расчёт жесткости сваи"), cbxCalcPileStiffnessMethod);
-    return Page({calc, condition, crossing, rounding, piles});
+    QGroupBox* calc = SettingsGroup(
+        "Расчёт", {cbxCalcMethod, cbxCoeffReductionMethod, chbCalcIsUseResultingForce, chbCalcIsGrowingProgress,
+                   chbCalcIsDivideCalcLayersBySoil, edtSoilDh, edtSoilECoef, edtSoilKCoef, chbSoilIsSetCoSRToMin,
+                   chbSoilIsSurfaceCoefForSpSc, chbSoilIsUseReactionCalcPrecision, cbxSoilReactionCalcPrecision,
+                   cbxSoilDesignRBottomType, chbSoilIsFixSzgammaForCF, cbxSoilLayerwiseSummationMethod});
+    QGroupBox* condition = SettingsGroup("Условие сходимости", {cbxCalcCondition, chbIsCalcLSLower, cbxCalcLSUpper,
+                                                                edtCalcNormEps, edtCalcNormEpsForAM});
+    static_cast<QFormLayout*>(condition->layout())->addRow(defaults);
+    return Page({calc, condition, SettingsGroup("Пересечение полигонов", {edtCalcCrossPolygonsEps}),
+                 SettingsGroup("Округление величин", {chbCalcIsRoundValues, edtCalcRoundValuesDigits}),
+                 SettingsGroup("Сваи", {cbxCalcPileStiffnessMethod})});
 }
 
 QWidget* TfrmDebugSettings::BuildModelPage()
 {
-    cbxModelJetCalcMethod = Combo("cbxModelJetCalcMethod", CalcMethodItems);
-    cbxModelPileCalcMethod = Combo("cbxModelPileCalcMethod", CalcMethodItems);
-    chbModelIsCutJetFromSoil = Check("chbModelIsCutJetFromSoil", "Вырезать Jet из грунта");
-    cbxModelRegularJetModelType = Combo("cbxModelRegularJetModelType", JetModelItems);
-    cbxModelIrregularJetModelType = Combo("cbxModelIrregularJetModelType", JetModelItems);
-    cbxPileCountType = Combo("cbxPileCountType", {"Одна", "Куст"});
-    cbxPileType = Combo("cbxPileType", PileTypeItems);
     QComboBox* pileArea = Combo("cbxPileAreaType", PileTypeItems);
     pileArea->setEnabled(false);
     QPushButton* load = Button("btnLoadPointLoads", "Загрузить сосредоточенные силы из файла");
@@ -396,18 +647,10 @@ QWidget* TfrmDebugSettings::BuildModelPage()
     connect(load, &QPushButton::clicked, this, [this] { LoadPointLoads(); });
     connect(save, &QPushButton::clicked, this, [this] { SaveMesh(); });
 
-    QGroupBox* jet = Group("Jet");
-    QFormLayout* jetForm = Form(jet);
-    jetForm->addRow(Label("Метод"), cbxModelJetCalcMethod);
-    jetForm->addRow(chbModelIsCutJetFromSoil);
-    jetForm->addRow(Label("Рег. Jet"), cbxModelRegularJetModelType);
-    jetForm->addRow(Label("Нерег. Jet"), cbxModelIrregularJetModelType);
-    QGroupBox* piles = Group("Сваи");
-    QFormLayout* pileForm = Form(piles);
-    pileForm->addRow(Label("Метод"), cbxModelPileCalcMethod);
-    pileForm->addRow(Label("Количество"), cbxPileCountType);
-    pileForm->addRow(Label("Тип сваи"), cbxPileType);
-    pileForm->addRow(Label("Площадь сваи"), pileArea);
+    QGroupBox* jet = SettingsGroup("Jet", {cbxModelJetCalcMethod, chbModelIsCutJetFromSoil, cbxModelRegularJetModelType,
+                                           cbxModelIrregularJetModelType});
+    QGroupBox* piles = SettingsGroup("Сваи", {cbxModelPileCalcMethod, cbxPileCountType, cbxPileType});
+    static_cast<QFormLayout*>(piles->layout())->addRow(Label("Площадь сваи"), pileArea);
     QGroupBox* files = Group("Файлы");
     QFormLayout* filesForm = Form(files);
     filesForm->addRow(load);
@@ -435,9 +678,6 @@ QWidget* TfrmDebugSettings::BuildBCPage()
 
 QWidget* TfrmDebugSettings::BuildPlatePage()
 {
-    chbPlateIsOneForAll = Check("chbPlateIsOneForAll", "Один тип для всех плит");
-    chbPlateIsSoilEnabled = Check("chbPlateIsSoilEnabled", "Учёт грунта включен");
-    chbPlateIsBCEnabled = Check("chbPlateIsBCEnabled", "Учёт граничных условий включен");
     QComboBox* plateType = Combo("cbxPlateType", {"Абсолютно гибкая", "Абсолютно жёсткая"});
     plateType->setEnabled(false);
     edtMergePlateIDs = Edit("edtMergePlateIDs");
@@ -448,10 +688,10 @@ QWidget* TfrmDebugSettings::BuildPlatePage()
 
     QGroupBox* plate = Group("Плита");
     QFormLayout* form = Form(plate);
-    form->addRow(chbPlateIsOneForAll);
+    Place(form, chbPlateIsOneForAll);
     form->addRow(Label("Тип плит"), plateType);
-    form->addRow(chbPlateIsSoilEnabled);
-    form->addRow(chbPlateIsBCEnabled);
+    Place(form, chbPlateIsSoilEnabled);
+    Place(form, chbPlateIsBCEnabled);
     form->addRow(mergeAll);
     form->addRow(edtMergePlateIDs, merge);
     return Page({plate});
@@ -459,10 +699,6 @@ QWidget* TfrmDebugSettings::BuildPlatePage()
 
 QWidget* TfrmDebugSettings::BuildFieldsPage()
 {
-    cbxFieldsCalculationType =
-        Combo("cbxFieldsCalculationType", {"Однородные треугольники", "Треугольники", "Изолинии"});
-    edtFieldsRangeCount = Edit("edtFieldsRangeCount");
-    chbFieldsIsEqualSteps = Check("chbFieldsIsEqualSteps", "Ровные шаги (как в Nimbra)");
     chbFieldsIsUseExtremums = Check("chbFieldsIsUseExtremums", "");
     edtFieldsMaximum = Edit("edtFieldsMaximum");
     edtFieldsMinimum = Edit("edtFieldsMinimum");
@@ -472,7 +708,6 @@ QWidget* TfrmDebugSettings::BuildFieldsPage()
          std::initializer_list<QWidget*>{cbxFieldsCalculationType, edtFieldsRangeCount, chbFieldsIsUseExtremums,
                                          edtFieldsMaximum, edtFieldsMinimum, useExtremums})
         disabled->setEnabled(false);
-    edtFieldsViewZ = Edit("edtFieldsViewZ");
     tbrFieldViewZ = Named(new QSlider(Qt::Horizontal), "tbrFieldViewZ");
     tbrFieldViewZ->setRange(0, 100);
     tbrFieldViewZ->setTickInterval(10);
@@ -480,10 +715,6 @@ QWidget* TfrmDebugSettings::BuildFieldsPage()
     tbrFieldViewZ->setValue(100);
     QPushButton* applyZ = Button("btnFieldsViewZ", "OK");
     connect(applyZ, &QPushButton::clicked, this, [this] { ApplyViewZ(); });
-    chbFieldIsViewZAuto = Check("chbFieldIsViewZAuto", "Авто");
-    chbFieldIsFlatFields = Check("chbFieldIsFlatFields", "Сглаживать поля");
-    chbFieldIsShowBoreholeMesh = Check("chbFieldIsShowBoreholeMesh", "Отображать сетку скважин");
-    chbFieldIsShowJetMesh = Check("chbFieldIsShowJetMesh", "Отображать сетку Jet");
 
     auto* precision = new QHBoxLayout;
     precision->addWidget(Label("Точность:"));
@@ -498,23 +729,17 @@ QWidget* TfrmDebugSettings::BuildFieldsPage()
     zRow->addWidget(edtFieldsViewZ);
     zRow->addWidget(applyZ);
 
-    QGroupBox* fields = Group("Поля");
-    QFormLayout* form = Form(fields);
-    form->addRow(Label("Метод расчёта"), cbxFieldsCalculationType);
-    form->addRow(Label("Кол-во отрезков"), edtFieldsRangeCount);
-    form->addRow(chbFieldsIsEqualSteps);
+    QGroupBox* fields = SettingsGroup("Поля", {cbxFieldsCalculationType, edtFieldsRangeCount, chbFieldsIsEqualSteps});
+    auto* form = static_cast<QFormLayout*>(fields->layout());
     form->addRow(chbFieldsIsUseExtremums, useExtremums);
     form->addRow(Label("Максимум"), edtFieldsMaximum);
     form->addRow(Label("Минимум"), edtFieldsMinimum);
     form->addRow(precision);
-    form->addRow(Label("Координата Z"), zRow);
+    form->addRow(new QLabel(RowOf(edtFieldsViewZ).Caption), zRow);
     form->addRow(tbrFieldViewZ);
-    form->addRow(chbFieldIsViewZAuto);
-    form->addRow(chbFieldIsFlatFields);
-    QGroupBox* other = Group("Другое");
-    QFormLayout* otherForm = Form(other);
-    otherForm->addRow(chbFieldIsShowBoreholeMesh);
-    otherForm->addRow(chbFieldIsShowJetMesh);
+    Place(form, chbFieldIsViewZAuto);
+    Place(form, chbFieldIsFlatFields);
+    QGroupBox* other = SettingsGroup("Другое", {chbFieldIsShowBoreholeMesh, chbFieldIsShowJetMesh});
 
     // The result-field buttons, captioned by the main window's actions.
     QGroupBox* plateFields = Group("Поля");
@@ -680,244 +905,25 @@ void TfrmDebugSettings::keyReleaseEvent(QKeyEvent* event)
 void TfrmDebugSettings::MoveDataIntf2Form(ISettings& settings)
 {
     THeldSignals held(this);
-    MoveMeshIntf2Form(settings);
-    MovePlateIntf2Form(settings);
-    MoveFieldsIntf2Form(settings);
-    MoveDebugIntf2Form(settings);
-    MoveCalcIntf2Form(settings);
-    MoveSoilIntf2Form(settings);
-    MoveModelIntf2Form(settings);
+    for (const TSettingRow& row : FRows)
+        row.ToForm(settings);
 }
 
 void TfrmDebugSettings::MoveDataForm2Intf(ISettings& settings)
 {
     CheckForm();
     THeldSignals held(this);
-    MoveMeshForm2Intf(settings);
-    MovePlateForm2Intf(settings);
-    MoveFieldsForm2Intf(settings);
-    MoveDebugForm2Intf(settings);
-    MoveCalcForm2Intf(settings);
-    MoveSoilForm2Intf(settings);
-    MoveModelForm2Intf(settings);
+    for (const TSettingRow& row : FRows)
+        row.ToSettings(settings);
 }
 
-// Every getter that can refuse, before anything is written.
+// Every control that can refuse, before anything is written.
 void TfrmDebugSettings::CheckForm() const
 {
-    GetMeshMethod();
-    GetFieldsCalculationType();
-    GetDebugAlphaBlend();
-    GetCalcMethod();
-    GetCalcCoeffReductionMethod();
-    GetCalcNormType();
-    GetCalcLSUpper();
-    GetCalcPileStiffnessMethod();
-    GetSoilReactionCalcPrecision();
-    GetSoilDesignRBottomType();
-    GetLayerwiseSummationMethod();
-    GetModelJetCalcMethod();
-    GetModelPileCalcMethod();
-    GetModelRegularJetModelType();
-    GetModelIrregularJetModelType();
-    GetModelPileCountType();
-    GetModelPileType();
+    for (const TSettingRow& row : FRows)
+        if (row.Check)
+            row.Check();
 }
-
-void TfrmDebugSettings::MoveMeshIntf2Form(ISettings& settings)
-{
-    TRef<ISettingsMesh> mesh = settings.GetMesh();
-    SetMeshMethod(mesh->GetMethod());
-    WriteNumber(edtMeshSideSize, mesh->GetSideSize(), 2);
-    WriteInteger(edtMeshApproxCount, mesh->GetApproxCount());
-    chbMeshIsLinearLoadsChangeMesh->setChecked(mesh->GetIsLinearLoadsChangeMesh());
-    chbMeshIsVisible->setChecked(mesh->GetIsVisible());
-    chbMeshIsNewNodesForPiles->setChecked(mesh->GetIsNewNodesForPiles());
-}
-
-void TfrmDebugSettings::MoveMeshForm2Intf(ISettings& settings)
-{
-    TRef<ISettingsMesh> mesh = settings.GetMesh();
-    mesh->SetMethod(GetMeshMethod());
-    mesh->SetSideSize(ReadNumber(edtMeshSideSize));
-    mesh->SetApproxCount(ReadInteger(edtMeshApproxCount));
-    mesh->SetIsLinearLoadsChangeMesh(chbMeshIsLinearLoadsChangeMesh->isChecked());
-    mesh->SetIsVisible(chbMeshIsVisible->isChecked());
-    mesh->SetIsNewNodesForPiles(chbMeshIsNewNodesForPiles->isChecked());
-}
-
-void TfrmDebugSettings::MovePlateIntf2Form(ISettings& settings)
-{
-    TRef<ISettingsPlate> plate = settings.GetPlate();
-    chbPlateIsOneForAll->setChecked(plate->GetIsOneForAll());
-    chbPlateIsSoilEnabled->setChecked(plate->GetIsSoilEnabled());
-    chbPlateIsBCEnabled->setChecked(plate->GetIsBCEnabled());
-}
-
-void TfrmDebugSettings::MovePlateForm2Intf(ISettings& settings)
-{
-    TRef<ISettingsPlate> plate = settings.GetPlate();
-    plate->SetIsOneForAll(chbPlateIsOneForAll->isChecked());
-    plate->SetIsSoilEnabled(chbPlateIsSoilEnabled->isChecked());
-    plate->SetIsBCEnabled(chbPlateIsBCEnabled->isChecked());
-}
-
-void TfrmDebugSettings::MoveFieldsIntf2Form(ISettings& settings)
-{
-    TRef<ISettingsFields> fields = settings.GetFields();
-    TRef<IField2DSettings> field2D = fields->GetField2DSettings();
-    SetFieldsCalculationType(field2D->GetCalculationType());
-    WriteInteger(edtFieldsRangeCount, field2D->GetRangeCount());
-    ReadFieldUserLimits(settings);
-    chbFieldsIsEqualSteps->setChecked(field2D->GetIsEqualSteps());
-    SyncViewZ(nullptr, fields->GetViewZ());
-    chbFieldIsViewZAuto->setChecked(fields->GetIsViewZAuto());
-    chbFieldIsFlatFields->setChecked(fields->GetIsFlatFields());
-    chbFieldIsShowBoreholeMesh->setChecked(fields->GetIsShowBoreholeMesh());
-    chbFieldIsShowJetMesh->setChecked(fields->GetIsShowJetMesh());
-}
-
-void TfrmDebugSettings::MoveFieldsForm2Intf(ISettings& settings)
-{
-    TRef<ISettingsFields> fields = settings.GetFields();
-    TRef<IField2DSettings> field2D = fields->GetField2DSettings();
-    field2D->SetCalculationType(GetFieldsCalculationType());
-    field2D->SetRangeCount(ReadInteger(edtFieldsRangeCount));
-    WriteFieldUserLimits();
-    field2D->SetIsEqualSteps(chbFieldsIsEqualSteps->isChecked());
-    fields->SetViewZ(ReadNumber(edtFieldsViewZ));
-    fields->SetIsViewZAuto(chbFieldIsViewZAuto->isChecked());
-    fields->SetIsFlatFields(chbFieldIsFlatFields->isChecked());
-    fields->SetIsShowBoreholeMesh(chbFieldIsShowBoreholeMesh->isChecked());
-    fields->SetIsShowJetMesh(chbFieldIsShowJetMesh->isChecked());
-}
-
-void TfrmDebugSettings::MoveDebugIntf2Form(ISettings& settings)
-{
-    TRef<ISettingsDebug> debug = settings.GetDebug();
-    chbDebugIsSaveIterations->setChecked(debug->GetIsSaveIterations());
-    cbxDebugCurrIterIndex->setCurrentIndex(debug->GetCurrIterIndex());
-    SetDebugAlphaBlend(debug->GetAlphaBlend());
-    chbDebugIsDecreasePolygonCount->setChecked(debug->GetIsDecreasePolygonCount());
-    chbDebugIsNewCalcStop->setChecked(debug->GetIsNewCalcStop());
-    chbDebugIsSkipSchemeCheck->setChecked(debug->GetIsSkipSchemeCheck());
-    edtDebugCurrPlateIndex->setValue(debug->GetCurrPlateIndex());
-    edtDebugCurrAreaIndex->setValue(debug->GetCurrAreaIndex());
-    edtDebugCurrPlgnIndex->setValue(debug->GetCurrPlgnIndex());
-    edtDebugCurrElemIndex->setValue(debug->GetCurrElemIndex());
-    chbDebugIsShowPileNums->setChecked(debug->GetIsShowPileNums());
-}
-
-void TfrmDebugSettings::MoveDebugForm2Intf(ISettings& settings)
-{
-    TRef<ISettingsDebug> debug = settings.GetDebug();
-    debug->SetIsSaveIterations(chbDebugIsSaveIterations->isChecked());
-    debug->SetCurrIterIndex(cbxDebugCurrIterIndex->currentIndex());
-    debug->SetAlphaBlend(GetDebugAlphaBlend());
-    debug->SetIsDecreasePolygonCount(chbDebugIsDecreasePolygonCount->isChecked());
-    debug->SetIsNewCalcStop(chbDebugIsNewCalcStop->isChecked());
-    debug->SetIsSkipSchemeCheck(chbDebugIsSkipSchemeCheck->isChecked());
-    debug->SetCurrPlateIndex(edtDebugCurrPlateIndex->value());
-    debug->SetCurrAreaIndex(edtDebugCurrAreaIndex->value());
-    debug->SetCurrPlgnIndex(edtDebugCurrPlgnIndex->value());
-    debug->SetCurrElemIndex(edtDebugCurrElemIndex->value());
-    debug->SetIsShowPileNums(chbDebugIsShowPileNums->isChecked());
-}
-
-void TfrmDebugSettings::MoveCalcIntf2Form(ISettings& settings)
-{
-    TRef<ISettingsCalc> calc = settings.GetCalc();
-    SetCalcMethod(calc->GetMethod());
-    SetCalcCoeffReductionMethod(calc->GetCoeffReductionMethod());
-    chbCalcIsUseResultingForce->setChecked(calc->GetIsUseResultingForce());
-    chbCalcIsGrowingProgress->setChecked(calc->GetIsGrowingProgress());
-    SetCalcNormType(calc->GetNormType());
-    SetCalcLSLower(calc->GetLSLower());
-    SetCalcLSUpper(calc->GetLSUpper());
-    WriteNumber(edtCalcNormEps, calc->GetNormEps(), 8);
-    WriteNumber(edtCalcNormEpsForAM, calc->GetNormEpsForAM(), 8);
-    chbCalcIsDivideCalcLayersBySoil->setChecked(calc->GetIsDivideCalcLayersBySoil());
-    WriteNumber(edtCalcCrossPolygonsEps, calc->GetCrossPolygonsEps(), 8);
-    chbCalcIsRoundValues->setChecked(calc->GetIsRoundValues());
-    WriteInteger(edtCalcRoundValuesDigits, calc->GetRoundValuesDigits());
-    SetCalcPileStiffnessMethod(calc->GetPileStiffnessMethod());
-}
-
-void TfrmDebugSettings::MoveCalcForm2Intf(ISettings& settings)
-{
-    TRef<ISettingsCalc> calc = settings.GetCalc();
-    calc->SetMethod(GetCalcMethod());
-    calc->SetCoeffReductionMethod(GetCalcCoeffReductionMethod());
-    calc->SetIsUseResultingForce(chbCalcIsUseResultingForce->isChecked());
-    calc->SetIsGrowingProgress(chbCalcIsGrowingProgress->isChecked());
-    calc->SetNormType(GetCalcNormType());
-    calc->SetLSLower(GetCalcLSLower());
-    calc->SetLSUpper(GetCalcLSUpper());
-    calc->SetNormEps(ReadNumber(edtCalcNormEps));
-    calc->SetNormEpsForAM(ReadNumber(edtCalcNormEpsForAM));
-    calc->SetIsDivideCalcLayersBySoil(chbCalcIsDivideCalcLayersBySoil->isChecked());
-    calc->SetCrossPolygonsEps(ReadNumber(edtCalcCrossPolygonsEps));
-    calc->SetIsRoundValues(chbCalcIsRoundValues->isChecked());
-    calc->SetRoundValuesDigits(ReadInteger(edtCalcRoundValuesDigits));
-    calc->SetPileStiffnessMethod(GetCalcPileStiffnessMethod());
-}
-
-void TfrmDebugSettings::MoveSoilIntf2Form(ISettings& settings)
-{
-    TRef<ISettingsSoil> soil = settings.GetSoil();
-    TRef<ISoilLayerParams> layers = soil->GetLayerParams();
-    WriteNumber(edtSoilDh, layers->GetDh(), 3);
-    WriteNumber(edtSoilECoef, layers->GetECoef(), 3);
-    WriteNumber(edtSoilKCoef, layers->GetKCoef(), 3);
-    chbSoilIsSetCoSRToMin->setChecked(soil->GetIsSetCoSRToMin());
-    chbSoilIsSurfaceCoefForSpSc->setChecked(soil->GetIsSurfaceCoefForSpSc());
-    chbSoilIsUseReactionCalcPrecision->setChecked(soil->GetIsUseReactionCalcPrecision());
-    SetSoilReactionCalcPrecision(soil->GetReactionCalcPrecision());
-    SetSoilDesignRBottomType(soil->GetDesignRBottomType());
-    chbSoilIsFixSzgammaForCF->setChecked(soil->GetIsFixSzgammaForCF());
-    SetLayerwiseSummationMethod(soil->GetLayerwiseSummationMethod());
-}
-
-void TfrmDebugSettings::MoveSoilForm2Intf(ISettings& settings)
-{
-    TRef<ISettingsSoil> soil = settings.GetSoil();
-    TRef<ISoilLayerParams> layers = soil->GetLayerParams();
-    layers->SetDh(ReadNumber(edtSoilDh));
-    layers->SetECoef(ReadNumber(edtSoilECoef));
-    layers->SetKCoef(ReadNumber(edtSoilKCoef));
-    soil->SetIsSetCoSRToMin(chbSoilIsSetCoSRToMin->isChecked());
-    soil->SetIsSurfaceCoefForSpSc(chbSoilIsSurfaceCoefForSpSc->isChecked());
-    soil->SetIsUseReactionCalcPrecision(chbSoilIsUseReactionCalcPrecision->isChecked());
-    soil->SetReactionCalcPrecision(GetSoilReactionCalcPrecision());
-    soil->SetDesignRBottomType(GetSoilDesignRBottomType());
-    soil->SetIsFixSzgammaForCF(chbSoilIsFixSzgammaForCF->isChecked());
-    soil->SetLayerwiseSummationMethod(GetLayerwiseSummationMethod());
-}
-
-void TfrmDebugSettings::MoveModelIntf2Form(ISettings& settings)
-{
-    TRef<ISettingsModel> model = settings.GetModel();
-    SetModelJetCalcMethod(model->GetJetCalcMethod());
-    SetModelPileCalcMethod(model->GetPileCalcMethod());
-    chbModelIsCutJetFromSoil->setChecked(model->GetIsCutJetFromModel());
-    SetModelRegularJetModelType(model->GetRegularJetModelType());
-    SetModelIrregularJetModelType(model->GetIrregularJetModelType());
-    SetModelPileCountType(model->GetPileCountType());
-    SetModelPileType(model->GetPileType());
-}
-
-void TfrmDebugSettings::MoveModelForm2Intf(ISettings& settings)
-{
-    TRef<ISettingsModel> model = settings.GetModel();
-    model->SetJetCalcMethod(GetModelJetCalcMethod());
-    model->SetPileCalcMethod(GetModelPileCalcMethod());
-    model->SetIsCutJetFromModel(chbModelIsCutJetFromSoil->isChecked());
-    model->SetRegularJetModelType(GetModelRegularJetModelType());
-    model->SetIrregularJetModelType(GetModelIrregularJetModelType());
-    model->SetPileCountType(GetModelPileCountType());
-    model->SetPileType(GetModelPileType());
-}
-
 // The user limits live in every per-field object; the window shows those
 // of the first one and gives them back to that one only.
 void TfrmDebugSettings::ReadFieldUserLimits(ISettings& settings)
@@ -989,11 +995,23 @@ uint8_t TfrmDebugSettings::GetDebugAlphaBlend() const
     bool ok = false;
     const int32_t value = edtDebugAlphaBlend->text().trimmed().toInt(&ok);
     if (!ok)
-        throw ECEInvalidValue(QStringLiteral("«Непрозрачность»"));
+        throw ECEInvalidValue(QStringLiteral("«%1»").arg(RowOf(edtDebugAlphaBlend).Caption));
     return static_cast<uint8_t>(value & 0xFF);
 }
 
 void TfrmDebugSettings::SetDebugAlphaBlend(uint8_t value) { WriteInteger(edtDebugAlphaBlend, value); }
+
+TCalcLSLower TfrmDebugSettings::GetCalcLSLower() const
+{
+    return chbIsCalcLSLower->isChecked() ? TCalcLSLower::clslOn : TCalcLSLower::clslOff;
+}
+
+void TfrmDebugSettings::SetCalcLSLower(TCalcLSLower value)
+{
+    if (value != TCalcLSLower::clslOn && value != TCalcLSLower::clslOff)
+        throw ECEInvalidValue(QString::fromUtf8(RowOf(chbIsCalcLSLower).SetText));
+    chbIsCalcLSLower->setChecked(value == TCalcLSLower::clslOn);
+}
 
 // ------------------------------------------------------------ view Z
 
@@ -1163,161 +1181,4 @@ void TfrmDebugSettings::ShowPlateSummary()
                 s->GetSgAvg() * 100, s->GetSgGrad(), s->GetSpMin() * 100, s->GetSpMax() * 100, s->GetSpAvg() * 100,
                 s->GetSpGrad(), s->GetHMin(), s->GetHMax(), s->GetHAvg()});
     FMessager->MessageDlg(text, TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK});
-}
-
-// ------------------------------------------------------------ lists
-
-TMeshMethod TfrmDebugSettings::GetMeshMethod() const
-{
-    return ComboValue<TMeshMethod>(cbxMeshMethod, "TfrmDebugSettings.GetMeshMethod: cbxMeshMethod.ItemIndex");
-}
-void TfrmDebugSettings::SetMeshMethod(TMeshMethod value)
-{
-    SetComboValue(cbxMeshMethod, value, "TfrmDebugSettings.SetMeshMethod: Value");
-}
-TF2DCalculationType TfrmDebugSettings::GetFieldsCalculationType() const
-{
-    return ComboValue<TF2DCalculationType>(
-        cbxFieldsCalculationType, "TfrmDebugSettings.GetFieldsCalculationType: cbxFieldsCalculationType.ItemIndex");
-}
-void TfrmDebugSettings::SetFieldsCalculationType(TF2DCalculationType value)
-{
-    SetComboValue(cbxFieldsCalculationType, value, "TfrmDebugSettings.SetFieldsCalculationType: Value");
-}
-TCalcMethod TfrmDebugSettings::GetCalcMethod() const
-{
-    return ComboValue<TCalcMethod>(cbxCalcMethod, "TfrmDebugSettings.GetCalcMethod: cbxCalcMethod.ItemIndex");
-}
-void TfrmDebugSettings::SetCalcMethod(TCalcMethod value)
-{
-    SetComboValue(cbxCalcMethod, value, "TfrmDebugSettings.SetCalcMethod: Value");
-}
-TCoeffReductionMethod TfrmDebugSettings::GetCalcCoeffReductionMethod() const
-{
-    return ComboValue<TCoeffReductionMethod>(
-        cbxCoeffReductionMethod, "TfrmDebugSettings.GetCalcCoeffReductionMethod: cbxCoeffReductionMethod.ItemIndex");
-}
-void TfrmDebugSettings::SetCalcCoeffReductionMethod(TCoeffReductionMethod value)
-{
-    SetComboValue(cbxCoeffReductionMethod, value, "TfrmDebugSettings.SetCalcCoeffReductionMethod: Value");
-}
-TCalcNormType TfrmDebugSettings::GetCalcNormType() const
-{
-    return ComboValue<TCalcNormType>(cbxCalcCondition, "TfrmDebugSettings.GetCalcNormType: cbxCalcCondition.ItemIndex");
-}
-void TfrmDebugSettings::SetCalcNormType(TCalcNormType value)
-{
-    SetComboValue(cbxCalcCondition, value, "TfrmDebugSettings.SetCalcNormType: Value");
-}
-TCalcLSLower TfrmDebugSettings::GetCalcLSLower() const
-{
-    return chbIsCalcLSLower->isChecked() ? TCalcLSLower::clslOn : TCalcLSLower::clslOff;
-}
-void TfrmDebugSettings::SetCalcLSLower(TCalcLSLower value)
-{
-    if (value != TCalcLSLower::clslOn && value != TCalcLSLower::clslOff)
-        throw ECEInvalidValue(QStringLiteral("TfrmDebugSettings.SetCalcLSLower: Value"));
-    chbIsCalcLSLower->setChecked(value == TCalcLSLower::clslOn);
-}
-TCalcLSUpper TfrmDebugSettings::GetCalcLSUpper() const
-{
-    return ComboValue<TCalcLSUpper>(cbxCalcLSUpper, "TfrmDebugSettings.GetCalcLSUpper: cbxCalcLSUpper.ItemIndex");
-}
-void TfrmDebugSettings::SetCalcLSUpper(TCalcLSUpper value)
-{
-    SetComboValue(cbxCalcLSUpper, value, "TfrmDebugSettings.SetCalcLSUpper: Value");
-}
-TPileStiffnessMethod TfrmDebugSettings::GetCalcPileStiffnessMethod() const
-{
-    return ComboValue<TPileStiffnessMethod>(
-        cbxCalcPileStiffnessMethod,
-        "TfrmDebugSettings.GetCalcPileStiffnessMethod: cbxCalcPileStiffnessMethod.ItemIndex");
-}
-void TfrmDebugSettings::SetCalcPileStiffnessMethod(TPileStiffnessMethod value)
-{
-    SetComboValue(cbxCalcPileStiffnessMethod, value, "TfrmDebugSettings.SetCalcPileStiffnessMethod: Value");
-}
-TSoilReactionCalcPrecision TfrmDebugSettings::GetSoilReactionCalcPrecision() const
-{
-    return ComboValue<TSoilReactionCalcPrecision>(
-        cbxSoilReactionCalcPrecision,
-        "TfrmDebugSettings.GetSoilReactionCalcPrecision: cbxSoilReactionCalcPrecision.ItemIndex");
-}
-void TfrmDebugSettings::SetSoilReactionCalcPrecision(TSoilReactionCalcPrecision value)
-{
-    SetComboValue(cbxSoilReactionCalcPrecision, value, "TfrmDebugSettings.SetSoilReactionCalcPrecision: Value");
-}
-TDesignRBottomType TfrmDebugSettings::GetSoilDesignRBottomType() const
-{
-    return ComboValue<TDesignRBottomType>(
-        cbxSoilDesignRBottomType, "TfrmDebugSettings.GetSoilDesignRBottomType: cbxSoilDesignRBottomType.ItemIndex");
-}
-void TfrmDebugSettings::SetSoilDesignRBottomType(TDesignRBottomType value)
-{
-    SetComboValue(cbxSoilDesignRBottomType, value, "TfrmDebugSettings.SetSoilDesignRBottomType: Value");
-}
-TLayerwiseSummationMethod TfrmDebugSettings::GetLayerwiseSummationMethod() const
-{
-    return ComboValue<TLayerwiseSummationMethod>(
-        cbxSoilLayerwiseSummationMethod,
-        "TfrmDebugSettings.GetLayerwiseSummationMethod: cbxSoilLayerwiseSummationMethod.ItemIndex");
-}
-void TfrmDebugSettings::SetLayerwiseSummationMethod(TLayerwiseSummationMethod value)
-{
-    SetComboValue(cbxSoilLayerwiseSummationMethod, value, "TfrmDebugSettings.SetLayerwiseSummationMethod: Value");
-}
-// The getter's text names the list as the developers always have
-// ("cbxJetCalcMethod").
-TJetCalcMethod TfrmDebugSettings::GetModelJetCalcMethod() const
-{
-    return ComboValue<TJetCalcMethod>(cbxModelJetCalcMethod,
-                                      "TfrmDebugSettings.GetModelJetCalcMethod: cbxJetCalcMethod.ItemIndex");
-}
-void TfrmDebugSettings::SetModelJetCalcMethod(TJetCalcMethod value)
-{
-    SetComboValue(cbxModelJetCalcMethod, value, "TfrmDebugSettings.SetModelJetCalcMethod: Value");
-}
-TPileCalcMethod TfrmDebugSettings::GetModelPileCalcMethod() const
-{
-    return ComboValue<TPileCalcMethod>(cbxModelPileCalcMethod,
-                                       "TfrmDebugSettings.GetModelPileCalcMethod: cbxModelPileCalcMethod.ItemIndex");
-}
-void TfrmDebugSettings::SetModelPileCalcMethod(TPileCalcMethod value)
-{
-    SetComboValue(cbxModelPileCalcMethod, value, "TfrmDebugSettings.SetModelPileCalcMethod: Value");
-}
-TJetModelType TfrmDebugSettings::GetModelRegularJetModelType() const
-{
-    return ComboValue<TJetModelType>(cbxModelRegularJetModelType,
-                                     "TfrmDebugSettings.GetModelRegularJetModelType: cbxModelRegularJetModelType");
-}
-void TfrmDebugSettings::SetModelRegularJetModelType(TJetModelType value)
-{
-    SetComboValue(cbxModelRegularJetModelType, value, "TfrmDebugSettings.SetModelRegularJetModelType: Value");
-}
-TJetModelType TfrmDebugSettings::GetModelIrregularJetModelType() const
-{
-    return ComboValue<TJetModelType>(cbxModelIrregularJetModelType,
-                                     "TfrmDebugSettings.GetModelIrregularJetModelType: cbxModelIrregularJetModelType");
-}
-void TfrmDebugSettings::SetModelIrregularJetModelType(TJetModelType value)
-{
-    SetComboValue(cbxModelIrregularJetModelType, value, "TfrmDebugSettings.SetModelIrregularJetModelType: Value");
-}
-TPileCountType TfrmDebugSettings::GetModelPileCountType() const
-{
-    return ComboValue<TPileCountType>(cbxPileCountType,
-                                      "TfrmDebugSettings.GetModelPileCountType: cbxPileCountType.ItemIndex");
-}
-void TfrmDebugSettings::SetModelPileCountType(TPileCountType value)
-{
-    SetComboValue(cbxPileCountType, value, "TfrmDebugSettings.SetModelPileCountType: Value");
-}
-TPileType TfrmDebugSettings::GetModelPileType() const
-{
-    return ComboValue<TPileType>(cbxPileType, "TfrmDebugSettings.GetModelPileType: cbxPileType.ItemIndex");
-}
-void TfrmDebugSettings::SetModelPileType(TPileType value)
-{
-    SetComboValue(cbxPileType, value, "TfrmDebugSettings.SetModelPileType: Value");
 }

@@ -16,6 +16,10 @@
 // follow the user's edits only, each followed by the results display's
 // Refresh.
 //
+// The settings and their controls are one table (MakeRows), walked in order
+// by the transfers and the check: a setting is one row there (its control,
+// caption, accessors and check) and its place on a page.
+//
 // Created once at start; main thread only. The project, its settings and the
 // results display are held only while Open runs, and are let go on every
 // path out of it. The messenger, the file dialogs and the action provider
@@ -34,12 +38,16 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
+#include <vector>
 
 class IFileDialogs;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -88,41 +96,70 @@ public:
     void PrepareIterationList();
 
     // The list settings, by item index = ordinal. A getter raises when no
-    // item is chosen, a setter for a value outside the list.
-    TMeshMethod GetMeshMethod() const;
-    void SetMeshMethod(TMeshMethod value);
-    TF2DCalculationType GetFieldsCalculationType() const;
-    void SetFieldsCalculationType(TF2DCalculationType value);
-    TCalcMethod GetCalcMethod() const;
-    void SetCalcMethod(TCalcMethod value);
-    TCoeffReductionMethod GetCalcCoeffReductionMethod() const;
-    void SetCalcCoeffReductionMethod(TCoeffReductionMethod value);
-    TCalcNormType GetCalcNormType() const;
-    void SetCalcNormType(TCalcNormType value);
+    // item is chosen, a setter for a value outside the list, each with the
+    // text its row gives.
+    TMeshMethod GetMeshMethod() const { return ListValue<TMeshMethod>(cbxMeshMethod); }
+    void SetMeshMethod(TMeshMethod value) { SetListValue(cbxMeshMethod, value); }
+    TF2DCalculationType GetFieldsCalculationType() const
+    {
+        return ListValue<TF2DCalculationType>(cbxFieldsCalculationType);
+    }
+    void SetFieldsCalculationType(TF2DCalculationType value) { SetListValue(cbxFieldsCalculationType, value); }
+    TCalcMethod GetCalcMethod() const { return ListValue<TCalcMethod>(cbxCalcMethod); }
+    void SetCalcMethod(TCalcMethod value) { SetListValue(cbxCalcMethod, value); }
+    TCoeffReductionMethod GetCalcCoeffReductionMethod() const
+    {
+        return ListValue<TCoeffReductionMethod>(cbxCoeffReductionMethod);
+    }
+    void SetCalcCoeffReductionMethod(TCoeffReductionMethod value) { SetListValue(cbxCoeffReductionMethod, value); }
+    TCalcNormType GetCalcNormType() const { return ListValue<TCalcNormType>(cbxCalcCondition); }
+    void SetCalcNormType(TCalcNormType value) { SetListValue(cbxCalcCondition, value); }
+    TCalcLSUpper GetCalcLSUpper() const { return ListValue<TCalcLSUpper>(cbxCalcLSUpper); }
+    void SetCalcLSUpper(TCalcLSUpper value) { SetListValue(cbxCalcLSUpper, value); }
+    TPileStiffnessMethod GetCalcPileStiffnessMethod() const
+    {
+        return ListValue<TPileStiffnessMethod>(cbxCalcPileStiffnessMethod);
+    }
+    void SetCalcPileStiffnessMethod(TPileStiffnessMethod value) { SetListValue(cbxCalcPileStiffnessMethod, value); }
+    TSoilReactionCalcPrecision GetSoilReactionCalcPrecision() const
+    {
+        return ListValue<TSoilReactionCalcPrecision>(cbxSoilReactionCalcPrecision);
+    }
+    void SetSoilReactionCalcPrecision(TSoilReactionCalcPrecision value)
+    {
+        SetListValue(cbxSoilReactionCalcPrecision, value);
+    }
+    TDesignRBottomType GetSoilDesignRBottomType() const
+    {
+        return ListValue<TDesignRBottomType>(cbxSoilDesignRBottomType);
+    }
+    void SetSoilDesignRBottomType(TDesignRBottomType value) { SetListValue(cbxSoilDesignRBottomType, value); }
+    TLayerwiseSummationMethod GetLayerwiseSummationMethod() const
+    {
+        return ListValue<TLayerwiseSummationMethod>(cbxSoilLayerwiseSummationMethod);
+    }
+    void SetLayerwiseSummationMethod(TLayerwiseSummationMethod value)
+    {
+        SetListValue(cbxSoilLayerwiseSummationMethod, value);
+    }
+    TJetCalcMethod GetModelJetCalcMethod() const { return ListValue<TJetCalcMethod>(cbxModelJetCalcMethod); }
+    void SetModelJetCalcMethod(TJetCalcMethod value) { SetListValue(cbxModelJetCalcMethod, value); }
+    TPileCalcMethod GetModelPileCalcMethod() const { return ListValue<TPileCalcMethod>(cbxModelPileCalcMethod); }
+    void SetModelPileCalcMethod(TPileCalcMethod value) { SetListValue(cbxModelPileCalcMethod, value); }
+    TJetModelType GetModelRegularJetModelType() const { return ListValue<TJetModelType>(cbxModelRegularJetModelType); }
+    void SetModelRegularJetModelType(TJetModelType value) { SetListValue(cbxModelRegularJetModelType, value); }
+    TJetModelType GetModelIrregularJetModelType() const
+    {
+        return ListValue<TJetModelType>(cbxModelIrregularJetModelType);
+    }
+    void SetModelIrregularJetModelType(TJetModelType value) { SetListValue(cbxModelIrregularJetModelType, value); }
+    TPileCountType GetModelPileCountType() const { return ListValue<TPileCountType>(cbxPileCountType); }
+    void SetModelPileCountType(TPileCountType value) { SetListValue(cbxPileCountType, value); }
+    TPileType GetModelPileType() const { return ListValue<TPileType>(cbxPileType); }
+    void SetModelPileType(TPileType value) { SetListValue(cbxPileType, value); }
+    // The check box: checked clslOn, unchecked clslOff.
     TCalcLSLower GetCalcLSLower() const;
     void SetCalcLSLower(TCalcLSLower value);
-    TCalcLSUpper GetCalcLSUpper() const;
-    void SetCalcLSUpper(TCalcLSUpper value);
-    TPileStiffnessMethod GetCalcPileStiffnessMethod() const;
-    void SetCalcPileStiffnessMethod(TPileStiffnessMethod value);
-    TSoilReactionCalcPrecision GetSoilReactionCalcPrecision() const;
-    void SetSoilReactionCalcPrecision(TSoilReactionCalcPrecision value);
-    TDesignRBottomType GetSoilDesignRBottomType() const;
-    void SetSoilDesignRBottomType(TDesignRBottomType value);
-    TLayerwiseSummationMethod GetLayerwiseSummationMethod() const;
-    void SetLayerwiseSummationMethod(TLayerwiseSummationMethod value);
-    TJetCalcMethod GetModelJetCalcMethod() const;
-    void SetModelJetCalcMethod(TJetCalcMethod value);
-    TPileCalcMethod GetModelPileCalcMethod() const;
-    void SetModelPileCalcMethod(TPileCalcMethod value);
-    TJetModelType GetModelRegularJetModelType() const;
-    void SetModelRegularJetModelType(TJetModelType value);
-    TJetModelType GetModelIrregularJetModelType() const;
-    void SetModelIrregularJetModelType(TJetModelType value);
-    TPileCountType GetModelPileCountType() const;
-    void SetModelPileCountType(TPileCountType value);
-    TPileType GetModelPileType() const;
-    void SetModelPileType(TPileType value);
     // The low 8 bits of the integer in the box; "Величина «Непрозрачность»
     // задана некорректно" (ECEInvalidValue) when the text is no integer.
     uint8_t GetDebugAlphaBlend() const;
@@ -144,6 +181,21 @@ protected:
 
 private:
     class THeldSignals;
+    struct TSettingRow;
+    class TRowMaker;
+
+    // The table of every setting: its control (made here), caption,
+    // accessors and check. The transfers walk it in order.
+    void MakeRows();
+    const TSettingRow& RowOf(const QWidget* control) const;
+    // A form row of the control with its row's caption; a group of them.
+    void Place(QFormLayout* form, QWidget* control) const;
+    QGroupBox* SettingsGroup(const char* caption, std::initializer_list<QWidget*> controls) const;
+    // The list's item index, checked with its row's getter and setter texts.
+    int32_t ListIndex(const QComboBox* list) const;
+    void SetListIndex(QComboBox* list, int32_t index);
+    template <class E> E ListValue(const QComboBox* list) const { return static_cast<E>(ListIndex(list)); }
+    template <class E> void SetListValue(QComboBox* list, E value) { SetListIndex(list, static_cast<int32_t>(value)); }
 
     void BuildForm();
     QWidget* BuildMeshPage();
@@ -156,21 +208,7 @@ private:
     void ConnectImmediateActions();
     void RefreshFieldButtons();
 
-    void MoveMeshIntf2Form(ISettings& settings);
-    void MovePlateIntf2Form(ISettings& settings);
-    void MoveFieldsIntf2Form(ISettings& settings);
-    void MoveDebugIntf2Form(ISettings& settings);
-    void MoveCalcIntf2Form(ISettings& settings);
-    void MoveSoilIntf2Form(ISettings& settings);
-    void MoveModelIntf2Form(ISettings& settings);
     void CheckForm() const;
-    void MoveMeshForm2Intf(ISettings& settings);
-    void MovePlateForm2Intf(ISettings& settings);
-    void MoveFieldsForm2Intf(ISettings& settings);
-    void MoveDebugForm2Intf(ISettings& settings);
-    void MoveCalcForm2Intf(ISettings& settings);
-    void MoveSoilForm2Intf(ISettings& settings);
-    void MoveModelForm2Intf(ISettings& settings);
     void ReadFieldUserLimits(ISettings& settings);
     void WriteFieldUserLimits();
     // Writes every control back; false, with the message shown, when a
@@ -208,6 +246,7 @@ private:
     // Off while SyncViewZ moves the box and the slider.
     bool FIsViewZSyncOn = true;
     TShownValues FShownValues;
+    std::vector<TSettingRow> FRows;
 
     QTabWidget* pgcMain = nullptr;
     // Mesh
