@@ -14,10 +14,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 namespace {
 
 int32_t Mask(const QInputEvent* event) { return TVirtualKeyConverter::ShiftMaskFromQt(event->modifiers()); }
+
+// The wheel factors: plain, with Ctrl (the fifth root of 1.1) and with Alt
+// (1.1 cubed).
+constexpr double KWheelFactor = 1.1;
+constexpr double KWheelFactorCtrl = 1.0192448765;
+constexpr double KWheelFactorAlt = 1.331;
 
 } // namespace
 
@@ -133,4 +140,49 @@ void TPlanMouseInput::ShowCursorCoords(TInfroStructPack* pack, IPlateScene* scen
         binder->GetTrueCoords(cx, cy);
     x->setText(QStringLiteral(" X = ") + TDoubleStrConverter::DoubleToStr(cx, 2));
     y->setText(QStringLiteral(" Y = ") + TDoubleStrConverter::DoubleToStr(cy, 2));
+}
+
+double TPlanMouseInput::WheelScale(const QWheelEvent* event, bool withModifiers)
+{
+    const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+    if (delta == 0)
+        return 0;
+    double factor = KWheelFactor;
+    if (withModifiers && (event->modifiers() & Qt::ControlModifier))
+        factor = KWheelFactorCtrl;
+    else if (withModifiers && (event->modifiers() & Qt::AltModifier))
+        factor = KWheelFactorAlt;
+    return delta < 0 ? factor : 1 / factor;
+}
+
+bool TPlanMouseInput::Wheel(QWheelEvent* event, QPoint p)
+{
+    const double scale = WheelScale(event, true);
+    if (scale == 0)
+        return false;
+    event->accept();
+    if (IPlateScene* scene = FScene()) {
+        scene->Scale(p.x(), p.y(), scale);
+        if (TModelEditorBase* editor = FEditor())
+            editor->CorrectSelections();
+    }
+    return true;
+}
+
+bool TPlanMouseInput::KeyDown(QKeyEvent* event, TCursorBinder* binder)
+{
+    if (event->key() == Qt::Key_Shift && !event->isAutoRepeat()) {
+        if (binder)
+            binder->FreezeDirection();
+        return true;
+    }
+    return event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+}
+
+bool TPlanMouseInput::Escape()
+{
+    bool processed = false;
+    if (FPipe)
+        FPipe->Escape(processed);
+    return processed;
 }

@@ -5,7 +5,8 @@
 // the scene dragger (its release corrects the selections' markers); a left
 // double click goes as DoubleClick with the release after it swallowed, a
 // right double click as a right press, a middle one fits the plan. The
-// cursor's coordinates are shown in two labels.
+// wheel zooms the plan about the cursor. The cursor's coordinates are shown
+// in two labels.
 //
 // Main thread only. The pipe, the dragger, the scene and the editor are the
 // window's: read at every event, borrowed.
@@ -20,6 +21,7 @@
 class QLabel;
 class QKeyEvent;
 class QMouseEvent;
+class QWheelEvent;
 class TCursorBinder;
 class TInfroStructPack;
 class TModelEditorBase;
@@ -42,11 +44,28 @@ public:
     bool DoubleClick(QMouseEvent* event);
     // False when the cursor has not moved since the last move.
     bool Move(QMouseEvent* event);
+    // A key pressed on the plan, but Esc (the window's, see Escape): Shift
+    // freezes the cursor's direction; Tab and Backtab are taken so the
+    // focus stays on the plan. False for any other key.
+    bool KeyDown(QKeyEvent* event, TCursorBinder* binder);
+    // Esc to the pipe: true when the pipe took it (the window then does
+    // nothing more).
+    bool Escape();
     // A key released on the plan: Shift frees the cursor's direction,
     // Delete deletes, any other key goes to the pipe as its virtual-key code
     // (Shift+4 as the ";" key); auto-repeats and Esc (taken on its press)
     // are swallowed. False when there is no pipe to take the key.
     bool KeyUp(QKeyEvent* event, TCursorBinder* binder);
+
+    // The wheel over the plan, at p in the plan's coordinates: the scene
+    // (when there is one) scaled about p by WheelScale with the modifiers,
+    // and the selections' markers corrected. False, and the event left
+    // alone, when the wheel did not turn.
+    bool Wheel(QWheelEvent* event, QPoint p);
+    // The scale a turn of the wheel asks for: 1.1 towards the user (with
+    // the modifiers: Ctrl its fifth root, Alt its cube), the inverse away;
+    // 0 when the wheel did not turn. With Alt held Qt reports the wheel in x.
+    static double WheelScale(const QWheelEvent* event, bool withModifiers);
 
     // " X = x", " Y = y" (2 decimals) of the cursor, snapped to the grid
     // while the cross is on; nothing without a scene or cursor binder.

@@ -44,12 +44,6 @@
 
 namespace {
 
-// The plan's wheel factors: plain, with Ctrl (the fifth root of 1.1) and
-// with Alt (1.1 cubed); the section zooms by the plain one.
-constexpr double KWheelFactor = 1.1;
-constexpr double KWheelFactorCtrl = 1.0192448765;
-constexpr double KWheelFactorAlt = 1.331;
-
 int32_t Mask(const QInputEvent* event) { return TVirtualKeyConverter::ShiftMaskFromQt(event->modifiers()); }
 
 QToolButton* NewCloseButton(QWidget* parent, const char* name)
@@ -564,37 +558,20 @@ void TEditorForm::wheelEvent(QWheelEvent* event)
 
 bool TEditorForm::WheelOverPaintControl(QWheelEvent* event)
 {
-    // With Alt held Qt reports the wheel in x.
-    const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
-    if (delta == 0)
-        return false;
     const QPoint global = event->globalPosition().toPoint();
     const QPoint onPlan = FImagePaintControl->mapFromGlobal(global);
     const QPoint onSection = FSectionPaintControl->mapFromGlobal(global);
-    double factor = KWheelFactor;
-    IPlateScene* scene = nullptr;
-    QPoint p;
-    if (FImagePaintControl->isVisible() && FImagePaintControl->rect().contains(onPlan)) {
-        scene = MainScene();
-        p = pnlImage->mapFromGlobal(global);
-        if (event->modifiers() & Qt::ControlModifier)
-            factor = KWheelFactorCtrl;
-        else if (event->modifiers() & Qt::AltModifier)
-            factor = KWheelFactorAlt;
-    } else if (FSectionPaintControl->isVisible() && FSectionPaintControl->rect().contains(onSection)) {
-        scene = SectionScene();
-        p = onSection;
-    } else
+    if (FImagePaintControl->isVisible() && FImagePaintControl->rect().contains(onPlan))
+        return FPlanMouse->Wheel(event, pnlImage->mapFromGlobal(global));
+    if (!FSectionPaintControl->isVisible() || !FSectionPaintControl->rect().contains(onSection))
+        return false;
+    // The section zooms by the plain factor.
+    const double scale = TPlanMouseInput::WheelScale(event, false);
+    if (scale == 0)
         return false;
     event->accept();
-    if (!scene)
-        return true;
-    // Towards the user (a negative delta) zooms by the factor, away by its
-    // inverse.
-    scene->Scale(p.x(), p.y(), delta < 0 ? factor : 1 / factor);
-    if (scene == MainScene())
-        if (TModelEditorBase* editor = ModelEditor())
-            editor->CorrectSelections();
+    if (IPlateScene* scene = SectionScene())
+        scene->Scale(onSection.x(), onSection.y(), scale);
     return true;
 }
 
@@ -649,13 +626,7 @@ bool TEditorForm::PlanKeyDown(QKeyEvent* event)
         Escape();
         return true;
     }
-    if (event->key() == Qt::Key_Shift && !event->isAutoRepeat()) {
-        if (TCursorBinder* binder = FInfroStructPack ? FInfroStructPack->GetCursorBinder() : nullptr)
-            binder->FreezeDirection();
-        return true;
-    }
-    // The focus stays on the plan.
-    return event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    return FPlanMouse->KeyDown(event, FInfroStructPack ? FInfroStructPack->GetCursorBinder() : nullptr);
 }
 
 bool TEditorForm::PlanKeyUp(QKeyEvent* event)
@@ -665,10 +636,7 @@ bool TEditorForm::PlanKeyUp(QKeyEvent* event)
 
 void TEditorForm::Escape()
 {
-    bool processed = false;
-    if (FCommandPipe)
-        FCommandPipe->Escape(processed);
-    if (processed)
+    if (FPlanMouse->Escape())
         return;
     TModelEditorBase* editor = ModelEditor();
     if (!editor)

@@ -15,16 +15,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-namespace {
-
-// The plan's wheel factors: plain, with Ctrl (the fifth root of 1.1) and
-// with Alt (1.1 cubed).
-constexpr double KWheelFactor = 1.1;
-constexpr double KWheelFactorCtrl = 1.0192448765;
-constexpr double KWheelFactorAlt = 1.331;
-
-} // namespace
-
 TEditorTestHost::TEditorTestHost()
     : FSceneDragger(std::make_unique<TSceneDragger>()),
       FPlanMouse(std::make_unique<TPlanMouseInput>(
@@ -190,24 +180,9 @@ void TEditorTestHost::PlanMouseMove(QMouseEvent* event)
 
 void TEditorTestHost::wheelEvent(QWheelEvent* event)
 {
-    IPlateScene* scene = MainScene();
     const QPoint p = FImagePaintControl->mapFrom(this, event->position().toPoint());
-    if (!scene || !FImagePaintControl->rect().contains(p))
-        return QWidget::wheelEvent(event);
-    double factor = KWheelFactor;
-    if (event->modifiers() & Qt::ControlModifier)
-        factor = KWheelFactorCtrl;
-    else if (event->modifiers() & Qt::AltModifier)
-        factor = KWheelFactorAlt;
-    // Towards the user (negative delta) zooms by the factor, away by its
-    // inverse. With Alt held Qt reports the wheel in x.
-    const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
-    if (delta == 0)
-        return QWidget::wheelEvent(event);
-    scene->Scale(p.x(), p.y(), delta < 0 ? factor : 1 / factor);
-    if (TModelEditorBase* editor = ModelEditor())
-        editor->CorrectSelections();
-    event->accept();
+    if (!FImagePaintControl->rect().contains(p) || !FPlanMouse->Wheel(event, p))
+        QWidget::wheelEvent(event);
 }
 
 // ---------------------------------------------------------------- keys
@@ -229,13 +204,7 @@ bool TEditorTestHost::KeyDown(QKeyEvent* event)
         Escape();
         return true;
     }
-    if (event->key() == Qt::Key_Shift && !event->isAutoRepeat()) {
-        if (TCursorBinder* binder = FInfroStructPack ? FInfroStructPack->GetCursorBinder() : nullptr)
-            binder->FreezeDirection();
-        return true;
-    }
-    // The focus stays on the plan.
-    return event->key() == Qt::Key_Tab;
+    return FPlanMouse->KeyDown(event, FInfroStructPack ? FInfroStructPack->GetCursorBinder() : nullptr);
 }
 
 bool TEditorTestHost::KeyUp(QKeyEvent* event)
@@ -245,10 +214,7 @@ bool TEditorTestHost::KeyUp(QKeyEvent* event)
 
 void TEditorTestHost::Escape()
 {
-    bool processed = false;
-    if (FCommandPipe)
-        FCommandPipe->Escape(processed);
-    if (processed)
+    if (FPlanMouse->Escape())
         return;
     if (TModelEditorBase* editor = ModelEditor())
         editor->DeActivateCurrentState();

@@ -2,8 +2,9 @@
 // main window as the editor sees it, with an 800 x 600 plan surface drawn by
 // the scene paint control, a hidden soil-section surface, four status-bar
 // panels (x, y, the snap buttons' place, the hint). The plan surface itself
-// takes the keyboard focus and is the key-input channel. It feeds the plan's mouse and keys to the editor's command
-// pipe as the program's main window does:
+// takes the keyboard focus and is the key-input channel. It feeds the plan's
+// mouse, wheel and keys to the editor's command pipe through the program's
+// own plan input (TPlanMouseInput), as the main window does:
 //   - presses and releases of the left and right buttons with the modifier
 //     mask (Ctrl 1, Shift 2, Alt 4), moves with the mask 0, leaving;
 //   - a left double click goes as DoubleClick with the release after it
