@@ -351,7 +351,7 @@ void TPropEdtController::CommitEdit(QLineEdit* edit)
 
 QString TPropEdtController::ShownText(QLineEdit*) { return {}; }
 
-void TPropEdtController::HookEdits(std::initializer_list<QLineEdit*> edits)
+void TPropEdtController::HookEdits(const std::vector<QLineEdit*>& edits)
 {
     for (QLineEdit* edit : edits)
         if (edit)
@@ -360,7 +360,7 @@ void TPropEdtController::HookEdits(std::initializer_list<QLineEdit*> edits)
 
 void TPropEdtController::UnhookEdits() { FEditHook->UnhookAll(); }
 
-void TPropEdtController::ApplyFocusedEdit(std::initializer_list<QLineEdit*> edits)
+void TPropEdtController::ApplyFocusedEdit(const std::vector<QLineEdit*>& edits)
 {
     for (QLineEdit* edit : edits)
         if (edit && edit->hasFocus()) {
@@ -377,7 +377,7 @@ void TPropEdtController::SetEditText(QLineEdit* edit, const QString& text)
     edit->setModified(false);
 }
 
-void TPropEdtController::FillEdits(std::initializer_list<QLineEdit*> edits)
+void TPropEdtController::FillEdits(const std::vector<QLineEdit*>& edits)
 {
     for (QLineEdit* edit : edits)
         SetEditText(edit, ShownText(edit));
@@ -400,7 +400,7 @@ TObjDataCommunicator* TPropEdtController::ActivationBus(TCommunicator* communica
     return dynamic_cast<TObjDataCommunicator*>(communicator);
 }
 
-void TPropEdtController::ShowObjectPanel(QWidget* panel, std::initializer_list<QLineEdit*> edits,
+void TPropEdtController::ShowObjectPanel(QWidget* panel, const std::vector<QLineEdit*>& edits,
                                          QPushButton* deleteButton, std::function<void()> onDelete)
 {
     LendPanel(panel, true);

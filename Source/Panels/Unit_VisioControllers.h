@@ -205,14 +205,14 @@ protected:
     virtual QString ShownText(QLineEdit* edit);
 
     // Commits on Return/Enter released and on focus-out of each edit.
-    void HookEdits(std::initializer_list<QLineEdit*> edits);
+    void HookEdits(const std::vector<QLineEdit*>& edits);
     void UnhookEdits();
     // Commits the first of the edits that has the focus.
-    void ApplyFocusedEdit(std::initializer_list<QLineEdit*> edits);
+    void ApplyFocusedEdit(const std::vector<QLineEdit*>& edits);
     // Shows the text as the object's value (not a change of the user's).
     static void SetEditText(QLineEdit* edit, const QString& text);
     // Fills each edit with its ShownText.
-    void FillEdits(std::initializer_list<QLineEdit*> edits);
+    void FillEdits(const std::vector<QLineEdit*>& edits);
     // Reads the edit's number with its filter's rule; a refused text is
     // replaced by ShownText and the invalid-value message follows.
     bool ReadEdit(QLineEdit* edit, double emptyValue, double& value);
@@ -223,7 +223,7 @@ protected:
     // Activation's common steps, after Activate: the panel lent (filling
     // the target) and shown while one object is selected, the edits hooked
     // and the delete button bound to onDelete.
-    void ShowObjectPanel(QWidget* panel, std::initializer_list<QLineEdit*> edits, QPushButton* deleteButton,
+    void ShowObjectPanel(QWidget* panel, const std::vector<QLineEdit*>& edits, QPushButton* deleteButton,
                          std::function<void()> onDelete);
     // Deactivation's common steps, before DeActivate: the pending edits
     // written (guarded), the edits unhooked, the signals disconnected, the
@@ -310,24 +310,34 @@ public:
     TicOptions CellOptions(int32_t aCol, int32_t aRow) override;
 
 protected:
-    TVertexGridAdapter(TRules rules, std::function<void()> onCoordsChanged, TInfroStructPack* infroStructPack);
-    // The points shown; nullptr when none.
-    virtual TRef<IKVPointList> Points() const = 0;
+    // points gives the points shown, nullptr when none.
+    TVertexGridAdapter(TRules rules, std::function<TRef<IKVPointList>()> points, std::function<void()> onCoordsChanged,
+                       TInfroStructPack* infroStructPack);
 
 private:
+    TRef<IKVPointList> Points() const { return FPoints(); }
+
     TRules FRules;
+    std::function<TRef<IKVPointList>()> FPoints;
+};
+
+// The one counted reference to the object a property panel shows that the
+// panel and its grid adapter share; nullptr while none is shown.
+template <class T> class TShownRef
+{
+public:
+    const TRef<T>& Get() const { return FShown; }
+    void Set(TRef<T> value) { FShown = std::move(value); }
+
+private:
+    TRef<T> FShown;
 };
 
 // ------------------------------------------------------------------ plate
 
-class TPlateContainer
+// The plate being shown, shared by its panel and its vertex grid.
+class TPlateContainer : public TShownRef<IPlate>
 {
-public:
-    const TRef<IPlate>& Plate() const { return FPlate; }
-    void SetPlate(TRef<IPlate> value) { FPlate = std::move(value); }
-
-private:
-    TRef<IPlate> FPlate;
 };
 
 // The vertex grid of a plate's contour: an empty or unreadable cell changes
@@ -337,10 +347,6 @@ class TPlateGridAdapter : public TVertexGridAdapter
 public:
     TPlateGridAdapter(TPlateContainer* plateContainer, std::function<void()> onCoordsChanged,
                       TInfroStructPack* infroStructPack);
-
-private:
-    TRef<IKVPointList> Points() const override;
-    TPlateContainer* FPlateContainer;
 };
 
 class TPlateEdtController : public TPropEdtController
@@ -464,14 +470,10 @@ private:
 
 // ------------------------------------------------------------------- loads
 
-class TPointListContainer
+// The live point list (not a copy) of the polygon being shown, shared by
+// its panel and its vertex grid.
+class TPointListContainer : public TShownRef<IKVPointList>
 {
-public:
-    const TRef<IKVPointList>& PointList() const { return FPointList; }
-    void SetPointList(TRef<IKVPointList> value) { FPointList = std::move(value); }
-
-private:
-    TRef<IKVPointList> FPointList;
 };
 
 // The vertex grid of a polygon (area loads, the field panels): an emptied
@@ -481,21 +483,21 @@ class TPolygonGridAdapter : public TVertexGridAdapter
 public:
     TPolygonGridAdapter(TPointListContainer* container, std::function<void()> onCoordsChanged,
                         TInfroStructPack* infroStructPack);
-
-private:
-    TRef<IKVPointList> Points() const override;
-    TPointListContainer* FPointListContainer;
 };
 
-class TPntLoadEdtController : public TPropEdtController
+// The panel of one selected point or line load (Load its interface): the
+// panel shown while one object is selected, its edits filled from the load
+// and written back (kN, kN·m and kN/m shown, N in the core), its delete
+// button. The kind's panel, edits, list and values are the unit's.
+template <class Load> class TLoadEdtController : public TPropEdtController
 {
 public:
     using TPropEdtController::TPropEdtController;
-    ~TPntLoadEdtController() override;
+    ~TLoadEdtController() override;
 
     void Activate(TCommunicator* communicator) override;
     void DeActivate() override;
-    TObjectType SupportedObjType() override { return TObjectType::otPntLoad; }
+    TObjectType SupportedObjType() override;
     void Refresh(bool fixData) override;
     void ApplyEdit(QLineEdit* edit) override;
     void FixAllEdits() override;
@@ -507,30 +509,28 @@ private:
     void DeleteClick();
 
     TObjDataCommunicator* FSelfCommunicator = nullptr;
-    TRef<IPointLoad> FPointLoad;
+    TRef<Load> FLoad;
 };
 
-class TLineLoadEdtController : public TPropEdtController
+// The values each kind shows and writes are its own.
+template <> QString TLoadEdtController<IPointLoad>::ShownText(QLineEdit* edit);
+template <> void TLoadEdtController<IPointLoad>::ApplyEdit(QLineEdit* edit);
+template <> QString TLoadEdtController<ILinearLoad>::ShownText(QLineEdit* edit);
+template <> void TLoadEdtController<ILinearLoad>::ApplyEdit(QLineEdit* edit);
+// Made with the unit's kinds of load.
+extern template class TLoadEdtController<IPointLoad>;
+extern template class TLoadEdtController<ILinearLoad>;
+
+class TPntLoadEdtController : public TLoadEdtController<IPointLoad>
 {
 public:
-    using TPropEdtController::TPropEdtController;
-    ~TLineLoadEdtController() override;
+    using TLoadEdtController::TLoadEdtController;
+};
 
-    void Activate(TCommunicator* communicator) override;
-    void DeActivate() override;
-    TObjectType SupportedObjType() override { return TObjectType::otLineLoad; }
-    void Refresh(bool fixData) override;
-    void ApplyEdit(QLineEdit* edit) override;
-    void FixAllEdits() override;
-
-protected:
-    QString ShownText(QLineEdit* edit) override;
-
-private:
-    void DeleteClick();
-
-    TObjDataCommunicator* FSelfCommunicator = nullptr;
-    TRef<ILinearLoad> FLinearLoad;
+class TLineLoadEdtController : public TLoadEdtController<ILinearLoad>
+{
+public:
+    using TLoadEdtController::TLoadEdtController;
 };
 
 class TPlgnLoadEdtController : public TPropEdtController

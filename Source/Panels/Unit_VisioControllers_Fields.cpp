@@ -250,7 +250,7 @@ void TFieldEdtController::DetachGrids()
     c.Coords->SetData(nullptr);
     if (c.Layers)
         c.Layers->SetData(nullptr);
-    FPointListContainer->SetPointList(nullptr);
+    FPointListContainer->Set(nullptr);
 }
 
 void TFieldEdtController::DeActivate()
@@ -303,9 +303,9 @@ void TFieldEdtController::FillPanel()
         return;
     }
     if (IsIrregular())
-        FPointListContainer->SetPointList(QueryRef<IJetFieldIrregular>(FField)->GetColumns());
+        FPointListContainer->Set(QueryRef<IJetFieldIrregular>(FField)->GetColumns());
     else
-        FPointListContainer->SetPointList(FField->GetContour()->GetPoints());
+        FPointListContainer->Set(FField->GetContour()->GetPoints());
     for (QLineEdit* edit : WrittenEdits())
         if (edit != c.D && edit != c.E)
             SetEditText(edit, ShownText(edit));

@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -34,169 +36,90 @@ template <class TList> auto FindSelected(TObjDataCommunicator* bus, const TRef<T
 
 } // namespace
 
-// -------------------------------------------------- TPntLoadEdtController
+// ------------------------------------------ the point and line load panels
 
-TPntLoadEdtController::~TPntLoadEdtController()
-{
-    DisconnectAll();
-    UnhookEdits();
-}
+// What a load panel's kind gives: its object type, panel, edits (in the
+// panel's order; the unsigned ones refuse a minus), delete button and list.
+template <class Load> struct TLoadKind;
 
-void TPntLoadEdtController::Activate(TCommunicator* communicator)
+template <> struct TLoadKind<IPointLoad>
 {
-    FSelfCommunicator = ActivationBus(communicator);
-    if (!FSelfCommunicator)
-        return;
-    TPropEdtController::Activate(communicator);
-    TfrmUIComp& f = *FUIFrame;
-    ShowObjectPanel(f.pnlLoad, {f.edtLoadX, f.edtLoadY, f.edtLoadValue, f.edtLoadMx, f.edtLoadMy}, f.btnPntLoadDel,
-                    [this] { DeleteClick(); });
-    for (QLineEdit* edit : {f.edtLoadX, f.edtLoadY, f.edtLoadMx, f.edtLoadMy})
-        AddEditFilter(edit, MinusDecimal);
-    AddEditFilter(f.edtLoadValue, DecimalOnly);
-    Refresh(true);
-}
+    static constexpr TObjectType Type = TObjectType::otPntLoad;
+    static QWidget* Panel(const TfrmUIComp& f) { return f.pnlLoad; }
+    static std::vector<QLineEdit*> Edits(const TfrmUIComp& f)
+    {
+        return {f.edtLoadX, f.edtLoadY, f.edtLoadValue, f.edtLoadMx, f.edtLoadMy};
+    }
+    static std::vector<QLineEdit*> Unsigned(const TfrmUIComp& f) { return {f.edtLoadValue}; }
+    static QPushButton* DeleteButton(const TfrmUIComp& f) { return f.btnPntLoadDel; }
+    static TRef<IPointLoadList> List(IModel& model) { return model.GetLoads()->GetPointLoads(); }
+};
 
-void TPntLoadEdtController::DeActivate()
+template <> struct TLoadKind<ILinearLoad>
 {
-    if (!FActive)
-        return;
-    HideObjectPanel(FUIFrame->pnlLoad);
-    FPointLoad = nullptr;
-    FSelfCommunicator = nullptr;
-    TPropEdtController::DeActivate();
-}
+    static constexpr TObjectType Type = TObjectType::otLineLoad;
+    static QWidget* Panel(const TfrmUIComp& f) { return f.pnlLineLoad; }
+    static std::vector<QLineEdit*> Edits(const TfrmUIComp& f)
+    {
+        return {f.edtLineLoadX1, f.edtLineLoadY1, f.edtLineLoadX2, f.edtLineLoadY2, f.edtLineLoadF1, f.edtLineLoadF2};
+    }
+    static std::vector<QLineEdit*> Unsigned(const TfrmUIComp& f) { return {f.edtLineLoadF1, f.edtLineLoadF2}; }
+    static QPushButton* DeleteButton(const TfrmUIComp& f) { return f.btnLineLoadDel; }
+    static TRef<ILinearLoadList> List(IModel& model) { return model.GetLoads()->GetLinearLoads(); }
+};
 
-void TPntLoadEdtController::Refresh(bool fixData)
+// The values of a point load: position X and Y, force, moments.
+template <> QString TLoadEdtController<IPointLoad>::ShownText(QLineEdit* edit)
 {
-    if (!FSelfCommunicator || !FActive)
-        return;
-    if (fixData)
-        FixAllEdits();
-    TfrmUIComp& f = *FUIFrame;
-    f.pnlLoad->setVisible(FSelfCommunicator->GetIfSingleObjectID() != -1);
-    FPointLoad = Model() ? FindSelected(FSelfCommunicator, Model()->GetLoads()->GetPointLoads()) : nullptr;
-    if (FPointLoad && FSelfCommunicator->GetIfSingleObjectType() == TObjectType::otPntLoad)
-        FillEdits({f.edtLoadX, f.edtLoadY, f.edtLoadValue, f.edtLoadMx, f.edtLoadMy});
-}
-
-QString TPntLoadEdtController::ShownText(QLineEdit* edit)
-{
-    if (!FPointLoad)
+    if (!FLoad)
         return edit->text();
     TfrmUIComp& f = *FUIFrame;
     double value = NAN;
     if (edit == f.edtLoadX)
-        value = FPointLoad->GetPosition()->GetX();
+        value = FLoad->GetPosition()->GetX();
     else if (edit == f.edtLoadY)
-        value = FPointLoad->GetPosition()->GetY();
+        value = FLoad->GetPosition()->GetY();
     else if (edit == f.edtLoadValue)
-        value = FPointLoad->GetFz() / 1000;
+        value = FLoad->GetFz() / 1000;
     else if (edit == f.edtLoadMx)
-        value = FPointLoad->GetMx() / 1000;
+        value = FLoad->GetMx() / 1000;
     else if (edit == f.edtLoadMy)
-        value = FPointLoad->GetMy() / 1000;
+        value = FLoad->GetMy() / 1000;
     return TDoubleStrConverter::DoubleToStr(value, 2);
 }
 
-void TPntLoadEdtController::ApplyEdit(QLineEdit* edit)
+template <> void TLoadEdtController<IPointLoad>::ApplyEdit(QLineEdit* edit)
 {
-    if (!FPointLoad)
+    if (!FLoad)
         return;
     double value = NAN;
     if (!ReadEdit(edit, NAN, value))
         return;
     TfrmUIComp& f = *FUIFrame;
     if (edit == f.edtLoadX)
-        FPointLoad->GetPosition()->SetX(value);
+        FLoad->GetPosition()->SetX(value);
     else if (edit == f.edtLoadY)
-        FPointLoad->GetPosition()->SetY(value);
+        FLoad->GetPosition()->SetY(value);
     else if (edit == f.edtLoadValue)
-        FPointLoad->SetFz(FromShown(value));
+        FLoad->SetFz(FromShown(value));
     else if (edit == f.edtLoadMx)
-        FPointLoad->SetMx(FromShown(value));
+        FLoad->SetMx(FromShown(value));
     else if (edit == f.edtLoadMy)
-        FPointLoad->SetMy(FromShown(value));
+        FLoad->SetMy(FromShown(value));
     else
         return;
     NotifyBus(TNotifType::ntSelectDataRefresh);
     NotifyBus(TNotifType::ntRePaint);
 }
 
-void TPntLoadEdtController::FixAllEdits()
+// The values of a line load: its two ends, each with X, Y and the load.
+template <> QString TLoadEdtController<ILinearLoad>::ShownText(QLineEdit* edit)
 {
-    if (!FPointLoad)
-        return;
-    TfrmUIComp& f = *FUIFrame;
-    ApplyFocusedEdit({f.edtLoadX, f.edtLoadY, f.edtLoadValue, f.edtLoadMx, f.edtLoadMy});
-}
-
-void TPntLoadEdtController::DeleteClick()
-{
-    if (!FPointLoad || !Model())
-        return;
-    Model()->GetLoads()->GetPointLoads()->Remove(FPointLoad);
-    FPointLoad = nullptr;
-    AfterDelete();
-}
-
-// ------------------------------------------------- TLineLoadEdtController
-
-TLineLoadEdtController::~TLineLoadEdtController()
-{
-    DisconnectAll();
-    UnhookEdits();
-}
-
-void TLineLoadEdtController::Activate(TCommunicator* communicator)
-{
-    FSelfCommunicator = ActivationBus(communicator);
-    if (!FSelfCommunicator)
-        return;
-    TPropEdtController::Activate(communicator);
-    TfrmUIComp& f = *FUIFrame;
-    ShowObjectPanel(
-        f.pnlLineLoad,
-        {f.edtLineLoadX1, f.edtLineLoadY1, f.edtLineLoadX2, f.edtLineLoadY2, f.edtLineLoadF1, f.edtLineLoadF2},
-        f.btnLineLoadDel, [this] { DeleteClick(); });
-    for (QLineEdit* edit : {f.edtLineLoadX1, f.edtLineLoadY1, f.edtLineLoadX2, f.edtLineLoadY2})
-        AddEditFilter(edit, MinusDecimal);
-    for (QLineEdit* edit : {f.edtLineLoadF1, f.edtLineLoadF2})
-        AddEditFilter(edit, DecimalOnly);
-    Refresh(true);
-}
-
-void TLineLoadEdtController::DeActivate()
-{
-    if (!FActive)
-        return;
-    HideObjectPanel(FUIFrame->pnlLineLoad);
-    FLinearLoad = nullptr;
-    FSelfCommunicator = nullptr;
-    TPropEdtController::DeActivate();
-}
-
-void TLineLoadEdtController::Refresh(bool fixData)
-{
-    if (!FSelfCommunicator || !FActive)
-        return;
-    if (fixData)
-        FixAllEdits();
-    TfrmUIComp& f = *FUIFrame;
-    f.pnlLineLoad->setVisible(FSelfCommunicator->GetIfSingleObjectID() != -1);
-    FLinearLoad = Model() ? FindSelected(FSelfCommunicator, Model()->GetLoads()->GetLinearLoads()) : nullptr;
-    if (FLinearLoad && FSelfCommunicator->GetIfSingleObjectType() == TObjectType::otLineLoad)
-        FillEdits(
-            {f.edtLineLoadX1, f.edtLineLoadY1, f.edtLineLoadX2, f.edtLineLoadY2, f.edtLineLoadF1, f.edtLineLoadF2});
-}
-
-QString TLineLoadEdtController::ShownText(QLineEdit* edit)
-{
-    if (!FLinearLoad)
+    if (!FLoad)
         return edit->text();
     TfrmUIComp& f = *FUIFrame;
     const bool first = edit == f.edtLineLoadX1 || edit == f.edtLineLoadY1 || edit == f.edtLineLoadF1;
-    const TRef<ILinearLoadEnd> end = first ? FLinearLoad->GetStartPoint() : FLinearLoad->GetEndPoint();
+    const TRef<ILinearLoadEnd> end = first ? FLoad->GetStartPoint() : FLoad->GetEndPoint();
     double value = NAN;
     if (edit == f.edtLineLoadX1 || edit == f.edtLineLoadX2)
         value = end->GetPoint()->GetX();
@@ -207,9 +130,9 @@ QString TLineLoadEdtController::ShownText(QLineEdit* edit)
     return TDoubleStrConverter::DoubleToStr(value, 2);
 }
 
-void TLineLoadEdtController::ApplyEdit(QLineEdit* edit)
+template <> void TLoadEdtController<ILinearLoad>::ApplyEdit(QLineEdit* edit)
 {
-    if (!FLinearLoad)
+    if (!FLoad)
         return;
     TfrmUIComp& f = *FUIFrame;
     const bool first = edit == f.edtLineLoadX1 || edit == f.edtLineLoadY1 || edit == f.edtLineLoadF1;
@@ -219,7 +142,7 @@ void TLineLoadEdtController::ApplyEdit(QLineEdit* edit)
     double value = NAN;
     if (!ReadEdit(edit, NAN, value))
         return;
-    const TRef<ILinearLoadEnd> end = first ? FLinearLoad->GetStartPoint() : FLinearLoad->GetEndPoint();
+    const TRef<ILinearLoadEnd> end = first ? FLoad->GetStartPoint() : FLoad->GetEndPoint();
     if (edit == f.edtLineLoadX1 || edit == f.edtLineLoadX2)
         end->GetPoint()->SetX(value);
     else if (edit == f.edtLineLoadY1 || edit == f.edtLineLoadY2)
@@ -230,23 +153,71 @@ void TLineLoadEdtController::ApplyEdit(QLineEdit* edit)
     NotifyBus(TNotifType::ntRePaint);
 }
 
-void TLineLoadEdtController::FixAllEdits()
+template <class Load> TLoadEdtController<Load>::~TLoadEdtController()
 {
-    if (!FLinearLoad)
-        return;
-    TfrmUIComp& f = *FUIFrame;
-    ApplyFocusedEdit(
-        {f.edtLineLoadX1, f.edtLineLoadY1, f.edtLineLoadX2, f.edtLineLoadY2, f.edtLineLoadF1, f.edtLineLoadF2});
+    DisconnectAll();
+    UnhookEdits();
 }
 
-void TLineLoadEdtController::DeleteClick()
+template <class Load> TObjectType TLoadEdtController<Load>::SupportedObjType() { return TLoadKind<Load>::Type; }
+
+template <class Load> void TLoadEdtController<Load>::Activate(TCommunicator* communicator)
 {
-    if (!FLinearLoad || !Model())
+    FSelfCommunicator = ActivationBus(communicator);
+    if (!FSelfCommunicator)
         return;
-    Model()->GetLoads()->GetLinearLoads()->Remove(FLinearLoad);
-    FLinearLoad = nullptr;
+    TPropEdtController::Activate(communicator);
+    TfrmUIComp& f = *FUIFrame;
+    const std::vector<QLineEdit*> edits = TLoadKind<Load>::Edits(f);
+    ShowObjectPanel(TLoadKind<Load>::Panel(f), edits, TLoadKind<Load>::DeleteButton(f), [this] { DeleteClick(); });
+    const std::vector<QLineEdit*> unsignedEdits = TLoadKind<Load>::Unsigned(f);
+    for (QLineEdit* edit : edits)
+        AddEditFilter(edit, std::find(unsignedEdits.begin(), unsignedEdits.end(), edit) == unsignedEdits.end()
+                                ? MinusDecimal
+                                : DecimalOnly);
+    Refresh(true);
+}
+
+template <class Load> void TLoadEdtController<Load>::DeActivate()
+{
+    if (!FActive)
+        return;
+    HideObjectPanel(TLoadKind<Load>::Panel(*FUIFrame));
+    FLoad = nullptr;
+    FSelfCommunicator = nullptr;
+    TPropEdtController::DeActivate();
+}
+
+template <class Load> void TLoadEdtController<Load>::Refresh(bool fixData)
+{
+    if (!FSelfCommunicator || !FActive)
+        return;
+    if (fixData)
+        FixAllEdits();
+    TfrmUIComp& f = *FUIFrame;
+    TLoadKind<Load>::Panel(f)->setVisible(FSelfCommunicator->GetIfSingleObjectID() != -1);
+    FLoad = Model() ? FindSelected(FSelfCommunicator, TLoadKind<Load>::List(*Model())) : nullptr;
+    if (FLoad && FSelfCommunicator->GetIfSingleObjectType() == TLoadKind<Load>::Type)
+        FillEdits(TLoadKind<Load>::Edits(f));
+}
+
+template <class Load> void TLoadEdtController<Load>::FixAllEdits()
+{
+    if (FLoad)
+        ApplyFocusedEdit(TLoadKind<Load>::Edits(*FUIFrame));
+}
+
+template <class Load> void TLoadEdtController<Load>::DeleteClick()
+{
+    if (!FLoad || !Model())
+        return;
+    TLoadKind<Load>::List(*Model())->Remove(FLoad);
+    FLoad = nullptr;
     AfterDelete();
 }
+
+template class TLoadEdtController<IPointLoad>;
+template class TLoadEdtController<ILinearLoad>;
 
 // ------------------------------------------------- TPlgnLoadEdtController
 
@@ -280,7 +251,7 @@ void TPlgnLoadEdtController::Activate(TCommunicator* communicator)
 void TPlgnLoadEdtController::DetachGrid()
 {
     FUIFrame->drwgrdPlgnLoadPnts->SetData(nullptr);
-    FPointListContainer->SetPointList(nullptr);
+    FPointListContainer->Set(nullptr);
 }
 
 void TPlgnLoadEdtController::DeActivate()
@@ -305,7 +276,7 @@ void TPlgnLoadEdtController::Refresh(bool fixData)
     f.pnlPlgnLoad->setVisible(FPlgnLoad != nullptr);
     if (!FPlgnLoad)
         return;
-    FPointListContainer->SetPointList(FPlgnLoad->GetPolygon()->GetPoints());
+    FPointListContainer->Set(FPlgnLoad->GetPolygon()->GetPoints());
     FillEdits({f.edtPlgnLoading});
     TKVGrid* grid = f.drwgrdPlgnLoadPnts;
     grid->SetData(MakeCounted<TPolygonGridAdapter>(

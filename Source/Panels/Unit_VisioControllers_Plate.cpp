@@ -32,9 +32,9 @@ const double VertexWidths[] = {0.2, 0.365, 0.365};
 
 // ------------------------------------------------------ TVertexGridAdapter
 
-TVertexGridAdapter::TVertexGridAdapter(TRules rules, std::function<void()> onCoordsChanged,
-                                       TInfroStructPack* infroStructPack)
-    : TPanelGridAdapter(infroStructPack, std::move(onCoordsChanged)), FRules(rules)
+TVertexGridAdapter::TVertexGridAdapter(TRules rules, std::function<TRef<IKVPointList>()> points,
+                                       std::function<void()> onCoordsChanged, TInfroStructPack* infroStructPack)
+    : TPanelGridAdapter(infroStructPack, std::move(onCoordsChanged)), FRules(rules), FPoints(std::move(points))
 {
 }
 
@@ -110,30 +110,24 @@ TicOptions TVertexGridAdapter::CellOptions(int32_t aCol, int32_t) { return Verte
 
 TPlateGridAdapter::TPlateGridAdapter(TPlateContainer* plateContainer, std::function<void()> onCoordsChanged,
                                      TInfroStructPack* infroStructPack)
-    : TVertexGridAdapter({false, 0.0, true, true}, std::move(onCoordsChanged), infroStructPack),
-      FPlateContainer(plateContainer)
+    : TVertexGridAdapter(
+          {false, 0.0, true, true},
+          [plateContainer]() -> TRef<IKVPointList> {
+              return plateContainer && plateContainer->Get() ? plateContainer->Get()->GetContour() : nullptr;
+          },
+          std::move(onCoordsChanged), infroStructPack)
 {
-}
-
-TRef<IKVPointList> TPlateGridAdapter::Points() const
-{
-    if (!FPlateContainer || !FPlateContainer->Plate())
-        return nullptr;
-    return FPlateContainer->Plate()->GetContour();
 }
 
 // ----------------------------------------------------- TPolygonGridAdapter
 
 TPolygonGridAdapter::TPolygonGridAdapter(TPointListContainer* container, std::function<void()> onCoordsChanged,
                                          TInfroStructPack* infroStructPack)
-    : TVertexGridAdapter({true, NAN, false, false}, std::move(onCoordsChanged), infroStructPack),
-      FPointListContainer(container)
+    : TVertexGridAdapter(
+          {true, NAN, false, false},
+          [container]() -> TRef<IKVPointList> { return container ? container->Get() : nullptr; },
+          std::move(onCoordsChanged), infroStructPack)
 {
-}
-
-TRef<IKVPointList> TPolygonGridAdapter::Points() const
-{
-    return FPointListContainer ? FPointListContainer->PointList() : nullptr;
 }
 
 // ----------------------------------------------------- TPlateEdtController
@@ -170,7 +164,7 @@ void TPlateEdtController::DeActivate()
     if (!FActive)
         return;
     HideObjectPanel(FUIFrame->pnlPlate, {FUIFrame->drwgrdPlatePnts});
-    FPlateContainer->SetPlate(nullptr);
+    FPlateContainer->Set(nullptr);
     TPropEdtController::DeActivate();
 }
 
@@ -190,7 +184,7 @@ void TPlateEdtController::Refresh(bool fixData)
             plate = nullptr;
         }
     }
-    FPlateContainer->SetPlate(plate);
+    FPlateContainer->Set(plate);
     if (bus)
         f.pnlPlate->setVisible(plate != nullptr);
     if (plate)
@@ -225,7 +219,7 @@ void TPlateEdtController::Clear()
 
 double TPlateEdtController::PressureValue() const
 {
-    IPlate* plate = FPlateContainer->Plate().get();
+    IPlate* plate = FPlateContainer->Get().get();
     if (!plate || !Model())
         return 0;
     const TRef<IPlatePressure> pressure = Model()->GetLoads()->GetPlatePressures()->FindByPlate(plate);
@@ -234,7 +228,7 @@ double TPlateEdtController::PressureValue() const
 
 QString TPlateEdtController::ShownText(QLineEdit* edit)
 {
-    IPlate* plate = FPlateContainer->Plate().get();
+    IPlate* plate = FPlateContainer->Get().get();
     if (!plate)
         return {};
     TfrmUIComp& f = *FUIFrame;
@@ -259,7 +253,7 @@ QString TPlateEdtController::ShownText(QLineEdit* edit)
 
 void TPlateEdtController::ApplyEdit(QLineEdit* edit)
 {
-    IPlate* plate = FPlateContainer->Plate().get();
+    IPlate* plate = FPlateContainer->Get().get();
     if (!plate)
         return;
     TfrmUIComp& f = *FUIFrame;
@@ -284,13 +278,13 @@ void TPlateEdtController::ApplyEdit(QLineEdit* edit)
 
 void TPlateEdtController::WritePressure(double value)
 {
-    IPlate* plate = FPlateContainer->Plate().get();
+    IPlate* plate = FPlateContainer->Get().get();
     const TRef<IPlatePressureList> pressures = Model()->GetLoads()->GetPlatePressures();
     if (const TRef<IPlatePressure> pressure = pressures->FindByPlate(plate)) {
         if (pressure->GetValue() != value)
             pressure->SetValue(value);
     } else if (value != 0 && !std::isnan(value)) {
-        pressures->AddPressure(FPlateContainer->Plate(), value);
+        pressures->AddPressure(FPlateContainer->Get(), value);
     }
     SetEditText(FUIFrame->edtTotalPlateLoad, ShownText(FUIFrame->edtTotalPlateLoad));
 }
@@ -313,10 +307,10 @@ void TPlateEdtController::CoordsChanged()
 
 void TPlateEdtController::DeleteClick()
 {
-    const TRef<IPlate> plate = FPlateContainer->Plate();
+    const TRef<IPlate> plate = FPlateContainer->Get();
     if (!plate || !Model())
         return;
     Model()->GetPlates()->Remove(plate);
-    FPlateContainer->SetPlate(nullptr);
+    FPlateContainer->Set(nullptr);
     AfterDelete();
 }

@@ -505,7 +505,7 @@ TEST_F(PanelsTest, TheHolePaintControlHoldsOnlyTheActiveControllersColumn)
 TEST_F(PanelsTest, PlateVertexCellsPastTheContourEmptyOrInTheHeaderChangeNothing)
 {
     TPlateContainer container;
-    container.SetPlate(Model().GetPlates()->GetItemByID(PlateId));
+    container.Set(Model().GetPlates()->GetItemByID(PlateId));
     int changes = 0;
     const TRef<TPlateGridAdapter> adapter = MakeCounted<TPlateGridAdapter>(
         &container, [&changes] { ++changes; }, nullptr);
