@@ -14,6 +14,7 @@
 #include "Source/Editor/Unit_ModelEditorScene.h"
 #include "Source/Editor/Unit_ModelScanners.h"
 #include "Tests/Source/App/NullApplication.h"
+#include "Tests/Source/Editor/NullResultsManager.h"
 #include "Tests/Source/Editor/SelectionsPlan.h"
 
 #include "Family/Interfaces/SectionViewer.h"
@@ -67,26 +68,11 @@ public:
 };
 
 // The results display: only whether results are shown matters here.
-class TRecordingResultsManager : public TResultsManagerBase
+class TRecordingResultsManager : public TNullResultsManager
 {
 public:
     bool Active = false;
 
-    void SetFieldDataType(TFieldDataType) override {}
-    TFieldDataType GetFieldDataType() override { return TFieldDataType::dtUnknown; }
-    void SetPileFieldDataType(TPileFieldDataType) override {}
-    TPileFieldDataType GetPileFieldDataType() override { return TPileFieldDataType::pfdtUnknown; }
-    void SetResReportDisplayAbility(bool) override {}
-    TRef<IOneField2DSettings> GetCurrFieldSettings() override { return nullptr; }
-    void SetOnFieldTypeChanged(TFieldTypeChangedEvent) override {}
-    TRef<IField2DDataSummary> GetCurrDataSummary() override { return nullptr; }
-    TRef<IOneField2DSettings> GetCurrPileFieldSettings() override { return nullptr; }
-    TRef<IField2DDataSummary> GetCurrPileDataSummary() override { return nullptr; }
-    void Initialize() override {}
-    void Activate() override {}
-    void DeActivate() override {}
-    void Refresh() override {}
-    void RefreshActivity() override {}
     bool GetActive() override { return Active; }
 };
 

@@ -5,6 +5,9 @@
 // node. Its model may come from another project.
 #pragma once
 
+#include "Tests/Family/TaluvoCore/ForwardedProject.h"
+#include "Tests/Family/TaluvoCore/SoilNodeDoubles.h"
+
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/ModelTools.h"
@@ -27,52 +30,8 @@ struct TPileFieldDouble
     std::vector<double> Values;
 };
 
-class TPileNodeDouble final : public TInterfacedObject, public IPileSettlementNode
-{
-    TALUVO_INTERFACES(TPileNodeDouble, IResultsSoilNode, IPileSettlementNode)
-
-public:
-    double GetFoundationSettlement() override { return 0.01; }
-    double GetPunchingSettlement() override { return 0.002; }
-    double GetPileCompressionSettlement() override { return 0.001; }
-};
-
-class TSoilNodesDouble final : public TInterfacedObject, public IResultsSoilNodeList
-{
-    TALUVO_INTERFACES(TSoilNodesDouble, IResultsSoilNodeList)
-
-public:
-    TSoilNodesDouble(TRef<IResultsSoilNodeList> real, int32_t pileNode) : FReal(std::move(real)), FPileNode(pileNode) {}
-    int32_t GetCount() override { return FReal->GetCount(); }
-    TRef<IResultsSoilNode> GetItem(int32_t index) override
-    {
-        return index == FPileNode ? TRef<IResultsSoilNode>(MakeCounted<TPileNodeDouble>()) : FReal->GetItem(index);
-    }
-
-private:
-    TRef<IResultsSoilNodeList> FReal;
-    int32_t FPileNode;
-};
-
-class TAreaDouble final : public TInterfacedObject, public IResultsArea
-{
-    TALUVO_INTERFACES(TAreaDouble, IResultsArea)
-
-public:
-    TAreaDouble(TRef<IResultsArea> real, int32_t pileNode) : FReal(std::move(real)), FPileNode(pileNode) {}
-    TRef<IResultsMesh> GetMesh() override { return FReal->GetMesh(); }
-    TRef<IResultsSoilNodeList> GetSoilNodes() override
-    {
-        return MakeCounted<TSoilNodesDouble>(FReal->GetSoilNodes(), FPileNode);
-    }
-    TRef<IResultsNodeList> GetNodes() override { return FReal->GetNodes(); }
-    TRef<IResultsGeometry> GetGeometry() override { return FReal->GetGeometry(); }
-    TResultsNodeValues GetNodeValues(int32_t nodeIndex) override { return FReal->GetNodeValues(nodeIndex); }
-
-private:
-    TRef<IResultsArea> FReal;
-    int32_t FPileNode;
-};
+using SoilNodeDoubles::TAreaDouble;
+using SoilNodeDoubles::TPileNodeDouble;
 
 class TIterationsDouble final : public TInterfacedObject, public IResultsIterations
 {
@@ -167,7 +126,8 @@ public:
     int32_t GetAreaCount() override { return FReal->GetAreaCount(); }
     TRef<IResultsArea> GetArea(int32_t index) override
     {
-        return MakeCounted<TAreaDouble>(FReal->GetArea(index), FPileNode);
+        return MakeCounted<TAreaDouble>(FReal->GetArea(index), FPileNode,
+                                        MakeCounted<TPileNodeDouble>(0.01, 0.002, 0.001));
     }
     int32_t GetPlateResultCount() override { return FReal->GetPlateResultCount(); }
     TRef<IPlateResult> GetPlateResult(int32_t index) override { return FReal->GetPlateResult(index); }
@@ -181,46 +141,22 @@ private:
     int32_t FPileNode;
 };
 
-class TProjectDouble final : public TInterfacedObject, public ITaluvoProject
+class TProjectDouble final : public TForwardedProject
 {
-    TALUVO_INTERFACES(TProjectDouble, IKorvaneProject, ITaluvoProject)
-
 public:
-    TProjectDouble(TRef<ITaluvoProject> real, int32_t pileNode = -1) : FReal(std::move(real)), FPileNode(pileNode) {}
+    TProjectDouble(TRef<ITaluvoProject> real, int32_t pileNode = -1)
+        : TForwardedProject(std::move(real)), FPileNode(pileNode)
+    {
+    }
 
-    bool IsModified() override { return FReal->IsModified(); }
-    void SetModified(bool value) override { FReal->SetModified(value); }
-    QString GetFileName() override { return FReal->GetFileName(); }
-    void SetFileName(const QString& fileName) override { FReal->SetFileName(fileName); }
-    bool HasFileName() override { return FReal->HasFileName(); }
-    QString GetShortFileName() override { return FReal->GetShortFileName(); }
-    QString GetFileDir() override { return FReal->GetFileDir(); }
-    QString GetTempDir() override { return FReal->GetTempDir(); }
-    void SetTempDir(const QString& dir) override { FReal->SetTempDir(dir); }
-    bool SaveToFile(const QString& fileName) override { return FReal->SaveToFile(fileName); }
-    bool LoadFromFile(const QString& fileName) override { return FReal->LoadFromFile(fileName); }
     // The real project keeps its own delegate.
     void SetApplicationDelegate(TRef<IApplicationDelegate>) override {}
-    bool GetIsBusy() override { return FReal->GetIsBusy(); }
     TRef<IModel> GetModel() override { return ModelSource ? ModelSource->GetModel() : FReal->GetModel(); }
     TRef<IResults> GetResults() override { return MakeCounted<TResultsDouble>(FReal->GetResults(), &Piles, FPileNode); }
-    TRef<ISettings> GetSettings() override { return FReal->GetSettings(); }
-    TRef<ICalculator> GetCalculator() override { return FReal->GetCalculator(); }
-    TRef<IUndoManager> GetUndoManager() override { return FReal->GetUndoManager(); }
-    TRef<IAuxGeometry> GetAuxGeometry() override { return FReal->GetAuxGeometry(); }
     TRef<IModelTools> GetModelTools() override
     {
         return ModelSource ? ModelSource->GetModelTools() : FReal->GetModelTools();
     }
-    TRef<IDebugTools> GetDebugTools() override { return FReal->GetDebugTools(); }
-    void Subscribe(TRef<ISubscriber> subscriber) override { FReal->Subscribe(std::move(subscriber)); }
-    void Unsubscribe(ISubscriber* subscriber) override { FReal->Unsubscribe(subscriber); }
-    void BeginUpdate(bool isSilent) override { FReal->BeginUpdate(isSilent); }
-    void EndUpdate() override { FReal->EndUpdate(); }
-    void ExecProjectOperation() override { FReal->ExecProjectOperation(); }
-    void AfterLoad() override { FReal->AfterLoad(); }
-    void MergeAllPlates() override { FReal->MergeAllPlates(); }
-    void MergePlatesByIDs(const std::vector<int32_t>& ids) override { FReal->MergePlatesByIDs(ids); }
 
     TPileFieldDouble Piles;
     // When set, the model and its tools come from this project (a model
@@ -228,7 +164,6 @@ public:
     TRef<ITaluvoProject> ModelSource;
 
 private:
-    TRef<ITaluvoProject> FReal;
     int32_t FPileNode;
 };
 

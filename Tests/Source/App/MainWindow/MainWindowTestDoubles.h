@@ -9,6 +9,7 @@
 #include "Source/Editor/Unit_ModelEditorBase.h"
 #include "Tests/Source/App/AppTestDoubles.h"
 #include "Tests/Source/App/NullApplication.h"
+#include "Tests/Source/Editor/NullResultsManager.h"
 
 #include "Family/Interfaces/SectionViewer.h"
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
@@ -160,7 +161,7 @@ public:
 };
 
 // The results display as the developer window sees it: its refreshes.
-class TCountingResultsManager : public TResultsManagerBase
+class TCountingResultsManager : public TNullResultsManager
 {
 public:
     int Refreshes = 0;
@@ -173,20 +174,6 @@ public:
         if (WhenRefreshed)
             WhenRefreshed();
     }
-    void SetFieldDataType(TFieldDataType) override {}
-    TFieldDataType GetFieldDataType() override { return TFieldDataType::dtUnknown; }
-    void SetPileFieldDataType(TPileFieldDataType) override {}
-    TPileFieldDataType GetPileFieldDataType() override { return TPileFieldDataType::pfdtUnknown; }
-    void SetResReportDisplayAbility(bool) override {}
-    TRef<IOneField2DSettings> GetCurrFieldSettings() override { return nullptr; }
-    void SetOnFieldTypeChanged(TFieldTypeChangedEvent) override {}
-    TRef<IField2DDataSummary> GetCurrDataSummary() override { return nullptr; }
-    TRef<IOneField2DSettings> GetCurrPileFieldSettings() override { return nullptr; }
-    TRef<IField2DDataSummary> GetCurrPileDataSummary() override { return nullptr; }
-    void Initialize() override {}
-    void Activate() override {}
-    void DeActivate() override {}
-    void RefreshActivity() override {}
     bool GetActive() override { return true; }
 };
 

@@ -5,6 +5,7 @@
 #include "Source/DLLs/Ostrel/Unit_ScenesNew.h"
 #include "Source/DLLs/Ostrel/Unit_SectionDataNew.h"
 
+#include "Tests/Family/TaluvoCore/ForwardedProject.h"
 #include "Tests/Painters/RecordingPainters.h"
 
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
@@ -49,47 +50,16 @@ private:
 };
 
 // The real project with the scripted tools.
-class TScriptedProject final : public TInterfacedObject, public ITaluvoProject
+class TScriptedProject final : public TForwardedProject
 {
-    TALUVO_INTERFACES(TScriptedProject, IKorvaneProject, ITaluvoProject)
-
 public:
     TScriptedProject(TRef<ITaluvoProject> real, TRef<IModelTools> tools)
-        : FReal(std::move(real)), FTools(std::move(tools))
+        : TForwardedProject(std::move(real)), FTools(std::move(tools))
     {
     }
-    bool IsModified() override { return FReal->IsModified(); }
-    void SetModified(bool value) override { FReal->SetModified(value); }
-    QString GetFileName() override { return FReal->GetFileName(); }
-    void SetFileName(const QString& fileName) override { FReal->SetFileName(fileName); }
-    bool HasFileName() override { return FReal->HasFileName(); }
-    QString GetShortFileName() override { return FReal->GetShortFileName(); }
-    QString GetFileDir() override { return FReal->GetFileDir(); }
-    QString GetTempDir() override { return FReal->GetTempDir(); }
-    void SetTempDir(const QString& dir) override { FReal->SetTempDir(dir); }
-    bool SaveToFile(const QString& fileName) override { return FReal->SaveToFile(fileName); }
-    bool LoadFromFile(const QString& fileName) override { return FReal->LoadFromFile(fileName); }
-    void SetApplicationDelegate(TRef<IApplicationDelegate> d) override { FReal->SetApplicationDelegate(d); }
-    bool GetIsBusy() override { return FReal->GetIsBusy(); }
-    TRef<IModel> GetModel() override { return FReal->GetModel(); }
-    TRef<IResults> GetResults() override { return FReal->GetResults(); }
-    TRef<ISettings> GetSettings() override { return FReal->GetSettings(); }
-    TRef<ICalculator> GetCalculator() override { return FReal->GetCalculator(); }
-    TRef<IUndoManager> GetUndoManager() override { return FReal->GetUndoManager(); }
-    TRef<IAuxGeometry> GetAuxGeometry() override { return FReal->GetAuxGeometry(); }
     TRef<IModelTools> GetModelTools() override { return FTools; }
-    TRef<IDebugTools> GetDebugTools() override { return FReal->GetDebugTools(); }
-    void Subscribe(TRef<ISubscriber> s) override { FReal->Subscribe(s); }
-    void Unsubscribe(ISubscriber* s) override { FReal->Unsubscribe(s); }
-    void BeginUpdate(bool isSilent) override { FReal->BeginUpdate(isSilent); }
-    void EndUpdate() override { FReal->EndUpdate(); }
-    void ExecProjectOperation() override { FReal->ExecProjectOperation(); }
-    void AfterLoad() override { FReal->AfterLoad(); }
-    void MergeAllPlates() override { FReal->MergeAllPlates(); }
-    void MergePlatesByIDs(const std::vector<int32_t>& ids) override { FReal->MergePlatesByIDs(ids); }
 
 private:
-    TRef<ITaluvoProject> FReal;
     TRef<IModelTools> FTools;
 };
 

@@ -301,10 +301,10 @@ TEST_P(ExcelReportRefusalTest, IsNotValidAndWritesNoFile)
     const int32_t nodeCount = Sp22Project->GetResults()->GetArea(0)->GetSoilNodes()->GetCount();
     const int32_t area = c.Area == -2 ? Sp22Project->GetResults()->GetAreaCount() : c.Area;
     const int32_t node = c.Node == -2 ? nodeCount : c.Node;
-    const TRef<ITaluvoProject> project = c.PileNode
-                                             ? TRef<ITaluvoProject>(MakeCounted<ReportDoubles::TProjectDouble>(
-                                                   Sp22Project, 3, MakeCounted<ReportDoubles::TPileNodeDouble>()))
-                                             : Sp22Project;
+    const TRef<ITaluvoProject> project =
+        c.PileNode ? TRef<ITaluvoProject>(MakeCounted<ReportDoubles::TProjectDouble>(
+                         Sp22Project, 3, MakeCounted<ReportDoubles::TPileNodeDouble>(0.01, 0, 0)))
+                   : Sp22Project;
     Select(project.get(), area, node);
     const TRef<TTaluvoReportExcelGenerator> generator = MakeCounted<TTaluvoReportExcelGenerator>();
     generator->SetProject(project);

@@ -3,6 +3,9 @@
 // layer-wise summation node of chosen layers and condition, or a pile node.
 #pragma once
 
+#include "Tests/Family/TaluvoCore/ForwardedProject.h"
+#include "Tests/Family/TaluvoCore/SoilNodeDoubles.h"
+
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/ModelTools.h"
@@ -80,54 +83,8 @@ public:
     int32_t HcLayer = -1;
 };
 
-class TPileNodeDouble final : public TInterfacedObject, public IPileSettlementNode
-{
-    TALUVO_INTERFACES(TPileNodeDouble, IResultsSoilNode, IPileSettlementNode)
-public:
-    double GetFoundationSettlement() override { return 0.01; }
-    double GetPunchingSettlement() override { return 0; }
-    double GetPileCompressionSettlement() override { return 0; }
-};
-
-class TSoilNodesDouble final : public TInterfacedObject, public IResultsSoilNodeList
-{
-    TALUVO_INTERFACES(TSoilNodesDouble, IResultsSoilNodeList)
-public:
-    TSoilNodesDouble(TRef<IResultsSoilNodeList> real, int32_t index, TRef<IResultsSoilNode> node)
-        : FReal(std::move(real)), FIndex(index), FNode(std::move(node))
-    {
-    }
-    int32_t GetCount() override { return FReal->GetCount(); }
-    TRef<IResultsSoilNode> GetItem(int32_t index) override { return index == FIndex ? FNode : FReal->GetItem(index); }
-
-private:
-    TRef<IResultsSoilNodeList> FReal;
-    int32_t FIndex;
-    TRef<IResultsSoilNode> FNode;
-};
-
-class TAreaDouble final : public TInterfacedObject, public IResultsArea
-{
-    TALUVO_INTERFACES(TAreaDouble, IResultsArea)
-public:
-    TAreaDouble(TRef<IResultsArea> real, int32_t index, TRef<IResultsSoilNode> node)
-        : FReal(std::move(real)), FIndex(index), FNode(std::move(node))
-    {
-    }
-    TRef<IResultsMesh> GetMesh() override { return FReal->GetMesh(); }
-    TRef<IResultsSoilNodeList> GetSoilNodes() override
-    {
-        return MakeCounted<TSoilNodesDouble>(FReal->GetSoilNodes(), FIndex, FNode);
-    }
-    TRef<IResultsNodeList> GetNodes() override { return FReal->GetNodes(); }
-    TRef<IResultsGeometry> GetGeometry() override { return FReal->GetGeometry(); }
-    TResultsNodeValues GetNodeValues(int32_t nodeIndex) override { return FReal->GetNodeValues(nodeIndex); }
-
-private:
-    TRef<IResultsArea> FReal;
-    int32_t FIndex;
-    TRef<IResultsSoilNode> FNode;
-};
+using SoilNodeDoubles::TAreaDouble;
+using SoilNodeDoubles::TPileNodeDouble;
 
 class TResultsDouble final : public TInterfacedObject, public IResults
 {
@@ -159,46 +116,17 @@ private:
     TRef<IResultsSoilNode> FNode;
 };
 
-class TProjectDouble final : public TInterfacedObject, public ITaluvoProject
+class TProjectDouble final : public TForwardedProject
 {
-    TALUVO_INTERFACES(TProjectDouble, IKorvaneProject, ITaluvoProject)
 public:
     TProjectDouble(TRef<ITaluvoProject> real, int32_t index, TRef<IResultsSoilNode> node)
-        : FReal(std::move(real)), FIndex(index), FNode(std::move(node))
+        : TForwardedProject(std::move(real)), FIndex(index), FNode(std::move(node))
     {
     }
-    bool IsModified() override { return FReal->IsModified(); }
-    void SetModified(bool value) override { FReal->SetModified(value); }
-    QString GetFileName() override { return FReal->GetFileName(); }
-    void SetFileName(const QString& fileName) override { FReal->SetFileName(fileName); }
-    bool HasFileName() override { return FReal->HasFileName(); }
-    QString GetShortFileName() override { return FReal->GetShortFileName(); }
-    QString GetFileDir() override { return FReal->GetFileDir(); }
-    QString GetTempDir() override { return FReal->GetTempDir(); }
-    void SetTempDir(const QString& dir) override { FReal->SetTempDir(dir); }
-    bool SaveToFile(const QString& fileName) override { return FReal->SaveToFile(fileName); }
-    bool LoadFromFile(const QString& fileName) override { return FReal->LoadFromFile(fileName); }
     void SetApplicationDelegate(TRef<IApplicationDelegate>) override {}
-    bool GetIsBusy() override { return FReal->GetIsBusy(); }
-    TRef<IModel> GetModel() override { return FReal->GetModel(); }
     TRef<IResults> GetResults() override { return MakeCounted<TResultsDouble>(FReal->GetResults(), FIndex, FNode); }
-    TRef<ISettings> GetSettings() override { return FReal->GetSettings(); }
-    TRef<ICalculator> GetCalculator() override { return FReal->GetCalculator(); }
-    TRef<IUndoManager> GetUndoManager() override { return FReal->GetUndoManager(); }
-    TRef<IAuxGeometry> GetAuxGeometry() override { return FReal->GetAuxGeometry(); }
-    TRef<IModelTools> GetModelTools() override { return FReal->GetModelTools(); }
-    TRef<IDebugTools> GetDebugTools() override { return FReal->GetDebugTools(); }
-    void Subscribe(TRef<ISubscriber> subscriber) override { FReal->Subscribe(std::move(subscriber)); }
-    void Unsubscribe(ISubscriber* subscriber) override { FReal->Unsubscribe(subscriber); }
-    void BeginUpdate(bool isSilent) override { FReal->BeginUpdate(isSilent); }
-    void EndUpdate() override { FReal->EndUpdate(); }
-    void ExecProjectOperation() override { FReal->ExecProjectOperation(); }
-    void AfterLoad() override { FReal->AfterLoad(); }
-    void MergeAllPlates() override { FReal->MergeAllPlates(); }
-    void MergePlatesByIDs(const std::vector<int32_t>& ids) override { FReal->MergePlatesByIDs(ids); }
 
 private:
-    TRef<ITaluvoProject> FReal;
     int32_t FIndex;
     TRef<IResultsSoilNode> FNode;
 };

@@ -13,6 +13,7 @@
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Editor/Unit_ModelEditorBase.h"
 #include "Tests/Source/App/NullApplication.h"
+#include "Tests/Source/Editor/NullResultsManager.h"
 
 #include "Family/Interfaces/Painters.h"
 #include "Family/Interfaces/SectionViewer.h"
@@ -105,7 +106,7 @@ private:
 // The results display reduced to its switch: it is on only while the
 // project of the context object holds valid results, so Activate may leave
 // it off.
-class TRecordingResultsManager : public TResultsManagerBase
+class TRecordingResultsManager : public TNullResultsManager
 {
 public:
     TRecordingResultsManager(TInfroStructPack* pack, QStringList& log) : FPack(pack), FLog(log) {}
@@ -128,17 +129,6 @@ public:
     void Initialize() override { FLog << QStringLiteral("Initialize"); }
     void Refresh() override { FLog << QStringLiteral("Refresh"); }
     bool GetActive() override { return FActive; }
-
-    void SetFieldDataType(TFieldDataType) override {}
-    TFieldDataType GetFieldDataType() override { return TFieldDataType::dtUnknown; }
-    void SetPileFieldDataType(TPileFieldDataType) override {}
-    TPileFieldDataType GetPileFieldDataType() override { return TPileFieldDataType::pfdtUnknown; }
-    void SetResReportDisplayAbility(bool) override {}
-    TRef<IOneField2DSettings> GetCurrFieldSettings() override { return nullptr; }
-    void SetOnFieldTypeChanged(TFieldTypeChangedEvent) override {}
-    TRef<IField2DDataSummary> GetCurrDataSummary() override { return nullptr; }
-    TRef<IOneField2DSettings> GetCurrPileFieldSettings() override { return nullptr; }
-    TRef<IField2DDataSummary> GetCurrPileDataSummary() override { return nullptr; }
 
 private:
     bool ResultsValid() const
