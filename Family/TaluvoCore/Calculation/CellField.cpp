@@ -786,14 +786,15 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
             const double dx = cluster.Centre.X - x, dy = cluster.Centre.Y - y;
             const double t2 = cluster.FarLimit2 - (dx * dx + dy * dy);
             // The first depth at which it is far: the depths nearer than
-            // that, counted over all of them in pairs without branches (a
-            // search's outcomes do not repeat, and its steps wait on each
-            // other), and at most those still open.
+            // that, counted in pairs without branches over those still
+            // open (rounded up to whole pairs of pairs: the depths are
+            // sorted, so at most open of them count). A search's outcomes
+            // do not repeat, and its steps wait on each other.
             int32_t k = 0;
             if (t2 > 0) {
                 TCountPair count{};
                 const TDepthPair limit{t2, t2};
-                for (size_t j = 0; j < pairs; j += 2)
+                for (size_t j = 0, end = (static_cast<size_t>(open) + 3) / 4 * 2; j < end; j += 2)
                     count += squarePairs[j] < limit, count += squarePairs[j + 1] < limit;
                 k = std::min(open, static_cast<int32_t>(-(count[0] + count[1])));
             }
@@ -809,6 +810,10 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
                 RecordCell(cell, x, y, depths.first(static_cast<size_t>(open)), *near, scratch);
             continue;
         }
+        // The second child is taken after the first's subtree: fetched
+        // meanwhile.
+        __builtin_prefetch(&FClusters[static_cast<size_t>(cluster.Children[1])]);
+        __builtin_prefetch(&pressure.AbsLoad[static_cast<size_t>(cluster.Children[1])]);
         scratch.Stack.push_back({cluster.Children[1], open});
         scratch.Stack.push_back({cluster.Children[0], open});
     }
