@@ -1,7 +1,8 @@
 // One solve with a kept sparse factorisation on a plate's pattern of about
 // 5 300 nodes (16 000 unknowns, the size of the benchmark raft's plate):
 // the factorisation's own solve (one thread) against the solve by the
-// elimination tree on a team of the argument's threads (0: all cores).
+// elimination tree on a team of the argument's threads (0: all cores);
+// below, the plate's factorisation and its solves.
 #include "Family/TaluvoCore/Calculation/FactorSolve.h"
 #include "Family/TaluvoCore/Calculation/FinitePlate.h"
 #include "Family/TaluvoCore/Calculation/WorkTeam.h"
@@ -113,6 +114,33 @@ BENCHMARK(BM_PlateFactorisation)
     ->ArgsProduct({{8, 16, 24, 48, 72, 140, 316}, {0, 1, 2}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The same plate solved again on the same springs (range 0 cells a side;
+// range 1 the plate's threads, 0: all cores): a solve with the kept
+// supernodal factorisation (factorised once before, not timed).
+void BM_PlateSolve(benchmark::State& state)
+{
+    const TaluvoCalc::TMesh mesh = SymmetricSquare(60, static_cast<int32_t>(state.range(0)));
+    const size_t n = mesh.Nodes.size();
+    const std::vector<double> areas = TaluvoCalc::NodeAreas(mesh);
+    TaluvoCalc::TPlateNodeLoads loads;
+    for (size_t i = 0; i < n; ++i)
+        loads.Force.push_back(100e3 * areas[i]);
+    const std::vector<double> k(n, 20e6);
+    std::vector<double> w(n);
+    std::vector<char> contact(n);
+    TaluvoCalc::TFinitePlate plate(mesh, TaluvoCalc::TPlateStiffness{30e9, 0.2, 1.0}, loads,
+                                   static_cast<int32_t>(state.range(1)));
+    plate.SetFactorisation(TaluvoCalc::TPlateFactorisation::pfSupernodal);
+    plate.Prepare();
+    if (plate.Solve(k, false, w, contact) != TaluvoCalc::TPlateSolveStatus::psOk)
+        state.SkipWithError("the plate was not solved");
+    for (auto _ : state)
+        if (plate.Solve(k, false, w, contact) != TaluvoCalc::TPlateSolveStatus::psOk)
+            state.SkipWithError("the plate was not solved");
+    state.counters["nodes"] = static_cast<double>(n);
+}
+BENCHMARK(BM_PlateSolve)->ArgsProduct({{72, 316}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -195,8 +195,7 @@ void TFactorSolve::Set(std::span<const int32_t> columnStarts, std::span<const in
 void TFactorSolve::SetValues(std::span<const double> values, std::span<const double> d)
 {
     FValues = values;
-    for (size_t e = 0; e < FTopValues.size(); ++e)
-        FTopValues[e] = values[static_cast<size_t>(FTopSource[e])];
+    EachTopEntry([&](size_t at, int32_t, int32_t entry) { FTopValues[at] = values[static_cast<size_t>(entry)]; });
     for (size_t k = 0; k < FD.size(); ++k)
         FD[k] = d[static_cast<size_t>(FColumn[k])];
 }
@@ -385,24 +384,28 @@ void TFactorSolve::LayOutColumns(const TColumns& l, std::span<const int32_t> p, 
 // The top rows' entries from the subtrees' columns, by row.
 void TFactorSolve::GatherTopRows()
 {
-    const auto topStart = static_cast<int32_t>(FBlockStarts.back());
     std::partial_sum(FTopStarts.begin(), FTopStarts.end(), FTopStarts.begin());
     const auto topEntries = static_cast<size_t>(FTopStarts.back());
     ReserveHuge(FTopColumns, topEntries);
-    ReserveHuge(FTopSource, topEntries);
     ReserveHuge(FTopValues, topEntries);
     FTopColumns.assign(topEntries, 0);
-    FTopSource.assign(topEntries, 0);
     FTopValues.assign(topEntries, 0.0);
-    std::vector<int32_t> next(FTopStarts.begin(), FTopStarts.end() - 1);
+    EachTopEntry([&](size_t at, int32_t k, int32_t) { FTopColumns[at] = k; });
+}
+
+// Each entry of a subtree's column in a top row: where it goes among the
+// top rows' entries, its column, its value in the factor's; the entries of
+// each top row in the order of their columns.
+template <typename TEntry> void TFactorSolve::EachTopEntry(const TEntry& entry)
+{
+    const auto topStart = static_cast<int32_t>(FBlockStarts.back());
+    FTopNext.assign(FTopStarts.begin(), FTopStarts.end() - 1);
     for (int32_t k = 0; k < topStart; ++k)
         for (auto r = static_cast<size_t>(FRunSplits[static_cast<size_t>(k)]);
              r < static_cast<size_t>(FRunStarts[static_cast<size_t>(k) + 1]); ++r)
-            for (int32_t t = 0; t < FRuns[r].Count; ++t) {
-                const auto at = static_cast<size_t>(next[static_cast<size_t>(FRuns[r].Row + t - topStart)]++);
-                FTopColumns[at] = k;
-                FTopSource[at] = FRuns[r].Entry + t;
-            }
+            for (int32_t t = 0; t < FRuns[r].Count; ++t)
+                entry(static_cast<size_t>(FTopNext[static_cast<size_t>(FRuns[r].Row + t - topStart)]++), k,
+                      FRuns[r].Entry + t);
 }
 
 // The items of the parallel steps: the blocks, the heaviest first; the top
@@ -489,11 +492,12 @@ void TFactorSolve::SolveTop(std::span<double> x)
 // Column k's runs up to run end send y[k] to their rows.
 void TFactorSolve::SendRuns(size_t k, size_t end, double* y) const
 {
+    // Read once: the stores to y may alias anything.
     const double yk = y[k];
-    for (auto r = static_cast<size_t>(FRunStarts[k]); r < end; ++r) {
-        const TRun& run = FRuns[r];
-        Scatter(y + run.Row, FValues.data() + run.Entry, static_cast<size_t>(run.Count), yk);
-    }
+    const TRun* const runs = FRuns.data();
+    const double* const values = FValues.data();
+    for (auto r = static_cast<size_t>(FRunStarts[k]); r < end; ++r)
+        Scatter(y + runs[r].Row, values + runs[r].Entry, static_cast<size_t>(runs[r].Count), yk);
 }
 
 // What column k's rows give back: the sum of its entries times their y.

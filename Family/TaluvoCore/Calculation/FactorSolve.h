@@ -84,6 +84,7 @@ private:
     std::vector<int32_t> AssignBlocks(const TTree& tree, const std::vector<char>& top);
     void LayOutColumns(const TColumns& l, std::span<const int32_t> p, const std::vector<int32_t>& order);
     void GatherTopRows();
+    template <typename TEntry> void EachTopEntry(const TEntry& entry);
     void Schedule();
     void Forward(size_t block, std::span<const double> b);
     void GatherTop(size_t chunk, std::span<const double> b);
@@ -113,10 +114,11 @@ private:
     std::vector<int32_t> FRunStarts, FRunSplits;
     std::vector<TRun> FRuns;
     std::span<const double> FValues; // the factor's, in place
-    // The rows of the top as the subtrees' columns send to them.
+    // The rows of the top as the subtrees' columns send to them (their
+    // values copied: read by rows).
     std::vector<int32_t> FTopStarts, FTopColumns;
     std::vector<double> FTopValues;
-    std::vector<int32_t> FTopSource;
+    std::vector<int32_t> FTopNext; // scratch of EachTopEntry
     int64_t FTopWeight = 0, FWeight = 0;
     // The items of the parallel steps: the blocks, the heaviest first; the
     // top rows in chunks of about equal entries.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <limits>
@@ -282,6 +283,38 @@ struct TNodeOrdering
     }
 };
 
+// CHOLMOD's large arrays (the factor's values above all, which the solves
+// read where they lie) are asked for huge pages as the plate's own are:
+// set once, before CHOLMOD first allocates.
+// (The advice reads nothing of the fresh block, as GCC fears from a
+// pointer to const.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+void AdviseHugePagesToCholmod()
+{
+    static const bool set = [] {
+        SuiteSparse_config.malloc_func = [](size_t size) {
+            void* const p = std::malloc(size);
+            if (p != nullptr)
+                AdviseHugePages(p, size);
+            return p;
+        };
+        SuiteSparse_config.calloc_func = [](size_t count, size_t size) {
+            void* const p = std::calloc(count, size);
+            if (p != nullptr)
+                AdviseHugePages(p, count * size); // a fresh mapping: not yet touched
+            return p;
+        };
+        return true;
+    }();
+    (void)set;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 // The supernodal Cholesky factorisation L L^T = P A P^T of CHOLMOD: the
 // columns of L that share their rows below the diagonal block (the
 // supernodes) are factorised as dense blocks by BLAS, on BLAS's threads.
@@ -293,6 +326,7 @@ class TSupernodalCholesky final
 public:
     TSupernodalCholesky()
     {
+        AdviseHugePagesToCholmod();
         m_cholmod.supernodal = CHOLMOD_SUPERNODAL;
         m_cholmod.final_asis = 1;
         m_cholmod.nmethods = 1;
