@@ -29,8 +29,10 @@ constexpr double KWheelFactorAlt = 1.331;
 } // namespace
 
 TPlanMouseInput::TPlanMouseInput(const TRef<ICommandHandler>& pipe, TSceneDragger& dragger,
-                                 std::function<IPlateScene*()> scene, std::function<TModelEditorBase*()> editor)
-    : FPipe(pipe), FDragger(dragger), FScene(std::move(scene)), FEditor(std::move(editor))
+                                 std::function<IPlateScene*()> scene, std::function<TModelEditorBase*()> editor,
+                                 std::function<TCursorBinder*()> binder, std::function<void()> escape)
+    : FPipe(pipe), FDragger(dragger), FScene(std::move(scene)), FEditor(std::move(editor)), FBinder(std::move(binder)),
+      FEscape(std::move(escape))
 {
 }
 
@@ -106,12 +108,12 @@ bool TPlanMouseInput::Move(QMouseEvent* event)
     return true;
 }
 
-bool TPlanMouseInput::KeyUp(QKeyEvent* event, TCursorBinder* binder)
+bool TPlanMouseInput::KeyUp(QKeyEvent* event)
 {
     if (event->isAutoRepeat() || event->key() == Qt::Key_Escape)
         return true;
     if (event->key() == Qt::Key_Shift) {
-        if (binder)
+        if (TCursorBinder* binder = FBinder())
             binder->UnFreezeDirection();
         return true;
     }
@@ -169,20 +171,25 @@ bool TPlanMouseInput::Wheel(QWheelEvent* event, QPoint p)
     return true;
 }
 
-bool TPlanMouseInput::KeyDown(QKeyEvent* event, TCursorBinder* binder)
+bool TPlanMouseInput::KeyDown(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape) {
+        Escape();
+        return true;
+    }
     if (event->key() == Qt::Key_Shift && !event->isAutoRepeat()) {
-        if (binder)
+        if (TCursorBinder* binder = FBinder())
             binder->FreezeDirection();
         return true;
     }
     return event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
 }
 
-bool TPlanMouseInput::Escape()
+void TPlanMouseInput::Escape()
 {
     bool processed = false;
     if (FPipe)
         FPipe->Escape(processed);
-    return processed;
+    if (!processed && FEscape)
+        FEscape();
 }

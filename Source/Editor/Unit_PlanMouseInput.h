@@ -32,8 +32,11 @@ struct IPlateScene;
 class TPlanMouseInput
 {
 public:
+    // binder gives the cursor binder (nullptr when none); escape is the
+    // window's own step for an Esc the pipe leaves.
     TPlanMouseInput(const TRef<ICommandHandler>& pipe, TSceneDragger& dragger, std::function<IPlateScene*()> scene,
-                    std::function<TModelEditorBase*()> editor);
+                    std::function<TModelEditorBase*()> editor, std::function<TCursorBinder*()> binder,
+                    std::function<void()> escape);
 
     // False when the press was swallowed; the window then leaves the focus.
     bool Press(QMouseEvent* event);
@@ -44,18 +47,18 @@ public:
     bool DoubleClick(QMouseEvent* event);
     // False when the cursor has not moved since the last move.
     bool Move(QMouseEvent* event);
-    // A key pressed on the plan, but Esc (the window's, see Escape): Shift
-    // freezes the cursor's direction; Tab and Backtab are taken so the
-    // focus stays on the plan. False for any other key.
-    bool KeyDown(QKeyEvent* event, TCursorBinder* binder);
-    // Esc to the pipe: true when the pipe took it (the window then does
-    // nothing more).
-    bool Escape();
+    // A key pressed on the plan: Esc is Escape; Shift freezes the cursor's
+    // direction; Tab and Backtab are taken so the focus stays on the plan.
+    // False for any other key.
+    bool KeyDown(QKeyEvent* event);
+    // Esc goes to the pipe first; when the pipe leaves it, the window's
+    // step runs.
+    void Escape();
     // A key released on the plan: Shift frees the cursor's direction,
     // Delete deletes, any other key goes to the pipe as its virtual-key code
     // (Shift+4 as the ";" key); auto-repeats and Esc (taken on its press)
     // are swallowed. False when there is no pipe to take the key.
-    bool KeyUp(QKeyEvent* event, TCursorBinder* binder);
+    bool KeyUp(QKeyEvent* event);
 
     // The wheel over the plan, at p in the plan's coordinates: the scene
     // (when there is one) scaled about p by WheelScale with the modifiers,
@@ -76,6 +79,8 @@ private:
     TSceneDragger& FDragger;
     std::function<IPlateScene*()> FScene;
     std::function<TModelEditorBase*()> FEditor;
+    std::function<TCursorBinder*()> FBinder;
+    std::function<void()> FEscape;
     QPoint FLastMove{-1, -1};
     int FDoubleClickLockCount = 0;
 };

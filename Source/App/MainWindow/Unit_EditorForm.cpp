@@ -85,7 +85,9 @@ TEditorForm::TEditorForm(QWidget* parent)
       FSectionSceneDragger(std::make_unique<TSceneDragger>()), FInputController(std::make_unique<TicInputController>()),
       FPlanChords(std::make_unique<TPlanChords>(nullptr)),
       FPlanMouse(std::make_unique<TPlanMouseInput>(
-          FCommandPipe, *FSceneDragger, [this] { return MainScene(); }, [this] { return ModelEditor(); }))
+          FCommandPipe, *FSceneDragger, [this] { return MainScene(); }, [this] { return ModelEditor(); },
+          [this] { return FInfroStructPack ? FInfroStructPack->GetCursorBinder() : nullptr; },
+          [this] { EscapeEditorMode(); }))
 {
     setObjectName(QStringLiteral("EditorForm"));
     setWindowTitle(QStringLiteral("Taluvo"));
@@ -598,9 +600,9 @@ bool TEditorForm::FilterEvent(QObject* watched, QEvent* event)
     }
     if (watched == FImagePaintControl) {
         if (type == QEvent::KeyPress)
-            return PlanKeyDown(static_cast<QKeyEvent*>(event));
+            return FPlanMouse->KeyDown(static_cast<QKeyEvent*>(event));
         if (type == QEvent::KeyRelease)
-            return PlanKeyUp(static_cast<QKeyEvent*>(event));
+            return FPlanMouse->KeyUp(static_cast<QKeyEvent*>(event));
         return false;
     }
     // Keys and the wheel reach the window's platform window once, before
@@ -614,30 +616,16 @@ bool TEditorForm::FilterEvent(QObject* watched, QEvent* event)
         // plan has the focus, and any other control still gets the key.
         if (key->key() == Qt::Key_Escape && !QApplication::activePopupWidget() &&
             QApplication::focusWidget() != FImagePaintControl)
-            Escape();
+            FPlanMouse->Escape();
     } else if (type == QEvent::Wheel)
         return WheelOverPaintControl(static_cast<QWheelEvent*>(event));
     return false;
 }
 
-bool TEditorForm::PlanKeyDown(QKeyEvent* event)
+// An Esc the pipe left: the editor leaves its mode on the first ribbon
+// page, and goes back to the navigator on the others.
+void TEditorForm::EscapeEditorMode()
 {
-    if (event->key() == Qt::Key_Escape) {
-        Escape();
-        return true;
-    }
-    return FPlanMouse->KeyDown(event, FInfroStructPack ? FInfroStructPack->GetCursorBinder() : nullptr);
-}
-
-bool TEditorForm::PlanKeyUp(QKeyEvent* event)
-{
-    return FPlanMouse->KeyUp(event, FInfroStructPack ? FInfroStructPack->GetCursorBinder() : nullptr);
-}
-
-void TEditorForm::Escape()
-{
-    if (FPlanMouse->Escape())
-        return;
     TModelEditorBase* editor = ModelEditor();
     if (!editor)
         return;

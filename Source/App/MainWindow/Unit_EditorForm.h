@@ -205,9 +205,7 @@ private:
     void SectionResized();
     // True when the key was used.
     bool FilterEvent(QObject* watched, QEvent* event);
-    bool PlanKeyDown(QKeyEvent* event);
-    bool PlanKeyUp(QKeyEvent* event);
-    void Escape();
+    void EscapeEditorMode();
     bool UndoRedoShortcut(QKeyEvent* event);
     bool MayUndoRedoNow() const;
     bool WheelOverPaintControl(QWheelEvent* event);

@@ -18,7 +18,12 @@
 TEditorTestHost::TEditorTestHost()
     : FSceneDragger(std::make_unique<TSceneDragger>()),
       FPlanMouse(std::make_unique<TPlanMouseInput>(
-          FCommandPipe, *FSceneDragger, [this] { return MainScene(); }, [this] { return ModelEditor(); }))
+          FCommandPipe, *FSceneDragger, [this] { return MainScene(); }, [this] { return ModelEditor(); },
+          [this] { return FInfroStructPack ? FInfroStructPack->GetCursorBinder() : nullptr; },
+          [this] {
+              if (TModelEditorBase* editor = ModelEditor())
+                  editor->DeActivateCurrentState();
+          }))
 {
     BuildLayout();
     BindPlanEvents();
@@ -192,30 +197,8 @@ bool TEditorTestHost::eventFilter(QObject* watched, QEvent* event)
     if (watched != FImagePaintControl)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress)
-        return KeyDown(static_cast<QKeyEvent*>(event));
+        return FPlanMouse->KeyDown(static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::KeyRelease)
-        return KeyUp(static_cast<QKeyEvent*>(event));
+        return FPlanMouse->KeyUp(static_cast<QKeyEvent*>(event));
     return QWidget::eventFilter(watched, event);
-}
-
-bool TEditorTestHost::KeyDown(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        Escape();
-        return true;
-    }
-    return FPlanMouse->KeyDown(event, FInfroStructPack ? FInfroStructPack->GetCursorBinder() : nullptr);
-}
-
-bool TEditorTestHost::KeyUp(QKeyEvent* event)
-{
-    return FPlanMouse->KeyUp(event, FInfroStructPack ? FInfroStructPack->GetCursorBinder() : nullptr);
-}
-
-void TEditorTestHost::Escape()
-{
-    if (FPlanMouse->Escape())
-        return;
-    if (TModelEditorBase* editor = ModelEditor())
-        editor->DeActivateCurrentState();
 }

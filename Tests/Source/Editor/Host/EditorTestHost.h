@@ -95,10 +95,6 @@ private:
     void PlanMouseMove(QMouseEvent* event);
     void PlanDoubleClick(QMouseEvent* event);
     void PlanResized();
-    // True when the key was used.
-    bool KeyDown(QKeyEvent* event);
-    bool KeyUp(QKeyEvent* event);
-    void Escape();
     IPlateScene* MainScene() const;
     TModelEditorBase* ModelEditor() const;
 
