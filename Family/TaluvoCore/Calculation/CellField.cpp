@@ -186,20 +186,23 @@ void AddShiftedMoments(const TMomentArray& m, double tx, double ty, double facto
 }
 
 // Q(a, b) = int (x + i y)^a (x - i y)^b from the real moments, times the
-// kernel's factor.
-void ToSeries(const TMomentArray& m, TCellField::TSeries& series)
+// kernel's factor and scale^(a + b).
+void ToSeries(const TMomentArray& m, double scale, TCellField::TSeries& series)
 {
+    double power = 1; // scale^n
 #pragma GCC unroll 9
-    for (size_t n = 0; n <= Order; ++n)
+    for (size_t n = 0; n <= Order; ++n) {
 #pragma GCC unroll 5
         for (size_t a = 0; 2 * a <= n; ++a) {
             double re = 0, im = 0;
 #pragma GCC unroll 9
             for (size_t v = 0; v <= n; ++v)
                 (v % 2 == 0 ? re : im) += HarmonicTable.Factor[n][a][v] * m[MomentIndex(n - v, v)];
-            series.Re[HarmonicIndex(n, a)] = re;
-            series.Im[HarmonicIndex(n, a)] = im;
+            series.Re[HarmonicIndex(n, a)] = static_cast<float>(re * power);
+            series.Im[HarmonicIndex(n, a)] = static_cast<float>(im * power);
         }
+        power *= scale;
+    }
 }
 
 // The Taylor expansion of the point-load kernel K = c z^3 g(s),
@@ -218,8 +221,8 @@ void ToSeries(const TMomentArray& m, TCellField::TSeries& series)
 // A point's far clusters are listed by the walk and then taken in two
 // passes, each over work that does not wait on itself: the polynomials,
 // several clusters at once in vectors (FarPolynomials), then their values
-// at the depths (AddFarStress). Those are evaluated in single precision (7
-// digits, where the expansion holds 3) and added to the sums in double: in
+// at the depths (AddFarStress). Both are in single precision (7 digits,
+// where the expansion holds 3), the values added to the sums in double: in
 // x = rho2 w, rho2 the cluster's FarLimit2, which |u|^2 + z^2 reaches at
 // every depth at which it is far (so x runs over (0, 1]), the stress is
 // z^3 x^(5/2) sum c_m x^m with c_m = poly_m / rho^(5 + 2m), all of the
@@ -247,18 +250,23 @@ constexpr size_t SeriesBlock = 8;
 
 // The polynomials of the far clusters, Lanes at a time in vectors (each
 // lane through the same arithmetic, so a cluster's polynomial does not
-// depend on its neighbours in the list).
-constexpr size_t Lanes = 4;
-using TLanes = double __attribute__((vector_size(Lanes * sizeof(double))));
+// depend on its neighbours in the list), in single precision: in units of
+// rho (the series come so), the powers of u / rho and the moments / rho^n
+// stay within its range, and each coefficient of x^m is the polynomial's
+// coefficient in those units, divided by rho^5.
+constexpr size_t Lanes = 8;
+using TLanes = float __attribute__((vector_size(Lanes * sizeof(float))));
 
 // The lanes of an expression of the lane l.
 #define TALUVO_LANES(expression)                                                                                       \
     TLanes                                                                                                             \
     {                                                                                                                  \
         [&](size_t l) { return expression; }(0), [&](size_t l) { return expression; }(1),                              \
-            [&](size_t l) { return expression; }(2), [&](size_t l) { return expression; }(3)                           \
+            [&](size_t l) { return expression; }(2), [&](size_t l) { return expression; }(3),                          \
+            [&](size_t l) { return expression; }(4), [&](size_t l) { return expression; }(5),                          \
+            [&](size_t l) { return expression; }(6), [&](size_t l) { return expression; }(7)                           \
     }
-static_assert(Lanes == 4);
+static_assert(Lanes == 8);
 
 TALUVO_SERIES_BUILDS void FarPolynomials(std::span<const TCellField::TFarTerm> far,
                                          std::span<const TCellField::TSeries> clusters, TCellField::TFarPoly* out)
@@ -267,14 +275,17 @@ TALUVO_SERIES_BUILDS void FarPolynomials(std::span<const TCellField::TFarTerm> f
         // A last group short of Lanes repeats its last term.
         const TCellField::TFarTerm* terms[Lanes];
         const TCellField::TSeries* series[Lanes];
-#pragma GCC unroll 4
+        double inverse[Lanes];
+#pragma GCC unroll 8
         for (size_t l = 0; l < Lanes; ++l) {
             terms[l] = &far[std::min(first + l, far.size() - 1)];
             series[l] = &clusters[static_cast<size_t>(terms[l]->Cluster)];
+            inverse[l] = 1 / std::sqrt(terms[l]->Rho2);
         }
-        const TLanes ux = TALUVO_LANES(terms[l]->Ux);
-        const TLanes uy = TALUVO_LANES(terms[l]->Uy);
-        const TLanes rho2 = TALUVO_LANES(terms[l]->Rho2);
+        const TLanes ux = TALUVO_LANES(static_cast<float>(terms[l]->Ux * inverse[l]));
+        const TLanes uy = TALUVO_LANES(static_cast<float>(terms[l]->Uy * inverse[l]));
+        const TLanes factor =
+            TALUVO_LANES(static_cast<float>(inverse[l] * inverse[l] * inverse[l] * inverse[l] * inverse[l]));
         const TLanes d2 = ux * ux + uy * uy;
         // The powers of u = ux + i uy, in few steps.
         TLanes re[Order + 1], im[Order + 1];
@@ -290,17 +301,9 @@ TALUVO_SERIES_BUILDS void FarPolynomials(std::span<const TCellField::TFarTerm> f
 #pragma GCC unroll 4
         for (size_t k = 2; k <= Order / 2; ++k)
             d2Power[k] = d2Power[k - 1] * d2;
-        const TLanes root = TALUVO_LANES(std::sqrt(terms[l]->Rho2));
-        TLanes step[Order + 1];
-        step[0] = 1 / (rho2 * rho2 * root);
-        const TLanes inverse = 1 / rho2;
-#pragma GCC unroll 8
-        for (size_t m = 1; m <= Order; ++m)
-            step[m] = step[m - 1] * inverse;
         // The coefficient of w^m gathers the terms n - k = m by the power
-        // of |u|^2 (i), over the orders m <= n <= 2m - 2i, scaled to x.
-        // Once unrolled, the first terms start the sums and u^0 = 1 goes
-        // unmultiplied.
+        // of |u|^2 (i), over the orders m <= n <= 2m - 2i. Once unrolled,
+        // the first terms start the sums and u^0 = 1 goes unmultiplied.
         TLanes poly[Order + 1];
 #pragma GCC unroll 9
         for (size_t m = 0; m <= Order; ++m) {
@@ -313,19 +316,20 @@ TALUVO_SERIES_BUILDS void FarPolynomials(std::span<const TCellField::TFarTerm> f
                     const size_t k = n - m, e = 2 * m - 2 * i - n, h = HarmonicIndex(n, i + k);
                     const TLanes sr = TALUVO_LANES(series[l]->Re[h]);
                     const TLanes si = TALUVO_LANES(series[l]->Im[h]);
-                    const TLanes term = TermTable.Term[n][k][i] * (e == 0 ? sr : re[e] * sr - im[e] * si);
+                    const TLanes term =
+                        static_cast<float>(TermTable.Term[n][k][i]) * (e == 0 ? sr : re[e] * sr - im[e] * si);
                     g = n == m ? term : g + term;
                 }
                 c = i == 0 ? g : c + d2Power[i] * g;
             }
-            poly[m] = c * step[m];
+            poly[m] = c * factor;
         }
         for (size_t l = 0; l < Lanes && first + l < far.size(); ++l) {
             TCellField::TFarPoly& p = out[first + l];
             for (size_t m = 0; m <= Order; ++m)
-                p.C[m] = static_cast<float>(poly[m][l]);
-            p.D2 = static_cast<float>(d2[l]);
-            p.Rho2 = static_cast<float>(rho2[l]);
+                p.C[m] = poly[m][l];
+            p.D2 = static_cast<float>(terms[l]->Ux * terms[l]->Ux + terms[l]->Uy * terms[l]->Uy);
+            p.Rho2 = static_cast<float>(terms[l]->Rho2);
         }
     }
 }
@@ -577,7 +581,9 @@ TCellField::TPressure TCellField::Expand(std::vector<double> pressure, int32_t t
             }
         }
         result.AbsLoad[c] = absLoad;
-        ToSeries(m, result.Clusters[c]);
+        // In units of the distance from which the cluster is far: its
+        // series then run as the opening's powers, within single precision.
+        ToSeries(m, cluster.FarLimit2 > 0 ? 1 / std::sqrt(cluster.FarLimit2) : 1.0, result.Clusters[c]);
         return m;
     };
     // The subtrees and, in list order, the clusters above them.

@@ -23,8 +23,9 @@
 // lifted, at every node and depth); an opening of 0 sums everything
 // exactly.
 //
-// A far cluster's polynomial is evaluated at the depths in single
-// precision (7 digits, where the expansion holds 3) and summed in double.
+// A far cluster's series, its polynomial for a point and its values at the
+// depths are in single precision (7 digits, where the expansion holds 3),
+// summed in double.
 //
 // The geometry is built once (the cells on the threads asked for, the
 // clusters on one); the cluster moments are computed per pressure field
@@ -82,10 +83,13 @@ public:
     static constexpr size_t HarmonicCount = (ExpansionOrder + 2) * (ExpansionOrder + 2) / 4;
     static_assert(ExpansionOrder % 2 == 0);
     // What the far field of a cluster needs: its complex moments times the
-    // kernel's factor 3 / (2 pi), real and imaginary parts apart.
+    // kernel's factor 3 / (2 pi), real and imaginary parts apart, in units
+    // of the distance from which it is far (sqrt FarLimit2: those of order
+    // n then fall as the opening^n), in single precision (7 digits, where
+    // the expansion holds 3: half the memory the evaluation reads).
     struct TSeries
     {
-        std::array<double, HarmonicCount> Re, Im;
+        std::array<float, HarmonicCount> Re, Im;
     };
     // Leaves a new element uninitialised: the series are filled right after
     // on the threads that compute them (fresh pages are dear).
