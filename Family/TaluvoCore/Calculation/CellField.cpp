@@ -476,12 +476,13 @@ int32_t TCellField::BuildCluster(int32_t first, int32_t count)
     TCluster cluster;
     cluster.Centre = area > 0 ? TPoint2{reference.X + sx / area, reference.Y + sy / area}
                               : TPoint2{reference.X + (minX + maxX) / 2, reference.Y + (minY + maxY) / 2};
+    double radius = 0;
     for (auto it = begin; it != end; ++it) {
         const TCell& cell = FCells[static_cast<size_t>(*it)];
-        cluster.Radius = std::max(cluster.Radius, Distance(cell.Centroid, cluster.Centre) + cell.Radius);
+        radius = std::max(radius, Distance(cell.Centroid, cluster.Centre) + cell.Radius);
     }
     if (FOpening > 0)
-        cluster.FarLimit2 = (cluster.Radius / FOpening) * (cluster.Radius / FOpening);
+        cluster.FarLimit2 = (radius / FOpening) * (radius / FOpening);
     cluster.First = first;
     cluster.Count = count;
     if (count > 1) {
@@ -492,8 +493,9 @@ int32_t TCellField::BuildCluster(int32_t first, int32_t count)
             return alongX ? std::pair{pa.X, pa.Y} < std::pair{pb.X, pb.Y}
                           : std::pair{pa.Y, pa.X} < std::pair{pb.Y, pb.X};
         });
-        cluster.Children[0] = BuildCluster(first, count / 2);
-        cluster.Children[1] = BuildCluster(first + count / 2, count - count / 2);
+        // The children follow in the list as TCluster says.
+        BuildCluster(first, count / 2);
+        BuildCluster(first + count / 2, count - count / 2);
     }
     FClusters[static_cast<size_t>(index)] = cluster;
     return index;
@@ -557,7 +559,7 @@ TCellField::TPressure TCellField::Expand(std::vector<double> pressure, int32_t t
         const TCluster& cluster = FClusters[c];
         TMomentArray m{};
         double absLoad = 0;
-        if (cluster.Children[0] < 0) {
+        if (cluster.IsLeaf()) {
             const auto i = static_cast<size_t>(FOrder[static_cast<size_t>(cluster.First)]);
             const TCell& cell = FCells[i];
             const double p = pressure[i];
@@ -571,7 +573,7 @@ TCellField::TPressure TCellField::Expand(std::vector<double> pressure, int32_t t
         } else {
             const std::array<const TMomentArray*, 2> parts{first, second};
             for (size_t k = 0; k < 2; ++k) {
-                const auto child = static_cast<size_t>(cluster.Children[k]);
+                const size_t child = c + (k == 0 ? 1 : static_cast<size_t>(cluster.SecondOffset()));
                 const TCluster& part = FClusters[child];
                 const double partLoad = result.AbsLoad[child];
                 absLoad += partLoad;
@@ -595,13 +597,13 @@ TCellField::TPressure TCellField::Expand(std::vector<double> pressure, int32_t t
             const int32_t c = open.back();
             open.pop_back();
             const TCluster& cluster = FClusters[static_cast<size_t>(c)];
-            if (cluster.Count <= small || cluster.Children[0] < 0) {
+            if (cluster.Count <= small || cluster.IsLeaf()) {
                 roots.push_back(c);
                 continue;
             }
             top.push_back(c);
-            open.push_back(cluster.Children[1]);
-            open.push_back(cluster.Children[0]);
+            open.push_back(c + cluster.SecondOffset());
+            open.push_back(c + 1);
         }
     }
     // The moments of the subtrees' roots and of the clusters above them.
@@ -621,7 +623,7 @@ TCellField::TPressure TCellField::Expand(std::vector<double> pressure, int32_t t
             stack.clear();
             for (size_t c = end; c-- > root;) {
                 TMomentArray m;
-                if (FClusters[c].Children[0] < 0) {
+                if (FClusters[c].IsLeaf()) {
                     m = expand(c, nullptr, nullptr);
                 } else {
                     const TMomentArray first = stack.back();
@@ -635,9 +637,9 @@ TCellField::TPressure TCellField::Expand(std::vector<double> pressure, int32_t t
         });
     for (size_t k = top.size(); k-- > 0;) {
         const TCluster& cluster = FClusters[static_cast<size_t>(top[k])];
-        kept[roots.size() + k] = expand(static_cast<size_t>(top[k]),
-                                        &kept[static_cast<size_t>(slot[static_cast<size_t>(cluster.Children[0])])],
-                                        &kept[static_cast<size_t>(slot[static_cast<size_t>(cluster.Children[1])])]);
+        kept[roots.size() + k] =
+            expand(static_cast<size_t>(top[k]), &kept[static_cast<size_t>(slot[static_cast<size_t>(top[k] + 1)])],
+                   &kept[static_cast<size_t>(slot[static_cast<size_t>(top[k] + cluster.SecondOffset())])]);
     }
     result.Cell = std::move(pressure);
     return result;
@@ -810,7 +812,7 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
         }
         if (open == 0)
             continue;
-        if (cluster.Children[0] < 0) {
+        if (cluster.IsLeaf()) {
             const int32_t cell = FOrder[static_cast<size_t>(cluster.First)];
             if (record && !(copy && CopyCell(cell, static_cast<size_t>(open), *cache, *near, scratch)))
                 RecordCell(cell, x, y, depths.first(static_cast<size_t>(open)), *near, scratch);
@@ -818,10 +820,11 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
         }
         // The second child is taken after the first's subtree: fetched
         // meanwhile.
-        __builtin_prefetch(&FClusters[static_cast<size_t>(cluster.Children[1])]);
-        __builtin_prefetch(&pressure.AbsLoad[static_cast<size_t>(cluster.Children[1])]);
-        scratch.Stack.push_back({cluster.Children[1], open});
-        scratch.Stack.push_back({cluster.Children[0], open});
+        const int32_t second = c + cluster.SecondOffset();
+        __builtin_prefetch(&FClusters[static_cast<size_t>(second)]);
+        __builtin_prefetch(&pressure.AbsLoad[static_cast<size_t>(second)]);
+        scratch.Stack.push_back({second, open});
+        scratch.Stack.push_back({c + 1, open});
     }
 
     scratch.Poly.resize(scratch.Far.size());

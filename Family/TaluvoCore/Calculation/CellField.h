@@ -195,13 +195,18 @@ private:
         double Radius = 0;                        // of the outline about the centroid
         int32_t FirstEdge = 0, EdgeCount = 0;
     };
+    // 32 bytes, what the walk reads of a cluster.
     struct TCluster
     {
         TPoint2 Centre;
-        double Radius = 0;
         double FarLimit2 = 0;         // (radius / opening)^2: far where R^2 reaches it
         int32_t First = 0, Count = 0; // its cells in FOrder
-        int32_t Children[2] = {-1, -1};
+        // A cluster of more than one cell has two children, of Count / 2
+        // and the rest of its cells: the first right after it in the list,
+        // the second after the first one's subtree (2 (Count / 2) - 1
+        // clusters).
+        bool IsLeaf() const { return Count == 1; }
+        int32_t SecondOffset() const { return 2 * (Count / 2); }
     };
     struct TEdge
     {
