@@ -7,6 +7,12 @@
 // index computes must depend on the index alone, so that the results do
 // not depend on the thread count.
 //
+// Work split many times a second into short items (the sparse solves of
+// the finite-element plate: hundreds of jobs of some microseconds each)
+// runs on the same threads by ParallelItems, through a job slot that the
+// pool's spinning threads read without a lock: well under a microsecond a
+// job where the queue costs some.
+//
 // Any thread may run loops, several at once (the calculation on its thread
 // while the painters draw on the main thread): they share the pool's
 // threads. The pool belongs to the library it is linked into (each
@@ -65,6 +71,15 @@ inline void SpinPause()
 // caller waiting for its last chunks, so that work split many times a
 // second into pieces of a millisecond (the sparse solves) does not pay a
 // wake-up for each piece.
+//
+// A job of short items (RunItems) skips the queue and its lock: it is
+// written into one of a few job slots and published by the slot's ticket,
+// which the spinning threads poll with the queue's size. A thread joins by
+// taking an item (at most the helpers asked for join), takes items until
+// none is left and goes back to spinning; the caller takes items too and
+// waits for the slot's done count. Sleeping threads are woken only for
+// the helpers the spinning ones do not cover. With every slot in use, a
+// job goes through the queue.
 class TWorkerPool
 {
 public:
@@ -126,18 +141,63 @@ public:
     // not done.
     void Run(size_t chunks, size_t helpers, TCall call, const void* context);
 
+    // An item of a job of short items. Must not throw.
+    using TItemCall = void (*)(const void* context, size_t item);
+    // Does call(context, i) for every i in [0, items) on the calling
+    // thread and on up to helpers of the pool's threads; returns when all
+    // are done.
+    void RunItems(size_t items, size_t helpers, TItemCall call, const void* context);
+
 private:
+    // A job of short items and its ticket: the job's generation (high 32
+    // bits), the threads that joined it (8 bits) and the next item to take
+    // (24 bits). A job is written only once all items of the last one are
+    // done, while its ticket closes the slot (the next item past any job's
+    // size), and published by the ticket's opening; so an item taken (the
+    // ticket moved on within its generation) proves the job read after the
+    // ticket to be the ticket's generation's.
+    struct alignas(64) TSlot
+    {
+        std::atomic<bool> Held{false}; // by the caller whose job it is
+        uint32_t Generation = 0;       // the last job's, under Held
+        std::atomic<uint64_t> Ticket{0};
+        std::atomic<TItemCall> Call{nullptr};
+        std::atomic<const void*> Context{nullptr};
+        std::atomic<uint32_t> Items{0}, Helpers{0};
+        alignas(64) std::atomic<uint32_t> Done{0}; // items of the job done
+    };
+    static constexpr size_t SlotCount = 4;
+    static constexpr uint32_t MostSlotItems = (1u << 24) - 2, MostSlotHelpers = 255;
+
     TWorkerPool();
     void Work();
+    // Spins a little on the slots and the queue's size, doing the jobs of
+    // the slots it joins, and spins anew after each; true with the lock
+    // taken when the queue has tasks, false when the spinning ran out.
+    // answered: the thread's last job joined in each slot.
+    bool Spin(std::unique_lock<std::mutex>& lock, uint32_t (&answered)[SlotCount]);
+    // Joins the slots' jobs that want helpers and does their items; true
+    // when it joined one.
+    bool JoinItems(uint32_t (&answered)[SlotCount]);
+    // A slot's job wants helpers.
+    bool WantsHelpers() const;
+    // Wakes sleeping threads for helpers the spinning ones do not cover.
+    void Wake(size_t helpers);
+    // Takes and does the items of the slot's job generation, the first
+    // (taken) given, until none is left.
+    static void TakeItems(TSlot& slot, uint64_t generation, uint32_t first, uint32_t items, TItemCall call,
+                          const void* context);
     // Calls the task's call with a chunk taken, when one is left.
     static void Join(TTask& task);
 
+    TSlot FSlots[SlotCount];
     std::mutex FMutex;
     std::condition_variable FWake;
     std::deque<std::shared_ptr<TTask>> FQueue; // tasks that want more helpers
     std::atomic<size_t> FQueued{0};            // its size, for the spinning threads
-    size_t FSleeping = 0;                      // threads waiting on FWake
-    std::atomic<size_t> FSpinning{0};          // threads spinning on FQueued
+    std::atomic<size_t> FSleeping{0};          // threads waiting on FWake
+    std::atomic<size_t> FToWake{0};            // of them, those to come out for slots' jobs (changed under FMutex)
+    std::atomic<size_t> FSpinning{0};          // threads spinning (or doing a slot's items)
     bool FStopping = false;
     std::vector<std::thread> FThreads;
 };
@@ -195,4 +255,38 @@ template <class TMakeState, class TBody>
 void ParallelFor(size_t n, size_t chunk, int32_t threadCount, const TMakeState& makeState, const TBody& body)
 {
     ParallelFor(n, chunk, threadCount, makeState, body, [] { return false; });
+}
+
+// Calls item(i) for every i in [0, items) on the calling thread and on up
+// to threads - 1 of the pool's, through a job slot (see TWorkerPool): for
+// jobs of short items run many times a second. An exception in an item
+// skips the items not yet begun and is rethrown here. What an item
+// computes must depend on the item alone.
+template <class TItem> void ParallelItems(size_t items, size_t threads, const TItem& item)
+{
+    if (threads <= 1 || items <= 1) {
+        for (size_t i = 0; i < items; ++i)
+            item(i);
+        return;
+    }
+    std::atomic<bool> failed{false};
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    const auto work = [&](size_t i) {
+        if (failed.load(std::memory_order_relaxed))
+            return;
+        try {
+            item(i);
+        } catch (...) {
+            const std::lock_guard lock(failureMutex);
+            if (!failure)
+                failure = std::current_exception();
+            failed.store(true, std::memory_order_relaxed);
+        }
+    };
+    using TWork = decltype(work);
+    TWorkerPool::Instance().RunItems(
+        items, threads - 1, [](const void* context, size_t i) { (*static_cast<const TWork*>(context))(i); }, &work);
+    if (failure)
+        std::rethrow_exception(failure);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -98,6 +100,96 @@ TEST(ParallelFor, SmallJobsAndFailingLoopsAtOnceKeepTheirOwnResults)
     EXPECT_EQ(failures, Loops / 4);
     for (size_t i = 0; i < Items; ++i)
         EXPECT_EQ(items[i].load(), i < 3 ? Jobs : Jobs / 2) << "item " << i;
+}
+
+// Jobs of short items from more callers at once than the pool has job
+// slots (those left over go through the queue), on differing thread
+// counts, of differing sizes in a row (a thread that comes late to a job
+// must not take the items of the next): every item of every job is done
+// exactly once.
+TEST(ParallelItems, JobsFromManyCallersEachDoEveryItemOnce)
+{
+    constexpr int32_t Callers = 6, Jobs = 3000;
+    constexpr size_t Items = 40;
+    std::vector<std::vector<std::atomic<int32_t>>> runs(Callers);
+    for (auto& r : runs)
+        r = std::vector<std::atomic<int32_t>>(Items);
+    std::vector<std::thread> callers;
+    for (int32_t t = 0; t < Callers; ++t)
+        callers.emplace_back([&, t] {
+            const size_t threads = t == 0 ? std::thread::hardware_concurrency() : static_cast<size_t>(t + 1);
+            for (int32_t job = 0; job < Jobs; ++job)
+                ParallelItems(job % 2 == 0 ? 3 : Items, threads, [&](size_t i) {
+                    runs[static_cast<size_t>(t)][i].fetch_add(1, std::memory_order_relaxed);
+                });
+        });
+    for (std::thread& c : callers)
+        c.join();
+    for (int32_t t = 0; t < Callers; ++t)
+        for (size_t i = 0; i < Items; ++i)
+            ASSERT_EQ(runs[static_cast<size_t>(t)][i].load(), i < 3 ? Jobs : Jobs / 2)
+                << "caller " << t << ", item " << i;
+}
+
+// Jobs of items within the indices of a loop and within other items (a
+// solve run from a task of the pool) neither wait on each other nor lose
+// an item.
+TEST(ParallelItems, JobsWithinLoopsAndItemsDoEveryItemOnce)
+{
+    constexpr size_t Outer = 24, Middle = 8, Inner = 16;
+    std::vector<std::atomic<int32_t>> counts(Outer * Middle * Inner);
+    ParallelFor(
+        Outer, 1, 0, [] { return 0; },
+        [&](int&, size_t i) {
+            ParallelItems(Middle, 4, [&](size_t j) {
+                ParallelItems(Inner, 3, [&](size_t k) { counts[(i * Middle + j) * Inner + k].fetch_add(1); });
+            });
+        });
+    for (size_t k = 0; k < counts.size(); ++k)
+        ASSERT_EQ(counts[k].load(), 1) << "item " << k;
+}
+
+// An exception in an item reaches the caller, whichever thread ran the
+// item (and whichever path the job took), and the next job runs whole.
+TEST(ParallelItems, AnExceptionReachesTheCallerAndTheNextJobRuns)
+{
+    constexpr size_t Items = 2000;
+    for (int32_t round = 0; round < 50; ++round) {
+        const size_t failing = static_cast<size_t>(round) * 37 % Items;
+        try {
+            ParallelItems(Items, 4, [&](size_t i) {
+                if (i == failing)
+                    throw std::runtime_error("item " + std::to_string(i));
+            });
+            ADD_FAILURE() << "round " << round << ": no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "item " + std::to_string(failing));
+        }
+        std::vector<int32_t> marks(Items, 0);
+        ParallelItems(Items, 4, [&](size_t i) { ++marks[i]; });
+        ASSERT_EQ(marks, std::vector<int32_t>(Items, 1)) << "round " << round;
+    }
+}
+
+// Between jobs the pool's threads spin only a little, then sleep: an idle
+// pool takes (almost) no processor time, on a quiet machine or a busy one.
+TEST(ParallelItems, AnIdlePoolSleeps)
+{
+    for (int32_t job = 0; job < 1000; ++job)
+        ParallelItems(8, std::thread::hardware_concurrency(), [](size_t) {});
+    ParallelFor(
+        1000, 1, 0, [] { return 0; }, [](int, size_t) {});
+    const auto processorTime = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto before = processorTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // One thread left spinning would take the whole window, or its share
+    // of a core on a busy machine.
+    EXPECT_LT(processorTime() - before, std::chrono::milliseconds(40));
 }
 
 } // namespace
