@@ -266,10 +266,10 @@ using TLanes = float __attribute__((vector_size(Lanes * sizeof(float))));
             [&](size_t l) { return expression; }(4), [&](size_t l) { return expression; }(5),                          \
             [&](size_t l) { return expression; }(6), [&](size_t l) { return expression; }(7)                           \
     }
-static_assert(Lanes == 8);
+static_assert(Lanes == 8 && Lanes == TCellField::FarGroup);
 
 TALUVO_SERIES_BUILDS void FarPolynomials(std::span<const TCellField::TFarTerm> far,
-                                         std::span<const TCellField::TSeries> clusters, TCellField::TFarPoly* out)
+                                         std::span<const TCellField::TSeries> clusters, TCellField::TFarPolys* out)
 {
     for (size_t first = 0; first < far.size(); first += Lanes) {
         // A last group short of Lanes repeats its last term.
@@ -324,13 +324,14 @@ TALUVO_SERIES_BUILDS void FarPolynomials(std::span<const TCellField::TFarTerm> f
             }
             poly[m] = c * factor;
         }
-        for (size_t l = 0; l < Lanes && first + l < far.size(); ++l) {
-            TCellField::TFarPoly& p = out[first + l];
-            for (size_t m = 0; m <= Order; ++m)
-                p.C[m] = poly[m][l];
-            p.D2 = static_cast<float>(terms[l]->Ux * terms[l]->Ux + terms[l]->Uy * terms[l]->Uy);
-            p.Rho2 = static_cast<float>(terms[l]->Rho2);
-        }
+        TCellField::TFarPolys& group = out[first / Lanes];
+        for (size_t m = 0; m <= Order; ++m)
+            std::memcpy(group.C[m], &poly[m], sizeof(TLanes));
+        const TLanes d2Single =
+            TALUVO_LANES(static_cast<float>(terms[l]->Ux * terms[l]->Ux + terms[l]->Uy * terms[l]->Uy));
+        const TLanes rho2Single = TALUVO_LANES(static_cast<float>(terms[l]->Rho2));
+        std::memcpy(group.D2, &d2Single, sizeof(TLanes));
+        std::memcpy(group.Rho2, &rho2Single, sizeof(TLanes));
     }
 }
 
@@ -341,20 +342,26 @@ constexpr TBlockMask LaneIndex = {0, 1, 2, 3, 4, 5, 6, 7};
 static_assert(SeriesBlock == 8);
 
 // The far clusters' stresses at their depths, added to the sums.
-TALUVO_SERIES_BUILDS void AddFarStress(std::span<const TCellField::TFarTerm> far, const TCellField::TFarPoly* polys,
+TALUVO_SERIES_BUILDS void AddFarStress(std::span<const TCellField::TFarTerm> far, const TCellField::TFarPolys* polys,
                                        const float* square, const float* cube, double* sum)
 {
-    for (const TCellField::TFarTerm& f : far) {
-        const TCellField::TFarPoly& poly = *polys++;
+    for (size_t t = 0; t < far.size(); ++t) {
+        const TCellField::TFarTerm& f = far[t];
+        const TCellField::TFarPolys& group = polys[t / TCellField::FarGroup];
+        const size_t lane = t % TCellField::FarGroup;
+        float c[Order + 1];
+        for (size_t m = 0; m <= Order; ++m)
+            c[m] = group.C[m][lane];
+        const float d2 = group.D2[lane], rho2 = group.Rho2[lane];
         const auto first = static_cast<size_t>(f.First), count = static_cast<size_t>(f.Count);
         for (size_t j = first; j < first + count; j += SeriesBlock) {
             float vb[SeriesBlock];
             for (size_t k = 0; k < SeriesBlock; ++k) {
-                const float x = poly.Rho2 / (poly.D2 + square[j + k]);
-                float value = poly.C[Order];
+                const float x = rho2 / (d2 + square[j + k]);
+                float value = c[Order];
 #pragma GCC unroll 8
                 for (size_t p = Order; p-- > 0;)
-                    value = value * x + poly.C[p];
+                    value = value * x + c[p];
                 vb[k] = cube[j + k] * x * x * std::sqrt(x) * value;
             }
             // The lanes past the cluster's depths add nothing (a depth
@@ -827,7 +834,7 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
         scratch.Stack.push_back({c + 1, open});
     }
 
-    scratch.Poly.resize(scratch.Far.size());
+    scratch.Poly.resize((scratch.Far.size() + FarGroup - 1) / FarGroup);
     FarPolynomials(scratch.Far, pressure.Clusters, scratch.Poly.data());
     AddFarStress(scratch.Far, scratch.Poly.data(), scratch.Square.data(), scratch.Cube.data(), scratch.Sum.data());
 

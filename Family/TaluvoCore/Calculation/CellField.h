@@ -149,11 +149,13 @@ public:
         int32_t Cluster = 0, First = 0, Count = 0;
         double Ux = 0, Uy = 0, Rho2 = 0;
     };
-    // Its polynomial in x = Rho2 / (|u|^2 + z^2), in single precision.
-    struct TFarPoly
+    // The polynomials in x = Rho2 / (|u|^2 + z^2) of FarGroup far terms in
+    // a row, in single precision, lane by lane as they are built.
+    static constexpr size_t FarGroup = 8;
+    struct TFarPolys
     {
-        float C[ExpansionOrder + 1];
-        float D2, Rho2;
+        float C[ExpansionOrder + 1][FarGroup];
+        float D2[FarGroup], Rho2[FarGroup];
     };
 
     using TDepthPair = double __attribute__((vector_size(2 * sizeof(double))));
@@ -165,7 +167,7 @@ public:
         std::vector<double> Z, Z2, Sum;
         std::vector<float> Square, Cube;
         std::vector<TFarTerm> Far;
-        std::vector<TFarPoly> Poly;
+        std::vector<TFarPolys> Poly;
         std::vector<TDepthPair> SquarePairs;
         std::vector<int32_t> Order;
         std::vector<std::pair<int32_t, int32_t>> Stack; // cluster, depths still open
