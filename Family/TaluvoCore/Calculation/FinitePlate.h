@@ -136,7 +136,7 @@ private:
     TPlateFactorisation FFactorisation = TPlateFactorisation::pfBySize;
     TPlateNodeLoads FLoads;
     std::vector<double> FAreas;
-    std::unique_ptr<TWorkTeam> FTeam; // the plate's threads, started with the first solve that needs them
+    std::unique_ptr<TWorkTeam> FTeam; // its share of the worker pool for the solves
     std::unique_ptr<TSystem> FSystem;
     std::vector<double> FDisplacement; // w, w,x, w,y per node
     std::vector<double> FSlopeX, FSlopeY;
