@@ -717,7 +717,11 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
     for (size_t j = 0; j < z.size(); ++j)
         if (z[j] >= 0)
             scratch.Order.push_back(static_cast<int32_t>(j));
-    std::stable_sort(scratch.Order.begin(), scratch.Order.end(), [&](int32_t a, int32_t b) { return z[a] < z[b]; });
+    // Mostly asked for in order already (a sort would still take its
+    // buffer).
+    const auto shallower = [&](int32_t a, int32_t b) { return z[a] < z[b]; };
+    if (!std::is_sorted(scratch.Order.begin(), scratch.Order.end(), shallower))
+        std::stable_sort(scratch.Order.begin(), scratch.Order.end(), shallower);
     const size_t n = scratch.Order.size();
     scratch.Z.resize(n);
     scratch.Sum.assign(n + SeriesBlock - 1, 0.0); // padded for the far field's last block
