@@ -80,35 +80,54 @@ BENCHMARK(BM_WorkTeamJob)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRea
 // the threads of range 2 (0: all cores):
 // the first solve of a plate whose pattern is analysed (not timed), so a
 // factorisation and a solve.
+// The square plate of n x n cells on uniform springs under a uniform
+// load, and room for its solution.
+struct TSquarePlate
+{
+    explicit TSquarePlate(int32_t divisions) : Mesh(SymmetricSquare(60, divisions))
+    {
+        const std::vector<double> areas = TaluvoCalc::NodeAreas(Mesh);
+        for (const double area : areas)
+            Loads.Force.push_back(100e3 * area);
+        K.assign(areas.size(), 20e6);
+        W.resize(areas.size());
+        Contact.resize(areas.size());
+    }
+    std::unique_ptr<TaluvoCalc::TFinitePlate> Plate(int32_t threadCount) const
+    {
+        return std::make_unique<TaluvoCalc::TFinitePlate>(Mesh, TaluvoCalc::TPlateStiffness{30e9, 0.2, 1.0}, Loads,
+                                                          threadCount);
+    }
+    bool Solve(TaluvoCalc::TFinitePlate& plate)
+    {
+        return plate.Solve(K, false, W, Contact) == TaluvoCalc::TPlateSolveStatus::psOk;
+    }
+
+    TaluvoCalc::TMesh Mesh;
+    TaluvoCalc::TPlateNodeLoads Loads;
+    std::vector<double> K, W;
+    std::vector<char> Contact;
+};
+
 void BM_PlateFactorisation(benchmark::State& state)
 {
-    const auto divisions = static_cast<int32_t>(state.range(0));
-    const TaluvoCalc::TMesh mesh = SymmetricSquare(60, divisions);
-    const size_t n = mesh.Nodes.size();
-    const std::vector<double> areas = TaluvoCalc::NodeAreas(mesh);
-    TaluvoCalc::TPlateNodeLoads loads;
-    for (size_t i = 0; i < n; ++i)
-        loads.Force.push_back(100e3 * areas[i]);
-    const std::vector<double> k(n, 20e6);
-    std::vector<double> w(n);
-    std::vector<char> contact(n);
+    TSquarePlate square(static_cast<int32_t>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        auto plate = std::make_unique<TaluvoCalc::TFinitePlate>(mesh, TaluvoCalc::TPlateStiffness{30e9, 0.2, 1.0},
-                                                                loads, static_cast<int32_t>(state.range(2)));
+        auto plate = square.Plate(static_cast<int32_t>(state.range(2)));
         const TaluvoCalc::TPlateFactorisation kinds[] = {TaluvoCalc::TPlateFactorisation::pfSimplicial,
                                                          TaluvoCalc::TPlateFactorisation::pfSupernodal,
                                                          TaluvoCalc::TPlateFactorisation::pfSupernodalThreaded};
         plate->SetFactorisation(kinds[state.range(1)]);
         plate->Prepare();
         state.ResumeTiming();
-        if (plate->Solve(k, false, w, contact) != TaluvoCalc::TPlateSolveStatus::psOk)
+        if (!square.Solve(*plate))
             state.SkipWithError("the plate was not solved");
         state.PauseTiming();
         plate.reset();
         state.ResumeTiming();
     }
-    state.counters["nodes"] = static_cast<double>(n);
+    state.counters["nodes"] = static_cast<double>(square.Mesh.Nodes.size());
 }
 BENCHMARK(BM_PlateFactorisation)
     ->ArgsProduct({{8, 16, 24, 48, 72, 140, 316}, {0, 1, 2}, {1, 0}})
@@ -120,25 +139,16 @@ BENCHMARK(BM_PlateFactorisation)
 // supernodal factorisation (factorised once before, not timed).
 void BM_PlateSolve(benchmark::State& state)
 {
-    const TaluvoCalc::TMesh mesh = SymmetricSquare(60, static_cast<int32_t>(state.range(0)));
-    const size_t n = mesh.Nodes.size();
-    const std::vector<double> areas = TaluvoCalc::NodeAreas(mesh);
-    TaluvoCalc::TPlateNodeLoads loads;
-    for (size_t i = 0; i < n; ++i)
-        loads.Force.push_back(100e3 * areas[i]);
-    const std::vector<double> k(n, 20e6);
-    std::vector<double> w(n);
-    std::vector<char> contact(n);
-    TaluvoCalc::TFinitePlate plate(mesh, TaluvoCalc::TPlateStiffness{30e9, 0.2, 1.0}, loads,
-                                   static_cast<int32_t>(state.range(1)));
-    plate.SetFactorisation(TaluvoCalc::TPlateFactorisation::pfSupernodal);
-    plate.Prepare();
-    if (plate.Solve(k, false, w, contact) != TaluvoCalc::TPlateSolveStatus::psOk)
+    TSquarePlate square(static_cast<int32_t>(state.range(0)));
+    const std::unique_ptr<TaluvoCalc::TFinitePlate> plate = square.Plate(static_cast<int32_t>(state.range(1)));
+    plate->SetFactorisation(TaluvoCalc::TPlateFactorisation::pfSupernodal);
+    plate->Prepare();
+    if (!square.Solve(*plate))
         state.SkipWithError("the plate was not solved");
     for (auto _ : state)
-        if (plate.Solve(k, false, w, contact) != TaluvoCalc::TPlateSolveStatus::psOk)
+        if (!square.Solve(*plate))
             state.SkipWithError("the plate was not solved");
-    state.counters["nodes"] = static_cast<double>(n);
+    state.counters["nodes"] = static_cast<double>(square.Mesh.Nodes.size());
 }
 BENCHMARK(BM_PlateSolve)->ArgsProduct({{72, 316}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
