@@ -253,7 +253,7 @@ void ConstrainedMesh(const std::vector<std::vector<TPoint2>>& rings, const std::
                                              ? LatticeNodes(rings, segments, points, side)
                                              : std::vector<TPoint2>{};
     if (lattice.empty()) {
-        MesherDetail::ConstrainedMesh(rings, segments, points, lattice, side, mesh);
+        MesherDetail::ConstrainedMesh(rings, rings, segments, points, lattice, side, mesh);
         return;
     }
     // The edges and constraints in pieces of the lattice's spacing, so that
@@ -268,7 +268,7 @@ void ConstrainedMesh(const std::vector<std::vector<TPoint2>>& rings, const std::
     std::vector<TSegment> fineSegments;
     for (const TSegment& segment : segments)
         Subdivide(segment[0], segment[1], spacing, [&](TPoint2 p, TPoint2 q) { fineSegments.push_back({p, q}); });
-    MesherDetail::ConstrainedMesh(fineRings, fineSegments, points, lattice, side, mesh);
+    MesherDetail::ConstrainedMesh(rings, fineRings, fineSegments, points, lattice, side, mesh);
 }
 
 } // namespace

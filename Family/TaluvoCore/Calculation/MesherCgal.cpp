@@ -88,10 +88,10 @@ void CollectDomainFaces(const Cdt& cdt, TMesh& mesh)
 }
 
 void Refine(Cdt& cdt, const std::vector<std::vector<TPoint2>>& rings,
-            const std::vector<MesherDetail::TSegment>& segments, const std::vector<TPoint2>& points,
-            const std::vector<TPoint2>& seeds, double sideSize)
+            const std::vector<std::vector<TPoint2>>& edgeRings, const std::vector<MesherDetail::TSegment>& segments,
+            const std::vector<TPoint2>& points, const std::vector<TPoint2>& seeds, double sideSize)
 {
-    InsertConstraints(cdt, rings, segments);
+    InsertConstraints(cdt, edgeRings, segments);
     for (const TPoint2 p : points)
         cdt.insert(ToCgal(p));
     if (!seeds.empty()) {
@@ -110,11 +110,12 @@ void Refine(Cdt& cdt, const std::vector<std::vector<TPoint2>>& rings,
 } // namespace
 
 void MesherDetail::ConstrainedMesh(const std::vector<std::vector<TPoint2>>& rings,
+                                   const std::vector<std::vector<TPoint2>>& edgeRings,
                                    const std::vector<TSegment>& segments, const std::vector<TPoint2>& points,
                                    const std::vector<TPoint2>& seeds, double sideSize, TMesh& mesh)
 {
     Cdt cdt;
-    Refine(cdt, rings, segments, points, seeds, sideSize);
+    Refine(cdt, rings, edgeRings, segments, points, seeds, sideSize);
     CollectDomainFaces(cdt, mesh);
 }
 
