@@ -109,10 +109,12 @@ public:
     void SetFactorisation(TPlateFactorisation factorisation) { FFactorisation = factorisation; }
     // By size: the supernodal factorisation from this many nodes on (below,
     // the simplicial one is as fast), on BLAS's threads from ThreadedFrom
-    // on: for now never, as on a busy machine (the only one measured yet)
-    // BLAS's threads, waiting on each other, made it four times slower
-    // than one thread on 100 000 nodes, and one thread keeps the result the
-    // same to the bit on any number of the plate's threads.
+    // on: never. On 8 quiet cores BLAS's threads factorise 100 000 nodes
+    // in 1.2 s instead of 2.2 s (20 000 nodes: no faster), but a raft of
+    // 100 000 nodes factorises a few times in its 37 iterations and gains
+    // half a second of 20, while one thread keeps the result the same to
+    // the bit on any number of the plate's threads (on a busy machine
+    // BLAS's threads, waiting on each other, were four times slower).
     static constexpr size_t SupernodalFrom = 300;
     static constexpr size_t ThreadedFrom = std::numeric_limits<size_t>::max();
 
