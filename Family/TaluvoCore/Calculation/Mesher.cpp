@@ -177,6 +177,11 @@ std::vector<TPoint2> LatticeNodes(const std::vector<std::vector<TPoint2>>& rings
     }
     const auto rows = static_cast<int64_t>(std::ceil((y1 - y0) / h));
     const auto columns = static_cast<int64_t>(std::ceil((x1 - x0) / a)) + 1;
+    // A plate that fills little of its bounding box (a long strip across
+    // the axes) is refined as a small one is: the lattice's flags over the
+    // box would cost more than they save.
+    if (static_cast<double>(rows) * static_cast<double>(columns) > 4 * DomainArea(rings) / (a * h) + 1e6)
+        return {};
     // Row j at y0 + (j + 1/2) h, its node i at x0 + (i + 1/4) a, every
     // other row shifted by half a spacing.
     const auto x = [&](int64_t i, int64_t j) { return x0 + (static_cast<double>(i) + (j % 2 ? 0.75 : 0.25)) * a; };
