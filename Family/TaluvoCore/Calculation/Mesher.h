@@ -58,7 +58,9 @@ constexpr int32_t MaxMeshNodes = 2'000'000;
 
 // Meshes the plate. With ApproxCount, the side size is estimated from the
 // area and corrected once from the first mesh's count, so the count comes
-// within a few per cent of the aim.
+// within a few per cent of the aim. A plate meshed to tens of thousands of
+// triangles starts from a lattice of equilateral triangles of that density
+// (most of its triangles stay equilateral); the bounds hold the same.
 TMeshStatus MeshPlate(const TMeshInput& input, TMesh& mesh);
 
 // Delaunay triangles of the points (indices into points; counter-clockwise).
