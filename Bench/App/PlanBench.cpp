@@ -49,6 +49,25 @@ TRef<ITaluvoProject> NewCoreProject()
     return project;
 }
 
+// A project of the core made by build(project) and saved in folder under
+// name: its file, or empty where the benchmark was skipped for a reason.
+template <class TBuild>
+QString SavedProject(benchmark::State& state, const QTemporaryDir& folder, const QString& name, TBuild build)
+{
+    TRef<ITaluvoProject> project = NewCoreProject();
+    if (!project) {
+        state.SkipWithError("the core is not in the program folder");
+        return {};
+    }
+    build(*project);
+    const QString fileName = folder.filePath(name);
+    if (!project->SaveToFile(fileName)) {
+        state.SkipWithError("the project was not saved");
+        return {};
+    }
+    return fileName;
+}
+
 // Middle-button drag steps of the plan (40 x 25 px back and forth), each
 // to the end of its repaint.
 void PanSteps(benchmark::State& state, TEditorForm& form)
@@ -77,19 +96,10 @@ void PanSteps(benchmark::State& state, TEditorForm& form)
 void BM_OpenProjectToFirstPaintedPlan(benchmark::State& state)
 {
     QTemporaryDir folder;
-    const QString fileName = folder.filePath(QStringLiteral("Plan of 1000 objects.tlux"));
-    {
-        TRef<ITaluvoProject> project = NewCoreProject();
-        if (!project) {
-            state.SkipWithError("the core is not in the program folder");
-            return;
-        }
-        LargePlan::Build(*project);
-        if (!project->SaveToFile(fileName)) {
-            state.SkipWithError("the project was not saved");
-            return;
-        }
-    }
+    const QString fileName = SavedProject(state, folder, QStringLiteral("Plan of 1000 objects.tlux"),
+                                          [](ITaluvoProject& project) { LargePlan::Build(project); });
+    if (fileName.isEmpty())
+        return;
     auto presenter = std::make_shared<TScriptedPresenter>();
     int32_t plates = 0;
     ProgramBench::Run(
@@ -124,25 +134,11 @@ void BM_PanWithSettlementField(benchmark::State& state)
 {
     using namespace BenchRaft;
     QTemporaryDir folder;
-    const QString fileName = folder.filePath(QStringLiteral("Raft.tlux"));
-    {
-        TRef<ITaluvoProject> project = NewCoreProject();
-        if (!project) {
-            state.SkipWithError("the core is not in the program folder");
-            return;
-        }
-        TRef<ISettings> settings = project->GetSettings();
-        settings->GetPlate()->SetPlateType(TPlateType::ptFlexible);
-        settings->GetMesh()->SetMethod(TMeshMethod::mmApproxCountByPolygon);
-        settings->GetMesh()->SetApproxCount(9'700);
-        settings->GetMesh()->SetIsLinearLoadsChangeMesh(true);
-        AddGeology(project->GetModel().get());
-        AddRaft(project->GetModel().get());
-        if (!project->SaveToFile(fileName)) {
-            state.SkipWithError("the raft was not saved");
-            return;
-        }
-    }
+    const QString fileName = SavedProject(state, folder, QStringLiteral("Raft.tlux"), [](ITaluvoProject& project) {
+        SetUpRaft(project, TPlateType::ptFlexible, 9'700);
+    });
+    if (fileName.isEmpty())
+        return;
     // The scheme check's warnings (loads on a flexible plate) are answered:
     // calculate all the same.
     auto presenter = std::make_shared<TScriptedPresenter>();
@@ -176,24 +172,17 @@ BENCHMARK(BM_PanWithSettlementField)->Unit(benchmark::kMillisecond);
 void BM_PanWithLargePileField(benchmark::State& state)
 {
     QTemporaryDir folder;
-    const QString fileName = folder.filePath(QStringLiteral("Pile field.tlux"));
-    {
-        TRef<ITaluvoProject> project = NewCoreProject();
-        if (!project) {
-            state.SkipWithError("the core is not in the program folder");
-            return;
-        }
-        TRef<IKVPolygonList> contours = MakeCounted<TKVPolygonList>();
-        contours->Add(LargePlan::Rectangle(0, 0, 300, 300));
-        project->GetModel()->GetPlates()->CreatePlate(contours.get());
-        TRef<IJetField> piles = project->GetModel()->GetPileFields()->CreateRegularField();
-        piles->GetContour()->Assign(LargePlan::Rectangle(0.5, 0.5, 299, 299).get(), false, true);
-        state.counters["columns"] = piles->GetColumnCount();
-        if (!project->SaveToFile(fileName)) {
-            state.SkipWithError("the project was not saved");
-            return;
-        }
-    }
+    const QString fileName =
+        SavedProject(state, folder, QStringLiteral("Pile field.tlux"), [&](ITaluvoProject& project) {
+            TRef<IKVPolygonList> contours = MakeCounted<TKVPolygonList>();
+            contours->Add(LargePlan::Rectangle(0, 0, 300, 300));
+            project.GetModel()->GetPlates()->CreatePlate(contours.get());
+            TRef<IJetField> piles = project.GetModel()->GetPileFields()->CreateRegularField();
+            piles->GetContour()->Assign(LargePlan::Rectangle(0.5, 0.5, 299, 299).get(), false, true);
+            state.counters["columns"] = piles->GetColumnCount();
+        });
+    if (fileName.isEmpty())
+        return;
     auto presenter = std::make_shared<TScriptedPresenter>();
     bool opened = false;
     ProgramBench::Run(

@@ -16,13 +16,7 @@ namespace BenchRaft {
 inline TRef<TTaluvoProject> MakeProject(TPlateType type, int32_t elements)
 {
     auto p = MakeCounted<TTaluvoProject>();
-    TRef<ISettings> settings = p->GetSettings();
-    settings->GetPlate()->SetPlateType(type);
-    settings->GetMesh()->SetMethod(TMeshMethod::mmApproxCountByPolygon);
-    settings->GetMesh()->SetApproxCount(elements);
-    settings->GetMesh()->SetIsLinearLoadsChangeMesh(true);
-    AddGeology(p->GetModel().get());
-    AddRaft(p->GetModel().get());
+    SetUpRaft(*p, type, elements);
     TRef<IPlate> raft = p->GetModel()->GetPlates()->GetItem(0);
     raft->SetE(30e9);
     raft->SetNu(0.2);

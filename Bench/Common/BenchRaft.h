@@ -8,6 +8,8 @@
 #include "Family/Interfaces/TaluvoCore/Loads.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Plates.h"
+#include "Family/Interfaces/TaluvoCore/Project.h"
+#include "Family/Interfaces/TaluvoCore/Settings.h"
 
 #include "Common/Geometry/Classes.h"
 
@@ -81,6 +83,19 @@ inline void AddRaft(IModel* model)
     for (const double x : {15.3, 30.3, 45.3})
         for (const double y : {10.1, 29.9})
             loads->GetPointLoads()->CreatePointLoad(X0 + x, Y0 + y, 1.8e6, 0, 0);
+}
+
+// The raft in a project: the plate type, a mesh of about the element count
+// given with the line loads as its edges, the geology and the raft.
+inline void SetUpRaft(ITaluvoProject& project, TPlateType type, int32_t elements)
+{
+    TRef<ISettings> settings = project.GetSettings();
+    settings->GetPlate()->SetPlateType(type);
+    settings->GetMesh()->SetMethod(TMeshMethod::mmApproxCountByPolygon);
+    settings->GetMesh()->SetApproxCount(elements);
+    settings->GetMesh()->SetIsLinearLoadsChangeMesh(true);
+    AddGeology(project.GetModel().get());
+    AddRaft(project.GetModel().get());
 }
 
 } // namespace BenchRaft

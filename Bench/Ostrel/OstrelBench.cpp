@@ -27,13 +27,7 @@ TRef<ITaluvoProject>& Raft()
     static TRef<ITaluvoProject> project;
     if (!project) {
         CallFactory<TCreateProject>(QStringLiteral("TaluvoCore"), "CreateProject", OutParam(project));
-        TRef<ISettings> settings = project->GetSettings();
-        settings->GetPlate()->SetPlateType(TPlateType::ptFlexible);
-        settings->GetMesh()->SetMethod(TMeshMethod::mmApproxCountByPolygon);
-        settings->GetMesh()->SetApproxCount(9'700);
-        settings->GetMesh()->SetIsLinearLoadsChangeMesh(true);
-        AddGeology(project->GetModel().get());
-        AddRaft(project->GetModel().get());
+        SetUpRaft(*project, TPlateType::ptFlexible, 9'700);
         TRef<ICalculator> calculator = project->GetCalculator();
         calculator->PrepareScheme();
         calculator->Execute();

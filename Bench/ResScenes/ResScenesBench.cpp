@@ -40,14 +40,8 @@ TProjectContainer& Raft()
     if (!container.Project()) {
         TRef<ITaluvoProject> project;
         CallFactory<TCreateProject>(QStringLiteral("TaluvoCore"), "CreateProject", OutParam(project));
-        TRef<ISettings> settings = project->GetSettings();
-        settings->GetPlate()->SetPlateType(TPlateType::ptFlexible);
-        settings->GetMesh()->SetMethod(TMeshMethod::mmApproxCountByPolygon);
-        settings->GetMesh()->SetApproxCount(9'700);
-        settings->GetMesh()->SetIsLinearLoadsChangeMesh(true);
-        settings->GetFields()->SetViewZ(Base - 3);
-        AddGeology(project->GetModel().get());
-        AddRaft(project->GetModel().get());
+        SetUpRaft(*project, TPlateType::ptFlexible, 9'700);
+        project->GetSettings()->GetFields()->SetViewZ(Base - 3);
         TRef<ICalculator> calculator = project->GetCalculator();
         calculator->PrepareScheme();
         calculator->Execute();

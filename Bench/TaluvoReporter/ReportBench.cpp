@@ -31,15 +31,9 @@ TRef<ITaluvoProject> MakeRaft(double depthStep)
 {
     TRef<ITaluvoProject> project;
     CallFactory<TCreateProject>(QStringLiteral("TaluvoCore"), "CreateProject", OutParam(project));
-    TRef<ISettings> settings = project->GetSettings();
-    settings->GetPlate()->SetPlateType(TPlateType::ptFlexible);
-    settings->GetMesh()->SetMethod(TMeshMethod::mmApproxCountByPolygon);
-    settings->GetMesh()->SetApproxCount(9'700);
-    settings->GetMesh()->SetIsLinearLoadsChangeMesh(true);
+    SetUpRaft(*project, TPlateType::ptFlexible, 9'700);
     if (depthStep > 0)
-        settings->GetSoil()->GetLayerParams()->SetDh(depthStep);
-    AddGeology(project->GetModel().get());
-    AddRaft(project->GetModel().get());
+        project->GetSettings()->GetSoil()->GetLayerParams()->SetDh(depthStep);
     TRef<ICalculator> calculator = project->GetCalculator();
     calculator->PrepareScheme();
     calculator->Execute();

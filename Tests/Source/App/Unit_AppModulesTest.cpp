@@ -24,6 +24,7 @@
 #include "Family/Interfaces/TaluvoCore/Undo.h"
 #include "Family/TaluvoCore/Unit_Project.h"
 #include "Tests/Source/App/ModuleFakes/ModuleFakes.h"
+#include "Tests/Source/App/NullApplication.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -134,42 +135,20 @@ public:
 
 // The application as far as the controllers use it: the themes folder and
 // the soil-section monitor.
-class TThemesApplication : public TInterfacedObject, public virtual IPlateApplication
+class TThemesApplication : public TNullPlateApplication
 {
-    TALUVO_INTERFACES(TThemesApplication, IPlateApplication)
-
 public:
-    TRef<IProjectManager> GetProjectManager() override { return nullptr; }
-    TRef<IRecentProjectsList> GetRecentProjectsList() override { return nullptr; }
-    void Open() override {}
-    void Close() override {}
-    void SetDelegate(TRef<IGUIDelegate>) override {}
-    QString GetAppTempDir() override { return {}; }
     void ShowMessage(const QString&) override { ADD_FAILURE() << "no message is shown"; }
     int32_t ShowDialog(const QString&, TMsgDlgType, TMsgDlgButtons) override
     {
         ADD_FAILURE() << "no dialog is shown";
         return 0;
     }
-    QString GetFullPathSettingsDir() override { return {}; }
-    void ShowFormAbout() override {}
-    QString GetProductNameShort() override { return {}; }
-    void RunHelp() override {}
     QString GetFullPathThemesDir() override { return QStringLiteral("/opt/taluvo/Themes"); }
-    void ExecAppCommand(uint8_t) override {}
-    void ActivateModule(TModuleType) override {}
-    void DeActivateModule(TModuleType) override {}
-    void ActivateSubsystem(uint8_t) override {}
-    void DeActivateSubsystem(uint8_t) override {}
-    void RunExecutor(uint8_t) override {}
-    TRef<IBasePainter> CreatePainter(TPainterType) override { return nullptr; }
     TRef<ISoilSecMonitorSystem> GetSoilSecMonitorSystem() override
     {
         return SectionMonitor ? SectionMonitor : TRef<ISoilSecMonitorSystem>(Monitor);
     }
-    TRef<IPlateScene> CreateScene(uint8_t) override { return nullptr; }
-    TRef<IDataViewSettings> GetDataViewSettings() override { return nullptr; }
-    void TestProject() override {}
 
     TRef<TFakeMonitor> Monitor = MakeCounted<TFakeMonitor>();
     // The soil-section controller's monitor, when a test has one.
