@@ -76,8 +76,9 @@ BENCHMARK(BM_WorkTeamJob)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRea
 
 // A square finite-element plate of n x n cells ((n + 1)^2 nodes, range 0)
 // on springs, factorised by the simplicial (range 1 = 0), the supernodal
-// (1) or the supernodal factorisation on BLAS's threads (2), the plate on
-// the threads of range 2 (0: all cores):
+// (1) or the supernodal factorisation on BLAS's threads (2), each in the
+// minimum degree order, or the supernodal one in the nested dissection
+// order (3), the plate on the threads of range 2 (0: all cores):
 // the first solve of a plate whose pattern is analysed (not timed), so a
 // factorisation and a solve.
 // The square plate of n x n cells on uniform springs under a uniform
@@ -112,36 +113,44 @@ struct TSquarePlate
 void BM_PlateFactorisation(benchmark::State& state)
 {
     TSquarePlate square(static_cast<int32_t>(state.range(0)));
+    size_t entries = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto plate = square.Plate(static_cast<int32_t>(state.range(2)));
-        const TaluvoCalc::TPlateFactorisation kinds[] = {TaluvoCalc::TPlateFactorisation::pfSimplicial,
-                                                         TaluvoCalc::TPlateFactorisation::pfSupernodal,
-                                                         TaluvoCalc::TPlateFactorisation::pfSupernodalThreaded};
+        const TaluvoCalc::TPlateFactorisation kinds[] = {
+            TaluvoCalc::TPlateFactorisation::pfSimplicial, TaluvoCalc::TPlateFactorisation::pfSupernodal,
+            TaluvoCalc::TPlateFactorisation::pfSupernodalThreaded, TaluvoCalc::TPlateFactorisation::pfSupernodal};
         plate->SetFactorisation(kinds[state.range(1)]);
+        plate->SetOrdering(state.range(1) == 3 ? TaluvoCalc::TPlateOrdering::poNestedDissection
+                                               : TaluvoCalc::TPlateOrdering::poMinimumDegree);
         plate->Prepare();
         state.ResumeTiming();
         if (!square.Solve(*plate))
             state.SkipWithError("the plate was not solved");
         state.PauseTiming();
+        entries = plate->FactorEntries();
         plate.reset();
         state.ResumeTiming();
     }
     state.counters["nodes"] = static_cast<double>(square.Mesh.Nodes.size());
+    state.counters["factor_entries"] = static_cast<double>(entries);
 }
 BENCHMARK(BM_PlateFactorisation)
-    ->ArgsProduct({{8, 16, 24, 48, 72, 140, 316}, {0, 1, 2}, {1, 0}})
+    ->ArgsProduct({{8, 16, 24, 48, 72, 140, 316}, {0, 1, 2, 3}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 // The same plate solved again on the same springs (range 0 cells a side;
 // range 1 the plate's threads, 0: all cores): a solve with the kept
-// supernodal factorisation (factorised once before, not timed).
+// supernodal factorisation (factorised once before, not timed) in the
+// minimum degree (range 2 = 0) or the nested dissection order (1).
 void BM_PlateSolve(benchmark::State& state)
 {
     TSquarePlate square(static_cast<int32_t>(state.range(0)));
     const std::unique_ptr<TaluvoCalc::TFinitePlate> plate = square.Plate(static_cast<int32_t>(state.range(1)));
     plate->SetFactorisation(TaluvoCalc::TPlateFactorisation::pfSupernodal);
+    plate->SetOrdering(state.range(2) == 1 ? TaluvoCalc::TPlateOrdering::poNestedDissection
+                                           : TaluvoCalc::TPlateOrdering::poMinimumDegree);
     plate->Prepare();
     if (!square.Solve(*plate))
         state.SkipWithError("the plate was not solved");
@@ -150,7 +159,7 @@ void BM_PlateSolve(benchmark::State& state)
             state.SkipWithError("the plate was not solved");
     state.counters["nodes"] = static_cast<double>(square.Mesh.Nodes.size());
 }
-BENCHMARK(BM_PlateSolve)->ArgsProduct({{72, 316}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlateSolve)->ArgsProduct({{72, 316}, {1, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -238,10 +238,45 @@ void AssembleBlocks(const TBlockPattern& p, const TMesh& mesh, const std::vector
         });
 }
 
+// The graph of the plate's nodes (a ninth of the matrix's entries): i and
+// j joined where any of their degrees of freedom are coupled; column j
+// lists its nodes in the order first met.
+template <typename TMatrix> struct TNodeGraph
+{
+    using TIndex = typename TMatrix::StorageIndex;
+    std::vector<TIndex> Outer, Inner;
+
+    explicit TNodeGraph(const TMatrix& a)
+    {
+        const Eigen::Index n = a.rows() / 3;
+        std::vector<TIndex> mark(static_cast<size_t>(n), -1);
+        Outer.assign(static_cast<size_t>(n) + 1, 0);
+        Inner.reserve(static_cast<size_t>(a.nonZeros() / 9 + n));
+        for (Eigen::Index j = 0; j < n; ++j) {
+            for (Eigen::Index c = 3 * j; c < 3 * j + 3; ++c)
+                for (typename TMatrix::InnerIterator e(a, c); e; ++e) {
+                    const auto i = static_cast<size_t>(e.row() / 3);
+                    if (mark[i] != j) {
+                        mark[i] = static_cast<TIndex>(j);
+                        Inner.push_back(static_cast<TIndex>(i));
+                    }
+                }
+            Outer[static_cast<size_t>(j) + 1] = static_cast<TIndex>(Inner.size());
+        }
+    }
+};
+
+// The order of the nodes spread to their three degrees of freedom, kept
+// together as their couplings are: the k-th node of order comes k-th.
+template <typename TIndex> void SpreadToDegrees(const TIndex* order, Eigen::Index nodes, TIndex* degrees)
+{
+    for (Eigen::Index i = 0; i < nodes; ++i)
+        for (TIndex c = 0; c < 3; ++c)
+            degrees[3 * i + c] = 3 * order[i] + c;
+}
+
 // The fill-reducing order of the plate's matrix: the approximate minimum
-// degree order of its nodes (a graph of a ninth of the matrix's entries),
-// each node's three degrees of freedom kept together, as their couplings
-// are.
+// degree order of its nodes' graph.
 struct TNodeOrdering
 {
     template <typename TMatrix>
@@ -254,32 +289,16 @@ struct TNodeOrdering
             return;
         }
         const Eigen::Index n = a.rows() / 3;
-        // The nodes' graph: i and j coupled where any of their degrees of
-        // freedom are.
-        std::vector<TIndex> outer(static_cast<size_t>(n) + 1, 0), inner, mark(static_cast<size_t>(n), -1);
-        inner.reserve(static_cast<size_t>(a.nonZeros() / 9 + n));
-        for (Eigen::Index j = 0; j < n; ++j) {
-            for (Eigen::Index c = 3 * j; c < 3 * j + 3; ++c)
-                for (typename TMatrix::InnerIterator e(a, c); e; ++e) {
-                    const auto i = static_cast<size_t>(e.row() / 3);
-                    if (mark[i] != j) {
-                        mark[i] = static_cast<TIndex>(j);
-                        inner.push_back(static_cast<TIndex>(i));
-                    }
-                }
-            outer[static_cast<size_t>(j) + 1] = static_cast<TIndex>(inner.size());
-        }
+        const TNodeGraph<TMatrix> graph(a);
         Eigen::SparseMatrix<double, Eigen::ColMajor, TIndex> nodes(n, n);
-        nodes.resizeNonZeros(static_cast<Eigen::Index>(inner.size()));
-        std::copy(outer.begin(), outer.end(), nodes.outerIndexPtr());
-        std::copy(inner.begin(), inner.end(), nodes.innerIndexPtr());
-        std::fill_n(nodes.valuePtr(), inner.size(), 1.0);
+        nodes.resizeNonZeros(static_cast<Eigen::Index>(graph.Inner.size()));
+        std::copy(graph.Outer.begin(), graph.Outer.end(), nodes.outerIndexPtr());
+        std::copy(graph.Inner.begin(), graph.Inner.end(), nodes.innerIndexPtr());
+        std::fill_n(nodes.valuePtr(), graph.Inner.size(), 1.0);
         Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, TIndex> order;
         Eigen::AMDOrdering<TIndex>()(nodes, order);
         perm.resize(a.rows());
-        for (Eigen::Index i = 0; i < n; ++i)
-            for (TIndex c = 0; c < 3; ++c)
-                perm.indices()[3 * i + c] = 3 * order.indices()[i] + c;
+        SpreadToDegrees(order.indices().data(), n, perm.indices().data());
     }
 };
 
@@ -351,7 +370,39 @@ public:
     }
 
     cholmod_factor& Factor() { return *m_cholmodFactor; }
+    cholmod_common& Common() { return m_cholmod; }
 };
+
+// The nested dissection order of the plate's nodes' graph (CHOLMOD's, on
+// METIS's separators): where the minimum degree order leaves a large
+// plate's factor a quarter fuller and twice as dear to compute. In
+// pinv[k] the degree of freedom that comes k-th; false if none was found.
+bool NestedDissection(const Eigen::SparseMatrix<double>& a, cholmod_common& common, std::vector<int>& pinv)
+{
+    if (a.rows() % 3 != 0 || a.rows() == 0)
+        return false;
+    const Eigen::Index n = a.rows() / 3;
+    TNodeGraph<Eigen::SparseMatrix<double>> graph(a);
+    // Symmetric, read from the lower triangle (each column's nodes from its
+    // own on).
+    cholmod_sparse nodes{};
+    nodes.nrow = nodes.ncol = static_cast<size_t>(n);
+    nodes.nzmax = graph.Inner.size();
+    nodes.p = graph.Outer.data();
+    nodes.i = graph.Inner.data();
+    nodes.stype = -1;
+    nodes.itype = CHOLMOD_INT;
+    nodes.xtype = CHOLMOD_PATTERN;
+    nodes.dtype = CHOLMOD_DOUBLE;
+    nodes.sorted = 0;
+    nodes.packed = 1;
+    std::vector<int> order(static_cast<size_t>(n)), parents(static_cast<size_t>(n)), members(static_cast<size_t>(n));
+    if (cholmod_nested_dissection(&nodes, nullptr, 0, order.data(), parents.data(), members.data(), &common) < 0)
+        return false;
+    pinv.resize(static_cast<size_t>(a.rows()));
+    SpreadToDegrees(order.data(), n, pinv.data());
+    return true;
+}
 
 // The threads the supernodal factorisation runs on: BLAS's (one count
 // for the whole process), set before each factorisation to the plate's
@@ -404,8 +455,10 @@ public:
     void SetNodes(const std::vector<TPoint2>& nodes);
 
     // The pattern's analysis: the supernodal factorisation's or the
-    // simplicial one's. threads: BLAS's in the supernodal factorisation.
-    void AnalysePattern(bool supernodal, size_t threads);
+    // simplicial one's. threads: BLAS's in the supernodal factorisation;
+    // nestedDissection: its order (else the minimum degree order, as the
+    // simplicial one's).
+    void AnalysePattern(bool supernodal, size_t threads, bool nestedDissection);
     ~TSystem()
     {
         if (Preparing.valid())
@@ -427,9 +480,18 @@ public:
     bool Step(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team);
 
     int64_t Factorisations = 0;
+    // The entries of the factor its pattern's analysis gives.
+    size_t FactorEntries() const
+    {
+        if (Supernodal) {
+            const cholmod_factor& l = Supernodal->Factor();
+            return static_cast<size_t>(static_cast<const int*>(l.px)[l.nsuper]);
+        }
+        return static_cast<size_t>(Solver.matrixL().nestedExpression().nonZeros());
+    }
 
 private:
-    bool AnalyseSupernodal();
+    bool AnalyseSupernodal(bool nestedDissection);
     // The factor's structure follows from the matrix's pattern and its
     // order alone: FactorSolve analyses it (pattern() makes it) on a thread
     // of its own while the first factorisation runs (which touches nothing
@@ -499,10 +561,10 @@ void TFinitePlate::TSystem::SetSprings(std::span<const double> springs)
         Matrix.valuePtr()[SpringEntry[i]] += springs[i];
 }
 
-void TFinitePlate::TSystem::AnalysePattern(bool supernodal, size_t threads)
+void TFinitePlate::TSystem::AnalysePattern(bool supernodal, size_t threads, bool nestedDissection)
 {
     Threads = threads;
-    if (supernodal && AnalyseSupernodal())
+    if (supernodal && AnalyseSupernodal(nestedDissection))
         return;
     Supernodal.reset();
     Solver.analyzePattern(Matrix);
@@ -521,12 +583,15 @@ void TFinitePlate::TSystem::AnalysePattern(bool supernodal, size_t threads)
                        std::move(p));
 }
 
-bool TFinitePlate::TSystem::AnalyseSupernodal()
+bool TFinitePlate::TSystem::AnalyseSupernodal(bool nestedDissection)
 {
-    Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> order;
-    TNodeOrdering()(Matrix, order);
-    std::vector<int> pinv(order.indices().data(), order.indices().data() + order.size());
     auto solver = std::make_unique<TSupernodalCholesky>();
+    std::vector<int> pinv;
+    if (!nestedDissection || !NestedDissection(Matrix, solver->Common(), pinv)) {
+        Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> order;
+        TNodeOrdering()(Matrix, order);
+        pinv.assign(order.indices().data(), order.indices().data() + order.size());
+    }
     if (!solver->Analyse(Matrix, pinv))
         return false;
     const cholmod_factor& l = solver->Factor();
@@ -820,6 +885,8 @@ TFinitePlate::~TFinitePlate() = default;
 
 int64_t TFinitePlate::Factorisations() const { return FSystem ? FSystem->Factorisations : 0; }
 
+size_t TFinitePlate::FactorEntries() const { return FSystem ? FSystem->FactorEntries() : 0; }
+
 void TFinitePlate::Prepare()
 {
     if (FStiffness.IsUsable() && !FSystem)
@@ -847,7 +914,9 @@ void TFinitePlate::BuildSystem()
         FFactorisation == TPlateFactorisation::pfSupernodalThreaded || (bySize && nodes >= ThreadedFrom);
     const bool supernodal =
         threaded || FFactorisation == TPlateFactorisation::pfSupernodal || (bySize && nodes >= SupernodalFrom);
-    system->AnalysePattern(supernodal, threaded ? FTeam->Size() : 1);
+    const bool nestedDissection = FOrdering == TPlateOrdering::poNestedDissection ||
+                                  (FOrdering == TPlateOrdering::poBySize && nodes >= NestedDissectionFrom);
+    system->AnalysePattern(supernodal, threaded ? FTeam->Size() : 1, nestedDissection);
     system->Load = Eigen::VectorXd::Zero(3 * n);
     for (Eigen::Index i = 0; i < n; ++i) {
         const auto j = static_cast<size_t>(i);

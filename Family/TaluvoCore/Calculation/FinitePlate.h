@@ -77,6 +77,19 @@ enum class TPlateFactorisation
     pfSupernodalThreaded
 };
 
+// The order in which the supernodal factorisation eliminates the plate's
+// nodes: by the plate's size, or always one way. Minimum degree: the
+// approximate minimum degree order (the simplicial factorisation's always).
+// Nested dissection: the graph cut by separators, halves first; on a large
+// plate a factor with fewer entries, found once per calculation at some
+// more cost.
+enum class TPlateOrdering
+{
+    poBySize,
+    poMinimumDegree,
+    poNestedDissection
+};
+
 class TFinitePlate final : public TPlateOnSprings
 {
 public:
@@ -107,6 +120,10 @@ public:
     int64_t Factorisations() const;
     // Before the first solve.
     void SetFactorisation(TPlateFactorisation factorisation) { FFactorisation = factorisation; }
+    void SetOrdering(TPlateOrdering ordering) { FOrdering = ordering; }
+    // The entries the factor of the plate's matrix holds (its pattern's, as
+    // analysed: by the first solve or Prepare; 0 before).
+    size_t FactorEntries() const;
     // By size: the supernodal factorisation from this many nodes on (below,
     // the simplicial one is as fast), on BLAS's threads from ThreadedFrom
     // on: never. On 8 quiet cores BLAS's threads factorise 100 000 nodes
@@ -117,6 +134,15 @@ public:
     // BLAS's threads, waiting on each other, were four times slower).
     static constexpr size_t SupernodalFrom = 300;
     static constexpr size_t ThreadedFrom = std::numeric_limits<size_t>::max();
+    // By size: the nested dissection order from this many nodes on. The
+    // benchmark raft of 100 000 nodes: 42 million entries in its factor
+    // where the minimum degree order gives 57, its factorisation 1.2 s
+    // instead of 2.9 and each solve with it a third faster, for an order
+    // found in 0.4 s instead of 0.05; a square plate of 20 000 nodes
+    // factorises in 167 ms instead of 206 (its order: 60 ms instead of 9);
+    // one of 5 000 in 32 ms instead of 33, which the order's 13 ms more do
+    // not win back in the few factorisations of a calculation.
+    static constexpr size_t NestedDissectionFrom = 20'000;
 
 private:
     class TSystem;
@@ -136,6 +162,7 @@ private:
     TPlateStiffness FStiffness;
     int32_t FThreadCount;
     TPlateFactorisation FFactorisation = TPlateFactorisation::pfBySize;
+    TPlateOrdering FOrdering = TPlateOrdering::poBySize;
     TPlateNodeLoads FLoads;
     std::vector<double> FAreas;
     std::unique_ptr<TWorkTeam> FTeam; // its share of the worker pool for the solves

@@ -496,9 +496,11 @@ TEST_P(FinitePlateFactorisation, SupernodalAndSimplicialGiveTheSamePlate)
     {
         std::vector<double> W, SlopeX, SlopeY;
     };
-    const auto solve = [&](TPlateFactorisation factorisation, int32_t threads) {
+    const auto solve = [&](TPlateFactorisation factorisation, int32_t threads,
+                           TPlateOrdering ordering = TPlateOrdering::poBySize) {
         TFinitePlate plate(c.Mesh, c.Stiffness, c.Loads, threads);
         plate.SetFactorisation(factorisation);
+        plate.SetOrdering(ordering);
         std::vector<TResult> results;
         std::vector<char> contact(n, 0);
         std::vector<double> w(n), p(n);
@@ -520,24 +522,32 @@ TEST_P(FinitePlateFactorisation, SupernodalAndSimplicialGiveTheSamePlate)
         return results;
     };
     const std::vector<TResult> simplicial = solve(TPlateFactorisation::pfSimplicial, 2);
-    const std::vector<TResult> supernodal = solve(TPlateFactorisation::pfSupernodal, 2);
-    ASSERT_EQ(simplicial.size(), supernodal.size());
     const auto largest = [](const std::vector<double>& v) {
         double m = 0;
         for (const double x : v)
             m = std::max(m, std::fabs(x));
         return m;
     };
-    for (size_t r = 0; r < simplicial.size(); ++r) {
-        SCOPED_TRACE("solve " + std::to_string(r));
-        const double w = largest(simplicial[r].W);
-        const double slope = std::max(largest(simplicial[r].SlopeX), largest(simplicial[r].SlopeY));
-        ASSERT_GT(w, 0);
-        for (size_t i = 0; i < n; ++i) {
-            ASSERT_NEAR(supernodal[r].W[i], simplicial[r].W[i], 1e-9 * w) << "node " << i;
-            ASSERT_NEAR(supernodal[r].SlopeX[i], simplicial[r].SlopeX[i], 1e-9 * slope) << "node " << i;
-            ASSERT_NEAR(supernodal[r].SlopeY[i], simplicial[r].SlopeY[i], 1e-9 * slope) << "node " << i;
+    // In either order of the supernodal factorisation.
+    for (const TPlateOrdering ordering : {TPlateOrdering::poMinimumDegree, TPlateOrdering::poNestedDissection}) {
+        SCOPED_TRACE(ordering == TPlateOrdering::poMinimumDegree ? "minimum degree" : "nested dissection");
+        const std::vector<TResult> supernodal = solve(TPlateFactorisation::pfSupernodal, 2, ordering);
+        ASSERT_EQ(simplicial.size(), supernodal.size());
+        for (size_t r = 0; r < simplicial.size(); ++r) {
+            SCOPED_TRACE("solve " + std::to_string(r));
+            const double w = largest(simplicial[r].W);
+            const double slope = std::max(largest(simplicial[r].SlopeX), largest(simplicial[r].SlopeY));
+            ASSERT_GT(w, 0);
+            for (size_t i = 0; i < n; ++i) {
+                ASSERT_NEAR(supernodal[r].W[i], simplicial[r].W[i], 1e-9 * w) << "node " << i;
+                ASSERT_NEAR(supernodal[r].SlopeX[i], simplicial[r].SlopeX[i], 1e-9 * slope) << "node " << i;
+                ASSERT_NEAR(supernodal[r].SlopeY[i], simplicial[r].SlopeY[i], 1e-9 * slope) << "node " << i;
+            }
         }
+        const std::vector<TResult> one = solve(TPlateFactorisation::pfSupernodal, 1, ordering),
+                                   four = solve(TPlateFactorisation::pfSupernodal, 4, ordering);
+        for (size_t r = 0; r < one.size(); ++r)
+            EXPECT_EQ(one[r].W, four[r].W);
     }
     // On one thread and on four: the same bits, but by BLAS's threads the
     // same to rounding.
@@ -557,6 +567,29 @@ TEST_P(FinitePlateFactorisation, SupernodalAndSimplicialGiveTheSamePlate)
             ASSERT_NEAR(four[r].W[i], one[r].W[i], 1e-9 * largest(one[r].W)) << "node " << i;
             ASSERT_NEAR(four[r].SlopeX[i], one[r].SlopeX[i], 1e-9 * largest(one[r].SlopeX)) << "node " << i;
         }
+}
+
+// A large plate's factor in the nested dissection order holds a tenth
+// fewer entries than in the minimum degree order (the gain grows with the
+// plate); by size, the plate takes that order from NestedDissectionFrom
+// nodes on.
+TEST(FinitePlate, NestedDissectionGivesALargePlateASparserFactor)
+{
+    const auto entries = [](const TMesh& mesh, TPlateOrdering ordering) {
+        TFinitePlate plate(mesh, {30e9, 0.2, 0.6}, {});
+        plate.SetOrdering(ordering);
+        plate.Prepare();
+        return plate.FactorEntries();
+    };
+    const TMesh large = SymmetricSquare(60, 142), small = SymmetricSquare(60, 100);
+    ASSERT_GE(large.Nodes.size(), TFinitePlate::NestedDissectionFrom);
+    ASSERT_LT(small.Nodes.size(), TFinitePlate::NestedDissectionFrom);
+    const size_t minimumDegree = entries(large, TPlateOrdering::poMinimumDegree);
+    const size_t nested = entries(large, TPlateOrdering::poNestedDissection);
+    ASSERT_GT(nested, 0U);
+    EXPECT_LT(static_cast<double>(nested), 0.95 * static_cast<double>(minimumDegree));
+    EXPECT_EQ(entries(large, TPlateOrdering::poBySize), nested);
+    EXPECT_EQ(entries(small, TPlateOrdering::poBySize), entries(small, TPlateOrdering::poMinimumDegree));
 }
 
 INSTANTIATE_TEST_SUITE_P(TestPlates, FinitePlateFactorisation, testing::ValuesIn(FactorisationCases()),
