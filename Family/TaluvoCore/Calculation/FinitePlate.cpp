@@ -444,6 +444,8 @@ double TPlateStiffness::D() const { return E * H * H * H / (12 * (1 - Nu * Nu));
 class TFinitePlate::TSystem
 {
 public:
+    // The plate's matrix, and the same with the springs on its w diagonal
+    // (only SetSprings writes it).
     Eigen::SparseMatrix<double> Plate, Matrix;
     std::vector<Eigen::Index> SpringEntry; // per node: the value index of its w diagonal
     Eigen::VectorXd Load;
@@ -556,9 +558,9 @@ void TFinitePlate::TSystem::SetSprings(std::span<const double> springs)
     if (std::equal(springs.begin(), springs.end(), Springs.begin(), Springs.end()))
         return;
     Springs.assign(springs.begin(), springs.end());
-    std::copy_n(Plate.valuePtr(), Plate.nonZeros(), Matrix.valuePtr());
+    // Matrix is Plate but for the springs' entries.
     for (size_t i = 0; i < springs.size(); ++i)
-        Matrix.valuePtr()[SpringEntry[i]] += springs[i];
+        Matrix.valuePtr()[SpringEntry[i]] = Plate.valuePtr()[SpringEntry[i]] + springs[i];
 }
 
 void TFinitePlate::TSystem::AnalysePattern(bool supernodal, size_t threads, bool nestedDissection)
