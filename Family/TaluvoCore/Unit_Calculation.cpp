@@ -642,7 +642,7 @@ MakePlates(const TCalcScheme& scheme, std::vector<const TC::TFinitePlate*>& fini
         } else {
             finite.push_back(nullptr);
             plates.push_back(std::make_unique<TC::TRigidPlate>(
-                plate.Mesh, TC::TPlateResultant{plate.Force, plate.Mx, plate.My, plate.Centroid}));
+                plate.Mesh, TC::TPlateResultant{plate.Force, plate.Mx, plate.My, plate.Centroid}, threadCount));
         }
     }
     return plates;

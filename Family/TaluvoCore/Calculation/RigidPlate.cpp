@@ -1,4 +1,5 @@
 #include "Family/TaluvoCore/Calculation/RigidPlate.h"
+#include "Common/Parallel/Parallel.h"
 #include "Family/TaluvoCore/Calculation/ContactLoop.h"
 #include "Family/TaluvoCore/Calculation/NearSoil.h"
 
@@ -50,8 +51,8 @@ bool Solve3(std::array<std::array<double, 3>, 3> a, std::array<double, 3> b, std
 
 } // namespace
 
-TRigidPlate::TRigidPlate(const TMesh& mesh, const TPlateResultant& load)
-    : FMesh(mesh), FLoad(load), FAreas(NodeAreas(mesh))
+TRigidPlate::TRigidPlate(const TMesh& mesh, const TPlateResultant& load, int32_t threadCount)
+    : FMesh(mesh), FLoad(load), FAreas(NodeAreas(mesh)), FThreadCount(threadCount)
 {
 }
 
@@ -127,8 +128,11 @@ TPlateSolveStatus TRigidPlate::SolveOnSoil(const TNearSoil& soil, bool oneSided,
     std::vector<int32_t> at(n);
     using TRowMatrix = Eigen::SparseMatrix<double, Eigen::RowMajor>;
     Eigen::SparseLU<Eigen::SparseMatrix<double>> lu;
-    Eigen::BiCGSTAB<TRowMatrix, Eigen::DiagonalPreconditioner<double>> iterative;
-    iterative.setTolerance(1e-12);
+    // One solver for each of the four right-hand sides, solved at once.
+    std::array<Eigen::BiCGSTAB<TRowMatrix, Eigen::DiagonalPreconditioner<double>>, 4> iterative;
+    for (auto& solver : iterative)
+        solver.setTolerance(1e-12);
+    const size_t threads = WorkerCount(FThreadCount, iterative.size(), 1);
     // The plane and its pressures on the contact as it stands.
     const auto solve = [&] {
         int32_t m = 0;
@@ -167,7 +171,8 @@ TPlateSolveStatus TRigidPlate::SolveOnSoil(const TNearSoil& soil, bool oneSided,
         // The lumped far part makes the matrix strongly diagonal: an
         // iterative solve converges in a few steps; the factorisation is the
         // fallback.
-        iterative.compute(matrix);
+        for (auto& solver : iterative)
+            solver.compute(matrix);
         // p = X [W0 Ax Ay] + y0, y0 = M^-1 (M p_last - s_last) over the contact.
         Eigen::MatrixXd basis(m, 4);
         for (size_t i = 0; i < n; ++i)
@@ -182,12 +187,15 @@ TPlateSolveStatus TRigidPlate::SolveOnSoil(const TNearSoil& soil, bool oneSided,
                 basis(at[i], 3) += e.value() * soil.Pressure[static_cast<size_t>(e.col())];
         }
         Eigen::MatrixXd x(m, 4);
-        bool solved = iterative.info() == Eigen::Success;
-        for (Eigen::Index c = 0; c < 4 && solved; ++c) {
-            x.col(c) = iterative.solve(basis.col(c));
-            solved = iterative.info() == Eigen::Success;
-        }
-        if (!solved) {
+        std::array<char, 4> solved{};
+        ParallelItems(iterative.size(), threads, [&](size_t c) {
+            const auto column = static_cast<Eigen::Index>(c);
+            if (iterative[c].info() != Eigen::Success)
+                return;
+            x.col(column) = iterative[c].solve(basis.col(column));
+            solved[c] = iterative[c].info() == Eigen::Success;
+        });
+        if (std::find(solved.begin(), solved.end(), 0) != solved.end()) {
             lu.compute(Eigen::SparseMatrix<double>(matrix));
             if (lu.info() != Eigen::Success)
                 return false;

@@ -30,7 +30,9 @@ struct TPlateResultant
 class TRigidPlate final : public TPlateOnSprings
 {
 public:
-    TRigidPlate(const TMesh& mesh, const TPlateResultant& load);
+    // threadCount: the threads its solves on the soil may use (0: one per
+    // core); the results do not depend on it.
+    TRigidPlate(const TMesh& mesh, const TPlateResultant& load, int32_t threadCount = 1);
     TPlateSolveStatus Solve(std::span<const double> k, bool oneSided, std::span<double> w,
                             std::span<char> contact) override;
     bool CanSolveOnSoil() const override { return true; }
@@ -56,6 +58,7 @@ private:
     TPlateResultant FLoad;
     std::vector<double> FAreas;
     std::array<double, 3> FPlane{};
+    int32_t FThreadCount;
 };
 
 } // namespace TaluvoCalc

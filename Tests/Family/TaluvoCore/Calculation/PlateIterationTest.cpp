@@ -54,11 +54,22 @@ protected:
             FFinite.push_back(std::make_unique<TFinitePlate>(*mesh, TPlateStiffness{*finiteModulus, 0.2, 0.5}, loads));
             FIterationPlates.push_back({mesh.get(), Base, first, FFinite.back().get(), force / (Side * Side)});
         } else {
-            FPlates.push_back(
-                std::make_unique<TRigidPlate>(*mesh, TPlateResultant{force, mx, my, {x0 + Side / 2, Side / 2}}));
+            FResultants.push_back({force, mx, my, {x0 + Side / 2, Side / 2}});
+            FPlates.push_back(std::make_unique<TRigidPlate>(*mesh, FResultants.back()));
             FIterationPlates.push_back({mesh.get(), Base, first, FPlates.back().get(), force / (Side * Side)});
         }
         FMeshes.push_back(std::move(mesh));
+    }
+
+    // The rigid plates made again, their solves on the threads given.
+    void SetRigidPlateThreads(int32_t threads)
+    {
+        for (TIterationPlate& plate : FIterationPlates)
+            for (size_t k = 0; k < FPlates.size(); ++k)
+                if (plate.Plate == FPlates[k].get()) {
+                    FPlates[k] = std::make_unique<TRigidPlate>(*plate.Mesh, FResultants[k], threads);
+                    plate.Plate = FPlates[k].get();
+                }
     }
 
     TPlateIterationResult Run(int32_t threads = 0, bool oneSided = true)
@@ -110,6 +121,7 @@ protected:
     std::vector<TFoundation> FFoundations;
     std::vector<std::unique_ptr<TMesh>> FMeshes;
     std::vector<std::unique_ptr<TRigidPlate>> FPlates;
+    std::vector<TPlateResultant> FResultants; // of FPlates
     std::vector<std::unique_ptr<TFinitePlate>> FFinite;
     std::vector<TIterationPlate> FIterationPlates;
     TLoadSet FFreeLoads;
@@ -196,7 +208,9 @@ TEST_F(RigidPlateTest, NeighboursInteractThroughTheSoilAndThreadsDoNotMatter)
     AddPlate(0, Force, 0, 0);
     const double alone = Run().W[NearestNode(5, 5)];
     AddPlate(12, Force, 0, 0);
-    const TPlateIterationResult one = Run(1), many = Run(4);
+    const TPlateIterationResult one = Run(1);
+    SetRigidPlateThreads(4);
+    const TPlateIterationResult many = Run(4);
     ASSERT_EQ(one.Status, TIterationStatus::isConverged);
     EXPECT_GT(one.W[NearestNode(5, 5)], 1.05 * alone);
     EXPECT_GT(one.W[NearestNode(10, 5)], one.W[NearestNode(0, 5)]);
