@@ -108,8 +108,9 @@ public:
         for (const TCellLevelLoad& cells : FSolver.FCellLoads) {
             TCellField::TNearCache* near =
                 cells.Near && FNodeIndex < cells.Near->size() ? &(*cells.Near)[FNodeIndex] : nullptr;
-            cells.Cells->AddStress(cells.Pressure, FNode->X, FNode->Y, Shifted(z, cells.Level), load, FCellScratch,
-                                   near);
+            const std::span<const double> shifted = Shifted(z, cells.Level);
+            if (!(cells.Increment && FNodeIndex < cells.Increment->Kept.size() && AddChange(cells, shifted, load)))
+                cells.Cells->AddStress(cells.Pressure, FNode->X, FNode->Y, shifted, load, FCellScratch, near);
         }
         AddOutlines(z, load, relief);
     }
@@ -217,6 +218,56 @@ private:
         }
     }
 
+    // A cell load read as a change from its reference (TCellIncrement):
+    // where the node kept every depth, its kept stress and the change's
+    // (true). Else false, to be summed as always; at a reference solve
+    // first kept as it is summed.
+    bool AddChange(const TCellLevelLoad& cells, std::span<const double> z, std::span<double> load)
+    {
+        TCellIncrement& increment = *cells.Increment;
+        TCellIncrement::TKept& kept = increment.Kept[FNodeIndex];
+        if (cells.ChangeFrom >= 0) {
+            if (kept.Solve != cells.ChangeFrom)
+                return false;
+            FKeptAt.resize(z.size());
+            for (size_t j = 0; j < z.size(); ++j) {
+                const auto at = std::lower_bound(kept.Z.begin(), kept.Z.end(), z[j]);
+                if (at == kept.Z.end() || *at != z[j])
+                    return false;
+                FKeptAt[j] = static_cast<size_t>(at - kept.Z.begin());
+            }
+            for (size_t j = 0; j < z.size(); ++j)
+                load[j] += static_cast<double>(kept.Stress[FKeptAt[j]]);
+            increment.Coarse->AddStress(cells.Change, FNode->X, FNode->Y, z, load, FCellScratch,
+                                        &increment.CoarseNear[FNodeIndex]);
+            return true;
+        }
+        if (cells.KeepFor < 0)
+            return false;
+        // Summed as always, the load's share kept.
+        TCellField::TNearCache* near =
+            cells.Near && FNodeIndex < cells.Near->size() ? &(*cells.Near)[FNodeIndex] : nullptr;
+        FBefore.assign(load.begin(), load.end());
+        cells.Cells->AddStress(cells.Pressure, FNode->X, FNode->Y, z, load, FCellScratch, near);
+        if (kept.Solve != cells.KeepFor) {
+            kept.Z.clear();
+            kept.Stress.clear();
+            kept.Solve = cells.KeepFor;
+        }
+        for (size_t j = 0; j < z.size(); ++j) {
+            const auto stress = static_cast<float>(load[j] - FBefore[j]);
+            const auto at = std::lower_bound(kept.Z.begin(), kept.Z.end(), z[j]);
+            const std::ptrdiff_t index = at - kept.Z.begin();
+            if (at != kept.Z.end() && *at == z[j]) {
+                kept.Stress[static_cast<size_t>(index)] = stress;
+            } else {
+                kept.Z.insert(at, z[j]);
+                kept.Stress.insert(kept.Stress.begin() + index, stress);
+            }
+        }
+        return true;
+    }
+
     // The depths below the load's level.
     std::span<const double> Shifted(std::span<const double> z, double level)
     {
@@ -245,6 +296,8 @@ private:
     std::vector<float> FComputed; // their units, per depth the outlines read
     std::vector<size_t> FAt;      // per depth asked for, its index in the units
     TCellField::TScratch FCellScratch;
+    std::vector<double> FBefore; // the load before a cell load's share
+    std::vector<size_t> FKeptAt; // per depth, its index in the node's kept stresses
 };
 
 TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundations, int32_t threadCount)
@@ -278,9 +331,24 @@ TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundat
         const bool finite =
             cells.Cells && Finite(cells.Level) && cells.Pressure.size() == cells.Cells->CellCount() &&
             std::all_of(cells.Pressure.begin(), cells.Pressure.end(), [](double p) { return Finite(p); });
+        const std::shared_ptr<TCellIncrement> increment =
+            finite && cells.Increment && cells.Increment->Coarse &&
+                    cells.Increment->Coarse->CellCount() == cells.Pressure.size()
+                ? cells.Increment
+                : nullptr;
+        TCellField::TPressure change;
+        int64_t changeFrom = -1;
+        const int64_t keepFor = increment && increment->IsReference ? increment->Solve : -1;
+        if (increment && !increment->IsReference && increment->Reference.size() == cells.Pressure.size()) {
+            std::vector<double> delta(cells.Pressure.size());
+            for (size_t c = 0; c < delta.size(); ++c)
+                delta[c] = cells.Pressure[c] - increment->Reference[c];
+            change = increment->Coarse->Expand(std::move(delta), threadCount);
+            changeFrom = increment->Solve;
+        }
         FCellLoads.push_back({cells.Cells,
                               finite ? cells.Cells->Expand(cells.Pressure, threadCount) : TCellField::TPressure{},
-                              cells.Level, finite, cells.Near});
+                              cells.Level, finite, cells.Near, increment, std::move(change), changeFrom, keepFor});
     }
     // A foundation drawn as many polygons (a raft as triangles) sums only
     // its outline's edges: those its polygons share drop out.

@@ -78,6 +78,36 @@ struct TMeshLoad
     double Level = 0;
 };
 
+// A cell load read as a change from a reference (a large plate's
+// iteration once its compressible depths are held): at a reference solve
+// each node's stress of the load at the depths it asks for is summed as
+// always and kept; at the solves after it, the stress of the change of
+// pressure since the reference is summed on a coarser field (the same
+// cells, their clusters' expansion taken nearer: its error is a part of
+// the change's stress, which shrinks as the pressures settle) and added to
+// the kept stress. A node that asks for a depth it did not keep is summed
+// as always. Kept in single precision (7 digits, where the expansion holds
+// 3).
+struct TCellIncrement
+{
+    std::shared_ptr<const TCellField> Coarse;
+    std::vector<TCellField::TNearCache> CoarseNear; // per node of the solve
+    // Set before each solve: whether it is a reference (counted by Solve),
+    // and the pressures of the last reference (per cell).
+    bool IsReference = true;
+    int64_t Solve = 0;
+    std::vector<double> Reference;
+    struct TKept
+    {
+        std::vector<double> Z; // ascending
+        std::vector<float> Stress;
+        int64_t Solve = -1; // the reference they come from
+    };
+    // Per node of the solve, written by the worker that solves it; none:
+    // every node is summed as always.
+    std::vector<TKept> Kept;
+};
+
 // The contact pressure of a plate as the pressures of its nodes' cells,
 // whose outlines (and clusters) are built once and shared between the
 // iterations: far cells are summed by their clusters' expansion.
@@ -90,6 +120,8 @@ struct TCellLoad
     // solves of the same nodes; a node's cache is written only by the
     // worker that solves the node.
     std::shared_ptr<std::vector<TCellField::TNearCache>> Near;
+    // Optional: read as a change from a reference (its nodes as Near's).
+    std::shared_ptr<TCellIncrement> Increment;
 };
 
 struct TLoadSet
@@ -267,6 +299,12 @@ private:
         double Level;
         bool IsFinite;
         std::shared_ptr<std::vector<TCellField::TNearCache>> Near;
+        std::shared_ptr<TCellIncrement> Increment;
+        // Of a solve that reads the change: the change's expansion on the
+        // coarse field and the reference it is read from (else -1); of a
+        // reference: the reference it keeps (else -1).
+        TCellField::TPressure Change;
+        int64_t ChangeFrom = -1, KeepFor = -1;
     };
     std::vector<TCellLevelLoad> FCellLoads;
     std::span<TOutlineCache> FOutlineCaches;

@@ -35,6 +35,13 @@ constexpr size_t NearChunk = 64;
 // The iteration after which every node keeps the deepest compressible
 // depth it has had.
 constexpr int32_t HcHoldIteration = 5;
+// How a large plate's soil is summed as a change (TCellIncrement): the
+// coarse field's opening (0.9 made the iterations that end it fail more
+// often than it saved), and how far the change must fall below the last
+// whole iteration's for the next one to be whole again (the change from
+// that reference stays small, and so the coarse field's error).
+constexpr double CoarseOpening = 0.7;
+constexpr double WholeAgainBelow = 0.25;
 
 } // namespace
 
@@ -119,6 +126,17 @@ public:
             FCells.push_back(std::make_shared<const TCellField>(
                 TCellField::NodeCells(*plate.Mesh, FInput.FarFieldOpening, FControl.ThreadCount)));
             FNearCaches.push_back(std::make_shared<std::vector<TCellField::TNearCache>>(FInput.Soil.Nodes.size()));
+            std::shared_ptr<TCellIncrement>& increment = FIncrements.emplace_back();
+            // Not over conditional foundations, whose pressures load the
+            // soil at several levels.
+            if (plate.Mesh->Nodes.size() >= FInput.IncrementFrom && FInput.FarFieldOpening > 0 &&
+                FInput.LoadLevel.empty()) {
+                increment = std::make_shared<TCellIncrement>();
+                increment->Coarse = std::make_shared<const TCellField>(TCellField::NodeCells(
+                    *plate.Mesh, std::max(FInput.FarFieldOpening, CoarseOpening), FControl.ThreadCount));
+                increment->CoarseNear.resize(FInput.Soil.Nodes.size());
+                increment->Kept.resize(FInput.Soil.Nodes.size());
+            }
         }
         FNodes.assign(FInput.Soil.Nodes.begin(), FInput.Soil.Nodes.end());
         FOutlineCaches.resize(FNodes.size());
@@ -133,6 +151,9 @@ public:
 
     void Run();
     void CountCaches();
+    // What the soil's sums as a change kept, given back (the solves of the
+    // loads after the iteration sum as always).
+    void ReleaseIncrements();
 
 private:
     void MoveToCells(bool rigid);
@@ -157,6 +178,10 @@ private:
     std::vector<std::shared_ptr<const TCellField>> FCells; // per plate: its nodes' cells
     // Per plate: the exact near part of its cells' stress at every node.
     std::vector<std::shared_ptr<std::vector<TCellField::TNearCache>>> FNearCaches;
+    // Per plate: its cells' stress summed as a change from a reference
+    // (null: always whole).
+    std::vector<std::shared_ptr<TCellIncrement>> FIncrements;
+    bool FWhole = true; // this iteration's soil is summed whole (a reference)
     // Per node: the foundations' outlines at its depths (they stay as they are).
     std::vector<TOutlineCache> FOutlineCaches;
     // The input's, at their cells' points for the stiff plates (MoveToCells),
@@ -248,7 +273,14 @@ bool TIteration::SolveSoil(int32_t iteration)
         const auto first = FResult.P.begin() + static_cast<std::ptrdiff_t>(plate.FirstNode);
         std::vector<double> base(first, first + static_cast<std::ptrdiff_t>(plate.Mesh->Nodes.size()));
         AddDeepCells(k, base, loads);
-        loads.Cells.push_back({FCells[k], std::move(base), plate.Level, FNearCaches[k]});
+        if (TCellIncrement* const increment = FIncrements[k].get()) {
+            increment->IsReference = FWhole;
+            if (FWhole) {
+                increment->Reference = base;
+                ++increment->Solve;
+            }
+        }
+        loads.Cells.push_back({FCells[k], std::move(base), plate.Level, FNearCaches[k], FIncrements[k]});
     }
     AddPileTips(loads);
     std::atomic<int64_t>* done = FControl.BeginSolve ? FControl.BeginSolve(iteration) : nullptr;
@@ -290,7 +322,7 @@ void TIteration::AddDeepCells(size_t plateIndex, std::vector<double>& base, TLoa
         for (size_t i = 0; i < base.size(); ++i)
             if (FInput.LoadLevel[first + i] == level)
                 deep[i] = std::exchange(base[i], 0.0);
-        loads.Cells.push_back({FCells[plateIndex], std::move(deep), level, FNearCaches[plateIndex]});
+        loads.Cells.push_back({FCells[plateIndex], std::move(deep), level, FNearCaches[plateIndex], nullptr});
     }
 }
 
@@ -706,8 +738,12 @@ void TIteration::Run()
         // No thread to be had: each plate builds it with its first solve.
     }
     const int32_t limit = std::max(FInput.MaxIterations, 1);
+    const bool increments = std::any_of(FIncrements.begin(), FIncrements.end(), [](const auto& i) { return !!i; });
+    bool wholeNext = true;
+    double wholeChange = Infinity; // of the last whole iteration
     for (int32_t iteration = 1; iteration <= limit; ++iteration) {
         FResult.Iterations = iteration;
+        FWhole = !increments || wholeNext || iteration <= HcHoldIteration || iteration == limit;
         if (!SolveSoil(iteration)) {
             FResult.Status = TIterationStatus::isStopped;
             return;
@@ -721,7 +757,10 @@ void TIteration::Run()
         if (!SolvePlates(solved))
             return;
         double change = Difference(solved);
-        if ((change <= FTolerance || iteration == limit) && !FExact) {
+        if (FWhole)
+            wholeChange = change;
+        wholeNext = !FWhole && (change <= FTolerance || change <= WholeAgainBelow * wholeChange);
+        if (FWhole && (change <= FTolerance || iteration == limit) && !FExact) {
             // The last iteration: its plates settled exactly on their soil
             // (and, should that take the change over the tolerance, in
             // every iteration after it).
@@ -735,9 +774,10 @@ void TIteration::Run()
             change = Difference(solved);
         }
         FResult.Change.push_back(change);
+        FResult.WholeSoil.push_back(FWhole ? 1 : 0);
         if (FControl.EndIteration)
             FControl.EndIteration(iteration, solved, FResult);
-        if (change <= FTolerance || iteration == limit) {
+        if (FWhole && (change <= FTolerance || iteration == limit)) {
             FResult.P = solved;
             FResult.Status =
                 change <= FInput.Tolerance ? TIterationStatus::isConverged : TIterationStatus::isIterationLimit;
@@ -767,6 +807,13 @@ void TIteration::CountCaches()
         FResult.OutlineCacheBytes += static_cast<double>(cache.Bytes());
 }
 
+void TIteration::ReleaseIncrements()
+{
+    for (const std::shared_ptr<TCellIncrement>& increment : FIncrements)
+        if (increment)
+            *increment = {};
+}
+
 } // namespace
 
 TPlateIterationResult RunPlateIteration(const TPlateIterationInput& input, const TPlateIterationControl& control)
@@ -775,6 +822,7 @@ TPlateIterationResult RunPlateIteration(const TPlateIterationInput& input, const
     TIteration iteration(input, control, result);
     iteration.Run();
     iteration.CountCaches();
+    iteration.ReleaseIncrements();
     return result;
 }
 

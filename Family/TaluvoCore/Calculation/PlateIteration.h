@@ -82,6 +82,15 @@
 // - The contact pressure's stress is summed exactly near a node and by the
 //   expansion of clusters of cells far from it (TCellField, within 0.1 %
 //   of the node's stress); the cells and their clusters are built once.
+// - A large plate (IncrementFrom) sums its soil whole until the
+//   compressible depths are held, and from then on as a change: the stress
+//   each node kept at the last whole sum and that of the change of pressure
+//   since, summed on a coarser field (TCellIncrement), two fifths of the
+//   work. An iteration whose change would end the iteration, or has fallen
+//   to a quarter of the last whole one's, has the next one summed whole,
+//   and only a whole one ends it: the results are always the whole sum's.
+//   (The benchmark raft of 100 000 nodes: 15 % less time rigid, 11 %
+//   finite-element; at 5 000 nodes nothing is gained.)
 // - A node over a conditional foundation loads the soil at its field's
 //   tip level (its cell's pressure given there instead of at the base) and
 //   settles with its soil plus the compression of the shafts under it.
@@ -195,6 +204,11 @@ struct TPlateIterationInput
     // How far a cluster of contact pressure must be to be summed by its
     // expansion (TCellField); 0: every cell exactly.
     double FarFieldOpening = TCellField::DefaultOpening;
+    // A plate of this many nodes or more (where it gains: the soil's sum is
+    // most of an iteration) has its contact pressure's stress summed as a
+    // change from the last whole sum once the compressible depths are held
+    // (TCellIncrement; see above).
+    size_t IncrementFrom = 20'000;
     const TIterationPiles* Piles = nullptr;
     // False: the plates bear on their piles alone, the soil under them
     // takes no contact pressure.
@@ -223,6 +237,7 @@ struct TPlateIterationResult
     std::vector<TSummationResult> Soil;           // per node: the soil's settlement under the contact pressures
     std::vector<double> W, P, K;                  // per node: plate settlement, contact pressure, subgrade coefficient
     std::vector<double> Change;                   // per iteration: the largest |w - s| that counts (m)
+    std::vector<char> WholeSoil;                  // per iteration: its soil summed whole (not as a change)
     std::vector<double> PileForce, PileStiffness; // per pile (N, N/m)
     // The loads of the last iteration: the contact pressures and the free loads.
     std::shared_ptr<const TNodeSolver> Loads;

@@ -379,6 +379,54 @@ TEST_F(PlateNodesTest, PlateDrawnAsTrianglesSettlesAsTheRectangle)
     }
 }
 
+// A plate's contact pressure read as a change from a reference: the
+// reference is the whole sum to the bit, and keeps each node's stresses;
+// a changed pressure then settles within a small part of its change as
+// summed whole, and a node that kept nothing is summed whole.
+TEST_F(PlateNodesTest, ACellLoadReadAsAChangeSettlesAsTheWholeSum)
+{
+    TMesh mesh;
+    ASSERT_EQ(MeshPlate({{Plate}, {}, 1.5, 0}, mesh), TMeshStatus::msOk);
+    const size_t n = mesh.Nodes.size();
+    ASSERT_EQ(n, Nodes.size());
+    const auto cells = std::make_shared<const TCellField>(TCellField::NodeCells(mesh));
+    std::vector<double> reference(n), changed(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double u = (mesh.Nodes[i].X - 17.5) / 12.5, v = (mesh.Nodes[i].Y - 13.5) / 11.5;
+        reference[i] = 100e3 + 20e3 * static_cast<double>(i % 5);
+        changed[i] = reference[i] * (0.8 + 0.4 * u * u) + 15e3 * v; // towards the edges, tilted
+    }
+    auto increment = std::make_shared<TCellIncrement>();
+    increment->Coarse = std::make_shared<const TCellField>(TCellField::NodeCells(mesh, 0.7));
+    increment->CoarseNear.resize(n);
+    increment->Kept.resize(n);
+    const auto solve = [&](const std::vector<double>& pressure, const std::shared_ptr<TCellIncrement>& read) {
+        TLoadSet loads;
+        loads.Cells.push_back({cells, pressure, 99, nullptr, read});
+        std::vector<TSummationResult> results;
+        EXPECT_EQ(TNodeSolver(loads, Foundations).Solve(Input(), {4, nullptr, nullptr}, results), TSolveStatus::ssDone);
+        return results;
+    };
+    const std::vector<TSummationResult> wholeReference = solve(reference, nullptr), whole = solve(changed, nullptr);
+    increment->IsReference = true;
+    increment->Solve = 1;
+    increment->Reference = reference;
+    const std::vector<TSummationResult> kept = solve(reference, increment);
+    for (size_t i = 0; i < n; ++i)
+        ASSERT_EQ(kept[i].Settlement, wholeReference[i].Settlement) << i;
+    increment->IsReference = false;
+    increment->Kept[7] = {};
+    const std::vector<TSummationResult> read = solve(changed, increment);
+    double worst = 0, change = 0;
+    for (size_t i = 0; i < n; ++i) {
+        worst = std::max(worst, std::fabs(read[i].Settlement - whole[i].Settlement));
+        change = std::max(change, std::fabs(whole[i].Settlement - wholeReference[i].Settlement));
+    }
+    EXPECT_LT(worst, 0.01 * change);
+    EXPECT_GT(worst, 0) << "the change was not read";
+    EXPECT_EQ(read[7].Settlement, whole[7].Settlement);
+}
+
 TEST_F(PlateNodesTest, StopRequestEndsTheRunEarly)
 {
     // Enough nodes that the run is still going when the stop comes.

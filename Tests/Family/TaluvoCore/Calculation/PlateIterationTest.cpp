@@ -82,6 +82,7 @@ protected:
         input.Tolerance = FTolerance;
         input.IsOneSided = oneSided;
         input.FarFieldOpening = FOpening;
+        input.IncrementFrom = FIncrementFrom;
         TPlateIterationControl control;
         control.ThreadCount = threads;
         return RunPlateIteration(input, control);
@@ -127,6 +128,7 @@ protected:
     TLoadSet FFreeLoads;
     double FTolerance = 1e-5;
     double FOpening = TCellField::DefaultOpening;
+    size_t FIncrementFrom = TPlateIterationInput{}.IncrementFrom;
 };
 
 // A central load: the plate settles evenly without tilt, its springs carry
@@ -217,6 +219,25 @@ TEST_F(RigidPlateTest, NeighboursInteractThroughTheSoilAndThreadsDoNotMatter)
     EXPECT_EQ(one.W, many.W);
     EXPECT_EQ(one.P, many.P);
     EXPECT_EQ(one.Iterations, many.Iterations);
+}
+
+// A plate whose soil is summed as a change once the compressible depths are
+// held (any plate, here) settles as the plate summed whole, within the
+// tolerance, and ends on a whole sum.
+TEST_F(RigidPlateTest, SoilSummedAsAChangeEndsOnTheWholeSum)
+{
+    AddPlate(0, Force, Force * 0.3, Force * 0.8);
+    const TPlateIterationResult whole = Run();
+    FIncrementFrom = 0;
+    const TPlateIterationResult changed = Run();
+    ASSERT_EQ(whole.Status, TIterationStatus::isConverged);
+    ASSERT_EQ(changed.Status, TIterationStatus::isConverged);
+    EXPECT_EQ(whole.WholeSoil, std::vector<char>(static_cast<size_t>(whole.Iterations), 1));
+    ASSERT_EQ(changed.WholeSoil.size(), static_cast<size_t>(changed.Iterations));
+    EXPECT_EQ(changed.WholeSoil.back(), 1);
+    EXPECT_GT(std::count(changed.WholeSoil.begin(), changed.WholeSoil.end(), 0), 0) << "no change summed";
+    for (size_t i = 0; i < whole.W.size(); ++i)
+        EXPECT_NEAR(changed.W[i], whole.W[i], 2 * FTolerance) << i;
 }
 
 // The plates are solved on the soil's own response near each node: with
