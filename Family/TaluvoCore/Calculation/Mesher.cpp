@@ -146,11 +146,17 @@ double ExpectedTriangles(double area, double side) { return 2.1 * area / (std::s
 double LatticeSpacing(double side) { return side / std::sqrt(2.1); }
 
 // The segment p -> q in equal pieces no longer than spacing, each given to
-// piece(from, to) in order.
+// piece(from, to) in order. Only a segment along an axis is cut: the
+// points between the ends of any other are off its line by their rounding,
+// and the refinement, given such pieces as constraints, made faces of no
+// area whose circumcentres are not numbers (a round plate of 40 000
+// triangles never finished); it cuts those edges itself.
 template <class TPiece> void Subdivide(TPoint2 p, TPoint2 q, double spacing, TPiece piece)
 {
+    const bool alongAxis = p.X == q.X || p.Y == q.Y;
     const auto count =
-        std::max<int64_t>(1, static_cast<int64_t>(std::ceil(std::hypot(q.X - p.X, q.Y - p.Y) / spacing)));
+        alongAxis ? std::max<int64_t>(1, static_cast<int64_t>(std::ceil(std::hypot(q.X - p.X, q.Y - p.Y) / spacing)))
+                  : int64_t{1};
     const auto at = [&](int64_t k) {
         if (k == 0)
             return p;

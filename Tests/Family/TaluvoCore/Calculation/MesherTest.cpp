@@ -202,6 +202,33 @@ TEST(MeshPlate, ALargePlateMeshedFromALatticeKeepsEveryRule)
             << pile.X << ", " << pile.Y;
 }
 
+// Large plates with edges off the axes (a round plate, a rotated one with
+// a constraint across it) are meshed from the lattice too: the mesh
+// finishes and tiles the plate.
+TEST(MeshPlate, ALargePlateWithEdgesOffTheAxesIsMeshedFromALattice)
+{
+    std::vector<TPoint2> round, rotated;
+    for (int k = 0; k < 96; ++k) {
+        const double angle = 2 * std::numbers::pi * k / 96;
+        round.push_back({15 * std::cos(angle), 15 * std::sin(angle)});
+    }
+    const double c = std::cos(0.3), s = std::sin(0.3);
+    for (const TPoint2 p : {TPoint2{0, 0}, TPoint2{40, 0}, TPoint2{40, 20}, TPoint2{0, 20}})
+        rotated.push_back({p.X * c - p.Y * s, p.X * s + p.Y * c});
+    for (const auto& [ring, area] :
+         {std::pair{round, 0.5 * 96 * 15 * 15 * std::sin(2 * std::numbers::pi / 96)}, std::pair{rotated, 800.0}}) {
+        TMeshInput input{{ring}, {}, 0, 40'000};
+        if (ring.size() == 4)
+            input.Constraints.push_back({{{3 * c - 2 * s, 3 * s + 2 * c}, {35 * c - 17 * s, 35 * s + 17 * c}}, false});
+        TMesh mesh;
+        ASSERT_EQ(MeshPlate(input, mesh), TMeshStatus::msOk);
+        EXPECT_GT(mesh.Triangles.size(), 30'000u);
+        EXPECT_NEAR(MeshArea(mesh), area, 1e-6 * area);
+        for (const TTriangle& t : mesh.Triangles)
+            ASSERT_GT(SignedArea(mesh, t), 0);
+    }
+}
+
 TEST(MeshPlate, RefusesWhatCannotBeMeshed)
 {
     TMesh mesh;
