@@ -326,9 +326,12 @@ TCircleScene CircleScene(int32_t elements)
 // A rigid plate under a uniform pressure iterated to the default tolerance
 // on all cores: the benchmark raft (range 0 = 0; its own pressure, the
 // other loads left out) or the circular raft of the element count of
-// range 1 on its deep sand (range 0 = 1). Counters: the memory the soil's
-// caches hold per node at the end (KB: the near cells' unit stresses, the
-// near part's rows, the outlines' unit stresses) and the settlement.
+// range 1 on its deep sand (range 0 = 1); range 2 = 0: the soil always
+// summed whole, even where the plate is large enough to sum it as a change
+// (1). Counters: the memory the soil's caches hold per node at the end
+// (KB: the near cells' unit stresses, the near part's rows, the outlines'
+// unit stresses), the settlement, and the iterations whose soil was summed
+// whole.
 void BM_RigidRaftIteration(benchmark::State& state)
 {
     const bool circle = state.range(0) != 0;
@@ -348,6 +351,8 @@ void BM_RigidRaftIteration(benchmark::State& state)
     input.FreeLoads = &free;
     input.Foundations = circle ? round.Foundations : raft.Foundations;
     input.Plates = {{&mesh, input.Soil.Nodes[0].BaseZ, 0, &plate, pressure}};
+    if (state.range(2) == 0)
+        input.IncrementFrom = std::numeric_limits<size_t>::max();
     TPlateIterationResult result;
     for (auto _ : state) {
         result = RunPlateIteration(input, {});
@@ -361,11 +366,14 @@ void BM_RigidRaftIteration(benchmark::State& state)
     state.counters["nearKB_node"] = result.NearCacheBytes / nodes / 1e3;
     state.counters["rowsKB_node"] = result.NearRowBytes / nodes / 1e3;
     state.counters["outlinesKB_node"] = result.OutlineCacheBytes / nodes / 1e3;
+    state.counters["whole"] = static_cast<double>(std::count(result.WholeSoil.begin(), result.WholeSoil.end(), 1));
 }
 BENCHMARK(BM_RigidRaftIteration)
-    ->Args({0, 0})
-    ->Args({1, 5'000})
-    ->Args({1, 20'000})
+    ->Args({0, 0, 1})
+    ->Args({1, 5'000, 1})
+    ->Args({1, 20'000, 1})
+    ->Args({1, 100'000, 0})
+    ->Args({1, 100'000, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
