@@ -36,11 +36,13 @@ constexpr size_t NearChunk = 64;
 // depth it has had.
 constexpr int32_t HcHoldIteration = 5;
 // How a large plate's soil is summed as a change (TCellIncrement): the
-// coarse field's opening (0.9 made the iterations that end it fail more
-// often than it saved), and how far the change must fall below the last
-// whole iteration's for the next one to be whole again (the change from
-// that reference stays small, and so the coarse field's error).
-constexpr double CoarseOpening = 0.7;
+// coarse field's opening (the benchmark raft of 100 000 nodes, rigid: 0.7
+// and 0.8 keep its 33 iterations, 0.8 the faster; 0.9 made the iterations
+// that would end it fail often, 46 in all), and how far the change must
+// fall below the last whole iteration's for the next one to be whole again
+// (the change from that reference stays small, and so the coarse field's
+// error).
+constexpr double CoarseOpening = 0.8;
 constexpr double WholeAgainBelow = 0.25;
 
 } // namespace

@@ -85,12 +85,12 @@
 // - A large plate (IncrementFrom) sums its soil whole until the
 //   compressible depths are held, and from then on as a change: the stress
 //   each node kept at the last whole sum and that of the change of pressure
-//   since, summed on a coarser field (TCellIncrement), two fifths of the
+//   since, summed on a coarser field (TCellIncrement), a third of the
 //   work. An iteration whose change would end the iteration, or has fallen
 //   to a quarter of the last whole one's, has the next one summed whole,
 //   and only a whole one ends it: the results are always the whole sum's.
-//   (The benchmark raft of 100 000 nodes: 15 % less time rigid, 11 %
-//   finite-element; at 5 000 nodes nothing is gained.)
+//   (The benchmark raft of 100 000 nodes: a fifth less time rigid, an
+//   eighth finite-element; at 5 000 nodes nothing is gained.)
 // - A node over a conditional foundation loads the soil at its field's
 //   tip level (its cell's pressure given there instead of at the base) and
 //   settles with its soil plus the compression of the shafts under it.

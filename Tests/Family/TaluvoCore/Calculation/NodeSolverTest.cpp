@@ -397,7 +397,7 @@ TEST_F(PlateNodesTest, ACellLoadReadAsAChangeSettlesAsTheWholeSum)
         changed[i] = reference[i] * (0.8 + 0.4 * u * u) + 15e3 * v; // towards the edges, tilted
     }
     auto increment = std::make_shared<TCellIncrement>();
-    increment->Coarse = std::make_shared<const TCellField>(TCellField::NodeCells(mesh, 0.7));
+    increment->Coarse = std::make_shared<const TCellField>(TCellField::NodeCells(mesh, 0.8));
     increment->CoarseNear.resize(n);
     increment->Kept.resize(n);
     const auto solve = [&](const std::vector<double>& pressure, const std::shared_ptr<TCellIncrement>& read) {
