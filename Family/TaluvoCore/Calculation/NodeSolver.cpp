@@ -109,7 +109,8 @@ public:
             TCellField::TNearCache* near =
                 cells.Near && FNodeIndex < cells.Near->size() ? &(*cells.Near)[FNodeIndex] : nullptr;
             const std::span<const double> shifted = Shifted(z, cells.Level);
-            if (!(cells.Increment && FNodeIndex < cells.Increment->Kept.size() && AddChange(cells, shifted, load)))
+            if (!(cells.Increment && FNodeIndex < cells.Increment->Kept.size() &&
+                  AddChange(cells, shifted, load, near)))
                 cells.Cells->AddStress(cells.Pressure, FNode->X, FNode->Y, shifted, load, FCellScratch, near);
         }
         AddOutlines(z, load, relief);
@@ -222,7 +223,8 @@ private:
     // where the node kept every depth, its kept stress and the change's
     // (true). Else false, to be summed as always; at a reference solve
     // first kept as it is summed.
-    bool AddChange(const TCellLevelLoad& cells, std::span<const double> z, std::span<double> load)
+    bool AddChange(const TCellLevelLoad& cells, std::span<const double> z, std::span<double> load,
+                   TCellField::TNearCache* near)
     {
         TCellIncrement& increment = *cells.Increment;
         TCellIncrement::TKept& kept = increment.Kept[FNodeIndex];
@@ -245,8 +247,6 @@ private:
         if (cells.KeepFor < 0)
             return false;
         // Summed as always, the load's share kept.
-        TCellField::TNearCache* near =
-            cells.Near && FNodeIndex < cells.Near->size() ? &(*cells.Near)[FNodeIndex] : nullptr;
         FBefore.assign(load.begin(), load.end());
         cells.Cells->AddStress(cells.Pressure, FNode->X, FNode->Y, z, load, FCellScratch, near);
         if (kept.Solve != cells.KeepFor) {
