@@ -4,12 +4,13 @@
 #include "Family/TaluvoCore/Calculation/NearSoil.h"
 
 #include <Eigen/Dense>
-#include <Eigen/IterativeLinearSolvers>
 #include <Eigen/SparseCore>
 #include <Eigen/SparseLU>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -47,6 +48,161 @@ bool Solve3(std::array<std::array<double, 3>, 3> a, std::array<double, 3> b, std
         x[c] = v / a[c][c];
     }
     return true;
+}
+
+// Rows a worker takes at a time in the solve over the contact. Fixed, so
+// that each sum over the rows, taken chunk by chunk in turn, is the same
+// on any number of threads.
+constexpr size_t ContactChunk = 256;
+// The four right-hand sides of the rigid plate's solve.
+constexpr size_t Sides = 4;
+using TSides = std::array<double, Sides>;
+
+// Calls body(first, last, chunk) for the chunks of rows [0, rows) on up to
+// threads threads.
+template <typename TBody> void EachChunk(size_t rows, size_t threads, const TBody& body)
+{
+    const size_t chunks = (rows + ContactChunk - 1) / ContactChunk;
+    ParallelItems(chunks, threads,
+                  [&](size_t k) { body(k * ContactChunk, std::min(rows, (k + 1) * ContactChunk), k); });
+}
+
+// A^-1 b for the four sides at once (b and x row by row), each by
+// BiCGSTAB with the diagonal as its preconditioner, to a residual of
+// tolerance times its side's; solved[c]: whether side c got there. The
+// sides share the passes over the rows and the products with A, and each
+// pass sums what the next step needs on the way (the solve is bound by the
+// memory it reads); each side keeps its own steps.
+void SolveFour(const TRigidPlate::TContactMatrix& a, const std::vector<double>& b, double tolerance, size_t threads,
+               std::vector<double>& x, std::array<char, Sides>& solved, TRigidPlate::TSolveScratch& scratch)
+{
+    const size_t rows = a.Diagonal.size(), values = Sides * rows;
+    const size_t chunks = (rows + ContactChunk - 1) / ContactChunk;
+    x.assign(values, 0.0);
+    auto& [r, r0, p, v, y, s, z, t, inverse] = scratch.Vectors;
+    r = b, r0 = b;
+    p.assign(values, 0.0), v.assign(values, 0.0);
+    for (std::vector<double>* other : {&y, &s, &z, &t})
+        other->resize(values);
+    // The preconditioner: the diagonal's inverse (1 where it is 0).
+    inverse.resize(rows);
+    for (size_t i = 0; i < rows; ++i)
+        inverse[i] = a.Diagonal[i] != 0 ? 1 / a.Diagonal[i] : 1;
+    // A pass over the rows, chunk by chunk, each summing two quantities per
+    // side; the chunks' sums are then added in turn.
+    using TSums = std::array<TSides, 2>;
+    std::vector<TSums> partial(chunks);
+    const auto pass = [&](const auto& row) {
+        EachChunk(rows, threads, [&](size_t first, size_t last, size_t k) {
+            TSums sums{};
+            for (size_t i = first; i < last; ++i)
+                row(i, sums);
+            partial[k] = sums;
+        });
+        TSums total{};
+        for (const TSums& chunk : partial)
+            for (size_t q = 0; q < 2; ++q)
+                for (size_t c = 0; c < Sides; ++c)
+                    total[q][c] += chunk[q][c];
+        return total;
+    };
+    // out = A in for the row i.
+    const auto product = [&](const std::vector<double>& in, size_t i, double* out) {
+        TSides sum{};
+        for (auto e = static_cast<size_t>(a.Starts[i]); e < static_cast<size_t>(a.Starts[i + 1]); ++e) {
+            const double value = a.Values[e];
+            const double* from = &in[Sides * static_cast<size_t>(a.Columns[e])];
+            for (size_t c = 0; c < Sides; ++c)
+                sum[c] += value * from[c];
+        }
+        std::copy(sum.begin(), sum.end(), out);
+    };
+    // |r|^2 and r0 . r, from the start (r = r0 = b) and after each step.
+    TSums residual = pass([&](size_t i, TSums& sums) {
+        for (size_t c = 0; c < Sides; ++c)
+            sums[0][c] += b[Sides * i + c] * b[Sides * i + c];
+    });
+    residual[1] = residual[0];
+    TSides tolerance2{}, rho{}, alpha{}, omega{}, r0Norm2 = residual[0];
+    std::array<char, Sides> active{};
+    for (size_t c = 0; c < Sides; ++c) {
+        tolerance2[c] = tolerance * tolerance * residual[0][c];
+        rho[c] = alpha[c] = omega[c] = 1;
+        active[c] = residual[0][c] > tolerance2[c];
+        solved[c] = !active[c];
+    }
+    const double restartBelow = std::numeric_limits<double>::epsilon() * std::numeric_limits<double>::epsilon();
+    const size_t limit = 2 * rows;
+    for (size_t step = 0; step < limit && std::find(active.begin(), active.end(), 1) != active.end(); ++step) {
+        // A side whose residual has turned too orthogonal to r0 starts
+        // again from its residual.
+        TSides beta{};
+        for (size_t c = 0; c < Sides; ++c) {
+            if (!active[c])
+                continue;
+            const double last = rho[c];
+            rho[c] = residual[1][c];
+            if (std::fabs(rho[c]) < restartBelow * r0Norm2[c]) {
+                for (size_t i = 0; i < rows; ++i)
+                    r0[Sides * i + c] = r[Sides * i + c], p[Sides * i + c] = 0, v[Sides * i + c] = 0;
+                rho[c] = r0Norm2[c] = residual[0][c];
+                alpha[c] = omega[c] = 1;
+            } else {
+                beta[c] = (rho[c] / last) * (alpha[c] / omega[c]);
+            }
+        }
+        pass([&](size_t i, TSums&) {
+            for (size_t c = 0; c < Sides; ++c) {
+                const size_t e = Sides * i + c;
+                if (active[c])
+                    p[e] = r[e] + beta[c] * (p[e] - omega[c] * v[e]);
+                y[e] = active[c] ? p[e] * inverse[i] : 0;
+            }
+        });
+        const TSums r0v = pass([&](size_t i, TSums& sums) {
+            product(y, i, &v[Sides * i]);
+            for (size_t c = 0; c < Sides; ++c)
+                sums[0][c] += r0[Sides * i + c] * v[Sides * i + c];
+        });
+        for (size_t c = 0; c < Sides; ++c)
+            alpha[c] = active[c] ? rho[c] / r0v[0][c] : 0;
+        pass([&](size_t i, TSums&) {
+            for (size_t c = 0; c < Sides; ++c) {
+                const size_t e = Sides * i + c;
+                s[e] = active[c] ? r[e] - alpha[c] * v[e] : 0;
+                z[e] = s[e] * inverse[i];
+            }
+        });
+        const TSums ts = pass([&](size_t i, TSums& sums) {
+            product(z, i, &t[Sides * i]);
+            for (size_t c = 0; c < Sides; ++c) {
+                const size_t e = Sides * i + c;
+                sums[0][c] += t[e] * t[e];
+                sums[1][c] += t[e] * s[e];
+            }
+        });
+        for (size_t c = 0; c < Sides; ++c)
+            omega[c] = active[c] && ts[0][c] > 0 ? ts[1][c] / ts[0][c] : 0;
+        residual = pass([&](size_t i, TSums& sums) {
+            for (size_t c = 0; c < Sides; ++c) {
+                const size_t e = Sides * i + c;
+                if (active[c]) {
+                    x[e] += alpha[c] * y[e] + omega[c] * z[e];
+                    r[e] = s[e] - omega[c] * t[e];
+                }
+                sums[0][c] += r[e] * r[e];
+                sums[1][c] += r0[e] * r[e];
+            }
+        });
+        for (size_t c = 0; c < Sides; ++c) {
+            if (!active[c])
+                continue;
+            if (!std::isfinite(residual[0][c]) || !std::isfinite(alpha[c]) || !std::isfinite(omega[c]))
+                active[c] = 0; // broken down: solved stays false
+            else if (residual[0][c] <= tolerance2[c])
+                active[c] = 0, solved[c] = 1;
+        }
+    }
 }
 
 } // namespace
@@ -126,102 +282,128 @@ TPlateSolveStatus TRigidPlate::SolveOnSoil(const TNearSoil& soil, bool oneSided,
     if (const std::optional<TPlateSolveStatus> status = Start(oneSided, FAreas, w, contact))
         return *status;
     std::vector<int32_t> at(n);
+    std::vector<size_t> node;
     using TRowMatrix = Eigen::SparseMatrix<double, Eigen::RowMajor>;
-    Eigen::SparseLU<Eigen::SparseMatrix<double>> lu;
-    // One solver for each of the four right-hand sides, solved at once.
-    std::array<Eigen::BiCGSTAB<TRowMatrix, Eigen::DiagonalPreconditioner<double>>, 4> iterative;
-    for (auto& solver : iterative)
-        solver.setTolerance(1e-12);
-    const size_t threads = WorkerCount(FThreadCount, iterative.size(), 1);
+    const size_t threads = WorkerCount(FThreadCount, n, ContactChunk);
+    TContactMatrix& matrix = FScratch.Matrix;
+    std::vector<double>& basis = FScratch.Basis;
+    std::vector<double>& x = FScratch.Solution;
     // The plane and its pressures on the contact as it stands.
     const auto solve = [&] {
-        int32_t m = 0;
-        for (size_t i = 0; i < n; ++i)
-            at[i] = contact[i] ? m++ : -1;
+        node.clear();
+        for (size_t i = 0; i < n; ++i) {
+            at[i] = contact[i] ? static_cast<int32_t>(node.size()) : -1;
+            if (contact[i])
+                node.push_back(i);
+        }
+        const size_t m = node.size();
         if (m == 0)
             return false;
         // The near part over the contact with the far part on its diagonal,
-        // row by row (the contact's numbering keeps the columns in order).
-        TRowMatrix matrix(m, m);
-        matrix.reserve(soil.Near.nonZeros() + m);
-        for (size_t i = 0; i < n; ++i) {
-            if (at[i] < 0)
-                continue;
-            matrix.startVec(at[i]);
-            bool diagonal = false;
-            for (TRowMatrix::InnerIterator e(soil.Near, static_cast<Eigen::Index>(i)); e; ++e) {
-                const int32_t c = at[static_cast<size_t>(e.col())];
-                if (c < 0)
-                    continue;
-                if (!diagonal && c >= at[i]) {
-                    diagonal = true;
-                    if (c > at[i])
-                        matrix.insertBack(at[i], at[i]) = soil.Far[i];
-                    else {
-                        matrix.insertBack(at[i], c) = soil.Far[i] + e.value();
+        // row by row: each row's entries counted, then written.
+        matrix.Starts.assign(m + 1, 0);
+        matrix.Diagonal.resize(m);
+        EachChunk(m, threads, [&](size_t first, size_t last, size_t) {
+            for (size_t r = first; r < last; ++r) {
+                int32_t count = 1; // the diagonal, whether near or not
+                for (TRowMatrix::InnerIterator e(soil.Near, static_cast<Eigen::Index>(node[r])); e; ++e)
+                    count += at[static_cast<size_t>(e.col())] >= 0 && static_cast<size_t>(e.col()) != node[r];
+                matrix.Starts[r + 1] = count;
+            }
+        });
+        std::partial_sum(matrix.Starts.begin(), matrix.Starts.end(), matrix.Starts.begin());
+        matrix.Columns.resize(static_cast<size_t>(matrix.Starts[m]));
+        matrix.Values.resize(matrix.Columns.size());
+        EachChunk(m, threads, [&](size_t first, size_t last, size_t) {
+            for (size_t r = first; r < last; ++r) {
+                const size_t i = node[r];
+                auto e = static_cast<size_t>(matrix.Starts[r]);
+                // The row's near part comes in column order: its own cell
+                // before the columns after it, where the diagonal goes.
+                double diagonal = soil.Far[i];
+                bool placed = false;
+                const auto place = [&] {
+                    matrix.Columns[e] = static_cast<int32_t>(r);
+                    matrix.Values[e++] = diagonal;
+                    placed = true;
+                };
+                for (TRowMatrix::InnerIterator near(soil.Near, static_cast<Eigen::Index>(i)); near; ++near) {
+                    const int32_t c = at[static_cast<size_t>(near.col())];
+                    if (c < 0)
+                        continue;
+                    if (static_cast<size_t>(c) == r) {
+                        diagonal += near.value();
                         continue;
                     }
+                    if (!placed && static_cast<size_t>(c) > r)
+                        place();
+                    matrix.Columns[e] = c;
+                    matrix.Values[e++] = near.value();
                 }
-                matrix.insertBack(at[i], c) = e.value();
+                if (!placed)
+                    place();
+                matrix.Diagonal[r] = diagonal;
             }
-            if (!diagonal)
-                matrix.insertBack(at[i], at[i]) = soil.Far[i];
-        }
-        matrix.finalize();
+        });
+        // p = X [W0 Ax Ay] + y0, y0 = M^-1 (M p_last - s_last) over the
+        // contact: the four sides row by row.
+        basis.resize(Sides * m);
+        EachChunk(m, threads, [&](size_t first, size_t last, size_t) {
+            for (size_t r = first; r < last; ++r) {
+                const size_t i = node[r];
+                double last3 = soil.Far[i] * soil.Pressure[i] - soil.Settlement[i];
+                for (TRowMatrix::InnerIterator e(soil.Near, static_cast<Eigen::Index>(i)); e; ++e)
+                    last3 += e.value() * soil.Pressure[static_cast<size_t>(e.col())];
+                basis[Sides * r] = 1;
+                basis[Sides * r + 1] = FMesh.Nodes[i].X - FLoad.Centre.X;
+                basis[Sides * r + 2] = FMesh.Nodes[i].Y - FLoad.Centre.Y;
+                basis[Sides * r + 3] = last3;
+            }
+        });
         // The lumped far part makes the matrix strongly diagonal: an
         // iterative solve converges in a few steps; the factorisation is the
         // fallback.
-        for (auto& solver : iterative)
-            solver.compute(matrix);
-        // p = X [W0 Ax Ay] + y0, y0 = M^-1 (M p_last - s_last) over the contact.
-        Eigen::MatrixXd basis(m, 4);
-        for (size_t i = 0; i < n; ++i)
-            if (at[i] >= 0)
-                basis.row(at[i]) << 1, FMesh.Nodes[i].X - FLoad.Centre.X, FMesh.Nodes[i].Y - FLoad.Centre.Y,
-                    soil.Far[i] * soil.Pressure[i] - soil.Settlement[i];
-        for (size_t i = 0; i < n; ++i) {
-            if (at[i] < 0)
-                continue;
-            for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator e(soil.Near, static_cast<Eigen::Index>(i));
-                 e; ++e)
-                basis(at[i], 3) += e.value() * soil.Pressure[static_cast<size_t>(e.col())];
-        }
-        Eigen::MatrixXd x(m, 4);
-        std::array<char, 4> solved{};
-        ParallelItems(iterative.size(), threads, [&](size_t c) {
-            const auto column = static_cast<Eigen::Index>(c);
-            if (iterative[c].info() != Eigen::Success)
-                return;
-            x.col(column) = iterative[c].solve(basis.col(column));
-            solved[c] = iterative[c].info() == Eigen::Success;
-        });
+        std::array<char, Sides> solved{};
+        SolveFour(matrix, basis, 1e-12, threads, x, solved, FScratch);
         if (std::find(solved.begin(), solved.end(), 0) != solved.end()) {
-            lu.compute(Eigen::SparseMatrix<double>(matrix));
+            Eigen::SparseMatrix<double> full(static_cast<Eigen::Index>(m), static_cast<Eigen::Index>(m));
+            std::vector<Eigen::Triplet<double>> entries;
+            entries.reserve(matrix.Values.size());
+            for (size_t r = 0; r < m; ++r)
+                for (auto e = static_cast<size_t>(matrix.Starts[r]); e < static_cast<size_t>(matrix.Starts[r + 1]); ++e)
+                    entries.emplace_back(static_cast<int>(r), matrix.Columns[e], matrix.Values[e]);
+            full.setFromTriplets(entries.begin(), entries.end());
+            Eigen::SparseLU<Eigen::SparseMatrix<double>> lu(full);
             if (lu.info() != Eigen::Success)
                 return false;
-            x = lu.solve(basis);
+            const Eigen::MatrixXd sides =
+                Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>(
+                    basis.data(), static_cast<Eigen::Index>(m), Sides);
+            const Eigen::MatrixXd solution = lu.solve(sides);
+            for (size_t r = 0; r < m; ++r)
+                for (size_t c = 0; c < Sides; ++c)
+                    x[Sides * r + c] = solution(static_cast<Eigen::Index>(r), static_cast<Eigen::Index>(c));
         }
         std::array<std::array<double, 3>, 3> g{};
         std::array<double, 3> rhs{FLoad.Force, FLoad.My, FLoad.Mx};
-        for (size_t i = 0; i < n; ++i) {
-            if (at[i] < 0)
-                continue;
-            const auto row = static_cast<Eigen::Index>(at[i]);
-            for (size_t r = 0; r < 3; ++r)
+        for (size_t r = 0; r < m; ++r) {
+            const size_t i = node[r];
+            const double* side = &basis[Sides * r];
+            const double* solution = &x[Sides * r];
+            for (size_t a = 0; a < 3; ++a)
                 for (size_t c = 0; c < 3; ++c)
-                    g[r][c] += basis(row, static_cast<Eigen::Index>(r)) *
-                               (FAreas[i] * x(row, static_cast<Eigen::Index>(c)) +
-                                soil.Piles[i] * basis(row, static_cast<Eigen::Index>(c)));
-            for (size_t r = 0; r < 3; ++r)
-                rhs[r] -= basis(row, static_cast<Eigen::Index>(r)) * FAreas[i] * x(row, 3);
+                    g[a][c] += side[a] * (FAreas[i] * solution[c] + soil.Piles[i] * side[c]);
+            for (size_t a = 0; a < 3; ++a)
+                rhs[a] -= side[a] * FAreas[i] * solution[3];
         }
         if (!Solve3(g, rhs, FPlane) || !std::isfinite(FPlane[0] + FPlane[1] + FPlane[2]))
             return false;
         FillPlane(w);
-        for (size_t i = 0; i < n; ++i)
-            p[i] = at[i] >= 0
-                       ? x.row(at[i]).head<3>().dot(Eigen::Vector3d(FPlane[0], FPlane[1], FPlane[2])) + x(at[i], 3)
-                       : 0;
+        for (size_t i = 0; i < n; ++i) {
+            const double* solution = at[i] >= 0 ? &x[Sides * static_cast<size_t>(at[i])] : nullptr;
+            p[i] = solution ? solution[0] * FPlane[0] + solution[1] * FPlane[1] + solution[2] * FPlane[2] + solution[3]
+                            : 0;
+        }
         return true;
     };
     // A node that leaves keeps its pressure until the next solve sets it;

@@ -30,6 +30,23 @@ struct TPlateResultant
 class TRigidPlate final : public TPlateOnSprings
 {
 public:
+    // The soil over the contact as a solve on it reads it: the near part
+    // with the far part on its diagonal, in compressed rows (the contact's
+    // numbering keeps each row's columns in order).
+    struct TContactMatrix
+    {
+        std::vector<int32_t> Starts, Columns;
+        std::vector<double> Values, Diagonal;
+    };
+    // What the solves on the soil keep from one to the next (fresh pages
+    // for them each time cost more than the solve's own work).
+    struct TSolveScratch
+    {
+        TContactMatrix Matrix;
+        std::vector<double> Basis, Solution;
+        std::array<std::vector<double>, 9> Vectors;
+    };
+
     // threadCount: the threads its solves on the soil may use (0: one per
     // core); the results do not depend on it.
     TRigidPlate(const TMesh& mesh, const TPlateResultant& load, int32_t threadCount = 1);
@@ -59,6 +76,7 @@ private:
     std::vector<double> FAreas;
     std::array<double, 3> FPlane{};
     int32_t FThreadCount;
+    TSolveScratch FScratch;
 };
 
 } // namespace TaluvoCalc

@@ -40,7 +40,7 @@ protected:
     void AddPlateOf(double x0, double force, double mx, double my, const double* finiteModulus)
     {
         const std::vector<TPoint2> ring{{x0, 0}, {x0 + Side, 0}, {x0 + Side, Side}, {x0, Side}};
-        auto mesh = std::make_unique<TMesh>(SymmetricSquare(Side, 8, x0));
+        auto mesh = std::make_unique<TMesh>(SymmetricSquare(Side, FDivisions, x0));
         const auto foundation = static_cast<int32_t>(FFoundations.size());
         TFoundation f{TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, Side), {{ring}}, Base};
         FFoundations.push_back(f);
@@ -127,6 +127,7 @@ protected:
     std::vector<TIterationPlate> FIterationPlates;
     TLoadSet FFreeLoads;
     double FTolerance = 1e-5;
+    int32_t FDivisions = 8; // of a plate's side in its mesh
     double FOpening = TCellField::DefaultOpening;
     size_t FIncrementFrom = TPlateIterationInput{}.IncrementFrom;
 };
@@ -216,6 +217,22 @@ TEST_F(RigidPlateTest, NeighboursInteractThroughTheSoilAndThreadsDoNotMatter)
     ASSERT_EQ(one.Status, TIterationStatus::isConverged);
     EXPECT_GT(one.W[NearestNode(5, 5)], 1.05 * alone);
     EXPECT_GT(one.W[NearestNode(10, 5)], one.W[NearestNode(0, 5)]);
+    EXPECT_EQ(one.W, many.W);
+    EXPECT_EQ(one.P, many.P);
+    EXPECT_EQ(one.Iterations, many.Iterations);
+}
+
+// A finer plate, whose solves on the soil take their rows in many parts:
+// the same bits on one thread and on four.
+TEST_F(RigidPlateTest, AFinePlateSettlesTheSameOnAnyNumberOfThreads)
+{
+    FDivisions = 24;
+    AddPlate(0, Force, 0.2 * Force, 0.1 * Force);
+    ASSERT_GT(FNodes.size(), 600U);
+    const TPlateIterationResult one = Run(1);
+    SetRigidPlateThreads(4);
+    const TPlateIterationResult many = Run(4);
+    ASSERT_EQ(one.Status, TIterationStatus::isConverged);
     EXPECT_EQ(one.W, many.W);
     EXPECT_EQ(one.P, many.P);
     EXPECT_EQ(one.Iterations, many.Iterations);
