@@ -1,6 +1,5 @@
 #include "Family/TaluvoCore/Calculation/CellField.h"
 #include "Common/Parallel/Parallel.h"
-#include "Family/TaluvoCore/Calculation/HugePages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -560,13 +559,7 @@ TCellField::TPressure TCellField::Expand(std::vector<double> pressure, int32_t t
 {
     pressure.resize(FCells.size(), 0.0);
     TPressure result;
-    // Fresh every time (a field of 100 000 cells: 40 MB): on huge pages
-    // where the system gives them.
-    result.Clusters.reserve(FClusters.size());
-    AdviseHugePages(result.Clusters.data(), FClusters.size() * sizeof(TSeries));
     result.Clusters.resize(FClusters.size()); // left to the workers to fill
-    result.AbsLoad.reserve(FClusters.size());
-    AdviseHugePages(result.AbsLoad.data(), FClusters.size() * sizeof(double));
     result.AbsLoad.resize(FClusters.size());
     // A cluster's moments from its children's (nullptr: a leaf).
     const auto expand = [&](size_t c, const TMomentArray* first, const TMomentArray* second) {
