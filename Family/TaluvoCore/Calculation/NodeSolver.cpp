@@ -111,7 +111,7 @@ public:
             const std::span<const double> shifted = Shifted(z, cells.Level);
             if (!(cells.Increment && FNodeIndex < cells.Increment->Kept.size() &&
                   AddChange(cells, shifted, load, near)))
-                cells.Cells->AddStress(cells.Pressure, FNode->X, FNode->Y, shifted, load, FCellScratch, near);
+                cells.Cells->AddStress(cells.Pressure(), FNode->X, FNode->Y, shifted, load, FCellScratch, near);
         }
         AddOutlines(z, load, relief);
     }
@@ -248,7 +248,7 @@ private:
             return false;
         // Summed as always, the load's share kept.
         FBefore.assign(load.begin(), load.end());
-        cells.Cells->AddStress(cells.Pressure, FNode->X, FNode->Y, z, load, FCellScratch, near);
+        cells.Cells->AddStress(cells.Pressure(), FNode->X, FNode->Y, z, load, FCellScratch, near);
         if (kept.Solve != cells.KeepFor) {
             kept.Z.clear();
             kept.Stress.clear();
@@ -346,9 +346,15 @@ TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundat
             change = increment->Coarse->Expand(std::move(delta), threadCount);
             changeFrom = increment->Solve;
         }
-        FCellLoads.push_back({cells.Cells,
-                              finite ? cells.Cells->Expand(cells.Pressure, threadCount) : TCellField::TPressure{},
-                              cells.Level, finite, cells.Near, increment, std::move(change), changeFrom, keepFor});
+        auto whole = std::make_shared<TCellLevelLoad::TWhole>();
+        if (finite)
+            whole->Cell = cells.Pressure;
+        whole->ThreadCount = threadCount;
+        const TCellLevelLoad& added =
+            FCellLoads.emplace_back(TCellLevelLoad{cells.Cells, std::move(whole), cells.Level, finite, cells.Near,
+                                                   increment, std::move(change), changeFrom, keepFor});
+        if (changeFrom < 0)
+            added.Pressure();
     }
     // A foundation drawn as many polygons (a raft as triangles) sums only
     // its outline's edges: those its polygons share drop out.
@@ -360,6 +366,16 @@ TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundat
                 rings.push_back({polygon[r], 1.0, r > 0});
         FExcavations.emplace_back().AddRings(rings);
     }
+}
+
+const TCellField::TPressure& TNodeSolver::TCellLevelLoad::Pressure() const
+{
+    std::call_once(Whole->Made, [this] {
+        if (IsFinite)
+            Whole->Pressure = Cells->Expand(std::move(Whole->Cell), Whole->ThreadCount);
+        Whole->Cell = {};
+    });
+    return Whole->Pressure;
 }
 
 TOutlineLoads FindOutlineLoads(std::span<const TAreaLoad> areas, std::span<const TFoundation> foundations)
@@ -544,7 +560,7 @@ double TNodeSolver::LoadStress(double x, double y, double zAbs) const
     TCellField::TScratch scratch;
     for (const TCellLevelLoad& cells : FCellLoads) {
         const double z = DepthShift(cells.Level, zAbs);
-        cells.Cells->AddStress(cells.Pressure, x, y, {&z, 1}, {&sigma, 1}, scratch);
+        cells.Cells->AddStress(cells.Pressure(), x, y, {&z, 1}, {&sigma, 1}, scratch);
     }
     return sigma;
 }

@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -295,7 +296,18 @@ private:
     struct TCellLevelLoad
     {
         std::shared_ptr<const TCellField> Cells;
-        TCellField::TPressure Pressure;
+        // The pressures' expansion, made by the first node that asks for it
+        // (at once, but for a solve that reads the change from its
+        // reference: there mostly no node does).
+        struct TWhole
+        {
+            std::vector<double> Cell; // until expanded
+            int32_t ThreadCount = 1;
+            std::once_flag Made;
+            TCellField::TPressure Pressure;
+        };
+        std::shared_ptr<TWhole> Whole;
+        const TCellField::TPressure& Pressure() const;
         double Level;
         bool IsFinite;
         std::shared_ptr<std::vector<TCellField::TNearCache>> Near;
