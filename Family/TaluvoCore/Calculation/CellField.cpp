@@ -18,6 +18,9 @@ constexpr size_t CellChunk = 256;
 
 double Distance(TPoint2 a, TPoint2 b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
 
+// The square of the distance from which a cluster of the radius is far.
+double FarLimit2(double radius, double opening) { return (radius / opening) * (radius / opening); }
+
 using TMomentArray = std::array<double, TCellField::MomentCount>;
 
 constexpr size_t Order = TCellField::ExpansionOrder;
@@ -392,8 +395,18 @@ TCellField::TCellField(std::span<const TPoint2> nodes, std::span<const std::arra
             FOrder.push_back(static_cast<int32_t>(i));
     if (!FOrder.empty()) {
         FClusters.reserve(2 * FOrder.size());
+        FRadii.reserve(2 * FOrder.size());
         BuildCluster(0, static_cast<int32_t>(FOrder.size()));
     }
+}
+
+TCellField TCellField::WithOpening(double opening) const
+{
+    TCellField field = *this;
+    field.FOpening = std::max(opening, 0.0);
+    for (size_t c = 0; c < field.FClusters.size(); ++c)
+        field.FClusters[c].FarLimit2 = field.FOpening > 0 ? FarLimit2(FRadii[c], field.FOpening) : 0;
+    return field;
 }
 
 // Each cell's outline (the edges of its triangles less those two of its
@@ -470,6 +483,7 @@ int32_t TCellField::BuildCluster(int32_t first, int32_t count)
 {
     const auto index = static_cast<int32_t>(FClusters.size());
     FClusters.emplace_back();
+    FRadii.emplace_back();
     const auto begin = FOrder.begin() + first, end = begin + count;
     const TPoint2 reference = FCells[static_cast<size_t>(*begin)].Centroid;
     double area = 0, sx = 0, sy = 0;
@@ -489,7 +503,8 @@ int32_t TCellField::BuildCluster(int32_t first, int32_t count)
         radius = std::max(radius, Distance(cell.Centroid, cluster.Centre) + cell.Radius);
     }
     if (FOpening > 0)
-        cluster.FarLimit2 = (radius / FOpening) * (radius / FOpening);
+        cluster.FarLimit2 = FarLimit2(radius, FOpening);
+    FRadii[static_cast<size_t>(index)] = radius;
     cluster.First = first;
     cluster.Count = count;
     if (count > 1) {

@@ -70,6 +70,10 @@ public:
     // node itself the soil is loaded by p_i alone. Cell i is node i.
     static TCellField NodeCells(const TMesh& plate, double opening = DefaultOpening, int32_t threadCount = 1);
 
+    // The same cells and clusters, far from another opening: nothing is
+    // built anew, and the field is the one the constructor would make.
+    TCellField WithOpening(double opening) const;
+
     size_t CellCount() const { return FCells.size(); }
     double Opening() const { return FOpening; }
 
@@ -229,6 +233,7 @@ private:
     std::vector<TEdge> FEdges;       // the cells' outlines, counter-clockwise
     std::vector<int32_t> FOrder;     // cells in cluster order
     std::vector<TCluster> FClusters; // the root first
+    std::vector<double> FRadii;      // of the clusters, as FClusters
 };
 
 } // namespace TaluvoCalc

@@ -134,8 +134,8 @@ public:
             if (plate.Mesh->Nodes.size() >= FInput.IncrementFrom && FInput.FarFieldOpening > 0 &&
                 FInput.LoadLevel.empty()) {
                 increment = std::make_shared<TCellIncrement>();
-                increment->Coarse = std::make_shared<const TCellField>(TCellField::NodeCells(
-                    *plate.Mesh, std::max(FInput.FarFieldOpening, CoarseOpening), FControl.ThreadCount));
+                increment->Coarse = std::make_shared<const TCellField>(
+                    FCells.back()->WithOpening(std::max(FInput.FarFieldOpening, CoarseOpening)));
                 increment->CoarseNear.resize(FInput.Soil.Nodes.size());
                 increment->Kept.resize(FInput.Soil.Nodes.size());
             }

@@ -233,6 +233,30 @@ TEST(NodeCellsTest, BuiltOnSeveralThreadsTheFieldIsTheSame)
     }
 }
 
+// A field made from another of the same cells for another opening is the
+// field built for that opening: the same stresses to the last bit, coarser
+// or finer.
+TEST(NodeCellsTest, AFieldForAnotherOpeningIsTheOneBuiltForIt)
+{
+    const TMesh& mesh = Raft();
+    const TCellField cells = TCellField::NodeCells(mesh);
+    std::vector<double> pressure(mesh.Nodes.size());
+    for (size_t i = 0; i < pressure.size(); ++i)
+        pressure[i] = 80e3 + 3e3 * (mesh.Nodes[i].Y - Y0) + (i % 5 == 0 ? -40e3 : 0);
+    TCellField::TScratch scratch;
+    for (const double opening : {0.8, 0.25}) {
+        const TCellField built = TCellField::NodeCells(mesh, opening), made = cells.WithOpening(opening);
+        EXPECT_EQ(made.Opening(), opening);
+        const TCellField::TPressure a = built.Expand(pressure), b = made.Expand(pressure);
+        for (const TPoint2 p : Points()) {
+            std::vector<double> sa(Depths.size(), 0.0), sb(Depths.size(), 0.0);
+            built.AddStress(a, p.X, p.Y, Depths, sa, scratch);
+            made.AddStress(b, p.X, p.Y, Depths, sb, scratch);
+            ASSERT_EQ(sa, sb) << opening << ": " << p.X - X0 << ", " << p.Y - Y0;
+        }
+    }
+}
+
 // The near part kept for a node serves later pressure fields: the same
 // stresses, to the last bit, as without it, one record per set of depths.
 TEST(NodeCellsTest, NearCacheServesEveryPressureField)
