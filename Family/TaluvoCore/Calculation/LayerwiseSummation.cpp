@@ -1,6 +1,7 @@
 #include "Family/TaluvoCore/Calculation/LayerwiseSummation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace TaluvoCalc {
@@ -11,6 +12,14 @@ namespace {
 constexpr size_t StressBatch = 8;
 
 bool IsPositive(double v) { return v > 0 && std::isfinite(v); }
+
+// One more value into a digest: a multiply and a shift that spread every
+// bit over the whole word.
+uint64_t MixKey(uint64_t key, uint64_t value)
+{
+    key = (key ^ value) * 0x9E3779B97F4A7C15;
+    return key ^ (key >> 29);
+}
 
 } // namespace
 
@@ -297,6 +306,7 @@ void TLayerwiseSummation::Sum(double hc, TSummationResult& result, bool storeLay
     if (storeLayers && HasSublayer(0)) // one allocation of the final size: fresh pages are dear
         result.Layers.reserve(SublayerAt(hc) + 1);
     double total = 0;
+    uint64_t key = storeLayers ? 0x243F6A8885A308D3 : 0;
     for (size_t i = 0; HasSublayer(i) && FSublayers[i].ZTop < hc; ++i) {
         const TSublayer& s = FSublayers[i];
         EnsureStresses(i + 1);
@@ -308,11 +318,20 @@ void TLayerwiseSummation::Sum(double hc, TSummationResult& result, bool storeLay
         const double e = FSoils[soil].E;
         const double ds = SublayerSettlement((szpTop + szpBottom) / 2, (sgTop + sgBottom) / 2, e) * (zBottom - s.ZTop);
         total += ds;
-        if (storeLayers)
-            result.Layers.push_back({FBaseDepth + s.ZTop, FBaseDepth + zBottom, soil, e, szpTop, szpBottom,
-                                     SzgAt(s, s.ZTop), SzgAt(s, zBottom), sgTop, sgBottom, ds, total});
+        if (storeLayers) {
+            const TSummationLayer& layer =
+                result.Layers.emplace_back(FBaseDepth + s.ZTop, FBaseDepth + zBottom, soil, e, szpTop, szpBottom,
+                                           SzgAt(s, s.ZTop), SzgAt(s, zBottom), sgTop, sgBottom, ds, total);
+            const bool loaded = FParams->Method == TSummationMethod::smSNiP_2_02_01_83
+                                    ? layer.SzpMean() > 0
+                                    : layer.SzpMean() > (layer.SzgammaTop + layer.SzgammaBottom) / 2;
+            key = MixKey(key, std::bit_cast<uint64_t>(layer.ZTop) ^
+                                  std::rotl(std::bit_cast<uint64_t>(layer.ZBottom), 21) ^
+                                  std::rotl(std::bit_cast<uint64_t>(layer.E), 42) ^ (loaded ? 1 : 0));
+        }
     }
     result.Settlement = total;
+    result.SublayerKey = key;
 }
 
 } // namespace TaluvoCalc

@@ -127,6 +127,14 @@ struct TSummationResult
     bool IsHcAtSearchLimit = false;      // no condition met above MaxDepth
     bool IsHcBelowExplored = false;      // Hc deeper than the boreholes reach
     std::vector<TSummationLayer> Layers; // down to Hc; empty when not stored
+    // A digest of what the node's settlement per unit of stress at each
+    // depth follows from: each sublayer's depths and modulus, and whether
+    // its stress passes the relief's (SP 22; SNiP: whether it is
+    // positive), as Layers holds them (none when not stored). Where it is
+    // the same from one summation of a node to the next, so are those
+    // settlements (64 bits: two different tables share it by a chance of
+    // 2^-64).
+    uint64_t SublayerKey = 0;
 
     // The layer holding Hc (the last one), -1 without layers.
     int32_t HcLayerIndex() const { return static_cast<int32_t>(Layers.size()) - 1; }

@@ -231,12 +231,17 @@ private:
         if (cells.ChangeFrom >= 0) {
             if (kept.Solve != cells.ChangeFrom)
                 return false;
+            // The depths come in order, mostly the kept ones in a row: each
+            // is looked for where the last one was found, then searched.
             FKeptAt.resize(z.size());
+            auto next = kept.Z.begin();
             for (size_t j = 0; j < z.size(); ++j) {
-                const auto at = std::lower_bound(kept.Z.begin(), kept.Z.end(), z[j]);
+                const auto at =
+                    next != kept.Z.end() && *next == z[j] ? next : std::lower_bound(kept.Z.begin(), kept.Z.end(), z[j]);
                 if (at == kept.Z.end() || *at != z[j])
                     return false;
                 FKeptAt[j] = static_cast<size_t>(at - kept.Z.begin());
+                next = at + 1;
             }
             for (size_t j = 0; j < z.size(); ++j)
                 load[j] += static_cast<double>(kept.Stress[FKeptAt[j]]);

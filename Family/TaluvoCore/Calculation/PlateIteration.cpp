@@ -205,12 +205,16 @@ private:
     // from (the weights of the depths of its near cache's batches, one
     // batch after another, and how many batches it had: the batches are
     // only ever added to). Once the depths are held, most rows stay as
-    // they were.
+    // they were, which the summation's digest of the sublayers tells
+    // without their weights being read.
     struct TNearRow
     {
         std::vector<double> Weights;
         size_t Batches = 0;
         std::vector<std::pair<int32_t, double>> Entries;
+        // The summation's digest of the sublayers the weights come from.
+        uint64_t Key = 0;
+        bool Known = false;
     };
     std::vector<TNearRow> FNearRows;
     // The pile forces the mixing gives: they load the tips and set the
@@ -487,12 +491,18 @@ void TIteration::UpdateNearSoils()
             n, NearChunk, FControl.ThreadCount, [] { return TScratch{}; },
             [&](TScratch& s, size_t i) {
                 const size_t g = first + i;
-                const TCalcNode& node = FNodes[g];
-                const TSummationParams& params = FInput.Foundations[static_cast<size_t>(node.Foundation)].Params;
-                DepthWeights(FResult.Soil[g], params,
-                             FInput.Soil.Columns[static_cast<size_t>(node.Column)].MouthZ - node.BaseZ, s.Weights);
                 TNearRow& last = FNearRows[g];
                 const std::vector<TCellField::TNearBatch>& batches = (*FNearCaches[k])[g].Batches;
+                const TSummationResult& result = FResult.Soil[g];
+                // Its sublayers' weights as they were, at the same depths.
+                if (last.Batches == batches.size() && last.Key == result.SublayerKey && last.Known)
+                    return;
+                last.Key = result.SublayerKey;
+                last.Known = true;
+                const TCalcNode& node = FNodes[g];
+                const TSummationParams& params = FInput.Foundations[static_cast<size_t>(node.Foundation)].Params;
+                DepthWeights(result, params, FInput.Soil.Columns[static_cast<size_t>(node.Column)].MouthZ - node.BaseZ,
+                             s.Weights);
                 // Each depth's weight goes to the first batch that has it.
                 s.Taken.assign(s.Weights.size(), 0);
                 s.DepthWeight.clear();
@@ -539,23 +549,33 @@ void TIteration::UpdateNearSoils()
                 }
                 row.resize(kept);
             });
-        size_t entries = 0;
-        for (size_t i = 0; i < n; ++i)
-            entries += FNearRows[first + i].Entries.size();
         soil->Near.resize(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(n));
-        soil->Near.resizeNonZeros(static_cast<Eigen::Index>(entries));
-        Eigen::Index at = 0;
+        int* const starts = soil->Near.outerIndexPtr();
+        size_t entries = 0;
         for (size_t i = 0; i < n; ++i) {
-            soil->Near.outerIndexPtr()[i] = static_cast<int>(at);
-            for (const auto& [cell, value] : FNearRows[first + i].Entries) {
-                soil->Near.innerIndexPtr()[at] = cell;
-                soil->Near.valuePtr()[at] = value;
-                ++at;
-            }
+            starts[i] = static_cast<int>(entries);
+            entries += FNearRows[first + i].Entries.size();
         }
-        soil->Near.outerIndexPtr()[n] = static_cast<int>(at);
+        starts[n] = static_cast<int>(entries);
+        soil->Near.resizeNonZeros(static_cast<Eigen::Index>(entries));
         soil->Pressure.assign(FResult.P.begin() + static_cast<std::ptrdiff_t>(first),
                               FResult.P.begin() + static_cast<std::ptrdiff_t>(first + n));
+        // The rows laid out, and the near part's settlement of the present
+        // pressures, each row summed in its order.
+        Eigen::VectorXd near(static_cast<Eigen::Index>(n));
+        ParallelFor(
+            n, 4 * NearChunk, FControl.ThreadCount, [] { return 0; },
+            [&](int, size_t i) {
+                auto at = static_cast<Eigen::Index>(starts[i]);
+                double settlement = 0;
+                for (const auto& [cell, value] : FNearRows[first + i].Entries) {
+                    soil->Near.innerIndexPtr()[at] = cell;
+                    soil->Near.valuePtr()[at] = value;
+                    settlement += value * soil->Pressure[static_cast<size_t>(cell)];
+                    ++at;
+                }
+                near[static_cast<Eigen::Index>(i)] = settlement;
+            });
         soil->Settlement.resize(n);
         for (size_t i = 0; i < n; ++i)
             soil->Settlement[i] = FResult.Soil[first + i].Settlement;
@@ -563,8 +583,6 @@ void TIteration::UpdateNearSoils()
         // plate's pressure (the response to a change of pressure smooth over
         // the plate); a node whose own share is less (a corner, whose far
         // soil carries the plate's mean pressure, not its own) takes its own.
-        const Eigen::Map<const Eigen::VectorXd> pressure(soil->Pressure.data(), static_cast<Eigen::Index>(n));
-        const Eigen::VectorXd near = soil->Near * pressure;
         double far = 0, load = 0;
         for (size_t i = 0; i < n; ++i)
             if (soil->Pressure[i] > 0) {

@@ -234,6 +234,44 @@ TEST_F(CompressibleDepthTest, AKnownDepthAsksForItsStressesInOneBatch)
     }
 }
 
+// The digest of the sublayers stays as long as the node's settlement per unit of stress at each depth does (the
+// plate iteration then keeps the node's row of the soil's near part), and changes with each thing that changes it:
+// the depths, a modulus, a sublayer's stress passing the relief's. The base 2 m down: a relief of 36 kPa alpha.
+TEST_F(CompressibleDepthTest, TheSublayerKeyChangesWithTheSettlementPerUnitStress)
+{
+    const auto run = [&](double p, const TSummationParams& params) {
+        TRectangleSource source(p, B, B);
+        TSummationResult result;
+        TLayerwiseSummation().Run(Column, Soils, -2, params, source, result);
+        return result;
+    };
+    SP22.FixedHc = 8;
+    const TSummationResult reference = run(200e3, SP22);
+    ASSERT_GT(reference.Layers.size(), 10u);
+    EXPECT_EQ(run(250e3, SP22).SublayerKey, reference.SublayerKey); // every sublayer past the relief still
+    EXPECT_NE(run(250e3, SP22).Settlement, reference.Settlement);
+
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TSummationParams&, std::vector<TSoil>&, double&)> Change;
+    };
+    const TCase cases[] = {
+        {"within the relief", [](TSummationParams&, std::vector<TSoil>&, double& p) { p = 30e3; }},
+        {"another depth", [](TSummationParams& params, std::vector<TSoil>&, double&) { params.FixedHc = 8.5; }},
+        {"another modulus", [](TSummationParams&, std::vector<TSoil>& soils, double&) { soils[Normal].E = 21e6; }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<TSoil> soils = Soils;
+        TSummationParams params = SP22;
+        double p = 200e3;
+        c.Change(params, Soils, p);
+        EXPECT_NE(run(p, params).SublayerKey, reference.SublayerKey);
+        Soils = soils;
+    }
+}
+
 // --- Settlement ---
 
 // A stress source from a closed form of the centre stress, with no relief.
