@@ -961,6 +961,10 @@ void TFinitePlate::KeepSlopes()
         FSlopeX[i] = FDisplacement[3 * i + 1], FSlopeY[i] = FDisplacement[3 * i + 2];
 }
 
+// Nodes a worker takes at a time in the rounds of the coupling with the
+// soil's near part.
+constexpr size_t CouplingChunk = 1024;
+
 // The soil under node i, about the last solve, is
 //   s_i(p') = o_i + M_ii p'_i,  o_i = S_i - M_ii P_i + sum_j R_ij (p'_j - P_j),
 // M_ii = Near_ii + Far_i, R the near coupling between nodes. Node i in
@@ -1009,33 +1013,42 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
         double last = std::numeric_limits<double>::infinity();
         for (int32_t c = 0; c < CouplingRounds; ++c) {
             // The rest positions from the pressures found so far.
-            for (size_t i = 0; i < n; ++i) {
-                if (!contact[i]) {
-                    forces[i] = 0; // no spring, nothing at rest on it
-                    continue;
-                }
-                double o = soil.Settlement[i] - diagonal[i] * soil.Pressure[i];
-                for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator e(soil.Near,
-                                                                                   static_cast<Eigen::Index>(i));
-                     e; ++e)
-                    if (static_cast<size_t>(e.col()) != i)
-                        o +=
-                            e.value() * (p[static_cast<size_t>(e.col())] - soil.Pressure[static_cast<size_t>(e.col())]);
-                rest[i] = o;
-                forces[i] = FAreas[i] / diagonal[i] * o;
-            }
+            ParallelFor(
+                n, CouplingChunk, FThreadCount, [] { return 0; },
+                [&](int, size_t i) {
+                    if (!contact[i]) {
+                        forces[i] = 0; // no spring, nothing at rest on it
+                        return;
+                    }
+                    double o = soil.Settlement[i] - diagonal[i] * soil.Pressure[i];
+                    for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator e(soil.Near,
+                                                                                       static_cast<Eigen::Index>(i));
+                         e; ++e)
+                        if (static_cast<size_t>(e.col()) != i)
+                            o += e.value() *
+                                 (p[static_cast<size_t>(e.col())] - soil.Pressure[static_cast<size_t>(e.col())]);
+                    rest[i] = o;
+                    forces[i] = FAreas[i] / diagonal[i] * o;
+                });
             if (c == 0 && !SetSprings(springs))
                 return false;
             exact = !(stepping && SolveLoads(forces, true));
             if (exact && !SolveLoads(forces))
                 return false;
+            // The new pressures (each node's change left in rest), then the
+            // largest change in the nodes' order.
+            ParallelFor(
+                n, CouplingChunk, FThreadCount, [] { return 0; },
+                [&](int, size_t i) {
+                    w[i] = FDisplacement[3 * i];
+                    const double next = contact[i] ? (w[i] - rest[i]) / diagonal[i] : 0;
+                    rest[i] = std::fabs(next - p[i]) * diagonal[i];
+                    p[i] = next;
+                });
             double change = 0, scale = 0;
             for (size_t i = 0; i < n; ++i) {
-                w[i] = FDisplacement[3 * i];
-                const double next = contact[i] ? (w[i] - rest[i]) / diagonal[i] : 0;
-                change = std::max(change, std::fabs(next - p[i]) * diagonal[i]);
+                change = std::max(change, rest[i]);
                 scale = std::max(scale, std::fabs(w[i]));
-                p[i] = next;
             }
             if (change <= std::max(1e-6 * scale, soil.Precision))
                 break;
