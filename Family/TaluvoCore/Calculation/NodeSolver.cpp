@@ -138,11 +138,14 @@ private:
             cache->Unit.clear();
             cache->Outlines = static_cast<uint32_t>(outlines);
         }
-        // The depths the cache lacks (all without one), computed.
+        // Each depth's place in the cache; the depths it lacks (all without
+        // one), computed.
+        FAt.resize(z.size());
         FMissing.clear();
-        for (size_t j = 0; j < z.size(); ++j)
-            if (!cache || !std::binary_search(cache->Z.begin(), cache->Z.end(), z[j]))
-                FMissing.push_back(z[j]);
+        if (cache)
+            FindKept(cache->Z, z);
+        else
+            FMissing.assign(z.begin(), z.end());
         if (!FMissing.empty()) {
             if (cache) {
                 std::sort(FMissing.begin(), FMissing.end());
@@ -159,16 +162,17 @@ private:
                 for (size_t i = 0; i < FMissing.size(); ++i)
                     FComputed[i * outlines + o] = static_cast<float>(FInfluence[i]);
             }
-            if (cache)
+            if (cache) {
                 Keep(*cache, outlines);
+                FMissing.clear();
+                FindKept(cache->Z, z);
+            } else {
+                for (size_t j = 0; j < z.size(); ++j)
+                    FAt[j] = j;
+            }
         }
         // Each depth's units: the cache's, or those just computed.
-        const std::span<const double> zs =
-            cache ? std::span<const double>(cache->Z) : std::span<const double>(FMissing);
         const float* const units = cache ? cache->Unit.data() : FComputed.data();
-        FAt.resize(z.size());
-        for (size_t j = 0; j < z.size(); ++j)
-            FAt[j] = cache ? static_cast<size_t>(std::lower_bound(zs.begin(), zs.end(), z[j]) - zs.begin()) : j;
         for (size_t o = 0; o < outlines; ++o) {
             const auto f = static_cast<size_t>(FRead[o]);
             const double pressure = FSolver.FOutlinePressure[f];
@@ -179,6 +183,23 @@ private:
                     relief[j] += unit;
                 load[j] += pressure * unit;
             }
+        }
+    }
+
+    // Where each depth is in the kept ones (ascending) into FAt, those not
+    // there into FMissing. The depths come mostly in order, the kept ones
+    // in a row: each is looked for where the last one was found, then
+    // searched.
+    void FindKept(std::span<const double> kept, std::span<const double> z)
+    {
+        auto next = kept.begin();
+        for (size_t j = 0; j < z.size(); ++j) {
+            const auto at =
+                next != kept.end() && *next == z[j] ? next : std::lower_bound(kept.begin(), kept.end(), z[j]);
+            if (at == kept.end() || *at != z[j])
+                FMissing.push_back(z[j]);
+            FAt[j] = static_cast<size_t>(at - kept.begin());
+            next = at == kept.end() ? at : at + 1;
         }
     }
 
