@@ -22,10 +22,14 @@ namespace {
 constexpr int64_t NominalWorkers = 8;
 // The cuts tried end where no subtree holds more than this part of the work.
 constexpr int64_t FinestPart = 256;
-// A top is cut again only where it holds this much work (its entries): a
-// level costs three jobs of the team (its rows' gather, its subtrees forth
-// and back), some microseconds each, as much as some thousands of entries
-// on one thread.
+// A top is cut again only where the cut gains this much work (entries) at
+// least, and an eighth of the top's: a level costs three jobs of the team
+// (its rows' gather, its subtrees forth and back), some microseconds each,
+// as much as some thousands of entries on one thread, and the estimate of
+// a cut leaves out how unevenly the level's work falls on the threads.
+// (Measured: a cut that gains 7 % of the top of a plate's pattern of 5 300
+// nodes in the minimum degree order makes the solve slower; the cuts of a
+// nested dissection order's tops gain a quarter to a half.)
 constexpr int64_t CutTopFrom = 20'000;
 // At most this many levels of subtrees: a factor's top is cut so only a
 // few times before it is a single chain of columns.
@@ -294,9 +298,9 @@ std::vector<char> TFactorSolve::CutTop(const TTree& tree, const std::vector<int6
         const int64_t top = cut == 0 ? topWeight : std::max(critical, topWeight / NominalWorkers);
         return top + std::max(heaviest, (total - topWeight) / NominalWorkers);
     };
-    // Above the first level, a cut is to gain against the top as it is, on
-    // one thread.
-    int64_t least = cut == 0 ? estimate() : total;
+    // Above the first level, a cut is to gain enough against the top as it
+    // is, on one thread.
+    int64_t least = cut == 0 ? estimate() : total - std::max(CutTopFrom, total / 8);
     while (!candidates.empty() && candidates.top().first > total / FinestPart) {
         const auto root = static_cast<size_t>(candidates.top().second);
         const auto first = static_cast<size_t>(tree.ChildStarts[root]),
@@ -459,11 +463,23 @@ void TFactorSolve::GatherTopRows()
 {
     std::partial_sum(FTopStarts.begin(), FTopStarts.end(), FTopStarts.begin());
     const auto topEntries = static_cast<size_t>(FTopStarts.back());
-    ReserveHuge(FTopColumns, topEntries);
     ReserveHuge(FTopValues, topEntries);
-    FTopColumns.assign(topEntries, 0);
     FTopValues.assign(topEntries, 0.0);
-    EachTopEntry([&](size_t at, int32_t k, int32_t) { FTopColumns[at] = k; });
+    std::vector<int32_t> columns(topEntries);
+    EachTopEntry([&](size_t at, int32_t k, int32_t) { columns[at] = k; });
+    const size_t rows = FTopStarts.size() - 1;
+    FTopRunStarts.assign(rows + 1, 0);
+    FTopRuns.clear();
+    for (size_t t = 0; t < rows; ++t) {
+        FTopRunStarts[t] = static_cast<int32_t>(FTopRuns.size());
+        for (auto e = static_cast<size_t>(FTopStarts[t]); e < static_cast<size_t>(FTopStarts[t + 1]); ++e)
+            if (static_cast<int32_t>(e) > FTopStarts[t] && FTopRuns.back().Column + FTopRuns.back().Count == columns[e])
+                ++FTopRuns.back().Count;
+            else
+                FTopRuns.push_back({columns[e], 1});
+    }
+    FTopRunStarts[rows] = static_cast<int32_t>(FTopRuns.size());
+    FTopRuns.shrink_to_fit();
 }
 
 // Each entry of a subtree's column in a row of a level above it: where it
@@ -575,8 +591,12 @@ void TFactorSolve::GatherTop(size_t chunk, std::span<const double> b)
     double* y = FY.data();
     for (auto t = static_cast<size_t>(FTopChunks[chunk]); t < static_cast<size_t>(FTopChunks[chunk + 1]); ++t) {
         double s = b[static_cast<size_t>(FFrom[gatherStart + t])];
-        for (auto e = static_cast<size_t>(FTopStarts[t]); e < static_cast<size_t>(FTopStarts[t + 1]); ++e)
-            s -= FTopValues[e] * y[FTopColumns[e]];
+        const double* values = FTopValues.data() + FTopStarts[t];
+        for (auto r = static_cast<size_t>(FTopRunStarts[t]); r < static_cast<size_t>(FTopRunStarts[t + 1]); ++r) {
+            const auto count = static_cast<size_t>(FTopRuns[r].Count);
+            s -= Dot(values, y + FTopRuns[r].Column, count);
+            values += count;
+        }
         y[gatherStart + t] = s;
     }
 }

@@ -129,9 +129,17 @@ private:
     std::vector<TRun> FRuns;
     std::span<const double> FValues; // the factor's, in place
     // The rows above the first level (from FGatherStart on) as the columns
-    // of the levels below send to them (their values copied: read by rows).
+    // of the levels below send to them (their values copied: read by rows):
+    // per row its values (from FTopStarts[t]) and the runs of columns that
+    // follow one another which they come from (from FTopRunStarts[t]; a
+    // supernode's columns mostly are).
+    struct TColumnRun
+    {
+        int32_t Column, Count;
+    };
     int32_t FGatherStart = 0;
-    std::vector<int32_t> FTopStarts, FTopColumns;
+    std::vector<int32_t> FTopStarts, FTopRunStarts;
+    std::vector<TColumnRun> FTopRuns;
     std::vector<double> FTopValues;
     std::vector<int32_t> FTopNext; // scratch of EachTopEntry
     int64_t FTopWeight = 0, FWeight = 0;

@@ -113,20 +113,20 @@ double Difference(const Eigen::VectorXd& x, const Eigen::VectorXd& expected)
 // in nested dissection (its top cut again, levels of subtrees over one
 // another) and without one (no permutation at all): the solve agrees with
 // the factorisation's own, also after the matrix is factorised again with
-// other values (the same pattern: only the values are taken anew).
+// other values (the same pattern: only the values are taken anew, those
+// the rows of the levels gather too).
 TEST(FactorSolve, AgreesWithTheFactorisationsOwnSolve)
 {
-    const Eigen::SparseMatrix<double> a = PlateLikeMatrix(SymmetricSquare(10, 24), 7);
-    Eigen::SparseMatrix<double> changedValues = a;
-    for (Eigen::Index j = 0; j < a.outerSize(); j += 3)
-        changedValues.coeffRef(j, j) *= 3;
-    const Eigen::SparseMatrix<double>& changed = changedValues;
-    const Eigen::VectorXd b = Load(a.rows());
-
-    // levels: the least levels of subtrees the cut is to give (0: none
-    // looked for).
-    const auto check = [&](auto& solver, const char* name, size_t levels) {
+    // divisions: the plate's cells a side; levels: the least levels of
+    // subtrees the cut is to give (0: none looked for).
+    const auto check = [&](auto& solver, const char* name, int32_t divisions, size_t levels) {
         SCOPED_TRACE(name);
+        const Eigen::SparseMatrix<double> a = PlateLikeMatrix(SymmetricSquare(10, divisions), 7);
+        Eigen::SparseMatrix<double> changedValues = a;
+        for (Eigen::Index j = 0; j < a.outerSize(); j += 3)
+            changedValues.coeffRef(j, j) *= 3;
+        const Eigen::SparseMatrix<double>& changed = changedValues;
+        const Eigen::VectorXd b = Load(a.rows());
         TFactorSolve solve;
         for (const Eigen::SparseMatrix<double>* m : {&a, &changed}) {
             solver.compute(*m);
@@ -144,11 +144,11 @@ TEST(FactorSolve, AgreesWithTheFactorisationsOwnSolve)
         }
     };
     Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ordered;
-    check(ordered, "ordered", 1);
-    TNestedLDLT nested;
-    check(nested, "nested dissection", 2);
+    check(ordered, "ordered", 24, 1);
+    TNestedLDLT nested; // a top large enough to be cut again
+    check(nested, "nested dissection", 48, 2);
     Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Lower, Eigen::NaturalOrdering<int>> natural;
-    check(natural, "natural", 0);
+    check(natural, "natural", 24, 0);
 }
 
 // The factor's structure from the matrix's pattern and the order alone is
@@ -301,9 +301,9 @@ class FactorSolveThreads : public testing::TestWithParam<int32_t>
 {
 };
 
-template <class TSolver> void ExpectSameBitsAsOnOneThread(int32_t threads, size_t levels)
+template <class TSolver> void ExpectSameBitsAsOnOneThread(int32_t threads, int32_t divisions, size_t levels)
 {
-    const Eigen::SparseMatrix<double> a = PlateLikeMatrix(SymmetricSquare(10, 32), 11);
+    const Eigen::SparseMatrix<double> a = PlateLikeMatrix(SymmetricSquare(10, divisions), 11);
     TSolver solver(a);
     ASSERT_EQ(solver.info(), Eigen::Success);
     TFactorSolve solve;
@@ -327,10 +327,10 @@ TEST_P(FactorSolveThreads, SameBitsAsOnOneThread)
 {
     {
         SCOPED_TRACE("ordered");
-        ExpectSameBitsAsOnOneThread<Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>>>(GetParam(), 1);
+        ExpectSameBitsAsOnOneThread<Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>>>(GetParam(), 32, 1);
     }
     SCOPED_TRACE("nested dissection");
-    ExpectSameBitsAsOnOneThread<TNestedLDLT>(GetParam(), 2);
+    ExpectSameBitsAsOnOneThread<TNestedLDLT>(GetParam(), 48, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, FactorSolveThreads, testing::Values(1, 2, 3, 8),
