@@ -55,8 +55,8 @@ public:
     // column's start are passed over too. A pattern other than the last
     // one's is analysed anew; the same pattern takes the new values only.
     // The values are read where they lie, not copied (but for the few the
-    // rows of the top gather): they must stay as they are until the next
-    // Set or SetValues.
+    // rows above the first level gather): they must stay as they are until
+    // the next Set or SetValues.
     void Set(std::span<const int32_t> columnStarts, std::span<const int32_t> rows, std::span<const double> values,
              std::span<const double> d, std::span<const int32_t> p);
     // The pattern of a factorisation to come (FactorPattern's, or one whose
