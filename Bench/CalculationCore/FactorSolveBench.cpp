@@ -2,7 +2,9 @@
 // 5 300 nodes (16 000 unknowns, the size of the benchmark raft's plate):
 // the factorisation's own solve (one thread) against the solve by the
 // elimination tree on a team of the argument's threads (0: all cores);
-// below, the plate's factorisation and its solves.
+// the same on the supernodal factor of a large plate's pattern (100 000
+// nodes) in the nested dissection order; below, the plate's factorisation
+// and its solves.
 #include "Family/TaluvoCore/Calculation/FactorSolve.h"
 #include "Family/TaluvoCore/Calculation/FinitePlate.h"
 #include "Family/TaluvoCore/Calculation/WorkTeam.h"
@@ -11,9 +13,12 @@
 #include "Tests/Family/TaluvoCore/Calculation/SymmetricSquare.h"
 
 #include <benchmark/benchmark.h>
+// The plate's own factorisation's library (linked with the calculation's).
+#include <suitesparse/cholmod.h>
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -60,10 +65,141 @@ void BM_FactorSolve(benchmark::State& state)
         benchmark::DoNotOptimize(x.data());
     }
     state.counters["subtrees"] = static_cast<double>(solve.SubtreeCount());
+    state.counters["levels"] = static_cast<double>(solve.LevelCount());
     state.counters["topShare"] = solve.TopShare();
     state.counters["error"] = (x - f.Solver.solve(f.B)).lpNorm<Eigen::Infinity>() / x.lpNorm<Eigen::Infinity>();
 }
 BENCHMARK(BM_FactorSolve)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The supernodal factor of a plate's pattern of 317 x 317 nodes (300 000
+// unknowns) in the nested dissection order of its nodes (each node's three
+// unknowns together), as the large plate's is: L L^T
+// made L D L^T in place, its columns as they lie in its supernodes' values
+// (those above the diagonal passed over), prepared for a solve that reads
+// them there.
+struct TLargeFactored
+{
+    TLargeFactored()
+    {
+        cholmod_start(&Common);
+        Common.supernodal = CHOLMOD_SUPERNODAL;
+        Common.final_asis = 1;
+        Common.nmethods = 1;
+        Common.method[0].ordering = CHOLMOD_GIVEN;
+        Common.postorder = 1;
+        // The nodes' graph: the lower triangle of the pattern of the
+        // matrix's first unknowns of the nodes.
+        const auto nodes = static_cast<size_t>(A.rows() / 3);
+        std::vector<int> graphStarts(1, 0), graphRows;
+        for (size_t j = 0; j < nodes; ++j) {
+            for (Eigen::SparseMatrix<double>::InnerIterator e(A, static_cast<Eigen::Index>(3 * j)); e; ++e)
+                if (e.row() % 3 == 0 && static_cast<size_t>(e.row()) > 3 * j)
+                    graphRows.push_back(static_cast<int>(e.row() / 3));
+            graphStarts.push_back(static_cast<int>(graphRows.size()));
+        }
+        cholmod_sparse graph{};
+        graph.nrow = graph.ncol = nodes;
+        graph.nzmax = graphRows.size();
+        graph.p = graphStarts.data();
+        graph.i = graphRows.data();
+        graph.stype = -1;
+        graph.itype = CHOLMOD_INT;
+        graph.xtype = CHOLMOD_PATTERN;
+        graph.dtype = CHOLMOD_DOUBLE;
+        graph.sorted = 1;
+        graph.packed = 1;
+        std::vector<int> order(nodes), parents(nodes), members(nodes), pinv(3 * nodes);
+        if (cholmod_nested_dissection(&graph, nullptr, 0, order.data(), parents.data(), members.data(), &Common) < 0)
+            throw std::runtime_error("the large plate's nodes were not ordered");
+        for (size_t i = 0; i < nodes; ++i)
+            for (int c = 0; c < 3; ++c)
+                pinv[3 * i + static_cast<size_t>(c)] = 3 * order[i] + c;
+        cholmod_sparse view{};
+        view.nrow = view.ncol = static_cast<size_t>(A.rows());
+        view.nzmax = static_cast<size_t>(A.nonZeros());
+        view.p = A.outerIndexPtr();
+        view.i = A.innerIndexPtr();
+        view.x = A.valuePtr();
+        view.stype = -1;
+        view.itype = CHOLMOD_INT;
+        view.xtype = CHOLMOD_REAL;
+        view.dtype = CHOLMOD_DOUBLE;
+        view.sorted = 1;
+        view.packed = 1;
+        Factor = cholmod_analyze_p(&view, pinv.data(), nullptr, 0, &Common);
+        if (Factor == nullptr || !Factor->is_super || !cholmod_factorize(&view, Factor, &Common) ||
+            Common.status != CHOLMOD_OK)
+            throw std::runtime_error("the large plate's pattern was not factorised");
+        const auto n = static_cast<size_t>(Factor->n);
+        const auto* super = static_cast<const int*>(Factor->super);
+        const auto* pi = static_cast<const int*>(Factor->pi);
+        const auto* px = static_cast<const int*>(Factor->px);
+        const auto* perm = static_cast<const int*>(Factor->Perm);
+        auto* x = static_cast<double*>(Factor->x);
+        const auto nsuper = static_cast<size_t>(Factor->nsuper);
+        TaluvoCalc::TFactorPattern pattern;
+        pattern.ColumnStarts.resize(n + 1);
+        pattern.RowStarts.resize(n);
+        pattern.Rows.assign(static_cast<const int*>(Factor->s), static_cast<const int*>(Factor->s) + pi[nsuper]);
+        std::vector<double> d(n);
+        for (size_t s = 0; s < nsuper; ++s) {
+            const int rows = pi[s + 1] - pi[s];
+            for (int c = 0; c < super[s + 1] - super[s]; ++c) {
+                const auto j = static_cast<size_t>(super[s] + c);
+                pattern.ColumnStarts[j] = px[s] + c * rows;
+                pattern.RowStarts[j] = pi[s];
+                double* const column = x + pattern.ColumnStarts[j];
+                const double diagonal = column[c];
+                d[j] = diagonal * diagonal;
+                for (int r = c + 1; r < rows; ++r)
+                    column[r] /= diagonal;
+            }
+        }
+        pattern.ColumnStarts[n] = px[nsuper];
+        Entries = static_cast<double>(px[nsuper]);
+        std::vector<int32_t> p(n);
+        for (size_t i = 0; i < n; ++i)
+            p[static_cast<size_t>(perm[i])] = static_cast<int32_t>(i);
+        Solve.Prepare(std::move(pattern), std::move(p));
+        Solve.SetValues({x, static_cast<size_t>(px[nsuper])}, d);
+        // The solution on one thread, which a team's is to equal to the
+        // bit.
+        Expected = Eigen::VectorXd::Zero(A.rows());
+        TaluvoCalc::TWorkTeam one(1);
+        Solve.Solve({B.data(), static_cast<size_t>(B.size())}, {Expected.data(), static_cast<size_t>(Expected.size())},
+                    one);
+    }
+    ~TLargeFactored()
+    {
+        cholmod_free_factor(&Factor, &Common);
+        cholmod_finish(&Common);
+    }
+
+    Eigen::SparseMatrix<double> A = PlateLikeMatrix(SymmetricSquare(60, 316), 3, 1e-3);
+    Eigen::VectorXd B = Eigen::VectorXd::LinSpaced(A.rows(), 1, 2), Expected;
+    cholmod_common Common{};
+    cholmod_factor* Factor = nullptr;
+    TaluvoCalc::TFactorSolve Solve;
+    double Entries = 0;
+};
+
+void BM_FactorSolveLarge(benchmark::State& state)
+{
+    static TLargeFactored f;
+    TaluvoCalc::TWorkTeam team(static_cast<int32_t>(state.range(0)));
+    Eigen::VectorXd x(f.B.size());
+    for (auto _ : state) {
+        f.Solve.Solve({f.B.data(), static_cast<size_t>(f.B.size())}, {x.data(), static_cast<size_t>(x.size())}, team);
+        benchmark::DoNotOptimize(x.data());
+    }
+    state.counters["entries"] = f.Entries;
+    state.counters["subtrees"] = static_cast<double>(f.Solve.SubtreeCount());
+    state.counters["levels"] = static_cast<double>(f.Solve.LevelCount());
+    state.counters["topShare"] = f.Solve.TopShare();
+    state.counters["residual"] = (f.A * x - f.B).lpNorm<Eigen::Infinity>() / f.B.lpNorm<Eigen::Infinity>();
+    state.counters["sameBits"] = x == f.Expected ? 1 : 0;
+}
+BENCHMARK(BM_FactorSolveLarge)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A job of one empty item per thread: what the team costs a step.
 void BM_WorkTeamJob(benchmark::State& state)

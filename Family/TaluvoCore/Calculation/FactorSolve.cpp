@@ -22,7 +22,19 @@ namespace {
 constexpr int64_t NominalWorkers = 8;
 // The cuts tried end where no subtree holds more than this part of the work.
 constexpr int64_t FinestPart = 256;
-// The top rows gather in about this many chunks.
+// A top is cut again only where the cut gains this much work (entries) at
+// least, and an eighth of the top's: a level costs three jobs of the team
+// (its rows' gather, its subtrees forth and back), some microseconds each,
+// as much as some thousands of entries on one thread, and the estimate of
+// a cut leaves out how unevenly the level's work falls on the threads.
+// (Measured: a cut that gains 7 % of the top of a plate's pattern of 5 300
+// nodes in the minimum degree order makes the solve slower; the cuts of a
+// nested dissection order's tops gain a quarter to a half.)
+constexpr int64_t CutTopFrom = 20'000;
+// At most this many levels of subtrees: a factor's top is cut so only a
+// few times before it is a single chain of columns.
+constexpr int32_t MostLevels = 8;
+// The rows of each level gather in about this many chunks.
 constexpr int64_t TopChunks = 64;
 // Below this many entries of the factor a solve is done on one thread: a
 // job for the team costs more than it saves.
@@ -221,7 +233,7 @@ void TFactorSolve::Analyse(const TColumns& l, std::span<const int32_t> p)
     FPatternP.clear();
     const TTree tree = EliminationTree(l);
     FWeight = tree.Total;
-    const std::vector<int32_t> order = AssignBlocks(tree, CutTop(tree));
+    const std::vector<int32_t> order = AssignBlocks(tree, CutLevels(tree));
     LayOutColumns(l, p, order);
     GatherTopRows();
     Schedule();
@@ -258,85 +270,151 @@ TFactorSolve::TTree TFactorSolve::EliminationTree(const TColumns& l)
     return tree;
 }
 
-// The cuts: the heaviest subtree's root goes to the top, its children
-// become subtrees, until the heaviest is small or a single column; the
-// best of them is taken. The top's columns are marked.
-std::vector<char> TFactorSolve::CutTop(const TTree& tree)
+// The cuts of the columns of level cut (the top left by the cuts before,
+// of total work; weight: the work of their subtrees within it): the
+// heaviest subtree's root goes to the top, its children become subtrees,
+// until the heaviest is small or a single column; the best of them is
+// taken. The new top's columns are marked.
+std::vector<char> TFactorSolve::CutTop(const TTree& tree, const std::vector<int64_t>& weight,
+                                       const std::vector<int32_t>& level, int32_t cut, int64_t total)
 {
     const size_t n = tree.Parent.size();
     using TCandidate = std::pair<int64_t, int32_t>; // weight, root
     std::priority_queue<TCandidate> candidates;
+    // A top holds its columns' parents: its trees' roots are the factor's.
     for (size_t j = 0; j < n; ++j)
-        if (tree.Parent[j] < 0)
-            candidates.emplace(tree.Weight[j], static_cast<int32_t>(j));
-    std::vector<int32_t> cut;
+        if (tree.Parent[j] < 0 && level[j] == cut)
+            candidates.emplace(weight[j], static_cast<int32_t>(j));
+    std::vector<int32_t> taken;
     size_t best = 0;
-    int64_t topWeight = 0;
+    // The top's work, and its heaviest path's (the work of the columns from
+    // one up to the root, by column taken).
+    int64_t topWeight = 0, critical = 0;
+    std::vector<int64_t> path(cut > 0 ? n : 0, 0);
     const auto estimate = [&] {
         const int64_t heaviest = candidates.empty() ? 0 : candidates.top().first;
-        return topWeight + std::max(heaviest, (tree.Total - topWeight) / NominalWorkers);
+        // The first top is estimated as done on one thread, one above it as
+        // to be cut again: no less than its heaviest path.
+        const int64_t top = cut == 0 ? topWeight : std::max(critical, topWeight / NominalWorkers);
+        return top + std::max(heaviest, (total - topWeight) / NominalWorkers);
     };
-    int64_t least = estimate();
-    while (!candidates.empty() && candidates.top().first > tree.Total / FinestPart) {
+    // Above the first level, a cut is to gain enough against the top as it
+    // is, on one thread.
+    int64_t least = cut == 0 ? estimate() : total - std::max(CutTopFrom, total / 8);
+    while (!candidates.empty() && candidates.top().first > total / FinestPart) {
         const auto root = static_cast<size_t>(candidates.top().second);
-        if (tree.ChildStarts[root] == tree.ChildStarts[root + 1])
+        const auto first = static_cast<size_t>(tree.ChildStarts[root]),
+                   end = static_cast<size_t>(tree.ChildStarts[root + 1]);
+        if (std::none_of(tree.Children.begin() + static_cast<ptrdiff_t>(first),
+                         tree.Children.begin() + static_cast<ptrdiff_t>(end),
+                         [&](int32_t c) { return level[static_cast<size_t>(c)] == cut; }))
             break; // a single column: nothing to cut
         candidates.pop();
-        cut.push_back(static_cast<int32_t>(root));
+        taken.push_back(static_cast<int32_t>(root));
         topWeight += tree.Own[root];
-        for (auto c = static_cast<size_t>(tree.ChildStarts[root]); c < static_cast<size_t>(tree.ChildStarts[root + 1]);
-             ++c)
-            candidates.emplace(tree.Weight[static_cast<size_t>(tree.Children[c])], tree.Children[c]);
+        if (cut > 0) {
+            const int32_t parent = tree.Parent[root];
+            path[root] =
+                tree.Own[root] +
+                (parent >= 0 && level[static_cast<size_t>(parent)] == cut ? path[static_cast<size_t>(parent)] : 0);
+            critical = std::max(critical, path[root]);
+        }
+        for (size_t c = first; c < end; ++c)
+            if (const auto child = static_cast<size_t>(tree.Children[c]); level[child] == cut)
+                candidates.emplace(weight[child], tree.Children[c]);
         if (const int64_t t = estimate(); t < least)
-            least = t, best = cut.size();
+            least = t, best = taken.size();
     }
     std::vector<char> top(n, 0);
     for (size_t c = 0; c < best; ++c)
-        top[static_cast<size_t>(cut[c])] = 1;
+        top[static_cast<size_t>(taken[c])] = 1;
     return top;
 }
 
-// The subtrees (the trees' roots and the children of the top's columns
-// that are not in the top themselves) and each column's block (the
-// subtrees', then the top), from the root down: FBlockStarts and
+// Each column's level: the factor cut into subtrees (level 0) and a top,
+// the top cut so again while it is heavy and a cut gains, each new top one
+// level higher; the last top's columns are of the level above the last
+// subtrees'.
+std::vector<int32_t> TFactorSolve::CutLevels(const TTree& tree)
+{
+    const size_t n = tree.Parent.size();
+    std::vector<int32_t> level(n, 0);
+    std::vector<int64_t> weight = tree.Weight;
+    int64_t total = tree.Total;
+    for (int32_t cut = 0; cut < MostLevels && (cut == 0 || total >= CutTopFrom); ++cut) {
+        const std::vector<char> top = CutTop(tree, weight, level, cut, total);
+        if (cut > 0 && std::find(top.begin(), top.end(), 1) == top.end())
+            break; // the top stays as it is
+        // The new top's weights, its own columns' work alone (the children
+        // come before their parents).
+        total = 0;
+        for (size_t j = 0; j < n; ++j)
+            if (top[j]) {
+                level[j] = cut + 1;
+                weight[j] = tree.Own[j];
+                total += tree.Own[j];
+            }
+        for (size_t j = 0; j < n; ++j)
+            if (top[j] && tree.Parent[j] >= 0)
+                weight[static_cast<size_t>(tree.Parent[j])] += weight[j];
+    }
+    return level;
+}
+
+// The subtrees of each level (the columns of the level whose parent is of
+// a higher one or none) and each column's block (the subtrees' by level,
+// then the last top), from the root down: FBlockStarts, FLevelStarts and
 // FBlockWeights; the working index of each column.
-std::vector<int32_t> TFactorSolve::AssignBlocks(const TTree& tree, const std::vector<char>& top)
+std::vector<int32_t> TFactorSolve::AssignBlocks(const TTree& tree, const std::vector<int32_t>& level)
 {
     const std::vector<int32_t>& parent = tree.Parent;
     const size_t n = parent.size();
-    std::vector<int32_t> roots;
-    for (size_t j = 0; j < n; ++j)
-        if (!top[j] && (parent[j] < 0 || top[static_cast<size_t>(parent[j])]))
-            roots.push_back(static_cast<int32_t>(j));
-    const size_t blocks = roots.size();
-    std::vector<int32_t> block(n, static_cast<int32_t>(blocks));
-    for (size_t b = 0; b < blocks; ++b)
-        block[static_cast<size_t>(roots[b])] = static_cast<int32_t>(b);
+    // A first cut that leaves no top leaves one level all the same.
+    const int32_t levels = n == 0 ? 1 : std::max(*std::max_element(level.begin(), level.end()), 1);
+    const auto isRoot = [&](size_t j) { return parent[j] < 0 || level[static_cast<size_t>(parent[j])] != level[j]; };
+    std::vector<int32_t> block(n, -1);
+    int32_t blocks = 0;
+    FLevelStarts.assign(1, 0);
+    for (int32_t at = 0; at < levels; ++at) {
+        for (size_t j = 0; j < n; ++j)
+            if (level[j] == at && isRoot(j))
+                block[j] = blocks++;
+        FLevelStarts.push_back(blocks);
+    }
     for (size_t j = n; j-- > 0;)
-        if (!top[j] && parent[j] >= 0 && !top[static_cast<size_t>(parent[j])])
+        if (level[j] == levels)
+            block[j] = blocks; // the last top
+        else if (!isRoot(j))
             block[j] = block[static_cast<size_t>(parent[j])];
-    FBlockStarts.assign(blocks + 2, 0);
-    for (size_t j = 0; j < n; ++j)
+    FBlockStarts.assign(static_cast<size_t>(blocks) + 2, 0);
+    FBlockWeights.assign(static_cast<size_t>(blocks), 0);
+    for (size_t j = 0; j < n; ++j) {
         ++FBlockStarts[static_cast<size_t>(block[j]) + 1];
+        if (block[j] < blocks)
+            FBlockWeights[static_cast<size_t>(block[j])] += tree.Own[j];
+    }
     std::partial_sum(FBlockStarts.begin(), FBlockStarts.end(), FBlockStarts.begin());
-    FBlockWeights.assign(blocks, 0);
-    for (size_t b = 0; b < blocks; ++b)
-        FBlockWeights[b] = tree.Weight[static_cast<size_t>(roots[b])];
     std::vector<int32_t> order(n);
     std::vector<int32_t> next(FBlockStarts.begin(), FBlockStarts.end() - 1);
     for (size_t j = 0; j < n; ++j)
         order[j] = next[static_cast<size_t>(block[j])]++;
-    FBlockStarts.pop_back(); // the last is the top's start
+    FBlockStarts.pop_back(); // the last is the last top's start
+    FGatherStart = FBlockStarts[static_cast<size_t>(FLevelStarts.size() > 2 ? FLevelStarts[1] : blocks)];
     return order;
 }
 
 // L's columns in the working order as runs, each column's runs in its own
-// block first; where b and x go; the count of the top rows' entries from
-// the subtrees' columns, by row.
+// block first; where b and x go; the count of the entries that the rows
+// above the first level gather from the levels below, by row.
 void TFactorSolve::LayOutColumns(const TColumns& l, std::span<const int32_t> p, const std::vector<int32_t>& order)
 {
     const size_t n = order.size();
-    const auto topStart = static_cast<int32_t>(FBlockStarts.back());
+    // The end of each column's block (a block's columns keep to it, those
+    // of the levels above follow it).
+    std::vector<int32_t> blockEnd(n, static_cast<int32_t>(n));
+    for (size_t block = 0; block + 1 < FBlockStarts.size(); ++block)
+        std::fill(blockEnd.begin() + FBlockStarts[block], blockEnd.begin() + FBlockStarts[block + 1],
+                  FBlockStarts[block + 1]);
     std::vector<int32_t> inverse(n);
     for (size_t i = 0; i < n; ++i)
         inverse[p.empty() ? i : static_cast<size_t>(p[i])] = static_cast<int32_t>(i);
@@ -352,17 +430,16 @@ void TFactorSolve::LayOutColumns(const TColumns& l, std::span<const int32_t> p, 
     FRunStarts.assign(n + 1, 0);
     FRunSplits.assign(n, 0);
     FRuns.clear();
-    const size_t topRows = n - static_cast<size_t>(topStart);
-    FTopStarts.assign(topRows + 1, 0);
+    FTopStarts.assign(n - static_cast<size_t>(FGatherStart) + 1, 0);
     for (size_t k = 0; k < n; ++k) {
         const auto j = static_cast<size_t>(FColumn[k]);
         const size_t first = l.FirstBelow(j), end = l.End(j);
         FRunStarts[k] = static_cast<int32_t>(FRuns.size());
-        for (const bool inTop : {false, true}) {
+        for (const bool above : {false, true}) {
             const size_t part = FRuns.size();
             for (size_t e = first; e < end; ++e) {
                 const int32_t row = order[static_cast<size_t>(l.Row(j, e))];
-                if ((row >= topStart) != inTop)
+                if ((row >= blockEnd[k]) != above)
                     continue;
                 const auto entry = static_cast<int32_t>(e);
                 if (FRuns.size() > part && FRuns.back().Row + FRuns.back().Count == row &&
@@ -370,10 +447,10 @@ void TFactorSolve::LayOutColumns(const TColumns& l, std::span<const int32_t> p, 
                     ++FRuns.back().Count;
                 else
                     FRuns.push_back({row, entry, 1});
-                if (inTop && static_cast<int32_t>(k) < topStart)
-                    ++FTopStarts[static_cast<size_t>(row - topStart) + 1];
+                if (above)
+                    ++FTopStarts[static_cast<size_t>(row - FGatherStart) + 1];
             }
-            if (!inTop)
+            if (!above)
                 FRunSplits[k] = static_cast<int32_t>(FRuns.size());
         }
     }
@@ -381,21 +458,33 @@ void TFactorSolve::LayOutColumns(const TColumns& l, std::span<const int32_t> p, 
     FRuns.shrink_to_fit();
 }
 
-// The top rows' entries from the subtrees' columns, by row.
+// The entries that the rows above the first level gather, by row.
 void TFactorSolve::GatherTopRows()
 {
     std::partial_sum(FTopStarts.begin(), FTopStarts.end(), FTopStarts.begin());
     const auto topEntries = static_cast<size_t>(FTopStarts.back());
-    ReserveHuge(FTopColumns, topEntries);
     ReserveHuge(FTopValues, topEntries);
-    FTopColumns.assign(topEntries, 0);
     FTopValues.assign(topEntries, 0.0);
-    EachTopEntry([&](size_t at, int32_t k, int32_t) { FTopColumns[at] = k; });
+    std::vector<int32_t> columns(topEntries);
+    EachTopEntry([&](size_t at, int32_t k, int32_t) { columns[at] = k; });
+    const size_t rows = FTopStarts.size() - 1;
+    FTopRunStarts.assign(rows + 1, 0);
+    FTopRuns.clear();
+    for (size_t t = 0; t < rows; ++t) {
+        FTopRunStarts[t] = static_cast<int32_t>(FTopRuns.size());
+        for (auto e = static_cast<size_t>(FTopStarts[t]); e < static_cast<size_t>(FTopStarts[t + 1]); ++e)
+            if (static_cast<int32_t>(e) > FTopStarts[t] && FTopRuns.back().Column + FTopRuns.back().Count == columns[e])
+                ++FTopRuns.back().Count;
+            else
+                FTopRuns.push_back({columns[e], 1});
+    }
+    FTopRunStarts[rows] = static_cast<int32_t>(FTopRuns.size());
+    FTopRuns.shrink_to_fit();
 }
 
-// Each entry of a subtree's column in a top row: where it goes among the
-// top rows' entries, its column, its value in the factor's; the entries of
-// each top row in the order of their columns.
+// Each entry of a subtree's column in a row of a level above it: where it
+// goes among the gathered entries, its column, its value in the factor's;
+// the entries of each row in the order of their columns.
 template <typename TEntry> void TFactorSolve::EachTopEntry(const TEntry& entry)
 {
     const auto topStart = static_cast<int32_t>(FBlockStarts.back());
@@ -404,33 +493,47 @@ template <typename TEntry> void TFactorSolve::EachTopEntry(const TEntry& entry)
         for (auto r = static_cast<size_t>(FRunSplits[static_cast<size_t>(k)]);
              r < static_cast<size_t>(FRunStarts[static_cast<size_t>(k) + 1]); ++r)
             for (int32_t t = 0; t < FRuns[r].Count; ++t)
-                entry(static_cast<size_t>(FTopNext[static_cast<size_t>(FRuns[r].Row + t - topStart)]++), k,
+                entry(static_cast<size_t>(FTopNext[static_cast<size_t>(FRuns[r].Row + t - FGatherStart)]++), k,
                       FRuns[r].Entry + t);
 }
 
-// The items of the parallel steps: the blocks, the heaviest first; the top
-// rows in chunks of about equal entries.
+// The items of the parallel steps: the blocks of each level, the heaviest
+// first; the rows of each level above the first in chunks of about equal
+// entries.
 void TFactorSolve::Schedule()
 {
     const size_t n = FFrom.size();
     const auto topStart = static_cast<size_t>(FBlockStarts.back());
-    const size_t topRows = n - topStart;
-    FTopWeight = static_cast<int64_t>(topRows);
+    FTopWeight = static_cast<int64_t>(n - topStart);
     for (auto r = static_cast<size_t>(FRunStarts[topStart]); r < FRuns.size(); ++r)
         FTopWeight += FRuns[r].Count;
     FY.assign(n, 0.0);
 
-    const size_t blocks = FBlockWeights.size();
-    FBlockOrder.resize(blocks);
+    FBlockOrder.resize(FBlockWeights.size());
     std::iota(FBlockOrder.begin(), FBlockOrder.end(), 0);
-    std::stable_sort(FBlockOrder.begin(), FBlockOrder.end(), [&](int32_t a, int32_t b) {
-        return FBlockWeights[static_cast<size_t>(a)] > FBlockWeights[static_cast<size_t>(b)];
-    });
+    for (size_t level = 0; level + 1 < FLevelStarts.size(); ++level)
+        std::stable_sort(FBlockOrder.begin() + FLevelStarts[level], FBlockOrder.begin() + FLevelStarts[level + 1],
+                         [&](int32_t a, int32_t b) {
+                             return FBlockWeights[static_cast<size_t>(a)] > FBlockWeights[static_cast<size_t>(b)];
+                         });
+    // The rows of level l (the last top's as the last level) from
+    // FBlockStarts[FLevelStarts[l]] on, from FGatherStart (level 1) to the
+    // end.
     FTopChunks.assign(1, 0);
-    const int64_t chunk = std::max<int64_t>(FTopStarts.back() / TopChunks, 1);
-    for (size_t t = 0; t < topRows; ++t)
-        if (FTopStarts[t + 1] - FTopStarts[static_cast<size_t>(FTopChunks.back())] >= chunk || t + 1 == topRows)
-            FTopChunks.push_back(static_cast<int32_t>(t + 1));
+    FChunkStarts.clear();
+    for (size_t level = 1; level < FLevelStarts.size(); ++level) {
+        FChunkStarts.push_back(static_cast<int32_t>(FTopChunks.size()) - 1);
+        const auto begin = static_cast<size_t>(FTopChunks.back());
+        const size_t end = (level + 1 < FLevelStarts.size()
+                                ? static_cast<size_t>(FBlockStarts[static_cast<size_t>(FLevelStarts[level + 1])])
+                                : n) -
+                           static_cast<size_t>(FGatherStart);
+        const int64_t chunk = std::max<int64_t>((FTopStarts[end] - FTopStarts[begin]) / TopChunks, 1);
+        for (size_t t = begin; t < end; ++t)
+            if (FTopStarts[t + 1] - FTopStarts[static_cast<size_t>(FTopChunks.back())] >= chunk || t + 1 == end)
+                FTopChunks.push_back(static_cast<int32_t>(t + 1));
+    }
+    FChunkStarts.push_back(static_cast<int32_t>(FTopChunks.size()) - 1);
 }
 
 double TFactorSolve::TopShare() const
@@ -447,32 +550,54 @@ void TFactorSolve::Solve(std::span<const double> b, std::span<double> x, TWorkTe
         else
             team.Run(items, item);
     };
-    each(FBlockOrder.size(), [&](size_t i) { Forward(static_cast<size_t>(FBlockOrder[i]), b); });
-    each(FTopChunks.size() - 1, [&](size_t i) { GatherTop(i, b); });
+    // Level by level: the rows of a level above the first gather (their
+    // columns' b less what the levels below send), then its blocks are
+    // eliminated; the last top's rows gather last.
+    const size_t levels = FLevelStarts.size() - 1;
+    const auto blocksOf = [&](size_t level, const auto& item) {
+        const auto first = static_cast<size_t>(FLevelStarts[level]);
+        each(static_cast<size_t>(FLevelStarts[level + 1]) - first,
+             [&](size_t i) { item(static_cast<size_t>(FBlockOrder[first + i])); });
+    };
+    for (size_t level = 0; level <= levels; ++level) {
+        if (level > 0) {
+            const auto first = static_cast<size_t>(FChunkStarts[level - 1]);
+            each(static_cast<size_t>(FChunkStarts[level]) - first, [&](size_t i) { GatherTop(first + i, b); });
+        }
+        if (level < levels)
+            blocksOf(level, [&](size_t block) { Forward(block, b, level == 0); });
+    }
     SolveTop(x);
-    each(FBlockOrder.size(), [&](size_t i) { Backward(static_cast<size_t>(FBlockOrder[i]), x); });
+    for (size_t level = levels; level-- > 0;)
+        blocksOf(level, [&](size_t block) { Backward(block, x); });
 }
 
-// A block's columns send to the rows of the block as they are eliminated.
-void TFactorSolve::Forward(size_t block, std::span<const double> b)
+// A block's columns send to the rows of the block as they are eliminated;
+// its y taken from b (fromB: the first level) or as its rows gathered it.
+void TFactorSolve::Forward(size_t block, std::span<const double> b, bool fromB)
 {
     const auto begin = static_cast<size_t>(FBlockStarts[block]), end = static_cast<size_t>(FBlockStarts[block + 1]);
     double* y = FY.data();
-    for (size_t k = begin; k < end; ++k)
-        y[k] = b[static_cast<size_t>(FFrom[k])];
+    if (fromB)
+        for (size_t k = begin; k < end; ++k)
+            y[k] = b[static_cast<size_t>(FFrom[k])];
     for (size_t k = begin; k < end; ++k)
         SendRuns(k, static_cast<size_t>(FRunSplits[k]), y);
 }
 
 void TFactorSolve::GatherTop(size_t chunk, std::span<const double> b)
 {
-    const auto topStart = static_cast<size_t>(FBlockStarts.back());
+    const auto gatherStart = static_cast<size_t>(FGatherStart);
     double* y = FY.data();
     for (auto t = static_cast<size_t>(FTopChunks[chunk]); t < static_cast<size_t>(FTopChunks[chunk + 1]); ++t) {
-        double s = b[static_cast<size_t>(FFrom[topStart + t])];
-        for (auto e = static_cast<size_t>(FTopStarts[t]); e < static_cast<size_t>(FTopStarts[t + 1]); ++e)
-            s -= FTopValues[e] * y[FTopColumns[e]];
-        y[topStart + t] = s;
+        double s = b[static_cast<size_t>(FFrom[gatherStart + t])];
+        const double* values = FTopValues.data() + FTopStarts[t];
+        for (auto r = static_cast<size_t>(FTopRunStarts[t]); r < static_cast<size_t>(FTopRunStarts[t + 1]); ++r) {
+            const auto count = static_cast<size_t>(FTopRuns[r].Count);
+            s -= Dot(values, y + FTopRuns[r].Column, count);
+            values += count;
+        }
+        y[gatherStart + t] = s;
     }
 }
 
@@ -481,7 +606,7 @@ void TFactorSolve::SolveTop(std::span<double> x)
     const auto topStart = static_cast<size_t>(FBlockStarts.back()), n = FFrom.size();
     double* y = FY.data();
     for (size_t k = topStart; k < n; ++k)
-        SendRuns(k, static_cast<size_t>(FRunStarts[k + 1]), y);
+        SendRuns(k, static_cast<size_t>(FRunSplits[k]), y);
     for (size_t k = n; k-- > topStart;) {
         const double s = y[k] / FD[k] - GatheredRuns(k, y);
         y[k] = s;

@@ -1,12 +1,16 @@
 // The solve with a sparse factorisation L D L^T = P A P^T (L unit lower
 // triangular) on a team of threads, by its elimination tree: the tree is
 // cut into independent subtrees and the part above them (the separators,
-// the top). Forward, the subtrees are eliminated in parallel, then the top
-// rows gather, in parallel over the rows, what the subtrees' columns send
-// them, then the top is eliminated on one thread; backward, the top on one
-// thread, then the subtrees in parallel.
+// the top), and the top is cut so again, a few levels down, until what is
+// left (the last top) is small or gains nothing from a cut. Forward, the
+// subtrees of the first level are eliminated in parallel; then at each
+// level above, its rows gather, in parallel over the rows, what the columns
+// of the levels below send them, and its subtrees are eliminated in
+// parallel; the last top's rows gather so and it is eliminated on one
+// thread. Backward, the last top on one thread, then the levels' subtrees
+// from the highest level down, in parallel within a level.
 //
-// The cut and every sum's order follow from the factor's structure alone,
+// The cuts and every sum's order follow from the factor's structure alone,
 // never from the threads: the result is the same to the bit on any number
 // of them (one thread runs the same steps in turn).
 //
@@ -51,8 +55,8 @@ public:
     // column's start are passed over too. A pattern other than the last
     // one's is analysed anew; the same pattern takes the new values only.
     // The values are read where they lie, not copied (but for the few the
-    // rows of the top gather): they must stay as they are until the next
-    // Set or SetValues.
+    // rows above the first level gather): they must stay as they are until
+    // the next Set or SetValues.
     void Set(std::span<const int32_t> columnStarts, std::span<const int32_t> rows, std::span<const double> values,
              std::span<const double> d, std::span<const int32_t> p);
     // The pattern of a factorisation to come (FactorPattern's, or one whose
@@ -68,8 +72,13 @@ public:
     void Solve(std::span<const double> b, std::span<double> x, TWorkTeam& team);
 
     size_t Size() const { return FFrom.size(); }
+    // The subtrees eliminated in parallel, of all levels.
     size_t SubtreeCount() const { return FBlockStarts.empty() ? 0 : FBlockStarts.size() - 1; }
-    // The share of the factor's entries in the top (done on one thread).
+    // The levels of subtrees below the last top (1: the top is not cut
+    // again).
+    size_t LevelCount() const { return FLevelStarts.empty() ? 0 : FLevelStarts.size() - 1; }
+    // The share of the factor's entries in the last top (done on one
+    // thread).
     double TopShare() const;
 
 private:
@@ -80,13 +89,15 @@ private:
     // The phases of the analysis, in turn.
     struct TTree;
     static TTree EliminationTree(const TColumns& l);
-    static std::vector<char> CutTop(const TTree& tree);
-    std::vector<int32_t> AssignBlocks(const TTree& tree, const std::vector<char>& top);
+    static std::vector<char> CutTop(const TTree& tree, const std::vector<int64_t>& weight,
+                                    const std::vector<int32_t>& level, int32_t cut, int64_t total);
+    static std::vector<int32_t> CutLevels(const TTree& tree);
+    std::vector<int32_t> AssignBlocks(const TTree& tree, const std::vector<int32_t>& level);
     void LayOutColumns(const TColumns& l, std::span<const int32_t> p, const std::vector<int32_t>& order);
     void GatherTopRows();
     template <typename TEntry> void EachTopEntry(const TEntry& entry);
     void Schedule();
-    void Forward(size_t block, std::span<const double> b);
+    void Forward(size_t block, std::span<const double> b, bool fromB);
     void GatherTop(size_t chunk, std::span<const double> b);
     void SolveTop(std::span<double> x);
     void Backward(size_t block, std::span<double> x);
@@ -95,18 +106,21 @@ private:
 
     // The pattern analysed.
     std::vector<int32_t> FPatternStarts, FPatternRowStarts, FPatternRows, FPatternP;
-    // The working order: the subtrees' blocks one after another, each in
-    // the factor's order, then the top. Per working index k: the index of
-    // b and x (FFrom), the factor's column (FColumn), the pivot.
+    // The working order: the subtrees' blocks one after another, those of
+    // the first level, then those of the next, each in the factor's order,
+    // then the last top. Per working index k: the index of b and x
+    // (FFrom), the factor's column (FColumn), the pivot.
     std::vector<int32_t> FFrom, FColumn;
     std::vector<double> FD;
-    std::vector<int32_t> FBlockStarts; // per subtree, and the top's start last
+    std::vector<int32_t> FBlockStarts; // per subtree, and the last top's start last
+    std::vector<int32_t> FLevelStarts; // per level its first subtree, and the subtrees' count last
     std::vector<int64_t> FBlockWeights;
     // The columns of L in the working order, as runs of entries whose rows
     // follow one another in the working order and whose values follow one
     // another in the factor's (a factor's columns mostly are: its
     // supernodes): per column its runs, those of rows within its own block
-    // first (up to FRunSplits[k]), then those in the top.
+    // first (up to FRunSplits[k]), then those of the levels above (none for
+    // the last top's columns).
     struct TRun
     {
         int32_t Row, Entry, Count; // the first row, the first value
@@ -114,15 +128,26 @@ private:
     std::vector<int32_t> FRunStarts, FRunSplits;
     std::vector<TRun> FRuns;
     std::span<const double> FValues; // the factor's, in place
-    // The rows of the top as the subtrees' columns send to them (their
-    // values copied: read by rows).
-    std::vector<int32_t> FTopStarts, FTopColumns;
+    // The rows above the first level (from FGatherStart on) as the columns
+    // of the levels below send to them (their values copied: read by rows):
+    // per row its values (from FTopStarts[t]) and the runs of columns that
+    // follow one another which they come from (from FTopRunStarts[t]; a
+    // supernode's columns mostly are).
+    struct TColumnRun
+    {
+        int32_t Column, Count;
+    };
+    int32_t FGatherStart = 0;
+    std::vector<int32_t> FTopStarts, FTopRunStarts;
+    std::vector<TColumnRun> FTopRuns;
     std::vector<double> FTopValues;
     std::vector<int32_t> FTopNext; // scratch of EachTopEntry
     int64_t FTopWeight = 0, FWeight = 0;
-    // The items of the parallel steps: the blocks, the heaviest first; the
-    // top rows in chunks of about equal entries.
-    std::vector<int32_t> FBlockOrder, FTopChunks;
+    // The items of the parallel steps: the blocks of each level, the
+    // heaviest first; the rows that gather, level by level, in chunks of
+    // about equal entries (from FGatherStart; those of level l, and of the
+    // last top as the last level, from FChunkStarts[l - 1]).
+    std::vector<int32_t> FBlockOrder, FTopChunks, FChunkStarts;
     std::vector<double> FY;
 };
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -45,27 +46,87 @@ Eigen::VectorXd Solved(TFactorSolve& solve, const Eigen::VectorXd& b, int32_t th
     return x;
 }
 
+// The nested dissection order of a matrix's graph (its pattern symmetric):
+// a part is split by the middle level of a breadth-first search from one
+// of its far ends, its two sides ordered first (each so again), that level
+// (the separator) after them. An elimination tree of a plate's pattern in
+// this order branches in two at every separator, down from the root: its
+// top is large and cut again and again. (Eigen's ordering interface: the
+// k-th index of perm is the unknown that comes k-th.)
+struct TNestedDissection
+{
+    template <typename TMatrix, typename TPermutation> void operator()(const TMatrix& a, TPermutation& perm)
+    {
+        const auto n = static_cast<size_t>(a.rows());
+        std::vector<int32_t> all(n), order, level(n, -1);
+        std::iota(all.begin(), all.end(), 0);
+        std::vector<std::vector<int32_t>> parts{all};
+        // Parts are split last first: the order is built from its end.
+        while (!parts.empty()) {
+            std::vector<int32_t> part = std::move(parts.back());
+            parts.pop_back();
+            for (const int32_t i : part)
+                level[static_cast<size_t>(i)] = -2; // in the part, not reached
+            const auto search = [&](int32_t from) {
+                for (const int32_t i : part)
+                    level[static_cast<size_t>(i)] = -2;
+                std::vector<int32_t> queue{from};
+                level[static_cast<size_t>(from)] = 0;
+                for (size_t q = 0; q < queue.size(); ++q)
+                    for (typename TMatrix::InnerIterator e(a, queue[q]); e; ++e)
+                        if (level[static_cast<size_t>(e.row())] == -2) {
+                            level[static_cast<size_t>(e.row())] = level[static_cast<size_t>(queue[q])] + 1;
+                            queue.push_back(static_cast<int32_t>(e.row()));
+                        }
+                return queue.back(); // one of the farthest
+            };
+            const int32_t middle = level[static_cast<size_t>(search(search(part.front())))] / 2;
+            std::vector<int32_t> low, high, separator;
+            for (const int32_t i : part)
+                (level[static_cast<size_t>(i)] == middle  ? separator
+                 : level[static_cast<size_t>(i)] < middle ? low
+                                                          : high)
+                    .push_back(i);
+            for (const int32_t i : part)
+                level[static_cast<size_t>(i)] = -1;
+            if (part.size() < 48 || middle < 1) {
+                order.insert(order.end(), part.rbegin(), part.rend());
+                continue;
+            }
+            order.insert(order.end(), separator.rbegin(), separator.rend());
+            parts.push_back(std::move(low));
+            parts.push_back(std::move(high));
+        }
+        perm.resize(a.rows());
+        std::copy(order.rbegin(), order.rend(), perm.indices().data());
+    }
+};
+using TNestedLDLT = Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Lower, TNestedDissection>;
+
 // The maximum difference against the largest value of expected.
 double Difference(const Eigen::VectorXd& x, const Eigen::VectorXd& expected)
 {
     return (x - expected).lpNorm<Eigen::Infinity>() / expected.lpNorm<Eigen::Infinity>();
 }
 
-// On a plate's pattern of some thousand dof, with a fill-reducing ordering
-// and without one (no permutation at all): the solve agrees with the
-// factorisation's own, also after the matrix is factorised again with other
-// values (the same pattern: only the values are taken anew).
+// On a plate's pattern of some thousand dof, with a fill-reducing ordering,
+// in nested dissection (its top cut again, levels of subtrees over one
+// another) and without one (no permutation at all): the solve agrees with
+// the factorisation's own, also after the matrix is factorised again with
+// other values (the same pattern: only the values are taken anew, those
+// the rows of the levels gather too).
 TEST(FactorSolve, AgreesWithTheFactorisationsOwnSolve)
 {
-    const Eigen::SparseMatrix<double> a = PlateLikeMatrix(SymmetricSquare(10, 24), 7);
-    Eigen::SparseMatrix<double> changedValues = a;
-    for (Eigen::Index j = 0; j < a.outerSize(); j += 3)
-        changedValues.coeffRef(j, j) *= 3;
-    const Eigen::SparseMatrix<double>& changed = changedValues;
-    const Eigen::VectorXd b = Load(a.rows());
-
-    const auto check = [&](auto& solver, const char* name, bool cut) {
+    // divisions: the plate's cells a side; levels: the least levels of
+    // subtrees the cut is to give (0: none looked for).
+    const auto check = [&](auto& solver, const char* name, int32_t divisions, size_t levels) {
         SCOPED_TRACE(name);
+        const Eigen::SparseMatrix<double> a = PlateLikeMatrix(SymmetricSquare(10, divisions), 7);
+        Eigen::SparseMatrix<double> changedValues = a;
+        for (Eigen::Index j = 0; j < a.outerSize(); j += 3)
+            changedValues.coeffRef(j, j) *= 3;
+        const Eigen::SparseMatrix<double>& changed = changedValues;
+        const Eigen::VectorXd b = Load(a.rows());
         TFactorSolve solve;
         for (const Eigen::SparseMatrix<double>* m : {&a, &changed}) {
             solver.compute(*m);
@@ -76,15 +137,18 @@ TEST(FactorSolve, AgreesWithTheFactorisationsOwnSolve)
             EXPECT_LT(Difference(x, expected), 1e-12);
             EXPECT_LT(Difference(*m * x, b), 1e-10) << "the residual";
         }
-        if (cut) { // an ordering for fill leaves a tree of many branches
+        if (levels > 0) { // an ordering for fill leaves a tree of many branches
             EXPECT_GT(solve.SubtreeCount(), 3U);
             EXPECT_LT(solve.TopShare(), 0.5);
+            EXPECT_GE(solve.LevelCount(), levels);
         }
     };
     Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ordered;
-    check(ordered, "ordered", true);
+    check(ordered, "ordered", 24, 1);
+    TNestedLDLT nested; // a top large enough to be cut again
+    check(nested, "nested dissection", 48, 2);
     Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Lower, Eigen::NaturalOrdering<int>> natural;
-    check(natural, "natural", false);
+    check(natural, "natural", 24, 0);
 }
 
 // The factor's structure from the matrix's pattern and the order alone is
@@ -229,23 +293,27 @@ TEST(FactorSolve, ColumnsSharingTheirSupernodesRowsGiveTheSameBits)
     EXPECT_EQ(std::memcmp(x.data(), expected.data(), sizeof(double) * static_cast<size_t>(x.size())), 0);
 }
 
-// The result is the same to the bit on any number of threads.
+// The result is the same to the bit on any number of threads: with a
+// fill-reducing order (its top on one thread), and in nested dissection,
+// its top cut into levels of subtrees whose rows gather from the levels
+// below.
 class FactorSolveThreads : public testing::TestWithParam<int32_t>
 {
 };
 
-TEST_P(FactorSolveThreads, SameBitsAsOnOneThread)
+template <class TSolver> void ExpectSameBitsAsOnOneThread(int32_t threads, int32_t divisions, size_t levels)
 {
-    const Eigen::SparseMatrix<double> a = PlateLikeMatrix(SymmetricSquare(10, 32), 11);
-    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> solver(a);
+    const Eigen::SparseMatrix<double> a = PlateLikeMatrix(SymmetricSquare(10, divisions), 11);
+    TSolver solver(a);
     ASSERT_EQ(solver.info(), Eigen::Success);
     TFactorSolve solve;
     SetFrom(solve, solver);
     ASSERT_GT(solve.SubtreeCount(), 3U);
+    ASSERT_GE(solve.LevelCount(), levels);
     const Eigen::VectorXd b = Load(a.rows());
     const Eigen::VectorXd one = Solved(solve, b, 1);
     ASSERT_LT(Difference(one, solver.solve(b)), 1e-12);
-    TWorkTeam team(GetParam());
+    TWorkTeam team(threads);
     Eigen::VectorXd x(b.size());
     for (int32_t round = 0; round < 3; ++round) { // the team's threads reused
         x.setConstant(NAN);
@@ -253,6 +321,16 @@ TEST_P(FactorSolveThreads, SameBitsAsOnOneThread)
         ASSERT_EQ(std::memcmp(x.data(), one.data(), sizeof(double) * static_cast<size_t>(x.size())), 0)
             << "round " << round;
     }
+}
+
+TEST_P(FactorSolveThreads, SameBitsAsOnOneThread)
+{
+    {
+        SCOPED_TRACE("ordered");
+        ExpectSameBitsAsOnOneThread<Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>>>(GetParam(), 32, 1);
+    }
+    SCOPED_TRACE("nested dissection");
+    ExpectSameBitsAsOnOneThread<TNestedLDLT>(GetParam(), 48, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, FactorSolveThreads, testing::Values(1, 2, 3, 8),
