@@ -75,12 +75,13 @@ void BM_WorkTeamJob(benchmark::State& state)
 BENCHMARK(BM_WorkTeamJob)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A square finite-element plate of n x n cells ((n + 1)^2 nodes, range 0)
-// on springs, factorised by the simplicial (range 1 = 0), the supernodal
-// (1) or the supernodal factorisation on BLAS's threads (2), each in the
-// minimum degree order, or the supernodal one in the nested dissection
-// order (3), the plate on the threads of range 2 (0: all cores):
-// the first solve of a plate whose pattern is analysed (not timed), so a
-// factorisation and a solve.
+// on springs, factorised by the simplicial (range 1 = 0), CHOLMOD's
+// supernodal on one thread of BLAS (1) or on BLAS's threads (2), each in
+// the minimum degree order, or in the nested dissection order CHOLMOD's
+// supernodal on one thread of BLAS (3) or the plate's own supernodal
+// factorisation (4; 5: in the minimum degree order), the plate on the
+// threads of range 2 (0: all cores): the first solve of a plate whose
+// pattern is analysed (not timed), so a factorisation and a solve.
 // The square plate of n x n cells on uniform springs under a uniform
 // load, and room for its solution.
 struct TSquarePlate
@@ -118,11 +119,12 @@ void BM_PlateFactorisation(benchmark::State& state)
         state.PauseTiming();
         auto plate = square.Plate(static_cast<int32_t>(state.range(2)));
         const TaluvoCalc::TPlateFactorisation kinds[] = {
-            TaluvoCalc::TPlateFactorisation::pfSimplicial, TaluvoCalc::TPlateFactorisation::pfSupernodal,
-            TaluvoCalc::TPlateFactorisation::pfSupernodalThreaded, TaluvoCalc::TPlateFactorisation::pfSupernodal};
+            TaluvoCalc::TPlateFactorisation::pfSimplicial,         TaluvoCalc::TPlateFactorisation::pfSupernodalBlas,
+            TaluvoCalc::TPlateFactorisation::pfSupernodalThreaded, TaluvoCalc::TPlateFactorisation::pfSupernodalBlas,
+            TaluvoCalc::TPlateFactorisation::pfSupernodal,         TaluvoCalc::TPlateFactorisation::pfSupernodal};
         plate->SetFactorisation(kinds[state.range(1)]);
-        plate->SetOrdering(state.range(1) == 3 ? TaluvoCalc::TPlateOrdering::poNestedDissection
-                                               : TaluvoCalc::TPlateOrdering::poMinimumDegree);
+        plate->SetOrdering(state.range(1) == 3 || state.range(1) == 4 ? TaluvoCalc::TPlateOrdering::poNestedDissection
+                                                                      : TaluvoCalc::TPlateOrdering::poMinimumDegree);
         plate->Prepare();
         state.ResumeTiming();
         if (!square.Solve(*plate))
@@ -137,6 +139,7 @@ void BM_PlateFactorisation(benchmark::State& state)
 }
 BENCHMARK(BM_PlateFactorisation)
     ->ArgsProduct({{8, 16, 24, 48, 72, 140, 316}, {0, 1, 2, 3}, {1, 0}})
+    ->ArgsProduct({{8, 16, 24, 48, 72, 140, 316}, {4, 5}, {1, 2, 4, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
