@@ -5,12 +5,15 @@
 // below, the plate's factorisation and its solves.
 #include "Family/TaluvoCore/Calculation/FactorSolve.h"
 #include "Family/TaluvoCore/Calculation/FinitePlate.h"
+#include "Family/TaluvoCore/Calculation/SupernodalFactor.h"
 #include "Family/TaluvoCore/Calculation/WorkTeam.h"
 
 #include "Tests/Family/TaluvoCore/Calculation/PlateLikeMatrix.h"
 #include "Tests/Family/TaluvoCore/Calculation/SymmetricSquare.h"
 
 #include <benchmark/benchmark.h>
+#include <cholmod.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <memory>
@@ -140,6 +143,70 @@ void BM_PlateFactorisation(benchmark::State& state)
 BENCHMARK(BM_PlateFactorisation)
     ->ArgsProduct({{8, 16, 24, 48, 72, 140, 316}, {0, 1, 2, 3}, {1, 0}})
     ->ArgsProduct({{8, 16, 24, 48, 72, 140, 316}, {4, 5}, {1, 2, 4, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The factorisation alone of a plate-like matrix of n x n cells (range 0)
+// in CHOLMOD's nested dissection order, over CHOLMOD's supernodal
+// analysis (not timed): by CHOLMOD on one thread of BLAS (range 1 = 0) or
+// by the plate's own supernodal factorisation on range 2 threads (1).
+void BM_SupernodalFactorisation(benchmark::State& state)
+{
+    const Eigen::SparseMatrix<double> a =
+        PlateLikeMatrix(SymmetricSquare(60, static_cast<int32_t>(state.range(0))), 5, 1e-3);
+    cholmod_common common;
+    cholmod_start(&common);
+    common.supernodal = CHOLMOD_SUPERNODAL;
+    common.nmethods = 1;
+    common.method[0].ordering = CHOLMOD_NESDIS;
+    common.postorder = 1;
+    common.final_asis = 1;
+    common.quick_return_if_not_posdef = 1;
+    cholmod_sparse view{};
+    view.nrow = view.ncol = static_cast<size_t>(a.rows());
+    view.nzmax = static_cast<size_t>(a.nonZeros());
+    view.p = const_cast<int*>(a.outerIndexPtr());
+    view.i = const_cast<int*>(a.innerIndexPtr());
+    view.x = const_cast<double*>(a.valuePtr());
+    view.stype = -1;
+    view.itype = CHOLMOD_INT;
+    view.xtype = CHOLMOD_REAL;
+    view.dtype = CHOLMOD_DOUBLE;
+    view.sorted = 1;
+    view.packed = 1;
+    cholmod_factor* l = cholmod_analyze(&view, &common);
+    using TSetThreads = void (*)(int);
+    if (const auto setBlas = reinterpret_cast<TSetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads")))
+        setBlas(1);
+    const auto nsuper = static_cast<size_t>(l->nsuper);
+    const auto* pi = static_cast<const int*>(l->pi);
+    const size_t size = static_cast<size_t>(static_cast<const int*>(l->px)[nsuper]);
+    TaluvoCalc::TSupernodalFactor own;
+    own.Analyse({{static_cast<const int*>(l->super), nsuper + 1},
+                 {pi, nsuper + 1},
+                 {static_cast<const int*>(l->px), nsuper + 1},
+                 {static_cast<const int*>(l->s), static_cast<size_t>(pi[nsuper])}},
+                {a.outerIndexPtr(), static_cast<size_t>(a.outerSize() + 1)},
+                {a.innerIndexPtr(), static_cast<size_t>(a.nonZeros())},
+                {static_cast<const int*>(l->Perm), static_cast<size_t>(l->n)});
+    std::vector<double> x(state.range(1) == 1 ? size : 0);
+    TaluvoCalc::TWorkTeam team(static_cast<int32_t>(state.range(2)));
+    for (auto _ : state) {
+        const bool done = state.range(1) == 1
+                              ? own.Factorise({a.valuePtr(), static_cast<size_t>(a.nonZeros())}, x, team)
+                              : cholmod_factorize(&view, l, &common) && common.status == CHOLMOD_OK;
+        if (!done)
+            state.SkipWithError("the matrix was not factorised");
+    }
+    state.counters["factor_entries"] = static_cast<double>(size);
+    state.counters["tasks"] = static_cast<double>(own.TaskCount());
+    cholmod_free_factor(&l, &common);
+    cholmod_finish(&common);
+}
+BENCHMARK(BM_SupernodalFactorisation)
+    ->Args({140, 0, 1})
+    ->Args({316, 0, 1})
+    ->ArgsProduct({{140, 316}, {1}, {1, 2, 4, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

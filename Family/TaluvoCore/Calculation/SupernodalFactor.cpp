@@ -315,48 +315,60 @@ bool TSupernodalFactor::Analyse(const TSupernodes& l, std::span<const int32_t> a
             continue; // its parent's task covers it
         if (grouped(s)) {
             const int32_t task =
-                addTask({TKind::Subtree, s, first[static_cast<size_t>(s)], 0, 0}, subtree[static_cast<size_t>(s)]);
+                addTask({TKind::Subtree, s, first[static_cast<size_t>(s)], 0, 0, 0}, subtree[static_cast<size_t>(s)]);
             for (int32_t d = first[static_cast<size_t>(s)]; d <= s; ++d)
                 doneTask[static_cast<size_t>(d)] = task;
             continue;
         }
         if (!FSplit[static_cast<size_t>(s)]) {
-            const int32_t task = addTask({TKind::Subtree, s, s, 0, 0}, work[static_cast<size_t>(s)]);
+            const int32_t task = addTask({TKind::Subtree, s, s, 0, 0, 0}, work[static_cast<size_t>(s)]);
             waitOnChildren(s, task);
             doneTask[static_cast<size_t>(s)] = task;
             continue;
         }
+        // Tile (b, j) at [b * panels + j], for j <= b: its update from
+        // below, and its factorisation or solve.
         const int32_t blocks = Blocks(s), panels = Panels(s);
-        std::vector<int32_t> updates(static_cast<size_t>(blocks));
-        for (int32_t b = 0; b < blocks; ++b) {
-            const int32_t from = BlockStart(s, b), to = BlockStart(s, b + 1);
-            double w = 0;
-            for (int32_t k = FDescendantStarts[static_cast<size_t>(s)];
-                 k < FDescendantStarts[static_cast<size_t>(s) + 1]; ++k) {
-                const TDescendant& d = FDescendants[static_cast<size_t>(k)];
-                const TReach reach = Reach(s, d, from, to, b < panels ? to : Columns(s));
-                w += static_cast<double>(reach.Rows) * reach.Columns * Columns(d.Super);
+        const auto at = [&](int32_t b, int32_t j) { return static_cast<size_t>(b) * panels + static_cast<size_t>(j); };
+        std::vector<int32_t> updates(static_cast<size_t>(blocks) * static_cast<size_t>(panels), -1);
+        std::vector<int32_t> tiles(updates.size(), -1);
+        for (int32_t b = 0; b < blocks; ++b)
+            for (int32_t j = 0; j <= std::min(b, panels - 1); ++j) {
+                const int32_t from = BlockStart(s, b), to = BlockStart(s, b + 1);
+                const int32_t first = j * FBlockSize, last = std::min(Columns(s), first + FBlockSize);
+                double w = 0;
+                for (int32_t k = FDescendantStarts[static_cast<size_t>(s)];
+                     k < FDescendantStarts[static_cast<size_t>(s) + 1]; ++k) {
+                    const TDescendant& d = FDescendants[static_cast<size_t>(k)];
+                    const TReach reach = Reach(s, d, from, to, first, last);
+                    w += static_cast<double>(reach.Rows) * reach.Columns * Columns(d.Super);
+                }
+                updates[at(b, j)] = addTask({TKind::Update, s, b, j, 0, 0}, w);
+                waitOnChildren(s, updates[at(b, j)]);
             }
-            updates[static_cast<size_t>(b)] = addTask({TKind::Update, s, b, 0, 0}, w);
-            waitOnChildren(s, updates[static_cast<size_t>(b)]);
-        }
-        // Tile (b, j) at tiles[b * panels + j], for j <= b.
-        std::vector<int32_t> tiles(static_cast<size_t>(blocks) * static_cast<size_t>(panels), -1);
+        // Panel by panel: each tile's updates from the left in their order,
+        // each once the two tiles it reads are done, then the tile itself.
         for (int32_t j = 0; j < panels; ++j)
             for (int32_t b = j; b < blocks; ++b) {
                 const double rows = BlockStart(s, b + 1) - BlockStart(s, b);
                 const double columns = std::min(Columns(s) - j * FBlockSize, FBlockSize);
-                const int32_t task = addTask({TKind::Tile, s, b, j, 0},
-                                             rows * columns * (j * FBlockSize + (b == j ? columns / 3 : columns / 2)));
-                tiles[static_cast<size_t>(b * panels + j)] = task;
-                edges.emplace_back(
-                    j == 0 ? updates[static_cast<size_t>(b)] : tiles[static_cast<size_t>(b * panels + j - 1)], task);
+                int32_t last = updates[at(b, j)];
+                for (int32_t k = 0; k < j; ++k) {
+                    const int32_t task = addTask({TKind::Left, s, b, j, k, 0}, rows * columns * FBlockSize);
+                    edges.emplace_back(last, task);
+                    edges.emplace_back(tiles[at(b, k)], task);
+                    if (b != j)
+                        edges.emplace_back(tiles[at(j, k)], task);
+                    last = task;
+                }
+                tiles[at(b, j)] = addTask({TKind::Tile, s, b, j, 0, 0}, rows * columns * columns / (b == j ? 3 : 2));
+                edges.emplace_back(last, tiles[at(b, j)]);
                 if (b > j)
-                    edges.emplace_back(tiles[static_cast<size_t>(j * panels + j)], task);
+                    edges.emplace_back(tiles[at(j, j)], tiles[at(b, j)]);
             }
-        const int32_t done = addTask({TKind::Done, s, 0, 0, 0}, 0);
+        const int32_t done = addTask({TKind::Done, s, 0, 0, 0, 0}, 0);
         for (int32_t b = 0; b < blocks; ++b)
-            edges.emplace_back(tiles[static_cast<size_t>(b * panels + std::min(b, panels - 1))], done);
+            edges.emplace_back(tiles[at(b, std::min(b, panels - 1))], done);
         doneTask[static_cast<size_t>(s)] = done;
     }
     const auto tasks = FTasks.size();
@@ -393,22 +405,11 @@ void TSupernodalFactor::Update(int32_t s, int32_t d, int32_t a, int32_t m, int32
         return;
     const int32_t ld = RowCount(d), k = Columns(d);
     const double* const ld0 = x + FL.ValueStarts[d];
-    TScratch& scratch = Scratch();
-    scratch.Product.resize(static_cast<size_t>(m) * static_cast<size_t>(n));
-    double* const c = scratch.Product.data();
-    // The columns before the rows in full, the rows among the columns in
-    // the lower triangle, and the rows below those.
-    const int32_t shared = std::max(0, b + n - a), before = n - shared;
-    Gemm(m, before, k, 1, ld0 + a, ld, ld0 + b, ld, 0, c, m);
-    if (shared > 0) {
-        double* const square = c + static_cast<ptrdiff_t>(before) * m;
-        Syrk(shared, k, 1, ld0 + a, ld, 0, square, m);
-        Gemm(m - shared, shared, k, 1, ld0 + a + shared, ld, ld0 + a, ld, 0, square + shared, m);
-    }
     // Where d's rows go among s's.
     const int32_t* const dRows = FL.Rows.data() + FL.RowStarts[d];
     const int32_t* const sRows = FL.Rows.data() + FL.RowStarts[s];
     const int32_t sCount = RowCount(s), sFirst = FL.Super[s];
+    TScratch& scratch = Scratch();
     scratch.Rows.resize(static_cast<size_t>(m));
     const int32_t* at = sRows + Columns(s);
     for (int32_t r = 0; r < m; ++r) {
@@ -420,7 +421,32 @@ void TSupernodalFactor::Update(int32_t s, int32_t d, int32_t a, int32_t m, int32
         at = std::lower_bound(at, sRows + sCount, row);
         scratch.Rows[static_cast<size_t>(r)] = static_cast<int32_t>(at - sRows);
     }
+    // The columns before the rows in full, the rows among the columns in
+    // the lower triangle, and the rows below those: where d's rows and
+    // columns follow one another in s too, subtracted where they lie,
+    // else through the scratch.
+    const int32_t shared = std::max(0, b + n - a), before = n - shared;
+    const bool inPlace =
+        scratch.Rows[static_cast<size_t>(m - 1)] - scratch.Rows[0] == m - 1 && dRows[b + n - 1] - dRows[b] == n - 1;
     double* const sValues = x + FL.ValueStarts[s];
+    if (inPlace) {
+        double* const c = sValues + static_cast<ptrdiff_t>(dRows[b] - sFirst) * sCount + scratch.Rows[0];
+        Gemm(m, before, k, -1, ld0 + a, ld, ld0 + b, ld, 1, c, sCount);
+        if (shared > 0) {
+            double* const square = c + static_cast<ptrdiff_t>(before) * sCount;
+            Syrk(shared, k, -1, ld0 + a, ld, 1, square, sCount);
+            Gemm(m - shared, shared, k, -1, ld0 + a + shared, ld, ld0 + a, ld, 1, square + shared, sCount);
+        }
+        return;
+    }
+    scratch.Product.resize(static_cast<size_t>(m) * static_cast<size_t>(n));
+    double* const c = scratch.Product.data();
+    Gemm(m, before, k, 1, ld0 + a, ld, ld0 + b, ld, 0, c, m);
+    if (shared > 0) {
+        double* const square = c + static_cast<ptrdiff_t>(before) * m;
+        Syrk(shared, k, 1, ld0 + a, ld, 0, square, m);
+        Gemm(m - shared, shared, k, 1, ld0 + a + shared, ld, ld0 + a, ld, 0, square + shared, m);
+    }
     for (int32_t j = 0; j < n; ++j) {
         double* const column = sValues + static_cast<ptrdiff_t>(dRows[b + j] - sFirst) * sCount;
         const double* const cj = c + static_cast<ptrdiff_t>(j) * m;
@@ -430,18 +456,18 @@ void TSupernodalFactor::Update(int32_t s, int32_t d, int32_t a, int32_t m, int32
     }
 }
 
-void TSupernodalFactor::AssembleRows(int32_t s, int32_t from, int32_t to, int32_t columnEnd, std::span<const double> a,
-                                     double* x) const
+void TSupernodalFactor::Assemble(int32_t s, int32_t from, int32_t to, int32_t first, int32_t last, int32_t clearTo,
+                                 std::span<const double> a, double* x) const
 {
-    const int32_t rows = RowCount(s), first = FL.Super[s];
+    const int32_t rows = RowCount(s), column0 = FL.Super[s];
     double* const values = x + FL.ValueStarts[s];
-    for (int32_t j = 0; j < Columns(s); ++j)
+    for (int32_t j = first; j < clearTo; ++j)
         std::fill(values + static_cast<ptrdiff_t>(j) * rows + from, values + static_cast<ptrdiff_t>(j) * rows + to,
                   0.0);
-    for (int32_t j = 0; j < columnEnd; ++j) {
+    for (int32_t j = first; j < last; ++j) {
         const int32_t base = FL.ValueStarts[s] + j * rows;
-        const auto begin = FEntryTo.begin() + FEntryStarts[static_cast<size_t>(first + j)];
-        const auto end = FEntryTo.begin() + FEntryStarts[static_cast<size_t>(first + j) + 1];
+        const auto begin = FEntryTo.begin() + FEntryStarts[static_cast<size_t>(column0 + j)];
+        const auto end = FEntryTo.begin() + FEntryStarts[static_cast<size_t>(column0 + j) + 1];
         for (auto e = std::lower_bound(begin, end, base + from); e != end && *e < base + to; ++e)
             x[*e] = a[static_cast<size_t>(FEntryFrom[static_cast<size_t>(e - FEntryTo.begin())])];
     }
@@ -449,33 +475,47 @@ void TSupernodalFactor::AssembleRows(int32_t s, int32_t from, int32_t to, int32_
     for (int32_t k = FDescendantStarts[static_cast<size_t>(s)]; k < FDescendantStarts[static_cast<size_t>(s) + 1];
          ++k) {
         const TDescendant& d = FDescendants[static_cast<size_t>(k)];
-        const TReach reach = Reach(s, d, from, to, columnEnd);
-        Update(s, d.Super, reach.Begin, reach.Rows, d.Begin, reach.Columns, x);
+        const TReach reach = Reach(s, d, from, to, first, last);
+        Update(s, d.Super, reach.Begin, reach.Rows, reach.ColumnBegin, reach.Columns, x);
     }
 }
 
 TSupernodalFactor::TReach TSupernodalFactor::Reach(int32_t s, const TDescendant& d, int32_t from, int32_t to,
-                                                   int32_t columnEnd) const
+                                                   int32_t first, int32_t last) const
 {
     const int32_t* const sRows = FL.Rows.data() + FL.RowStarts[s];
     const int32_t* const dRows = FL.Rows.data() + FL.RowStarts[d.Super];
     const int32_t dCount = RowCount(d.Super);
     const auto begin = static_cast<int32_t>(std::lower_bound(dRows + d.Begin, dRows + dCount, sRows[from]) - dRows);
     const auto end = static_cast<int32_t>(std::upper_bound(dRows + begin, dRows + dCount, sRows[to - 1]) - dRows);
-    const auto columns = static_cast<int32_t>(
-        std::lower_bound(dRows + d.Begin, dRows + d.ColumnEnd, FL.Super[s] + columnEnd) - dRows - d.Begin);
-    return {begin, end - begin, columns};
+    const int32_t* const columns = std::lower_bound(dRows + d.Begin, dRows + d.ColumnEnd, FL.Super[s] + first);
+    const int32_t* const columnsEnd = std::lower_bound(columns, dRows + d.ColumnEnd, FL.Super[s] + last);
+    return {begin, end - begin, static_cast<int32_t>(columns - dRows), static_cast<int32_t>(columnsEnd - columns)};
 }
 
 bool TSupernodalFactor::FactoriseWhole(int32_t s, std::span<const double> a, double* x) const
 {
     const int32_t rows = RowCount(s), columns = Columns(s);
-    AssembleRows(s, 0, rows, columns, a, x);
+    Assemble(s, 0, rows, 0, columns, columns, a, x);
     double* const values = x + FL.ValueStarts[s];
     if (!Potrf(columns, values, rows))
         return false;
     Trsm(rows - columns, columns, values, rows, values + columns, rows);
     return true;
+}
+
+void TSupernodalFactor::UpdateFromLeft(int32_t s, int32_t block, int32_t panel, int32_t left, double* x) const
+{
+    const int32_t rows = RowCount(s);
+    const int32_t r0 = BlockStart(s, block), r1 = BlockStart(s, block + 1);
+    const int32_t c0 = panel * FBlockSize, c1 = std::min(Columns(s), c0 + FBlockSize);
+    double* const values = x + FL.ValueStarts[s];
+    double* const tile = values + static_cast<ptrdiff_t>(c0) * rows + r0;
+    const double* const l = values + static_cast<ptrdiff_t>(left) * FBlockSize * rows;
+    if (block == panel)
+        Syrk(c1 - c0, FBlockSize, -1, l + c0, rows, 1, tile, rows);
+    else
+        Gemm(r1 - r0, c1 - c0, FBlockSize, -1, l + r0, rows, l + c0, rows, 1, tile, rows);
 }
 
 bool TSupernodalFactor::FactoriseTile(int32_t s, int32_t block, int32_t panel, double* x) const
@@ -484,19 +524,10 @@ bool TSupernodalFactor::FactoriseTile(int32_t s, int32_t block, int32_t panel, d
     const int32_t r0 = BlockStart(s, block), r1 = BlockStart(s, block + 1);
     const int32_t c0 = panel * FBlockSize, c1 = std::min(Columns(s), c0 + FBlockSize);
     double* const values = x + FL.ValueStarts[s];
-    double* const tile = values + static_cast<ptrdiff_t>(c0) * rows + r0;
-    // The updates from the tiles to its left, in their order.
-    for (int32_t k0 = 0; k0 < c0; k0 += FBlockSize) {
-        const double* const left = values + static_cast<ptrdiff_t>(k0) * rows;
-        if (block == panel)
-            Syrk(c1 - c0, FBlockSize, -1, left + c0, rows, 1, tile, rows);
-        else
-            Gemm(r1 - r0, c1 - c0, FBlockSize, -1, left + r0, rows, left + c0, rows, 1, tile, rows);
-    }
     double* const diagonal = values + static_cast<ptrdiff_t>(c0) * rows + c0;
     if (block == panel)
         return Potrf(c1 - c0, diagonal, rows);
-    Trsm(r1 - r0, c1 - c0, diagonal, rows, tile, rows);
+    Trsm(r1 - r0, c1 - c0, diagonal, rows, values + static_cast<ptrdiff_t>(c0) * rows + r0, rows);
     return true;
 }
 
@@ -508,11 +539,16 @@ void TSupernodalFactor::RunTask(const TTask& task, std::span<const double> a, do
             failed = !FactoriseWhole(s, a, x);
         break;
     case TKind::Update: {
-        const int32_t s = task.Super, panels = Panels(s);
+        // The tile on the diagonal clears its rows to the right too.
+        const int32_t s = task.Super;
         const int32_t from = BlockStart(s, task.First), to = BlockStart(s, task.First + 1);
-        AssembleRows(s, from, to, task.First < panels ? to : Columns(s), a, x);
+        const int32_t first = task.Panel * FBlockSize, last = std::min(Columns(s), first + FBlockSize);
+        Assemble(s, from, to, first, last, task.First == task.Panel ? Columns(s) : last, a, x);
         break;
     }
+    case TKind::Left:
+        UpdateFromLeft(task.Super, task.First, task.Panel, task.Left, x);
+        break;
     case TKind::Tile:
         failed = !FactoriseTile(task.Super, task.First, task.Panel, x);
         break;

@@ -67,19 +67,26 @@ public:
     size_t SplitTaskCount() const;
 
 private:
+    // A split supernode's tile is the rows of a block and the columns of
+    // a block (a panel) on or below its diagonal: cleared, A put in and the
+    // updates from below subtracted (Update), then the updates from the
+    // panels to its left, one by one in their order (Left), then its
+    // diagonal factorised or the tile solved against the diagonal (Tile).
     enum class TKind : uint8_t
     {
-        Subtree, // the supernodes First to Last (a whole subtree or one supernode), each whole
-        Update,  // a block of rows of a split supernode: cleared, A put in, the updates from below
-        Tile,    // a tile of a split supernode: the updates from its left, then factorised or solved
+        Subtree, // the supernodes First to Super (a whole subtree or one supernode), each whole
+        Update,  // a tile: cleared, A put in, the updates from below
+        Left,    // a tile: the update from the panel Left to its left
+        Tile,    // a tile: factorised (on the diagonal) or solved
         Done     // a split supernode is done (nothing to compute)
     };
     struct TTask
     {
         TKind Kind = TKind::Subtree;
         int32_t Super = 0;   // the supernode (Subtree: the last)
-        int32_t First = 0;   // Subtree: the first supernode; Update, Tile: the block of rows
-        int32_t Panel = 0;   // Tile: the block of columns
+        int32_t First = 0;   // Subtree: the first supernode; else the block of rows
+        int32_t Panel = 0;   // the panel
+        int32_t Left = 0;    // Left: the panel to the left
         double Priority = 0; // the work on the longest path from it to the end
     };
     // A supernode below s whose rows reach s's columns: its rows from
@@ -100,23 +107,26 @@ private:
     void RunTask(const TTask& task, std::span<const double> a, double* x, bool& failed) const;
     // Supernode s whole; false if not positive definite.
     bool FactoriseWhole(int32_t s, std::span<const double> a, double* x) const;
-    // The rows from..to of s cleared, A's entries of the columns before
-    // columnEnd in them put in, and the updates from below subtracted.
-    void AssembleRows(int32_t s, int32_t from, int32_t to, int32_t columnEnd, std::span<const double> a,
-                      double* x) const;
+    // The rows from..to of s in its columns first..last cleared (up to
+    // clearTo), A's entries put in, and the updates from below subtracted.
+    void Assemble(int32_t s, int32_t from, int32_t to, int32_t first, int32_t last, int32_t clearTo,
+                  std::span<const double> a, double* x) const;
     // From supernode d to s: the product of d's rows a..a + m and its rows
     // b..b + n (b <= a, local to d, the latter within s's columns)
     // subtracted from s's entries at those rows and columns, on or below
     // the diagonal.
     void Update(int32_t s, int32_t d, int32_t a, int32_t m, int32_t b, int32_t n, double* x) const;
-    // Of d's rows: the first of those among s's rows from..to (local to
-    // s), how many, and how many of its rows in s's columns come before
-    // column columnEnd (local to s).
+    // Of d's rows: the first of those among s's rows from..to, how many,
+    // the first of those among s's columns first..last, how many (all
+    // local to s).
     struct TReach
     {
-        int32_t Begin, Rows, Columns;
+        int32_t Begin, Rows, ColumnBegin, Columns;
     };
-    TReach Reach(int32_t s, const TDescendant& d, int32_t from, int32_t to, int32_t columnEnd) const;
+    TReach Reach(int32_t s, const TDescendant& d, int32_t from, int32_t to, int32_t first, int32_t last) const;
+    // The tile's update from the panel left, and its factorisation or
+    // solve; false if not positive definite.
+    void UpdateFromLeft(int32_t s, int32_t block, int32_t panel, int32_t left, double* x) const;
     bool FactoriseTile(int32_t s, int32_t block, int32_t panel, double* x) const;
 
     bool FAnalysed = false;
