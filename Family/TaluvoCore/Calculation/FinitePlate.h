@@ -1,7 +1,8 @@
 // A thin plate of finite stiffness on springs: the Discrete Kirchhoff
 // Triangle (DKT) on the plate's mesh, solved by a sparse Cholesky
-// factorisation (supernodal by CHOLMOD on BLAS, on a small plate Eigen's
-// simplicial LDLT) whose pattern is analysed once and reused by every
+// factorisation (supernodal, its pattern analysed by CHOLMOD and its values
+// computed on the plate's threads, on a small plate Eigen's simplicial
+// LDLT) whose pattern is analysed once and reused by every
 // solve of the iteration; the last factorisation is kept, and a solve on
 // springs changed since iterates on it (conjugate gradients) to the
 // precision of a fresh one. A plate far stiffer than its springs has each
