@@ -15,6 +15,7 @@
 #include <cholmod.h>
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -149,7 +150,8 @@ BENCHMARK(BM_PlateFactorisation)
 // The factorisation alone of a plate-like matrix of n x n cells (range 0)
 // in CHOLMOD's nested dissection order, over CHOLMOD's supernodal
 // analysis (not timed): by CHOLMOD on one thread of BLAS (range 1 = 0) or
-// by the plate's own supernodal factorisation on range 2 threads (1).
+// by the plate's own supernodal factorisation on range 2 threads (1); the
+// own factorisation's analysis (once, on one thread) in own_analysis_ms.
 void BM_SupernodalFactorisation(benchmark::State& state)
 {
     const Eigen::SparseMatrix<double> a =
@@ -182,6 +184,7 @@ void BM_SupernodalFactorisation(benchmark::State& state)
     const auto* pi = static_cast<const int*>(l->pi);
     const size_t size = static_cast<size_t>(static_cast<const int*>(l->px)[nsuper]);
     TaluvoCalc::TSupernodalFactor own;
+    const auto start = std::chrono::steady_clock::now();
     own.Analyse({{static_cast<const int*>(l->super), nsuper + 1},
                  {pi, nsuper + 1},
                  {static_cast<const int*>(l->px), nsuper + 1},
@@ -189,6 +192,7 @@ void BM_SupernodalFactorisation(benchmark::State& state)
                 {a.outerIndexPtr(), static_cast<size_t>(a.outerSize() + 1)},
                 {a.innerIndexPtr(), static_cast<size_t>(a.nonZeros())},
                 {static_cast<const int*>(l->Perm), static_cast<size_t>(l->n)});
+    const double analysis = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::vector<double> x(state.range(1) == 1 ? size : 0);
     TaluvoCalc::TWorkTeam team(static_cast<int32_t>(state.range(2)));
     for (auto _ : state) {
@@ -200,6 +204,7 @@ void BM_SupernodalFactorisation(benchmark::State& state)
     }
     state.counters["factor_entries"] = static_cast<double>(size);
     state.counters["tasks"] = static_cast<double>(own.TaskCount());
+    state.counters["own_analysis_ms"] = analysis;
     cholmod_free_factor(&l, &common);
     cholmod_finish(&common);
 }

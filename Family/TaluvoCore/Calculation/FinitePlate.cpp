@@ -702,8 +702,7 @@ bool TFinitePlate::TSystem::Factorise(TWorkTeam& team)
     ++Factorisations;
     Factored = false;
     if (Supernodal && Supernodal->IsOwn()) {
-        SetFactorisationThreads(1); // each of the team's threads calls BLAS on its own
-        Supernodal->FactoriseOwn(Matrix, team);
+        Supernodal->FactoriseOwn(Matrix, team); // each of the team's threads calls BLAS on its own
     } else if (Supernodal) {
         SetFactorisationThreads(Threads);
         Supernodal->factorize(Matrix);

@@ -1,6 +1,8 @@
 #include "Family/TaluvoCore/Calculation/SupernodalFactor.h"
 #include "Family/TaluvoCore/Calculation/WorkTeam.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -74,6 +76,18 @@ bool Potrf(int n, double* a, int lda)
     int info = 0;
     dpotrf_("L", &n, a, &lda, &info);
     return info == 0;
+}
+
+// Each BLAS call runs on its caller's thread alone: the BLAS's own threads
+// would split its work by their number (and the calls of the team's
+// threads would wait on each other for them). Set where the BLAS can be
+// told (OpenBLAS; its count holds for the whole process).
+void KeepBlasOnItsCaller()
+{
+    using TSetThreads = void (*)(int);
+    static const auto setBlas = reinterpret_cast<TSetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
+    if (setBlas)
+        setBlas(1);
 }
 
 // The scratch of a thread's updates: the product, and where its rows go.
@@ -154,8 +168,6 @@ bool TSupernodalFactor::Analyse(const TSupernodes& l, std::span<const int32_t> a
                 while (end < rows && r[end] < l.Super[s + 1])
                     ++end;
                 visit(s, TDescendant{d, k, end});
-                while (end < rows && FColumnSuper[static_cast<size_t>(r[end])] == s)
-                    ++end;
                 k = end;
             }
         }
@@ -175,10 +187,23 @@ bool TSupernodalFactor::Analyse(const TSupernodes& l, std::span<const int32_t> a
         });
     }
     // The elimination tree's parent of a supernode is the first supernode
-    // its rows reach below its columns: after it in the order.
-    for (int32_t s = 0; s < nsuper; ++s)
-        if (parent[static_cast<size_t>(s)] >= 0 && parent[static_cast<size_t>(s)] <= s)
+    // its rows reach below its columns: after it in the order; its rows
+    // below the parent's columns are among the parent's rows (and so on up
+    // the tree: an update always finds its rows).
+    for (int32_t s = 0; s < nsuper; ++s) {
+        const int32_t p = parent[static_cast<size_t>(s)];
+        if (p < 0)
+            continue;
+        if (p <= s)
             return false;
+        const int32_t *r = l.Rows.data() + l.RowStarts[s], *end = r + RowCount(s);
+        const int32_t *pr = l.Rows.data() + l.RowStarts[p], *pEnd = pr + RowCount(p);
+        for (r = std::lower_bound(r, end, l.Super[p + 1]); r != end; ++r) {
+            pr = std::lower_bound(pr, pEnd, *r);
+            if (pr == pEnd || *pr != *r)
+                return false;
+        }
+    }
     // A's lower triangle, each entry at its place in L.
     std::vector<int32_t> position(static_cast<size_t>(n));
     for (int32_t k = 0; k < n; ++k) {
@@ -188,12 +213,23 @@ bool TSupernodalFactor::Analyse(const TSupernodes& l, std::span<const int32_t> a
     }
     const auto place = [&](int32_t row, int32_t column) -> int32_t {
         const int32_t s = FColumnSuper[static_cast<size_t>(column)];
+        const int32_t base = l.ValueStarts[s] + (column - l.Super[s]) * RowCount(s);
+        if (row < l.Super[s + 1])
+            return base + row - l.Super[s]; // among its own columns
         const int32_t* r = l.Rows.data() + l.RowStarts[s];
-        const int32_t* at = std::lower_bound(r, r + RowCount(s), row);
+        const int32_t* at = std::lower_bound(r + Columns(s), r + RowCount(s), row);
         if (at == r + RowCount(s) || *at != row)
             return -1;
-        return l.ValueStarts[s] + (column - l.Super[s]) * RowCount(s) + static_cast<int32_t>(at - r);
+        return base + static_cast<int32_t>(at - r);
     };
+    if (aStarts[0] != 0 || aRows.size() < static_cast<size_t>(aStarts[static_cast<size_t>(n)]))
+        return false;
+    for (int32_t j = 0; j < n; ++j)
+        if (aStarts[static_cast<size_t>(j) + 1] < aStarts[static_cast<size_t>(j)])
+            return false;
+    for (int32_t e = 0; e < aStarts[static_cast<size_t>(n)]; ++e)
+        if (aRows[static_cast<size_t>(e)] < 0 || aRows[static_cast<size_t>(e)] >= n)
+            return false;
     FEntryStarts.assign(static_cast<size_t>(n) + 1, 0);
     for (int32_t j = 0; j < n; ++j)
         for (int32_t e = aStarts[static_cast<size_t>(j)]; e < aStarts[static_cast<size_t>(j) + 1]; ++e)
@@ -561,6 +597,7 @@ bool TSupernodalFactor::Factorise(std::span<const double> aValues, std::span<dou
 {
     if (!FAnalysed || x.size() < static_cast<size_t>(FL.ValueStarts.back()))
         return false;
+    KeepBlasOnItsCaller();
     const size_t tasks = FTasks.size();
     // The tasks run as those they wait on are done, the one of the longest
     // path ahead first; a worker takes them until none is left. Which

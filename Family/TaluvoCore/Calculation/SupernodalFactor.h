@@ -11,11 +11,12 @@
 // solved against it. Independent subtrees of the supernodal elimination
 // tree run in parallel, as tasks that start once the ones they read are
 // done. The large supernodes near the top, where a nested dissection order
-// leaves most of the work, are split into fixed blocks of rows, each block
-// updated from the supernodes below by one task, and their dense part is
-// factorised by tiles (each tile one task: the updates from the tiles left
-// of it in their order, then its triangular factorisation or solve). Every
-// dense operation is a BLAS or LAPACK call on the calling thread alone.
+// leaves most of the work, are split into fixed tiles (the rows of a block
+// and the columns of a block): each tile is updated from the supernodes
+// below by one task, then from each tile to its left by one task (in their
+// order, each once the tiles it reads are done), then factorised or solved
+// against its diagonal. Every dense operation is a BLAS or LAPACK call on
+// the calling thread alone (the BLAS is kept off its own threads).
 //
 // The tasks, their blocks and every sum's order follow from the structure
 // alone, never from the threads: the factor is the same to the bit on any

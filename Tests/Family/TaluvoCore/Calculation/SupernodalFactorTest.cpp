@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,13 +40,12 @@ public:
             return;
         const auto nsuper = static_cast<size_t>(FSymbolic->nsuper);
         const auto* pi = static_cast<const int*>(FSymbolic->pi);
-        const TSupernodes l{{static_cast<const int*>(FSymbolic->super), nsuper + 1},
-                            {pi, nsuper + 1},
-                            {static_cast<const int*>(FSymbolic->px), nsuper + 1},
-                            {static_cast<const int*>(FSymbolic->s), static_cast<size_t>(pi[nsuper])}};
-        Analysed = Factor.Analyse(l, {A.outerIndexPtr(), static_cast<size_t>(A.outerSize() + 1)},
-                                  {A.innerIndexPtr(), static_cast<size_t>(A.nonZeros())},
-                                  {static_cast<const int*>(FSymbolic->Perm), FSymbolic->n}, blockSize);
+        L = {{static_cast<const int*>(FSymbolic->super), nsuper + 1},
+             {pi, nsuper + 1},
+             {static_cast<const int*>(FSymbolic->px), nsuper + 1},
+             {static_cast<const int*>(FSymbolic->s), static_cast<size_t>(pi[nsuper])}};
+        Perm.assign(static_cast<const int*>(FSymbolic->Perm), static_cast<const int*>(FSymbolic->Perm) + FSymbolic->n);
+        Analysed = Analyse(blockSize);
         Size = static_cast<size_t>(static_cast<const int*>(FSymbolic->px)[nsuper]);
     }
     ~TAnalysed()
@@ -56,6 +56,11 @@ public:
     TAnalysed(const TAnalysed&) = delete;
     TAnalysed& operator=(const TAnalysed&) = delete;
 
+    bool Analyse(int32_t blockSize)
+    {
+        return Factor.Analyse(L, {A.outerIndexPtr(), static_cast<size_t>(A.outerSize() + 1)},
+                              {A.innerIndexPtr(), static_cast<size_t>(A.nonZeros())}, Perm, blockSize);
+    }
     // The own factor of A on threads; empty if not positive definite.
     std::vector<double> Own(int32_t threads)
     {
@@ -101,6 +106,8 @@ public:
     }
 
     Eigen::SparseMatrix<double> A;
+    TSupernodes L;
+    std::vector<int32_t> Perm;
     TSupernodalFactor Factor;
     bool Analysed = false;
     size_t Size = 0;
@@ -135,6 +142,8 @@ struct TFactorCase
     int32_t BlockSize;
     bool Split; // supernodes are split into blocks
 };
+
+void PrintTo(const TFactorCase& c, std::ostream* os) { *os << c.Name; }
 
 class SupernodalFactor : public testing::TestWithParam<TFactorCase>
 {
@@ -198,6 +207,18 @@ TEST(SupernodalFactorRefusal, NotPositiveDefiniteIsRefusedAndTheAnalysisKept)
     const std::vector<double> again = analysed.Own(4);
     ASSERT_EQ(again.size(), good.size());
     EXPECT_EQ(std::memcmp(again.data(), good.data(), good.size() * sizeof(double)), 0);
+}
+
+// A structure that does not hold A's pattern (analysed in another order) is
+// refused, and nothing is factorised over it.
+TEST(SupernodalFactorRefusal, StructureOfAnotherOrderIsRefused)
+{
+    TAnalysed analysed(24, true, 48);
+    ASSERT_TRUE(analysed.Analysed);
+    std::reverse(analysed.Perm.begin(), analysed.Perm.end());
+    EXPECT_FALSE(analysed.Analyse(48));
+    EXPECT_FALSE(analysed.Factor.IsAnalysed());
+    EXPECT_TRUE(analysed.Own(2).empty());
 }
 
 } // namespace
