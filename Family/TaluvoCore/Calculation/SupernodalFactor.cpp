@@ -609,7 +609,9 @@ bool TSupernodalFactor::Factorise(std::span<const double> aValues, std::span<dou
         const double a = FTasks[static_cast<size_t>(p)].Priority, b = FTasks[static_cast<size_t>(q)].Priority;
         return a < b || (a == b && p > q);
     };
-    std::priority_queue<int32_t, std::vector<int32_t>, decltype(later)> ready(later);
+    std::vector<int32_t> room;
+    room.reserve(tasks);
+    std::priority_queue<int32_t, std::vector<int32_t>, decltype(later)> ready(later, std::move(room));
     std::mutex mutex;
     std::condition_variable wake;
     size_t left = tasks; // under the mutex
@@ -620,6 +622,7 @@ bool TSupernodalFactor::Factorise(std::span<const double> aValues, std::span<dou
             ready.push(static_cast<int32_t>(t));
     double* const values = x.data();
     const auto work = [&] {
+        std::vector<int32_t> now, pending;
         std::unique_lock lock(mutex);
         for (;;) {
             wake.wait(lock, [&] { return stop || left == 0 || !ready.empty(); });
@@ -629,8 +632,28 @@ bool TSupernodalFactor::Factorise(std::span<const double> aValues, std::span<dou
             ready.pop();
             lock.unlock();
             bool failed = false;
+            size_t done = 1;
+            now.clear();
             try {
                 RunTask(FTasks[static_cast<size_t>(task)], aValues, values, failed);
+                // The tasks that waited on it (a split supernode's end, which
+                // computes nothing, is passed through at once).
+                for (pending.assign(1, task); !pending.empty();) {
+                    const int32_t t = pending.back();
+                    pending.pop_back();
+                    for (int32_t e = FNextStarts[static_cast<size_t>(t)]; e < FNextStarts[static_cast<size_t>(t) + 1];
+                         ++e) {
+                        const int32_t next = FNext[static_cast<size_t>(e)];
+                        if (waits[static_cast<size_t>(next)].fetch_sub(1, std::memory_order_acq_rel) != 1)
+                            continue;
+                        if (FTasks[static_cast<size_t>(next)].Kind == TKind::Done) {
+                            pending.push_back(next);
+                            ++done;
+                        } else {
+                            now.push_back(next);
+                        }
+                    }
+                }
             } catch (...) {
                 lock.lock();
                 if (!failure)
@@ -639,30 +662,10 @@ bool TSupernodalFactor::Factorise(std::span<const double> aValues, std::span<dou
                 wake.notify_all();
                 return;
             }
-            // The tasks that waited on it (a split supernode's end, which
-            // computes nothing, is passed through at once).
-            size_t done = 1, woken = 0;
-            std::vector<int32_t> now;
-            for (std::vector<int32_t> pending{task}; !pending.empty();) {
-                const int32_t t = pending.back();
-                pending.pop_back();
-                for (int32_t e = FNextStarts[static_cast<size_t>(t)]; e < FNextStarts[static_cast<size_t>(t) + 1];
-                     ++e) {
-                    const int32_t next = FNext[static_cast<size_t>(e)];
-                    if (waits[static_cast<size_t>(next)].fetch_sub(1, std::memory_order_acq_rel) != 1)
-                        continue;
-                    if (FTasks[static_cast<size_t>(next)].Kind == TKind::Done) {
-                        pending.push_back(next);
-                        ++done;
-                    } else {
-                        now.push_back(next);
-                    }
-                }
-            }
             lock.lock();
             for (const int32_t t : now)
-                ready.push(t);
-            woken = now.size();
+                ready.push(t); // room kept for every task: no allocation under the lock
+            const size_t woken = now.size();
             left -= done;
             if (failed)
                 stop = true;
