@@ -373,8 +373,8 @@ public:
     }
 
     // The own factorisation's analysis, over the symbolic factor of a's
-    // pattern (after Analyse); the factor's values are allocated, not yet
-    // touched. False if none can be made.
+    // pattern (after Analyse); the factor's values are allocated here and
+    // written whole by each factorisation. False if none can be made.
     bool AnalyseOwn(const Eigen::SparseMatrix<double>& a)
     {
         cholmod_factor& l = *m_cholmodFactor;
