@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -67,12 +68,41 @@ void Trsm(int m, int n, const double* l, int ldl, double* b, int ldb)
     dtrsm_("R", "L", "T", "N", &m, &n, &one, l, &ldl, b, &ldb);
 }
 
+// The BLAS (OpenBLAS) takes a buffer from a pool under a lock for each
+// call but the smallest products: where the team's threads make many small
+// calls at once they wait on that lock longer than they compute. Small
+// diagonal blocks are factorised here instead, and a small update's square
+// on the diagonal is taken by the product in full, its upper half passed
+// over (the product of at most this many multiply-adds needs no buffer).
+constexpr int OwnPotrfUpTo = 32;
+constexpr double SmallProduct = 64.0 * 64 * 64;
+
 // The lower triangle of A (n x n) factorised in place; false if A is not
 // positive definite.
 bool Potrf(int n, double* a, int lda)
 {
     if (n <= 0)
         return true;
+    if (n <= OwnPotrfUpTo) {
+        // Column by column: its pivot, its column below divided by it, and
+        // the columns to its right updated from it.
+        for (int j = 0; j < n; ++j) {
+            double* const cj = a + static_cast<ptrdiff_t>(j) * lda;
+            if (!(cj[j] > 0))
+                return false; // not positive, or not a number
+            const double pivot = std::sqrt(cj[j]);
+            cj[j] = pivot;
+            for (int r = j + 1; r < n; ++r)
+                cj[r] /= pivot;
+            for (int c = j + 1; c < n; ++c) {
+                double* const cc = a + static_cast<ptrdiff_t>(c) * lda;
+                const double f = cj[c];
+                for (int r = c; r < n; ++r)
+                    cc[r] -= cj[r] * f;
+            }
+        }
+        return true;
+    }
     int info = 0;
     dpotrf_("L", &n, a, &lda, &info);
     return info == 0;
@@ -462,8 +492,9 @@ void TSupernodalFactor::Update(int32_t s, int32_t d, int32_t a, int32_t m, int32
     // columns follow one another in s too, subtracted where they lie,
     // else through the scratch.
     const int32_t shared = std::max(0, b + n - a), before = n - shared;
-    const bool inPlace =
-        scratch.Rows[static_cast<size_t>(m - 1)] - scratch.Rows[0] == m - 1 && dRows[b + n - 1] - dRows[b] == n - 1;
+    const bool small = static_cast<double>(m) * n * k <= SmallProduct;
+    const bool inPlace = scratch.Rows[static_cast<size_t>(m - 1)] - scratch.Rows[0] == m - 1 &&
+                         dRows[b + n - 1] - dRows[b] == n - 1 && !(small && shared > 0);
     double* const sValues = x + FL.ValueStarts[s];
     if (inPlace) {
         double* const c = sValues + static_cast<ptrdiff_t>(dRows[b] - sFirst) * sCount + scratch.Rows[0];
@@ -477,8 +508,12 @@ void TSupernodalFactor::Update(int32_t s, int32_t d, int32_t a, int32_t m, int32
     }
     scratch.Product.resize(static_cast<size_t>(m) * static_cast<size_t>(n));
     double* const c = scratch.Product.data();
-    Gemm(m, before, k, 1, ld0 + a, ld, ld0 + b, ld, 0, c, m);
-    if (shared > 0) {
+    if (small) {
+        Gemm(m, n, k, 1, ld0 + a, ld, ld0 + b, ld, 0, c, m);
+    } else {
+        Gemm(m, before, k, 1, ld0 + a, ld, ld0 + b, ld, 0, c, m);
+    }
+    if (shared > 0 && !small) {
         double* const square = c + static_cast<ptrdiff_t>(before) * m;
         Syrk(shared, k, 1, ld0 + a, ld, 0, square, m);
         Gemm(m - shared, shared, k, 1, ld0 + a + shared, ld, ld0 + a, ld, 0, square + shared, m);
