@@ -130,12 +130,13 @@ public:
     size_t FactorEntries() const;
     // By size: the supernodal factorisation from this many nodes on (below,
     // the simplicial one is as fast), the plate's own on the plate's
-    // threads: on one thread it is as fast as CHOLMOD's on one thread of
-    // BLAS from 300 nodes on, and faster from some thousands (100 000
-    // nodes: about 1.0 s instead of 1.5 to 2.0). CHOLMOD's on BLAS's
-    // threads from ThreadedFrom on: never (its result depends on the
-    // threads, and on a busy machine BLAS's threads, waiting on each
-    // other, were four times slower).
+    // threads: on one thread it is faster than CHOLMOD's on one thread of
+    // BLAS at every size measured (a first solve of 625 nodes: 1.4 ms
+    // instead of 2.2; the factorisation of 100 000 nodes: 0.9 s instead
+    // of 1.0), on 8 threads of a busy machine 100 000 nodes in 0.15 to
+    // 0.22 s. CHOLMOD's on BLAS's threads from ThreadedFrom on: never (its
+    // result depends on the threads, and on a busy machine BLAS's threads,
+    // waiting on each other, were four times slower).
     static constexpr size_t SupernodalFrom = 300;
     static constexpr size_t ThreadedFrom = std::numeric_limits<size_t>::max();
     // By size: the nested dissection order from this many nodes on. The
