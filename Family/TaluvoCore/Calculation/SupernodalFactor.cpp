@@ -29,10 +29,10 @@ namespace TaluvoCalc {
 
 namespace {
 
-// A supernode is split from this much work (multiply-adds: its updates
-// from below and its own factorisation), in tiles of blocks, on, where it
-// has more than one block of rows: below, its tasks would cost more than
-// they save.
+// A supernode is split where its work (multiply-adds: its updates from
+// below and its own factorisation) comes to this many products of two
+// tiles (a block's size cubed) and it has more than one block of rows:
+// below, its tasks would cost more than they save.
 constexpr double SplitTiles = 1;
 // A factorisation of less work than this (multiply-adds) runs on the
 // calling thread alone: the team would cost more than it saves.

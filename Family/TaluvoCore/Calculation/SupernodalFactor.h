@@ -15,8 +15,9 @@
 // and the columns of a block): each tile is updated from the supernodes
 // below by one task, then from each tile to its left by one task (in their
 // order, each once the tiles it reads are done), then factorised or solved
-// against its diagonal. Every dense operation is a BLAS or LAPACK call on
-// the calling thread alone (the BLAS is kept off its own threads).
+// against its diagonal. Every dense operation runs on the calling thread
+// alone: a BLAS or LAPACK call (the BLAS kept off its own threads), or,
+// for a small diagonal block, a factorisation of its own.
 //
 // The tasks, their blocks and every sum's order follow from the structure
 // alone, never from the threads: the factor is the same to the bit on any
