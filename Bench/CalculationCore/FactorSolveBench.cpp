@@ -7,15 +7,17 @@
 // and its solves.
 #include "Family/TaluvoCore/Calculation/FactorSolve.h"
 #include "Family/TaluvoCore/Calculation/FinitePlate.h"
+#include "Family/TaluvoCore/Calculation/SupernodalFactor.h"
 #include "Family/TaluvoCore/Calculation/WorkTeam.h"
 
 #include "Tests/Family/TaluvoCore/Calculation/PlateLikeMatrix.h"
 #include "Tests/Family/TaluvoCore/Calculation/SymmetricSquare.h"
 
 #include <benchmark/benchmark.h>
-// The plate's own factorisation's library (linked with the calculation's).
-#include <suitesparse/cholmod.h>
+#include <cholmod.h>
+#include <dlfcn.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -211,12 +213,13 @@ void BM_WorkTeamJob(benchmark::State& state)
 BENCHMARK(BM_WorkTeamJob)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A square finite-element plate of n x n cells ((n + 1)^2 nodes, range 0)
-// on springs, factorised by the simplicial (range 1 = 0), the supernodal
-// (1) or the supernodal factorisation on BLAS's threads (2), each in the
-// minimum degree order, or the supernodal one in the nested dissection
-// order (3), the plate on the threads of range 2 (0: all cores):
-// the first solve of a plate whose pattern is analysed (not timed), so a
-// factorisation and a solve.
+// on springs, factorised by the simplicial (range 1 = 0), CHOLMOD's
+// supernodal on one thread of BLAS (1) or on BLAS's threads (2), each in
+// the minimum degree order, or in the nested dissection order CHOLMOD's
+// supernodal on one thread of BLAS (3) or the plate's own supernodal
+// factorisation (4; 5: in the minimum degree order), the plate on the
+// threads of range 2 (0: all cores): the first solve of a plate whose
+// pattern is analysed (not timed), so a factorisation and a solve.
 // The square plate of n x n cells on uniform springs under a uniform
 // load, and room for its solution.
 struct TSquarePlate
@@ -254,11 +257,12 @@ void BM_PlateFactorisation(benchmark::State& state)
         state.PauseTiming();
         auto plate = square.Plate(static_cast<int32_t>(state.range(2)));
         const TaluvoCalc::TPlateFactorisation kinds[] = {
-            TaluvoCalc::TPlateFactorisation::pfSimplicial, TaluvoCalc::TPlateFactorisation::pfSupernodal,
-            TaluvoCalc::TPlateFactorisation::pfSupernodalThreaded, TaluvoCalc::TPlateFactorisation::pfSupernodal};
+            TaluvoCalc::TPlateFactorisation::pfSimplicial,         TaluvoCalc::TPlateFactorisation::pfSupernodalBlas,
+            TaluvoCalc::TPlateFactorisation::pfSupernodalThreaded, TaluvoCalc::TPlateFactorisation::pfSupernodalBlas,
+            TaluvoCalc::TPlateFactorisation::pfSupernodal,         TaluvoCalc::TPlateFactorisation::pfSupernodal};
         plate->SetFactorisation(kinds[state.range(1)]);
-        plate->SetOrdering(state.range(1) == 3 ? TaluvoCalc::TPlateOrdering::poNestedDissection
-                                               : TaluvoCalc::TPlateOrdering::poMinimumDegree);
+        plate->SetOrdering(state.range(1) == 3 || state.range(1) == 4 ? TaluvoCalc::TPlateOrdering::poNestedDissection
+                                                                      : TaluvoCalc::TPlateOrdering::poMinimumDegree);
         plate->Prepare();
         state.ResumeTiming();
         if (!square.Solve(*plate))
@@ -273,6 +277,75 @@ void BM_PlateFactorisation(benchmark::State& state)
 }
 BENCHMARK(BM_PlateFactorisation)
     ->ArgsProduct({{8, 16, 24, 48, 72, 140, 316}, {0, 1, 2, 3}, {1, 0}})
+    ->ArgsProduct({{8, 16, 24, 48, 72, 140, 316}, {4, 5}, {1, 2, 4, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The factorisation alone of a plate-like matrix of n x n cells (range 0)
+// in CHOLMOD's nested dissection order, over CHOLMOD's supernodal
+// analysis (not timed): by CHOLMOD on one thread of BLAS (range 1 = 0) or
+// by the plate's own supernodal factorisation on range 2 threads (1); the
+// own factorisation's analysis (once, on one thread) in own_analysis_ms.
+void BM_SupernodalFactorisation(benchmark::State& state)
+{
+    const Eigen::SparseMatrix<double> a =
+        PlateLikeMatrix(SymmetricSquare(60, static_cast<int32_t>(state.range(0))), 5, 1e-3);
+    cholmod_common common;
+    cholmod_start(&common);
+    common.supernodal = CHOLMOD_SUPERNODAL;
+    common.nmethods = 1;
+    common.method[0].ordering = CHOLMOD_NESDIS;
+    common.postorder = 1;
+    common.final_asis = 1;
+    common.quick_return_if_not_posdef = 1;
+    cholmod_sparse view{};
+    view.nrow = view.ncol = static_cast<size_t>(a.rows());
+    view.nzmax = static_cast<size_t>(a.nonZeros());
+    view.p = const_cast<int*>(a.outerIndexPtr());
+    view.i = const_cast<int*>(a.innerIndexPtr());
+    view.x = const_cast<double*>(a.valuePtr());
+    view.stype = -1;
+    view.itype = CHOLMOD_INT;
+    view.xtype = CHOLMOD_REAL;
+    view.dtype = CHOLMOD_DOUBLE;
+    view.sorted = 1;
+    view.packed = 1;
+    cholmod_factor* l = cholmod_analyze(&view, &common);
+    using TSetThreads = void (*)(int);
+    if (const auto setBlas = reinterpret_cast<TSetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads")))
+        setBlas(1);
+    const auto nsuper = static_cast<size_t>(l->nsuper);
+    const auto* pi = static_cast<const int*>(l->pi);
+    const size_t size = static_cast<size_t>(static_cast<const int*>(l->px)[nsuper]);
+    TaluvoCalc::TSupernodalFactor own;
+    const auto start = std::chrono::steady_clock::now();
+    own.Analyse({{static_cast<const int*>(l->super), nsuper + 1},
+                 {pi, nsuper + 1},
+                 {static_cast<const int*>(l->px), nsuper + 1},
+                 {static_cast<const int*>(l->s), static_cast<size_t>(pi[nsuper])}},
+                {a.outerIndexPtr(), static_cast<size_t>(a.outerSize() + 1)},
+                {a.innerIndexPtr(), static_cast<size_t>(a.nonZeros())},
+                {static_cast<const int*>(l->Perm), static_cast<size_t>(l->n)});
+    const double analysis = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::vector<double> x(state.range(1) == 1 ? size : 0);
+    TaluvoCalc::TWorkTeam team(static_cast<int32_t>(state.range(2)));
+    for (auto _ : state) {
+        const bool done = state.range(1) == 1
+                              ? own.Factorise({a.valuePtr(), static_cast<size_t>(a.nonZeros())}, x, team)
+                              : cholmod_factorize(&view, l, &common) && common.status == CHOLMOD_OK;
+        if (!done)
+            state.SkipWithError("the matrix was not factorised");
+    }
+    state.counters["factor_entries"] = static_cast<double>(size);
+    state.counters["tasks"] = static_cast<double>(own.TaskCount());
+    state.counters["own_analysis_ms"] = analysis;
+    cholmod_free_factor(&l, &common);
+    cholmod_finish(&common);
+}
+BENCHMARK(BM_SupernodalFactorisation)
+    ->Args({140, 0, 1})
+    ->Args({316, 0, 1})
+    ->ArgsProduct({{140, 316}, {1}, {1, 2, 4, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -4,6 +4,7 @@
 #include "Family/TaluvoCore/Calculation/FactorSolve.h"
 #include "Family/TaluvoCore/Calculation/HugePages.h"
 #include "Family/TaluvoCore/Calculation/NearSoil.h"
+#include "Family/TaluvoCore/Calculation/SupernodalFactor.h"
 #include "Family/TaluvoCore/Calculation/WorkTeam.h"
 
 #include <Eigen/CholmodSupport>
@@ -336,8 +337,10 @@ void AdviseHugePagesToCholmod()
 
 // The supernodal Cholesky factorisation L L^T = P A P^T of CHOLMOD: the
 // columns of L that share their rows below the diagonal block (the
-// supernodes) are factorised as dense blocks by BLAS, on BLAS's threads.
-// The order is given (the nodes' order above, followed by its
+// supernodes) are factorised as dense blocks by BLAS, on BLAS's threads,
+// or by the plate's own supernodal factorisation on the plate's threads
+// (TSupernodalFactor) over CHOLMOD's analysis, its values where CHOLMOD's
+// would be. The order is given (the nodes' order above, followed by its
 // postorder); the factor stays supernodal and is read in place.
 class TSupernodalCholesky final
     : public Eigen::CholmodBase<Eigen::SparseMatrix<double>, Eigen::Lower, TSupernodalCholesky>
@@ -369,8 +372,42 @@ public:
         return m_analysisIsOk;
     }
 
+    // The own factorisation's analysis, over the symbolic factor of a's
+    // pattern (after Analyse); the factor's values are allocated here and
+    // written whole by each factorisation. False if none can be made.
+    bool AnalyseOwn(const Eigen::SparseMatrix<double>& a)
+    {
+        cholmod_factor& l = *m_cholmodFactor;
+        if (!cholmod_change_factor(CHOLMOD_REAL, 1, 1, 1, 1, &l, &m_cholmod) || l.x == nullptr)
+            return false;
+        const auto nsuper = static_cast<size_t>(l.nsuper);
+        const auto* pi = static_cast<const int*>(l.pi);
+        const TSupernodes supernodes{{static_cast<const int*>(l.super), nsuper + 1},
+                                     {pi, nsuper + 1},
+                                     {static_cast<const int*>(l.px), nsuper + 1},
+                                     {static_cast<const int*>(l.s), static_cast<size_t>(pi[nsuper])}};
+        return FOwn.Analyse(supernodes, {a.outerIndexPtr(), static_cast<size_t>(a.outerSize() + 1)},
+                            {a.innerIndexPtr(), static_cast<size_t>(a.nonZeros())},
+                            {static_cast<const int*>(l.Perm), static_cast<size_t>(l.n)});
+    }
+    // a (of the pattern analysed) factorised by the own factorisation on
+    // the team; info() tells whether it was positive definite.
+    void FactoriseOwn(const Eigen::SparseMatrix<double>& a, TWorkTeam& team)
+    {
+        cholmod_factor& l = *m_cholmodFactor;
+        const auto size = static_cast<size_t>(static_cast<const int*>(l.px)[l.nsuper]);
+        const bool ok =
+            FOwn.Factorise({a.valuePtr(), static_cast<size_t>(a.nonZeros())}, {static_cast<double*>(l.x), size}, team);
+        m_factorizationIsOk = true;
+        m_info = ok ? Eigen::Success : Eigen::NumericalIssue;
+    }
+    bool IsOwn() const { return FOwn.IsAnalysed(); }
+
     cholmod_factor& Factor() { return *m_cholmodFactor; }
     cholmod_common& Common() { return m_cholmod; }
+
+private:
+    TSupernodalFactor FOwn;
 };
 
 // The nested dissection order of the plate's nodes' graph (CHOLMOD's, on
@@ -457,10 +494,11 @@ public:
     void SetNodes(const std::vector<TPoint2>& nodes);
 
     // The pattern's analysis: the supernodal factorisation's or the
-    // simplicial one's. threads: BLAS's in the supernodal factorisation;
-    // nestedDissection: its order (else the minimum degree order, as the
-    // simplicial one's).
-    void AnalysePattern(bool supernodal, size_t threads, bool nestedDissection);
+    // simplicial one's. own: the supernodal one's values by the own
+    // factorisation on the plate's team, else by CHOLMOD on threads of
+    // BLAS's; nestedDissection: its order (else the minimum degree order,
+    // as the simplicial one's).
+    void AnalysePattern(bool supernodal, bool own, size_t threads, bool nestedDissection);
     ~TSystem()
     {
         if (Preparing.valid())
@@ -493,7 +531,7 @@ public:
     }
 
 private:
-    bool AnalyseSupernodal(bool nestedDissection);
+    bool AnalyseSupernodal(bool own, bool nestedDissection);
     // The factor's structure follows from the matrix's pattern and its
     // order alone: FactorSolve analyses it (pattern() makes it) on a thread
     // of its own while the first factorisation runs (which touches nothing
@@ -563,10 +601,10 @@ void TFinitePlate::TSystem::SetSprings(std::span<const double> springs)
         Matrix.valuePtr()[SpringEntry[i]] = Plate.valuePtr()[SpringEntry[i]] + springs[i];
 }
 
-void TFinitePlate::TSystem::AnalysePattern(bool supernodal, size_t threads, bool nestedDissection)
+void TFinitePlate::TSystem::AnalysePattern(bool supernodal, bool own, size_t threads, bool nestedDissection)
 {
     Threads = threads;
-    if (supernodal && AnalyseSupernodal(nestedDissection))
+    if (supernodal && AnalyseSupernodal(own, nestedDissection))
         return;
     Supernodal.reset();
     Solver.analyzePattern(Matrix);
@@ -585,7 +623,7 @@ void TFinitePlate::TSystem::AnalysePattern(bool supernodal, size_t threads, bool
                        std::move(p));
 }
 
-bool TFinitePlate::TSystem::AnalyseSupernodal(bool nestedDissection)
+bool TFinitePlate::TSystem::AnalyseSupernodal(bool own, bool nestedDissection)
 {
     auto solver = std::make_unique<TSupernodalCholesky>();
     std::vector<int> pinv;
@@ -594,7 +632,7 @@ bool TFinitePlate::TSystem::AnalyseSupernodal(bool nestedDissection)
         TNodeOrdering()(Matrix, order);
         pinv.assign(order.indices().data(), order.indices().data() + order.size());
     }
-    if (!solver->Analyse(Matrix, pinv))
+    if (!solver->Analyse(Matrix, pinv) || (own && !solver->AnalyseOwn(Matrix)))
         return false;
     const cholmod_factor& l = solver->Factor();
     const auto n = static_cast<size_t>(l.n);
@@ -631,9 +669,10 @@ bool TFinitePlate::TSystem::AnalyseSupernodal(bool nestedDissection)
     for (size_t i = 0; i < n; ++i)
         p[static_cast<size_t>(perm[i])] = static_cast<int32_t>(i);
     // As the simplicial factorisation's (below). Its multiply-adds, in dense
-    // blocks, go faster (measured: 2.6 times on 2 400 nodes, 4 on 20 000, 10
-    // on 100 000), but on one thread, where the iteration's steps run on the
-    // plate's team: counted as the simplicial ones, the benchmark raft of
+    // blocks, go faster (measured by CHOLMOD on one thread: 2.6 times on
+    // 2 400 nodes, 4 on 20 000, 10 on 100 000; the own factorisation on the
+    // plate's team is faster still), but they are counted as the simplicial
+    // ones, which keeps the iteration as it was tuned: the benchmark raft of
     // 5 000 nodes iterates on its kept factorisation as before (a third of
     // the time of factorising at every solve) and the raft of 100 000 nodes
     // takes as long as when it was counted three times cheaper.
@@ -662,7 +701,9 @@ bool TFinitePlate::TSystem::Factorise(TWorkTeam& team)
 {
     ++Factorisations;
     Factored = false;
-    if (Supernodal) {
+    if (Supernodal && Supernodal->IsOwn()) {
+        Supernodal->FactoriseOwn(Matrix, team); // each of the team's threads calls BLAS on its own
+    } else if (Supernodal) {
         SetFactorisationThreads(Threads);
         Supernodal->factorize(Matrix);
     } else {
@@ -914,11 +955,11 @@ void TFinitePlate::BuildSystem()
     const bool bySize = FFactorisation == TPlateFactorisation::pfBySize;
     const bool threaded =
         FFactorisation == TPlateFactorisation::pfSupernodalThreaded || (bySize && nodes >= ThreadedFrom);
-    const bool supernodal =
-        threaded || FFactorisation == TPlateFactorisation::pfSupernodal || (bySize && nodes >= SupernodalFrom);
+    const bool own = FFactorisation == TPlateFactorisation::pfSupernodal || (bySize && nodes >= SupernodalFrom);
+    const bool supernodal = threaded || own || FFactorisation == TPlateFactorisation::pfSupernodalBlas;
     const bool nestedDissection = FOrdering == TPlateOrdering::poNestedDissection ||
                                   (FOrdering == TPlateOrdering::poBySize && nodes >= NestedDissectionFrom);
-    system->AnalysePattern(supernodal, threaded ? FTeam->Size() : 1, nestedDissection);
+    system->AnalysePattern(supernodal, own && !threaded, threaded ? FTeam->Size() : 1, nestedDissection);
     system->Load = Eigen::VectorXd::Zero(3 * n);
     for (Eigen::Index i = 0; i < n; ++i) {
         const auto j = static_cast<size_t>(i);

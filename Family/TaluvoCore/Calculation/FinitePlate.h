@@ -1,7 +1,8 @@
 // A thin plate of finite stiffness on springs: the Discrete Kirchhoff
 // Triangle (DKT) on the plate's mesh, solved by a sparse Cholesky
-// factorisation (supernodal by CHOLMOD on BLAS, on a small plate Eigen's
-// simplicial LDLT) whose pattern is analysed once and reused by every
+// factorisation (supernodal, its pattern analysed by CHOLMOD and its values
+// computed on the plate's threads, on a small plate Eigen's simplicial
+// LDLT) whose pattern is analysed once and reused by every
 // solve of the iteration; the last factorisation is kept, and a solve on
 // springs changed since iterates on it (conjugate gradients) to the
 // precision of a fresh one. A plate far stiffer than its springs has each
@@ -66,14 +67,17 @@ class TWorkTeam;
 
 // How the plate's matrix is factorised: by the plate's size, or always
 // one way. Simplicial: column by column on one thread. Supernodal: the
-// columns that share their rows as dense blocks, by BLAS on one thread;
-// threaded, by BLAS on the plate's threads, which gives the same plate to
-// rounding (1e-9) but not to the bit on another number of threads.
+// columns that share their rows as dense blocks, by the plate's own
+// supernodal factorisation on the plate's threads (the same bits on any
+// number of them); by CHOLMOD with BLAS on one thread (Blas), or on the
+// plate's threads (Threaded), which gives the same plate to rounding
+// (1e-9) but not to the bit on another number of threads.
 enum class TPlateFactorisation
 {
     pfBySize,
     pfSimplicial,
     pfSupernodal,
+    pfSupernodalBlas,
     pfSupernodalThreaded
 };
 
@@ -125,13 +129,14 @@ public:
     // analysed: by the first solve or Prepare; 0 before).
     size_t FactorEntries() const;
     // By size: the supernodal factorisation from this many nodes on (below,
-    // the simplicial one is as fast), on BLAS's threads from ThreadedFrom
-    // on: never. On 8 quiet cores BLAS's threads factorise 100 000 nodes
-    // in 1.2 s instead of 2.2 s (20 000 nodes: no faster), but a raft of
-    // 100 000 nodes factorises a few times in its 37 iterations and gains
-    // half a second of 20, while one thread keeps the result the same to
-    // the bit on any number of the plate's threads (on a busy machine
-    // BLAS's threads, waiting on each other, were four times slower).
+    // the simplicial one is as fast), the plate's own on the plate's
+    // threads: on one thread it is faster than CHOLMOD's on one thread of
+    // BLAS at every size measured (a first solve of 625 nodes: 1.4 ms
+    // instead of 2.2; the factorisation of 100 000 nodes: 0.9 s instead
+    // of 1.0), on 8 threads of a busy machine 100 000 nodes in 0.15 to
+    // 0.22 s. CHOLMOD's on BLAS's threads from ThreadedFrom on: never (its
+    // result depends on the threads, and on a busy machine BLAS's threads,
+    // waiting on each other, were four times slower).
     static constexpr size_t SupernodalFrom = 300;
     static constexpr size_t ThreadedFrom = std::numeric_limits<size_t>::max();
     // By size: the nested dissection order from this many nodes on. The
