@@ -7,6 +7,7 @@
 #include <Eigen/SparseCore>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <future>
 #include <limits>
@@ -482,11 +483,12 @@ void TIteration::UpdateNearSoils()
     FNearRows.resize(FNodes.size());
     for (size_t k = 0; k < FInput.Plates.size(); ++k) {
         const TIterationPlate& plate = FInput.Plates[k];
-        FNearSoils[k].reset();
+        const std::unique_ptr<TNearSoil> previous = std::move(FNearSoils[k]);
         if (!FInput.IsSoilBearing || !plate.Plate->CanSolveOnSoil())
             continue;
         const size_t first = plate.FirstNode, n = plate.Mesh->Nodes.size();
         auto soil = std::make_unique<TNearSoil>();
+        std::atomic<bool> rebuilt = false;
         ParallelFor(
             n, NearChunk, FControl.ThreadCount, [] { return TScratch{}; },
             [&](TScratch& s, size_t i) {
@@ -548,32 +550,46 @@ void TIteration::UpdateNearSoils()
                         row[kept++] = row[e];
                 }
                 row.resize(kept);
+                rebuilt.store(true, std::memory_order_relaxed);
             });
-        soil->Near.resize(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(n));
-        int* const starts = soil->Near.outerIndexPtr();
-        size_t entries = 0;
-        for (size_t i = 0; i < n; ++i) {
-            starts[i] = static_cast<int>(entries);
-            entries += FNearRows[first + i].Entries.size();
+        // The rows laid out anew where one of them changed (the last
+        // iteration's taken as they were otherwise).
+        if (previous && !rebuilt && previous->Near.rows() == static_cast<Eigen::Index>(n)) {
+            soil->Near = std::move(previous->Near);
+        } else {
+            soil->Near.resize(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(n));
+            int* const starts = soil->Near.outerIndexPtr();
+            size_t entries = 0;
+            for (size_t i = 0; i < n; ++i) {
+                starts[i] = static_cast<int>(entries);
+                entries += FNearRows[first + i].Entries.size();
+            }
+            starts[n] = static_cast<int>(entries);
+            soil->Near.resizeNonZeros(static_cast<Eigen::Index>(entries));
+            ParallelFor(
+                n, 4 * NearChunk, FControl.ThreadCount, [] { return 0; },
+                [&](int, size_t i) {
+                    auto at = static_cast<Eigen::Index>(starts[i]);
+                    for (const auto& [cell, value] : FNearRows[first + i].Entries) {
+                        soil->Near.innerIndexPtr()[at] = cell;
+                        soil->Near.valuePtr()[at] = value;
+                        ++at;
+                    }
+                });
         }
-        starts[n] = static_cast<int>(entries);
-        soil->Near.resizeNonZeros(static_cast<Eigen::Index>(entries));
         soil->Pressure.assign(FResult.P.begin() + static_cast<std::ptrdiff_t>(first),
                               FResult.P.begin() + static_cast<std::ptrdiff_t>(first + n));
-        // The rows laid out, and the near part's settlement of the present
-        // pressures, each row summed in its order.
+        // The near part's settlement of the present pressures, each row
+        // summed in its order.
         Eigen::VectorXd near(static_cast<Eigen::Index>(n));
         ParallelFor(
             n, 4 * NearChunk, FControl.ThreadCount, [] { return 0; },
             [&](int, size_t i) {
-                auto at = static_cast<Eigen::Index>(starts[i]);
                 double settlement = 0;
-                for (const auto& [cell, value] : FNearRows[first + i].Entries) {
-                    soil->Near.innerIndexPtr()[at] = cell;
-                    soil->Near.valuePtr()[at] = value;
-                    settlement += value * soil->Pressure[static_cast<size_t>(cell)];
-                    ++at;
-                }
+                for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator e(soil->Near,
+                                                                                   static_cast<Eigen::Index>(i));
+                     e; ++e)
+                    settlement += e.value() * soil->Pressure[static_cast<size_t>(e.col())];
                 near[static_cast<Eigen::Index>(i)] = settlement;
             });
         soil->Settlement.resize(n);
