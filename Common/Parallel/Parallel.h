@@ -221,10 +221,12 @@ size_t ParallelFor(size_t n, size_t chunk, int32_t threadCount, const TMakeState
         try {
             auto state = makeState();
             for (size_t next = 0;; c = next) {
-                for (size_t k = c * chunk; k < std::min(n, (c + 1) * chunk) && !halted(); ++k) {
+                // Counted once a chunk: a count shared by every index
+                // would pass its cache line from core to core at each.
+                size_t done = 0;
+                for (size_t k = c * chunk; k < std::min(n, (c + 1) * chunk) && !halted(); ++k, ++done)
                     body(state, k);
-                    finished.fetch_add(1, std::memory_order_relaxed);
-                }
+                finished.fetch_add(done, std::memory_order_relaxed);
                 if (halted() || !task.Take(next))
                     break;
                 task.Release();
