@@ -10,6 +10,7 @@
 #include "Family/TaluvoCore/Calculation/SupernodalFactor.h"
 #include "Family/TaluvoCore/Calculation/WorkTeam.h"
 
+#include "Tests/Family/TaluvoCore/Calculation/CholmodView.h"
 #include "Tests/Family/TaluvoCore/Calculation/PlateLikeMatrix.h"
 #include "Tests/Family/TaluvoCore/Calculation/SymmetricSquare.h"
 
@@ -99,35 +100,14 @@ struct TLargeFactored
                     graphRows.push_back(static_cast<int>(e.row() / 3));
             graphStarts.push_back(static_cast<int>(graphRows.size()));
         }
-        cholmod_sparse graph{};
-        graph.nrow = graph.ncol = nodes;
-        graph.nzmax = graphRows.size();
-        graph.p = graphStarts.data();
-        graph.i = graphRows.data();
-        graph.stype = -1;
-        graph.itype = CHOLMOD_INT;
-        graph.xtype = CHOLMOD_PATTERN;
-        graph.dtype = CHOLMOD_DOUBLE;
-        graph.sorted = 1;
-        graph.packed = 1;
+        cholmod_sparse graph = LowerView(nodes, graphRows.size(), graphStarts.data(), graphRows.data());
         std::vector<int> order(nodes), parents(nodes), members(nodes), pinv(3 * nodes);
         if (cholmod_nested_dissection(&graph, nullptr, 0, order.data(), parents.data(), members.data(), &Common) < 0)
             throw std::runtime_error("the large plate's nodes were not ordered");
         for (size_t i = 0; i < nodes; ++i)
             for (int c = 0; c < 3; ++c)
                 pinv[3 * i + static_cast<size_t>(c)] = 3 * order[i] + c;
-        cholmod_sparse view{};
-        view.nrow = view.ncol = static_cast<size_t>(A.rows());
-        view.nzmax = static_cast<size_t>(A.nonZeros());
-        view.p = A.outerIndexPtr();
-        view.i = A.innerIndexPtr();
-        view.x = A.valuePtr();
-        view.stype = -1;
-        view.itype = CHOLMOD_INT;
-        view.xtype = CHOLMOD_REAL;
-        view.dtype = CHOLMOD_DOUBLE;
-        view.sorted = 1;
-        view.packed = 1;
+        cholmod_sparse view = LowerView(A);
         Factor = cholmod_analyze_p(&view, pinv.data(), nullptr, 0, &Common);
         if (Factor == nullptr || !Factor->is_super || !cholmod_factorize(&view, Factor, &Common) ||
             Common.status != CHOLMOD_OK)
@@ -298,18 +278,7 @@ void BM_SupernodalFactorisation(benchmark::State& state)
     common.postorder = 1;
     common.final_asis = 1;
     common.quick_return_if_not_posdef = 1;
-    cholmod_sparse view{};
-    view.nrow = view.ncol = static_cast<size_t>(a.rows());
-    view.nzmax = static_cast<size_t>(a.nonZeros());
-    view.p = const_cast<int*>(a.outerIndexPtr());
-    view.i = const_cast<int*>(a.innerIndexPtr());
-    view.x = const_cast<double*>(a.valuePtr());
-    view.stype = -1;
-    view.itype = CHOLMOD_INT;
-    view.xtype = CHOLMOD_REAL;
-    view.dtype = CHOLMOD_DOUBLE;
-    view.sorted = 1;
-    view.packed = 1;
+    cholmod_sparse view = LowerView(a);
     cholmod_factor* l = cholmod_analyze(&view, &common);
     using TSetThreads = void (*)(int);
     if (const auto setBlas = reinterpret_cast<TSetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads")))

@@ -1,6 +1,7 @@
 #include "Family/TaluvoCore/Calculation/SupernodalFactor.h"
 #include "Family/TaluvoCore/Calculation/WorkTeam.h"
 
+#include "Tests/Family/TaluvoCore/Calculation/CholmodView.h"
 #include "Tests/Family/TaluvoCore/Calculation/PlateLikeMatrix.h"
 #include "Tests/Family/TaluvoCore/Calculation/SymmetricSquare.h"
 
@@ -113,22 +114,7 @@ public:
     size_t Size = 0;
 
 private:
-    cholmod_sparse View()
-    {
-        cholmod_sparse view{};
-        view.nrow = view.ncol = static_cast<size_t>(A.rows());
-        view.nzmax = static_cast<size_t>(A.nonZeros());
-        view.p = A.outerIndexPtr();
-        view.i = A.innerIndexPtr();
-        view.x = A.valuePtr();
-        view.stype = -1;
-        view.itype = CHOLMOD_INT;
-        view.xtype = CHOLMOD_REAL;
-        view.dtype = CHOLMOD_DOUBLE;
-        view.sorted = 1;
-        view.packed = 1;
-        return view;
-    }
+    cholmod_sparse View() { return LowerView(A); }
 
     cholmod_common FCommon{};
     cholmod_factor* FSymbolic = nullptr;
