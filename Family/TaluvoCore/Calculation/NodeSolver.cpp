@@ -564,8 +564,10 @@ bool TNodeSolver::RunWorkers(const TNodeSolverInput& input, const TNodeSolverCon
         n, NodeChunk, control.ThreadCount, [this] { return TWorkspace(*this); },
         [&](TWorkspace& workspace, size_t k) {
             SolveNode(workspace, input, k, results[k]);
-            if (control.NodesDone)
-                control.NodesDone->fetch_add(1, std::memory_order_relaxed);
+            // Counted a chunk at a time (a worker takes one whole), where
+            // it ends: the count is shared by every worker.
+            if (control.NodesDone && ((k + 1) % NodeChunk == 0 || k + 1 == n))
+                control.NodesDone->fetch_add(static_cast<int64_t>(k % NodeChunk + 1), std::memory_order_relaxed);
         },
         [&] { return control.Stop && control.Stop->load(std::memory_order_relaxed); });
     return done == n;
