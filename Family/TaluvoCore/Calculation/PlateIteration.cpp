@@ -125,6 +125,18 @@ public:
     TIteration(const TPlateIterationInput& input, const TPlateIterationControl& control, TPlateIterationResult& result)
         : FInput(input), FControl(control), FResult(result)
     {
+        // What the plates' solves need before any spring is known is built
+        // on a thread of its own while the cells are built and the soil is
+        // solved the first time (they would otherwise wait for it: most of
+        // it runs on one thread).
+        try {
+            FPrepared = std::async(std::launch::async, [this] {
+                for (const TIterationPlate& plate : FInput.Plates)
+                    plate.Plate->Prepare();
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: each plate builds it with its first solve.
+        }
         for (const TIterationPlate& plate : FInput.Plates) {
             FCells.push_back(std::make_shared<const TCellField>(
                 TCellField::NodeCells(*plate.Mesh, FInput.FarFieldOpening, FControl.ThreadCount)));
@@ -177,6 +189,7 @@ private:
     const TPlateIterationInput& FInput;
     const TPlateIterationControl& FControl;
     TPlateIterationResult& FResult;
+    std::future<void> FPrepared; // the plates' Prepare, until the first soil is solved
     std::vector<char> FContact;
     std::vector<std::shared_ptr<const TCellField>> FCells; // per plate: its nodes' cells
     // Per plate: the exact near part of its cells' stress at every node.
@@ -761,18 +774,6 @@ void TIteration::Run()
         std::fill_n(FResult.P.begin() + static_cast<std::ptrdiff_t>(plate.FirstNode), plate.Mesh->Nodes.size(),
                     FInput.IsSoilBearing ? plate.StartPressure : 0.0);
     std::vector<double> solved(n);
-    // What the plates' solves need before any spring is known is built on
-    // a thread of its own while the soil is solved the first time (it
-    // would otherwise wait for it: most of it runs on one thread).
-    std::future<void> prepared;
-    try {
-        prepared = std::async(std::launch::async, [this] {
-            for (const TIterationPlate& plate : FInput.Plates)
-                plate.Plate->Prepare();
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: each plate builds it with its first solve.
-    }
     const int32_t limit = std::max(FInput.MaxIterations, 1);
     const bool increments = std::any_of(FIncrements.begin(), FIncrements.end(), [](const auto& i) { return !!i; });
     bool wholeNext = true;
@@ -784,8 +785,8 @@ void TIteration::Run()
             FResult.Status = TIterationStatus::isStopped;
             return;
         }
-        if (prepared.valid())
-            prepared.get(); // what went wrong there comes out here
+        if (FPrepared.valid())
+            FPrepared.get(); // what went wrong there comes out here
         HoldCompressibleDepths(iteration);
         UpdateSprings();
         UpdateTolerance();
