@@ -16,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 #include <cholmod.h>
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cmath>
@@ -280,9 +279,7 @@ void BM_SupernodalFactorisation(benchmark::State& state)
     common.quick_return_if_not_posdef = 1;
     cholmod_sparse view = LowerView(a);
     cholmod_factor* l = cholmod_analyze(&view, &common);
-    using TSetThreads = void (*)(int);
-    if (const auto setBlas = reinterpret_cast<TSetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads")))
-        setBlas(1);
+    TaluvoCalc::SetBlasThreads(1);
     const auto nsuper = static_cast<size_t>(l->nsuper);
     const auto* pi = static_cast<const int*>(l->pi);
     const size_t size = static_cast<size_t>(static_cast<const int*>(l->px)[nsuper]);

@@ -451,10 +451,8 @@ bool NestedDissection(const Eigen::SparseMatrix<double>& a, cholmod_common& comm
 void SetFactorisationThreads(size_t threads)
 {
     using TSetThreads = void (*)(int);
-    static const auto setBlas = reinterpret_cast<TSetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
     static const auto setLevels = reinterpret_cast<TSetThreads>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
-    if (setBlas)
-        setBlas(static_cast<int>(threads));
+    SetBlasThreads(static_cast<int>(threads));
     if (setLevels)
         setLevels(0);
 }

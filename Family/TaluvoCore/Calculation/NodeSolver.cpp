@@ -26,6 +26,26 @@ bool FiniteRings(const std::vector<std::vector<TPoint2>>& rings)
     });
 }
 
+// Where each depth is in the kept ones (ascending): its index, or
+// kept.size() where it is not there. The depths come mostly in order, the
+// kept ones in a row: each is looked for where the last one was found,
+// then searched. False if one is not there.
+bool FindDepths(std::span<const double> kept, std::span<const double> z, std::vector<size_t>& at)
+{
+    at.resize(z.size());
+    bool all = true;
+    auto next = kept.begin();
+    for (size_t j = 0; j < z.size(); ++j) {
+        const auto found =
+            next != kept.end() && *next == z[j] ? next : std::lower_bound(kept.begin(), kept.end(), z[j]);
+        const bool there = found != kept.end() && *found == z[j];
+        all = all && there;
+        at[j] = there ? static_cast<size_t>(found - kept.begin()) : kept.size();
+        next = found == kept.end() ? found : found + 1;
+    }
+    return all;
+}
+
 double DepthShift(double loadLevel, double baseZ)
 {
     const double shift = loadLevel - baseZ;
@@ -140,12 +160,14 @@ private:
         }
         // Each depth's place in the cache; the depths it lacks (all without
         // one), computed.
-        FAt.resize(z.size());
         FMissing.clear();
-        if (cache)
-            FindKept(cache->Z, z);
-        else
+        if (!cache) {
             FMissing.assign(z.begin(), z.end());
+        } else if (!FindDepths(cache->Z, z, FAt)) {
+            for (size_t j = 0; j < z.size(); ++j)
+                if (FAt[j] == cache->Z.size())
+                    FMissing.push_back(z[j]);
+        }
         if (!FMissing.empty()) {
             if (cache) {
                 std::sort(FMissing.begin(), FMissing.end());
@@ -164,9 +186,9 @@ private:
             }
             if (cache) {
                 Keep(*cache, outlines);
-                FMissing.clear();
-                FindKept(cache->Z, z);
+                FindDepths(cache->Z, z, FAt);
             } else {
+                FAt.resize(z.size());
                 for (size_t j = 0; j < z.size(); ++j)
                     FAt[j] = j;
             }
@@ -183,23 +205,6 @@ private:
                     relief[j] += unit;
                 load[j] += pressure * unit;
             }
-        }
-    }
-
-    // Where each depth is in the kept ones (ascending) into FAt, those not
-    // there into FMissing. The depths come mostly in order, the kept ones
-    // in a row: each is looked for where the last one was found, then
-    // searched.
-    void FindKept(std::span<const double> kept, std::span<const double> z)
-    {
-        auto next = kept.begin();
-        for (size_t j = 0; j < z.size(); ++j) {
-            const auto at =
-                next != kept.end() && *next == z[j] ? next : std::lower_bound(kept.begin(), kept.end(), z[j]);
-            if (at == kept.end() || *at != z[j])
-                FMissing.push_back(z[j]);
-            FAt[j] = static_cast<size_t>(at - kept.begin());
-            next = at == kept.end() ? at : at + 1;
         }
     }
 
@@ -252,18 +257,8 @@ private:
         if (cells.ChangeFrom >= 0) {
             if (kept.Solve != cells.ChangeFrom)
                 return false;
-            // The depths come in order, mostly the kept ones in a row: each
-            // is looked for where the last one was found, then searched.
-            FKeptAt.resize(z.size());
-            auto next = kept.Z.begin();
-            for (size_t j = 0; j < z.size(); ++j) {
-                const auto at =
-                    next != kept.Z.end() && *next == z[j] ? next : std::lower_bound(kept.Z.begin(), kept.Z.end(), z[j]);
-                if (at == kept.Z.end() || *at != z[j])
-                    return false;
-                FKeptAt[j] = static_cast<size_t>(at - kept.Z.begin());
-                next = at + 1;
-            }
+            if (!FindDepths(kept.Z, z, FKeptAt))
+                return false;
             for (size_t j = 0; j < z.size(); ++j)
                 load[j] += static_cast<double>(kept.Stress[FKeptAt[j]]);
             increment.Coarse->AddStress(cells.Change, FNode->X, FNode->Y, z, load, FCellScratch,

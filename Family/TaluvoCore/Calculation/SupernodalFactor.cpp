@@ -27,6 +27,14 @@ void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* inf
 
 namespace TaluvoCalc {
 
+void SetBlasThreads(int threads)
+{
+    using TSetThreads = void (*)(int);
+    static const auto setBlas = reinterpret_cast<TSetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
+    if (setBlas)
+        setBlas(threads);
+}
+
 namespace {
 
 // A supernode is split where its work (multiply-adds: its updates from
@@ -106,18 +114,6 @@ bool Potrf(int n, double* a, int lda)
     int info = 0;
     dpotrf_("L", &n, a, &lda, &info);
     return info == 0;
-}
-
-// Each BLAS call runs on its caller's thread alone: the BLAS's own threads
-// would split its work by their number (and the calls of the team's
-// threads would wait on each other for them). Set where the BLAS can be
-// told (OpenBLAS; its count holds for the whole process).
-void KeepBlasOnItsCaller()
-{
-    using TSetThreads = void (*)(int);
-    static const auto setBlas = reinterpret_cast<TSetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
-    if (setBlas)
-        setBlas(1);
 }
 
 // The scratch of a thread's updates: the product, and where its rows go.
@@ -632,7 +628,10 @@ bool TSupernodalFactor::Factorise(std::span<const double> aValues, std::span<dou
 {
     if (!FAnalysed || x.size() < static_cast<size_t>(FL.ValueStarts.back()))
         return false;
-    KeepBlasOnItsCaller();
+    // Each BLAS call runs on its caller's thread alone: the BLAS's own
+    // threads would split its work by their number (and the calls of the
+    // team's threads would wait on each other for them).
+    SetBlasThreads(1);
     const size_t tasks = FTasks.size();
     // The tasks run as those they wait on are done, the one of the longest
     // path ahead first; a worker takes them until none is left. Which

@@ -38,6 +38,10 @@ class TWorkTeam;
 // the columns Super[s] to Super[s + 1] - 1 and the rows Rows[RowStarts[s]]
 // to Rows[RowStarts[s + 1] - 1] (ascending, its own columns first); its
 // values begin at ValueStarts[s], one column of all its rows after another.
+// The threads each BLAS call splits its work over (OpenBLAS's count, for
+// the whole process), where the BLAS can be told; elsewhere nothing.
+void SetBlasThreads(int threads);
+
 struct TSupernodes
 {
     std::span<const int32_t> Super, RowStarts, ValueStarts, Rows;
