@@ -141,8 +141,11 @@ struct TLargeFactored
         std::vector<int32_t> p(n);
         for (size_t i = 0; i < n; ++i)
             p[static_cast<size_t>(perm[i])] = static_cast<int32_t>(i);
+        SingleSolve.Prepare(pattern, p);
         Solve.Prepare(std::move(pattern), std::move(p));
         Solve.SetValues({x, static_cast<size_t>(px[nsuper])}, d);
+        Single.assign(x, x + px[nsuper]);
+        SingleSolve.SetSingleValues(Single, d);
         // The solution on one thread, which a team's is to equal to the
         // bit.
         Expected = Eigen::VectorXd::Zero(A.rows());
@@ -161,16 +164,21 @@ struct TLargeFactored
     cholmod_common Common{};
     cholmod_factor* Factor = nullptr;
     TaluvoCalc::TFactorSolve Solve;
+    // The same factor in single precision.
+    std::vector<float> Single;
+    TaluvoCalc::TFactorSolve SingleSolve;
     double Entries = 0;
 };
 
+// Threads, and the factor in double (0) or single precision (1).
 void BM_FactorSolveLarge(benchmark::State& state)
 {
     static TLargeFactored f;
     TaluvoCalc::TWorkTeam team(static_cast<int32_t>(state.range(0)));
+    TaluvoCalc::TFactorSolve& solve = state.range(1) == 0 ? f.Solve : f.SingleSolve;
     Eigen::VectorXd x(f.B.size());
     for (auto _ : state) {
-        f.Solve.Solve({f.B.data(), static_cast<size_t>(f.B.size())}, {x.data(), static_cast<size_t>(x.size())}, team);
+        solve.Solve({f.B.data(), static_cast<size_t>(f.B.size())}, {x.data(), static_cast<size_t>(x.size())}, team);
         benchmark::DoNotOptimize(x.data());
     }
     state.counters["entries"] = f.Entries;
@@ -178,9 +186,10 @@ void BM_FactorSolveLarge(benchmark::State& state)
     state.counters["levels"] = static_cast<double>(f.Solve.LevelCount());
     state.counters["topShare"] = f.Solve.TopShare();
     state.counters["residual"] = (f.A * x - f.B).lpNorm<Eigen::Infinity>() / f.B.lpNorm<Eigen::Infinity>();
-    state.counters["sameBits"] = x == f.Expected ? 1 : 0;
+    if (state.range(1) == 0)
+        state.counters["sameBits"] = x == f.Expected ? 1 : 0;
 }
-BENCHMARK(BM_FactorSolveLarge)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FactorSolveLarge)->ArgsProduct({{1, 2, 4, 8}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A job of one empty item per thread: what the team costs a step.
 void BM_WorkTeamJob(benchmark::State& state)

@@ -54,6 +54,21 @@ inline void Scatter(double* __restrict y, const double* __restrict v, size_t cou
         y[t] -= v[t] * f;
 }
 
+// The same with the values in single precision, each widened exactly.
+inline void Scatter(double* __restrict y, const float* __restrict v, size_t count, double f)
+{
+    size_t t = 0;
+#if defined(__SSE2__)
+    const __m128d f2 = _mm_set1_pd(f);
+    for (; t + 2 <= count; t += 2) {
+        const __m128 v2 = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + t)));
+        _mm_storeu_pd(y + t, _mm_sub_pd(_mm_loadu_pd(y + t), _mm_mul_pd(_mm_cvtps_pd(v2), f2)));
+    }
+#endif
+    for (; t < count; ++t)
+        y[t] -= static_cast<double>(v[t]) * f;
+}
+
 // The sum of v[t] y[t] for t < count, in four interleaved partial sums
 // where the processor can (a fixed order either way).
 inline double Dot(const double* __restrict v, const double* __restrict y, size_t count)
@@ -72,6 +87,27 @@ inline double Dot(const double* __restrict v, const double* __restrict y, size_t
 #endif
     for (; t < count; ++t)
         sum += v[t] * y[t];
+    return sum;
+}
+
+// The same with the values in single precision, each widened exactly.
+inline double Dot(const float* __restrict v, const double* __restrict y, size_t count)
+{
+    size_t t = 0;
+    double sum = 0;
+#if defined(__SSE2__)
+    __m128d a = _mm_setzero_pd(), b = _mm_setzero_pd();
+    for (; t + 4 <= count; t += 4) {
+        const __m128 v4 = _mm_loadu_ps(v + t);
+        a = _mm_add_pd(a, _mm_mul_pd(_mm_cvtps_pd(v4), _mm_loadu_pd(y + t)));
+        b = _mm_add_pd(b, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(v4, v4)), _mm_loadu_pd(y + t + 2)));
+    }
+    alignas(16) double lanes[2];
+    _mm_store_pd(lanes, _mm_add_pd(a, b));
+    sum = lanes[0] + lanes[1];
+#endif
+    for (; t < count; ++t)
+        sum += static_cast<double>(v[t]) * y[t];
     return sum;
 }
 
@@ -207,6 +243,21 @@ void TFactorSolve::Set(std::span<const int32_t> columnStarts, std::span<const in
 void TFactorSolve::SetValues(std::span<const double> values, std::span<const double> d)
 {
     FValues = values;
+    FSingleValues = {};
+    TakeValues(values, d);
+}
+
+void TFactorSolve::SetSingleValues(std::span<const float> values, std::span<const double> d)
+{
+    FValues = {};
+    FSingleValues = values;
+    TakeValues(values, d);
+}
+
+// The few values the rows above the first level gather, copied, and the
+// pivots in the working order.
+template <typename T> void TFactorSolve::TakeValues(std::span<const T> values, std::span<const double> d)
+{
     EachTopEntry([&](size_t at, int32_t, int32_t entry) { FTopValues[at] = values[static_cast<size_t>(entry)]; });
     for (size_t k = 0; k < FD.size(); ++k)
         FD[k] = d[static_cast<size_t>(FColumn[k])];
@@ -620,20 +671,28 @@ void TFactorSolve::SendRuns(size_t k, size_t end, double* y) const
     // Read once: the stores to y may alias anything.
     const double yk = y[k];
     const TRun* const runs = FRuns.data();
-    const double* const values = FValues.data();
-    for (auto r = static_cast<size_t>(FRunStarts[k]); r < end; ++r)
-        Scatter(y + runs[r].Row, values + runs[r].Entry, static_cast<size_t>(runs[r].Count), yk);
+    const auto send = [&](const auto* values) {
+        for (auto r = static_cast<size_t>(FRunStarts[k]); r < end; ++r)
+            Scatter(y + runs[r].Row, values + runs[r].Entry, static_cast<size_t>(runs[r].Count), yk);
+    };
+    if (FSingleValues.empty())
+        send(FValues.data());
+    else
+        send(FSingleValues.data());
 }
 
 // What column k's rows give back: the sum of its entries times their y.
 double TFactorSolve::GatheredRuns(size_t k, const double* y) const
 {
-    double sum = 0;
-    for (auto r = static_cast<size_t>(FRunStarts[k]); r < static_cast<size_t>(FRunStarts[k + 1]); ++r) {
-        const TRun& run = FRuns[r];
-        sum += Dot(FValues.data() + run.Entry, y + run.Row, static_cast<size_t>(run.Count));
-    }
-    return sum;
+    const auto gather = [&](const auto* values) {
+        double sum = 0;
+        for (auto r = static_cast<size_t>(FRunStarts[k]); r < static_cast<size_t>(FRunStarts[k + 1]); ++r) {
+            const TRun& run = FRuns[r];
+            sum += Dot(values + run.Entry, y + run.Row, static_cast<size_t>(run.Count));
+        }
+        return sum;
+    };
+    return FSingleValues.empty() ? gather(FValues.data()) : gather(FSingleValues.data());
 }
 
 void TFactorSolve::Backward(size_t block, std::span<double> x)

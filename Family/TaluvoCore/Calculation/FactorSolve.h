@@ -67,6 +67,11 @@ public:
     // The values and pivots of a factorisation of the pattern last
     // prepared or set, as Set takes them (the values read in place).
     void SetValues(std::span<const double> values, std::span<const double> d);
+    // The same with the values in single precision (read in place, each
+    // widened exactly, the sums in double): half the memory a solve reads,
+    // for a factor that preconditions an iteration, whose own rounding
+    // (about 6e-8 of each entry) the iteration's residual makes good.
+    void SetSingleValues(std::span<const float> values, std::span<const double> d);
 
     // x = A^-1 b, n each, on the team's workers.
     void Solve(std::span<const double> b, std::span<double> x, TWorkTeam& team);
@@ -97,6 +102,7 @@ private:
     void GatherTopRows();
     template <typename TEntry> void EachTopEntry(const TEntry& entry);
     void Schedule();
+    template <typename T> void TakeValues(std::span<const T> values, std::span<const double> d);
     void Forward(size_t block, std::span<const double> b, bool fromB);
     void GatherTop(size_t chunk, std::span<const double> b);
     void SolveTop(std::span<double> x);
@@ -127,7 +133,8 @@ private:
     };
     std::vector<int32_t> FRunStarts, FRunSplits;
     std::vector<TRun> FRuns;
-    std::span<const double> FValues; // the factor's, in place
+    std::span<const double> FValues;      // the factor's, in place
+    std::span<const float> FSingleValues; // or these, in single precision
     // The rows above the first level (from FGatherStart on) as the columns
     // of the levels below send to them (their values copied: read by rows):
     // per row its values (from FTopStarts[t]) and the runs of columns that

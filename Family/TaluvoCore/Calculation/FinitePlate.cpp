@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <limits>
@@ -538,7 +539,8 @@ private:
     void PrepareFactorSolve(std::function<TFactorPattern()> pattern, std::vector<int32_t> p);
     bool Factorise(TWorkTeam& team);
     // The supernodal factor L L^T made L D L^T in place for FactorSolve:
-    // the columns divided by their diagonal, D its squares.
+    // the columns divided by their diagonal, D its squares; where solves
+    // are refined, our own factor is then kept in single precision.
     void SetSupernodalFactor(TWorkTeam& team);
     bool Iterate(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team);
     // x = Matrix^-1 b by the kept factorisation.
@@ -562,7 +564,8 @@ private:
     bool Factored = false; // Solver holds a factorisation (of FactoredSprings)
     // The factorisation's rounding may be felt in the solution (a plate far
     // stiffer than its springs): each solve with it is refined by the
-    // iteration.
+    // iteration (which also makes good the single precision the factor is
+    // then kept in).
     bool Refine = false;
     double FactorisationSteps = -1; // what a factorisation costs in steps of the iteration (-1: not known yet)
     std::future<void> Preparing;    // FactorSolve's analysis, until the first factorisation has joined it
@@ -774,7 +777,32 @@ void TFinitePlate::TSystem::SetSupernodalFactor(TWorkTeam& team)
             }
         }
     });
-    FactorSolve.SetValues({x, static_cast<size_t>(px[nsuper])}, Pivots);
+    const auto entries = static_cast<size_t>(px[nsuper]);
+    if (!Refine || !Supernodal->IsOwn()) {
+        FactorSolve.SetValues({x, entries}, Pivots);
+        return;
+    }
+    // Each solve is refined from its residual: the factor serves in single
+    // precision, packed in place into the first half of its values (entry
+    // e's four bytes where entry e / 2's eight were: those of [m, 2m) go
+    // where [m / 2, m) lay, all read before), the second half given back.
+    // The next factorisation writes the whole of them again.
+    auto* const bytes = reinterpret_cast<unsigned char*>(x);
+    const auto pack = [&](size_t e) {
+        const auto single = static_cast<float>(x[e]);
+        std::memcpy(bytes + e * sizeof(float), &single, sizeof(float));
+    };
+    if (entries > 0)
+        pack(0);
+    for (size_t m = 1; m < entries; m *= 2) {
+        const size_t end = std::min(2 * m, entries), parts = std::min<size_t>(Chunks, (end - m) / 4096 + 1);
+        team.Run(parts, [&](size_t c) {
+            for (size_t e = m + (end - m) * c / parts; e < m + (end - m) * (c + 1) / parts; ++e)
+                pack(e);
+        });
+    }
+    ReleasePages(bytes + entries * sizeof(float), entries * (sizeof(double) - sizeof(float)));
+    FactorSolve.SetSingleValues({reinterpret_cast<const float*>(x), entries}, Pivots);
 }
 
 bool TFinitePlate::TSystem::Solve(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team)

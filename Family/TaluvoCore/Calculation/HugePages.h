@@ -14,6 +14,10 @@ namespace TaluvoCalc {
 // touched yet are to be huge ones.
 void AdviseHugePages(const void* data, size_t bytes);
 
+// The pages wholly inside [data, data + bytes) given back to the system,
+// the memory staying the caller's: it reads as zeros until written again.
+void ReleasePages(void* data, size_t bytes);
+
 // values emptied and given room for n elements, that room advised.
 template <typename T> void ReserveHuge(std::vector<T>& values, size_t n)
 {

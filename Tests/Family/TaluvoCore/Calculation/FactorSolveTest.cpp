@@ -333,6 +333,36 @@ TEST_P(FactorSolveThreads, SameBitsAsOnOneThread)
     ExpectSameBitsAsOnOneThread<TNestedLDLT>(GetParam(), 48, 2);
 }
 
+// A factor held in single precision solves to its rounding, and the
+// residual's solve with it brings the solution to double precision (it
+// preconditions an iteration); its result too is the same to the bit on
+// any number of threads.
+TEST(FactorSolve, AFactorInSinglePrecisionSolvesToItsRounding)
+{
+    const Eigen::SparseMatrix<double> a = PlateLikeMatrix(SymmetricSquare(10, 48), 11);
+    const TNestedLDLT solver(a);
+    ASSERT_EQ(solver.info(), Eigen::Success);
+    TFactorSolve solve;
+    SetFrom(solve, solver);
+    ASSERT_GE(solve.LevelCount(), 2U);
+    const Eigen::SparseMatrix<double>& l = solver.matrixL().nestedExpression();
+    const std::vector<float> single(l.valuePtr(), l.valuePtr() + l.nonZeros());
+    solve.SetSingleValues(single, {solver.vectorD().data(), static_cast<size_t>(solver.vectorD().size())});
+    const Eigen::VectorXd b = Load(a.rows()), exact = solver.solve(b);
+    const Eigen::VectorXd x = Solved(solve, b, 1);
+    const double rounded = Difference(x, exact);
+    EXPECT_GT(rounded, 1e-12) << "the single values were not read";
+    EXPECT_LT(rounded, 1e-6);
+    const Eigen::VectorXd residual = b - a * x;
+    const Eigen::VectorXd refined = x + Solved(solve, residual, 1);
+    EXPECT_LT(Difference(refined, exact), 1e-3 * rounded);
+    for (const int32_t threads : {2, 3, 8}) {
+        const Eigen::VectorXd y = Solved(solve, b, threads);
+        EXPECT_EQ(std::memcmp(x.data(), y.data(), sizeof(double) * static_cast<size_t>(x.size())), 0)
+            << threads << " threads";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, FactorSolveThreads, testing::Values(1, 2, 3, 8),
                          [](const testing::TestParamInfo<int32_t>& info) {
                              return std::to_string(info.param) + "Threads";
