@@ -530,20 +530,22 @@ TSolveStatus TNodeSolver::Solve(const TNodeSolverInput& input, const TNodeSolver
     return RunWorkers(input, control, results) ? TSolveStatus::ssDone : TSolveStatus::ssStopped;
 }
 
-void TNodeSolver::SolveNode(TWorkspace& workspace, const TNodeSolverInput& input, size_t k,
+void TNodeSolver::SolveNode(TWorkspace& workspace, const TNodeSolverInput& input, size_t k, double hint,
                             TSummationResult& result) const
 {
     const TCalcNode& node = input.Nodes[k];
     workspace.Bind(node, k, k < FOutlineCaches.size() ? &FOutlineCaches[k] : nullptr);
     const TSummationParams* params = &FFoundations[node.Foundation].Params;
     TSummationParams held;
-    if (!std::isnan(node.FixedHc) || !std::isnan(node.DepthHint)) {
+    if (!std::isnan(node.DepthHint))
+        hint = node.DepthHint;
+    if (!std::isnan(node.FixedHc) || !std::isnan(hint)) {
         held = *params;
         if (!std::isnan(node.FixedHc)) {
             held.FixedHc = node.FixedHc;
             held.FixedHcCondition = node.FixedHcCondition;
         }
-        held.DepthHint = node.DepthHint;
+        held.DepthHint = hint;
         params = &held;
     }
     workspace.Summation.Run(input.Columns[node.Column], input.Soils, node.BaseZ, *params, workspace, result,
@@ -558,7 +560,13 @@ bool TNodeSolver::RunWorkers(const TNodeSolverInput& input, const TNodeSolverCon
     const size_t done = ParallelFor(
         n, NodeChunk, control.ThreadCount, [this] { return TWorkspace(*this); },
         [&](TWorkspace& workspace, size_t k) {
-            SolveNode(workspace, input, k, results[k]);
+            // A node without a depth of its own expects its neighbour's:
+            // that of the node before it in its chunk, which the same worker
+            // has just solved (the chunks are the same on any number of
+            // threads). The stresses come in fewer, larger batches; the
+            // result is the same.
+            const double hint = k % NodeChunk == 0 ? std::numeric_limits<double>::quiet_NaN() : results[k - 1].Hc;
+            SolveNode(workspace, input, k, hint, results[k]);
             // Counted a chunk at a time (a worker takes one whole), where
             // it ends: the count is shared by every worker.
             if (control.NodesDone && ((k + 1) % NodeChunk == 0 || k + 1 == n))

@@ -274,7 +274,10 @@ private:
     };
     void ValidateLoads(std::vector<TInputError>& errors) const;
     void ValidateNodes(const TNodeSolverInput& input, std::vector<TInputError>& errors) const;
-    void SolveNode(TWorkspace& workspace, const TNodeSolverInput& input, size_t k, TSummationResult& result) const;
+    // hint: about how deep the node's search will go, where it has no hint
+    // of its own (NaN: none).
+    void SolveNode(TWorkspace& workspace, const TNodeSolverInput& input, size_t k, double hint,
+                   TSummationResult& result) const;
     // Whether every node was solved.
     bool RunWorkers(const TNodeSolverInput& input, const TNodeSolverControl& control,
                     std::vector<TSummationResult>& results) const;
