@@ -3,11 +3,13 @@
 #include "Family/TaluvoCore/Calculation/WorkTeam.h"
 
 #include <algorithm>
+#include <array>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include <numeric>
 #include <queue>
+#include <type_traits>
 #include <utility>
 
 namespace TaluvoCalc {
@@ -39,6 +41,10 @@ constexpr int64_t TopChunks = 64;
 // Below this many entries of the factor a solve is done on one thread: a
 // job for the team costs more than it saves.
 constexpr int64_t ParallelFrom = 60'000;
+
+// At most this many columns are eliminated together: their values' streams
+// and the sums of each are held in the processor's registers.
+constexpr size_t GroupMost = 8;
 
 // y[t] -= v[t] f for t < count: each entry alone, two at a time where the
 // processor can (the same bits).
@@ -109,6 +115,104 @@ inline double Dot(const float* __restrict v, const double* __restrict y, size_t 
     for (; t < count; ++t)
         sum += static_cast<double>(v[t]) * y[t];
     return sum;
+}
+
+#if defined(__SSE2__)
+// Two values from v on, widened exactly.
+inline __m128d Pair(const double* v) { return _mm_loadu_pd(v); }
+inline __m128d Pair(const float* v)
+{
+    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v))));
+}
+#endif
+
+// A group's columns sent to the rows y[t], t < count, at once: y[t] -=
+// v[c][t] f[c] for each column c in turn (the same bits as column by
+// column), each row read and written once.
+template <size_t Count, typename T>
+inline void ScatterGroup(double* __restrict y, const T* const (&v)[Count], size_t count, const double (&f)[Count])
+{
+    size_t t = 0;
+#if defined(__SSE2__)
+    __m128d f2[Count];
+    for (size_t c = 0; c < Count; ++c)
+        f2[c] = _mm_set1_pd(f[c]);
+    for (; t + 2 <= count; t += 2) {
+        __m128d s = _mm_loadu_pd(y + t);
+#pragma GCC unroll 16
+        for (size_t c = 0; c < Count; ++c)
+            s = _mm_sub_pd(s, _mm_mul_pd(Pair(v[c] + t), f2[c]));
+        _mm_storeu_pd(y + t, s);
+    }
+#endif
+    for (; t < count; ++t) {
+        double s = y[t];
+#pragma GCC unroll 16
+        for (size_t c = 0; c < Count; ++c)
+            s -= static_cast<double>(v[c][t]) * f[c];
+        y[t] = s;
+    }
+}
+
+// The sums of a group's columns over rows: per column two interleaved
+// partial sums of the pairs of rows where the processor can, and one of
+// the rows left over, added up in this order at the end (a fixed order
+// either way).
+template <size_t Count> struct TGroupSums
+{
+#if defined(__SSE2__)
+    __m128d Pairs[Count];
+#endif
+    double Rest[Count];
+
+    TGroupSums()
+    {
+        for (size_t c = 0; c < Count; ++c) {
+#if defined(__SSE2__)
+            Pairs[c] = _mm_setzero_pd();
+#endif
+            Rest[c] = 0;
+        }
+    }
+    // Adds v[c][t] y[t] for t < count to column c's sums.
+    template <typename T> void Add(const T* const (&v)[Count], const double* __restrict y, size_t count)
+    {
+        size_t t = 0;
+#if defined(__SSE2__)
+        for (; t + 2 <= count; t += 2) {
+            const __m128d y2 = _mm_loadu_pd(y + t);
+#pragma GCC unroll 16
+            for (size_t c = 0; c < Count; ++c)
+                Pairs[c] = _mm_add_pd(Pairs[c], _mm_mul_pd(Pair(v[c] + t), y2));
+        }
+#endif
+        for (; t < count; ++t)
+#pragma GCC unroll 16
+            for (size_t c = 0; c < Count; ++c)
+                Rest[c] += static_cast<double>(v[c][t]) * y[t];
+    }
+    double Sum(size_t c) const
+    {
+#if defined(__SSE2__)
+        alignas(16) double lanes[2];
+        _mm_store_pd(lanes, Pairs[c]);
+        return lanes[0] + lanes[1] + Rest[c];
+#else
+        return Rest[c];
+#endif
+    }
+};
+
+// f(std::integral_constant<size_t, count>) for a count of a group (2 to
+// GroupMost).
+template <size_t Count = 2, typename F> inline void WithCount(size_t count, const F& f)
+{
+    if constexpr (Count <= GroupMost) {
+        if (count == Count)
+            f(std::integral_constant<size_t, Count>{});
+        else
+            WithCount<Count + 1>(count, f);
+    }
 }
 
 } // namespace
@@ -286,6 +390,7 @@ void TFactorSolve::Analyse(const TColumns& l, std::span<const int32_t> p)
     FWeight = tree.Total;
     const std::vector<int32_t> order = AssignBlocks(tree, CutLevels(tree));
     LayOutColumns(l, p, order);
+    GroupColumns();
     GatherTopRows();
     Schedule();
 }
@@ -509,6 +614,86 @@ void TFactorSolve::LayOutColumns(const TColumns& l, std::span<const int32_t> p, 
     FRuns.shrink_to_fit();
 }
 
+// The groups of consecutive columns of each block that share their runs
+// past the group, up to GroupMost columns each, taken in turn from each
+// block's first column.
+void TFactorSolve::GroupColumns()
+{
+    const size_t n = FFrom.size();
+    FGroupMarks.assign(n, 0);
+    FShifts.assign(n, 0);
+    for (size_t block = 0; block < FBlockStarts.size(); ++block) {
+        const auto begin = static_cast<size_t>(FBlockStarts[block]);
+        const size_t end = block + 1 < FBlockStarts.size() ? static_cast<size_t>(FBlockStarts[block + 1]) : n;
+        for (size_t k = begin; k < end;) {
+            size_t count = 1;
+            while (count < GroupMost && k + count < end && SharesRuns(k, count + 1))
+                ++count;
+            if (count > 1) {
+                SharesRuns(k, count); // the shifts of this count
+                FGroupMarks[k] = static_cast<int8_t>(count);
+                FGroupMarks[k + count - 1] = static_cast<int8_t>(-static_cast<int32_t>(count));
+            }
+            k += count;
+        }
+    }
+}
+
+// Whether the count columns from first on make a group: each column c's
+// first run holds the rows c + 1 to the group's last (its own part of the
+// group's triangle), and past them its runs are the first column's, row
+// for row, in the same part (of its block or above it), each value index
+// shifted by one constant, kept in FShifts[c] where they do.
+bool TFactorSolve::SharesRuns(size_t first, size_t count)
+{
+    const size_t last = first + count - 1;
+    // The runs of column c past the group: from FRuns[start] on, the first
+    // of them trimmed of trim rows (the rest of the group's triangle).
+    struct TShared
+    {
+        size_t Start, Trim, End, Split;
+        TRun At(const std::vector<TRun>& runs, size_t i) const
+        {
+            TRun run = runs[Start + i];
+            if (i == 0)
+                run = {run.Row + static_cast<int32_t>(Trim), run.Entry + static_cast<int32_t>(Trim),
+                       run.Count - static_cast<int32_t>(Trim)};
+            return run;
+        }
+    };
+    std::array<TShared, GroupMost> shared{};
+    for (size_t c = first; c <= last; ++c) {
+        TShared& s = shared[c - first];
+        s = {static_cast<size_t>(FRunStarts[c]), 0, static_cast<size_t>(FRunStarts[c + 1]),
+             static_cast<size_t>(FRunSplits[c])};
+        if (const auto below = static_cast<int32_t>(last - c); below > 0) {
+            if (s.Start == s.Split || FRuns[s.Start].Row != static_cast<int32_t>(c) + 1 || FRuns[s.Start].Count < below)
+                return false;
+            if (FRuns[s.Start].Count == below)
+                ++s.Start;
+            else
+                s.Trim = static_cast<size_t>(below);
+        }
+    }
+    const TShared& lead = shared[0];
+    for (size_t c = first + 1; c <= last; ++c) {
+        const TShared& s = shared[c - first];
+        if (s.End - s.Start != lead.End - lead.Start || s.Split - s.Start != lead.Split - lead.Start)
+            return false;
+        for (size_t i = 0; i < s.End - s.Start; ++i) {
+            const TRun a = lead.At(FRuns, i), b = s.At(FRuns, i);
+            if (a.Row != b.Row || a.Count != b.Count ||
+                b.Entry - a.Entry != s.At(FRuns, 0).Entry - lead.At(FRuns, 0).Entry)
+                return false;
+        }
+    }
+    for (size_t c = first; c <= last; ++c) {
+        const TShared& s = shared[c - first];
+        FShifts[c] = s.End > s.Start ? s.At(FRuns, 0).Entry - lead.At(FRuns, 0).Entry : 0;
+    }
+    return true;
+}
+
 // The entries that the rows above the first level gather, by row.
 void TFactorSolve::GatherTopRows()
 {
@@ -632,8 +817,10 @@ void TFactorSolve::Forward(size_t block, std::span<const double> b, bool fromB)
     if (fromB)
         for (size_t k = begin; k < end; ++k)
             y[k] = b[static_cast<size_t>(FFrom[k])];
-    for (size_t k = begin; k < end; ++k)
-        SendRuns(k, static_cast<size_t>(FRunSplits[k]), y);
+    if (FSingleValues.empty())
+        ForwardColumns(begin, end, FValues.data(), y);
+    else
+        ForwardColumns(begin, end, FSingleValues.data(), y);
 }
 
 void TFactorSolve::GatherTop(size_t chunk, std::span<const double> b)
@@ -656,54 +843,138 @@ void TFactorSolve::SolveTop(std::span<double> x)
 {
     const auto topStart = static_cast<size_t>(FBlockStarts.back()), n = FFrom.size();
     double* y = FY.data();
-    for (size_t k = topStart; k < n; ++k)
-        SendRuns(k, static_cast<size_t>(FRunSplits[k]), y);
-    for (size_t k = n; k-- > topStart;) {
-        const double s = y[k] / FD[k] - GatheredRuns(k, y);
-        y[k] = s;
-        x[static_cast<size_t>(FFrom[k])] = s;
+    if (FSingleValues.empty()) {
+        ForwardColumns(topStart, n, FValues.data(), y);
+        BackwardColumns(topStart, n, FValues.data(), y, x);
+    } else {
+        ForwardColumns(topStart, n, FSingleValues.data(), y);
+        BackwardColumns(topStart, n, FSingleValues.data(), y, x);
     }
-}
-
-// Column k's runs up to run end send y[k] to their rows.
-void TFactorSolve::SendRuns(size_t k, size_t end, double* y) const
-{
-    // Read once: the stores to y may alias anything.
-    const double yk = y[k];
-    const TRun* const runs = FRuns.data();
-    const auto send = [&](const auto* values) {
-        for (auto r = static_cast<size_t>(FRunStarts[k]); r < end; ++r)
-            Scatter(y + runs[r].Row, values + runs[r].Entry, static_cast<size_t>(runs[r].Count), yk);
-    };
-    if (FSingleValues.empty())
-        send(FValues.data());
-    else
-        send(FSingleValues.data());
-}
-
-// What column k's rows give back: the sum of its entries times their y.
-double TFactorSolve::GatheredRuns(size_t k, const double* y) const
-{
-    const auto gather = [&](const auto* values) {
-        double sum = 0;
-        for (auto r = static_cast<size_t>(FRunStarts[k]); r < static_cast<size_t>(FRunStarts[k + 1]); ++r) {
-            const TRun& run = FRuns[r];
-            sum += Dot(values + run.Entry, y + run.Row, static_cast<size_t>(run.Count));
-        }
-        return sum;
-    };
-    return FSingleValues.empty() ? gather(FValues.data()) : gather(FSingleValues.data());
 }
 
 void TFactorSolve::Backward(size_t block, std::span<double> x)
 {
     const auto begin = static_cast<size_t>(FBlockStarts[block]), end = static_cast<size_t>(FBlockStarts[block + 1]);
-    double* y = FY.data();
-    for (size_t k = end; k-- > begin;) {
-        const double s = y[k] / FD[k] - GatheredRuns(k, y);
-        y[k] = s;
-        x[static_cast<size_t>(FFrom[k])] = s;
+    if (FSingleValues.empty())
+        BackwardColumns(begin, end, FValues.data(), FY.data(), x);
+    else
+        BackwardColumns(begin, end, FSingleValues.data(), FY.data(), x);
+}
+
+// The columns from begin to end (of one block) send to their rows within
+// the block, a group's together.
+template <typename T> void TFactorSolve::ForwardColumns(size_t begin, size_t end, const T* values, double* y) const
+{
+    for (size_t k = begin; k < end;) {
+        const int8_t mark = FGroupMarks[k];
+        const size_t count = mark > 1 ? static_cast<size_t>(mark) : 1;
+        if (count > 1)
+            WithCount(count, [&](auto c) { SendGroup<T, decltype(c)::value>(k, values, y); });
+        else
+            SendRuns(k, static_cast<size_t>(FRunSplits[k]), values, y);
+        k += count;
     }
+}
+
+// The columns from end back to begin (of one block, or the last top) take
+// what their rows give back, a group's together.
+template <typename T>
+void TFactorSolve::BackwardColumns(size_t begin, size_t end, const T* values, double* y, std::span<double> x) const
+{
+    for (size_t k = end; k > begin;) {
+        const int8_t mark = FGroupMarks[k - 1];
+        const size_t count = mark < 0 ? static_cast<size_t>(-mark) : 1;
+        k -= count;
+        if (count > 1)
+            WithCount(count, [&](auto c) { GatherGroup<T, decltype(c)::value>(k, values, y, x); });
+        else {
+            const double s = y[k] / FD[k] - GatheredRuns(k, values, y);
+            y[k] = s;
+            x[static_cast<size_t>(FFrom[k])] = s;
+        }
+    }
+}
+
+// A group's columns from first on send to their rows within the block:
+// each to the group's rows below it in turn, then all of them at once to
+// the rows they share.
+template <typename T, size_t Count> void TFactorSolve::SendGroup(size_t first, const T* values, double* y) const
+{
+    const TRun* const runs = FRuns.data();
+    const size_t last = first + Count - 1;
+    for (size_t c = first; c < last; ++c)
+        Scatter(y + c + 1, values + runs[FRunStarts[c]].Entry, last - c, y[c]);
+    const int32_t* const shifts = FShifts.data() + first;
+    double f[Count];
+    for (size_t c = 0; c < Count; ++c)
+        f[c] = y[first + c];
+    const auto send = [&](int32_t row, int32_t entry, int32_t count) {
+        const T* at[Count];
+        for (size_t c = 0; c < Count; ++c)
+            at[c] = values + (entry + shifts[c]);
+        ScatterGroup<Count>(y + row, at, static_cast<size_t>(count), f);
+    };
+    auto r = static_cast<size_t>(FRunStarts[first]);
+    const auto split = static_cast<size_t>(FRunSplits[first]);
+    constexpr auto below = static_cast<int32_t>(Count) - 1; // the first run's rows within the group
+    if (const TRun& run = runs[r]; run.Count > below)
+        send(run.Row + below, run.Entry + below, run.Count - below);
+    for (++r; r < split; ++r)
+        send(runs[r].Row, runs[r].Entry, runs[r].Count);
+}
+
+// A group's columns from first on take what their rows give back: the
+// sums over the rows they share in one pass, then, from the last column
+// back, each its sum over the group's rows below it (known by then).
+template <typename T, size_t Count>
+void TFactorSolve::GatherGroup(size_t first, const T* values, double* y, std::span<double> x) const
+{
+    const TRun* const runs = FRuns.data();
+    const size_t last = first + Count - 1;
+    const int32_t* const shifts = FShifts.data() + first;
+    TGroupSums<Count> sums;
+    const auto add = [&](int32_t row, int32_t entry, int32_t count) {
+        const T* at[Count];
+        for (size_t c = 0; c < Count; ++c)
+            at[c] = values + (entry + shifts[c]);
+        sums.Add(at, y + row, static_cast<size_t>(count));
+    };
+    auto r = static_cast<size_t>(FRunStarts[first]);
+    const auto end = static_cast<size_t>(FRunStarts[first + 1]);
+    constexpr auto below = static_cast<int32_t>(Count) - 1; // the first run's rows within the group
+    if (const TRun& run = runs[r]; run.Count > below)
+        add(run.Row + below, run.Entry + below, run.Count - below);
+    for (++r; r < end; ++r)
+        add(runs[r].Row, runs[r].Entry, runs[r].Count);
+    for (size_t c = last + 1; c-- > first;) {
+        double sum = sums.Sum(c - first);
+        if (c < last)
+            sum += Dot(values + runs[FRunStarts[c]].Entry, y + c + 1, last - c);
+        const double s = y[c] / FD[c] - sum;
+        y[c] = s;
+        x[static_cast<size_t>(FFrom[c])] = s;
+    }
+}
+
+// Column k's runs up to run end send y[k] to their rows.
+template <typename T> void TFactorSolve::SendRuns(size_t k, size_t end, const T* values, double* y) const
+{
+    // Read once: the stores to y may alias anything.
+    const double yk = y[k];
+    const TRun* const runs = FRuns.data();
+    for (auto r = static_cast<size_t>(FRunStarts[k]); r < end; ++r)
+        Scatter(y + runs[r].Row, values + runs[r].Entry, static_cast<size_t>(runs[r].Count), yk);
+}
+
+// What column k's rows give back: the sum of its entries times their y.
+template <typename T> double TFactorSolve::GatheredRuns(size_t k, const T* values, const double* y) const
+{
+    double sum = 0;
+    for (auto r = static_cast<size_t>(FRunStarts[k]); r < static_cast<size_t>(FRunStarts[k + 1]); ++r) {
+        const TRun& run = FRuns[r];
+        sum += Dot(values + run.Entry, y + run.Row, static_cast<size_t>(run.Count));
+    }
+    return sum;
 }
 
 } // namespace TaluvoCalc

@@ -99,6 +99,8 @@ private:
     static std::vector<int32_t> CutLevels(const TTree& tree);
     std::vector<int32_t> AssignBlocks(const TTree& tree, const std::vector<int32_t>& level);
     void LayOutColumns(const TColumns& l, std::span<const int32_t> p, const std::vector<int32_t>& order);
+    void GroupColumns();
+    bool SharesRuns(size_t first, size_t count);
     void GatherTopRows();
     template <typename TEntry> void EachTopEntry(const TEntry& entry);
     void Schedule();
@@ -107,8 +109,14 @@ private:
     void GatherTop(size_t chunk, std::span<const double> b);
     void SolveTop(std::span<double> x);
     void Backward(size_t block, std::span<double> x);
-    void SendRuns(size_t k, size_t end, double* y) const;
-    double GatheredRuns(size_t k, const double* y) const;
+    template <typename T> void ForwardColumns(size_t begin, size_t end, const T* values, double* y) const;
+    template <typename T>
+    void BackwardColumns(size_t begin, size_t end, const T* values, double* y, std::span<double> x) const;
+    template <typename T, size_t Count> void SendGroup(size_t first, const T* values, double* y) const;
+    template <typename T, size_t Count>
+    void GatherGroup(size_t first, const T* values, double* y, std::span<double> x) const;
+    template <typename T> void SendRuns(size_t k, size_t end, const T* values, double* y) const;
+    template <typename T> double GatheredRuns(size_t k, const T* values, const double* y) const;
 
     // The pattern analysed.
     std::vector<int32_t> FPatternStarts, FPatternRowStarts, FPatternRows, FPatternP;
@@ -133,6 +141,17 @@ private:
     };
     std::vector<int32_t> FRunStarts, FRunSplits;
     std::vector<TRun> FRuns;
+    // Groups of consecutive columns of a block (a supernode's, mostly) whose
+    // rows past the group are the same, in the same runs, their values
+    // shifted by one constant per column: each column's runs are its first
+    // column's from row first + count on (FShifts[k] added to the value
+    // index), and above that the group's own rows, the first run of each
+    // column (rows k + 1 to the group's last). Such a group is eliminated
+    // in one pass over its shared rows, each row's y read and written
+    // once. FGroupMarks: at a group's first column its count, at its last
+    // minus that, else 0 (a column alone).
+    std::vector<int8_t> FGroupMarks;
+    std::vector<int32_t> FShifts;
     std::span<const double> FValues;      // the factor's, in place
     std::span<const float> FSingleValues; // or these, in single precision
     // The rows above the first level (from FGatherStart on) as the columns
