@@ -46,30 +46,25 @@ constexpr int64_t ParallelFrom = 60'000;
 // and the sums of each are held in the processor's registers.
 constexpr size_t GroupMost = 8;
 
+#if defined(__SSE2__)
+// Two values from v on, widened exactly.
+inline __m128d Pair(const double* v) { return _mm_loadu_pd(v); }
+inline __m128d Pair(const float* v)
+{
+    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v))));
+}
+#endif
+
 // y[t] -= v[t] f for t < count: each entry alone, two at a time where the
-// processor can (the same bits).
-inline void Scatter(double* __restrict y, const double* __restrict v, size_t count, double f)
+// processor can (the same bits); values in single precision are widened
+// exactly.
+template <typename T> inline void Scatter(double* __restrict y, const T* __restrict v, size_t count, double f)
 {
     size_t t = 0;
 #if defined(__SSE2__)
     const __m128d f2 = _mm_set1_pd(f);
     for (; t + 2 <= count; t += 2)
-        _mm_storeu_pd(y + t, _mm_sub_pd(_mm_loadu_pd(y + t), _mm_mul_pd(_mm_loadu_pd(v + t), f2)));
-#endif
-    for (; t < count; ++t)
-        y[t] -= v[t] * f;
-}
-
-// The same with the values in single precision, each widened exactly.
-inline void Scatter(double* __restrict y, const float* __restrict v, size_t count, double f)
-{
-    size_t t = 0;
-#if defined(__SSE2__)
-    const __m128d f2 = _mm_set1_pd(f);
-    for (; t + 2 <= count; t += 2) {
-        const __m128 v2 = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + t)));
-        _mm_storeu_pd(y + t, _mm_sub_pd(_mm_loadu_pd(y + t), _mm_mul_pd(_mm_cvtps_pd(v2), f2)));
-    }
+        _mm_storeu_pd(y + t, _mm_sub_pd(_mm_loadu_pd(y + t), _mm_mul_pd(Pair(v + t), f2)));
 #endif
     for (; t < count; ++t)
         y[t] -= static_cast<double>(v[t]) * f;
@@ -77,36 +72,15 @@ inline void Scatter(double* __restrict y, const float* __restrict v, size_t coun
 
 // The sum of v[t] y[t] for t < count, in four interleaved partial sums
 // where the processor can (a fixed order either way).
-inline double Dot(const double* __restrict v, const double* __restrict y, size_t count)
+template <typename T> inline double Dot(const T* __restrict v, const double* __restrict y, size_t count)
 {
     size_t t = 0;
     double sum = 0;
 #if defined(__SSE2__)
     __m128d a = _mm_setzero_pd(), b = _mm_setzero_pd();
     for (; t + 4 <= count; t += 4) {
-        a = _mm_add_pd(a, _mm_mul_pd(_mm_loadu_pd(v + t), _mm_loadu_pd(y + t)));
-        b = _mm_add_pd(b, _mm_mul_pd(_mm_loadu_pd(v + t + 2), _mm_loadu_pd(y + t + 2)));
-    }
-    alignas(16) double lanes[2];
-    _mm_store_pd(lanes, _mm_add_pd(a, b));
-    sum = lanes[0] + lanes[1];
-#endif
-    for (; t < count; ++t)
-        sum += v[t] * y[t];
-    return sum;
-}
-
-// The same with the values in single precision, each widened exactly.
-inline double Dot(const float* __restrict v, const double* __restrict y, size_t count)
-{
-    size_t t = 0;
-    double sum = 0;
-#if defined(__SSE2__)
-    __m128d a = _mm_setzero_pd(), b = _mm_setzero_pd();
-    for (; t + 4 <= count; t += 4) {
-        const __m128 v4 = _mm_loadu_ps(v + t);
-        a = _mm_add_pd(a, _mm_mul_pd(_mm_cvtps_pd(v4), _mm_loadu_pd(y + t)));
-        b = _mm_add_pd(b, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(v4, v4)), _mm_loadu_pd(y + t + 2)));
+        a = _mm_add_pd(a, _mm_mul_pd(Pair(v + t), _mm_loadu_pd(y + t)));
+        b = _mm_add_pd(b, _mm_mul_pd(Pair(v + t + 2), _mm_loadu_pd(y + t + 2)));
     }
     alignas(16) double lanes[2];
     _mm_store_pd(lanes, _mm_add_pd(a, b));
@@ -116,15 +90,6 @@ inline double Dot(const float* __restrict v, const double* __restrict y, size_t 
         sum += static_cast<double>(v[t]) * y[t];
     return sum;
 }
-
-#if defined(__SSE2__)
-// Two values from v on, widened exactly.
-inline __m128d Pair(const double* v) { return _mm_loadu_pd(v); }
-inline __m128d Pair(const float* v)
-{
-    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v))));
-}
-#endif
 
 // A group's columns sent to the rows y[t], t < count, at once: y[t] -=
 // v[c][t] f[c] for each column c in turn (the same bits as column by
