@@ -539,8 +539,8 @@ private:
     void PrepareFactorSolve(std::function<TFactorPattern()> pattern, std::vector<int32_t> p);
     bool Factorise(TWorkTeam& team);
     // The supernodal factor L L^T made L D L^T in place for FactorSolve:
-    // the columns divided by their diagonal, D its squares; where solves
-    // are refined, our own factor is then kept in single precision.
+    // the columns divided by their diagonal, D its squares; our own
+    // factor then kept in single precision where Single says.
     void SetSupernodalFactor(TWorkTeam& team);
     bool Iterate(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team);
     // x = Matrix^-1 b by the kept factorisation.
@@ -564,9 +564,9 @@ private:
     bool Factored = false; // Solver holds a factorisation (of FactoredSprings)
     // The factorisation's rounding may be felt in the solution (a plate far
     // stiffer than its springs): each solve with it is refined by the
-    // iteration (which also makes good the single precision the factor is
-    // then kept in).
-    bool Refine = false;
+    // iteration, which also makes good the single precision our own factor
+    // is then kept in (Single), unless the plate is stiffer still.
+    bool Refine = false, Single = false;
     double FactorisationSteps = -1; // what a factorisation costs in steps of the iteration (-1: not known yet)
     std::future<void> Preparing;    // FactorSolve's analysis, until the first factorisation has joined it
 };
@@ -590,6 +590,14 @@ constexpr int32_t StepsPerSolve = 8;
 // anything a result shows, and two or three steps (of five to eight) short
 // of the rounding's own level.
 constexpr double Tolerance = 1e-10;
+// The ratio of the plate's stiffest entry to its mean spring up to which a
+// refined plate's factor is kept in single precision. Measured on the
+// benchmark raft of 100 000 nodes: at 7e7 (concrete) and 7e10 (a modulus a
+// thousand times concrete's) the iterations and results are those of the
+// double factor; at 7e13 one iteration more, at 7e16 five times the time
+// (the steps from the residual no longer settle). Beyond it the factor
+// stays in double.
+constexpr double SingleUpTo = 1e12;
 } // namespace
 
 void TFinitePlate::TSystem::SetSprings(std::span<const double> springs)
@@ -726,7 +734,9 @@ bool TFinitePlate::TSystem::Factorise(TWorkTeam& team)
             if (Springs[i] > 0)
                 springs += Springs[i], ++count;
         }
-        Refine = count > 0 && stiffest > 1e4 * springs / static_cast<double>(count);
+        const double mean = count > 0 ? springs / static_cast<double>(count) : 0;
+        Refine = count > 0 && stiffest > 1e4 * mean;
+        Single = Refine && stiffest <= SingleUpTo * mean;
     }
     if (Factored && Supernodal) {
         SetSupernodalFactor(team);
@@ -778,7 +788,7 @@ void TFinitePlate::TSystem::SetSupernodalFactor(TWorkTeam& team)
         }
     });
     const auto entries = static_cast<size_t>(px[nsuper]);
-    if (!Refine || !Supernodal->IsOwn()) {
+    if (!Single || !Supernodal->IsOwn()) {
         FactorSolve.SetValues({x, entries}, Pivots);
         return;
     }
