@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
-#include <unordered_map>
 #include <utility>
 
 namespace TaluvoCalc {
@@ -394,9 +393,17 @@ TCellField::TCellField(std::span<const TPoint2> nodes, std::span<const std::arra
         if (FCells[i].Area != 0)
             FOrder.push_back(static_cast<int32_t>(i));
     if (!FOrder.empty()) {
-        FClusters.reserve(2 * FOrder.size());
-        FRadii.reserve(2 * FOrder.size());
-        BuildCluster(0, static_cast<int32_t>(FOrder.size()));
+        FClusters.resize(2 * FOrder.size() - 1);
+        FRadii.resize(FClusters.size());
+        // The clusters above subtrees of about a 64th of the cells on this
+        // thread, those subtrees on the workers: each cluster is the same
+        // either way.
+        std::vector<TSubtree> subtrees;
+        const auto count = static_cast<int32_t>(FOrder.size());
+        BuildCluster({0, count, 0}, std::max<int32_t>(count / 64, 256), &subtrees);
+        ParallelFor(
+            subtrees.size(), 1, threadCount, [] { return 0; },
+            [&](int, size_t t) { BuildCluster(subtrees[t], 0, nullptr); });
     }
 }
 
@@ -425,7 +432,7 @@ void TCellField::BuildCells(std::span<const TPoint2> nodes, std::span<const std:
         byCell[static_cast<size_t>(fill[static_cast<size_t>(owner[t])]++)] = static_cast<int32_t>(t);
 
     // Each cell by itself on the workers (its moments are most of the
-    // work), then the outlines one after another.
+    // work), then the outlines laid out one after another.
     FCells.resize(static_cast<size_t>(cellCount));
     std::vector<std::vector<std::pair<int32_t, int32_t>>> outlines(FCells.size());
     ParallelFor(
@@ -466,24 +473,29 @@ void TCellField::BuildCells(std::span<const TPoint2> nodes, std::span<const std:
             for (const auto& [a, b] : edges)
                 cell.Radius = std::max(cell.Radius, Distance(nodes[static_cast<size_t>(a)], cell.Centroid));
         });
-    size_t edgeCount = 0;
-    for (const auto& outline : outlines)
-        edgeCount += outline.size();
-    FEdges.reserve(edgeCount);
+    int32_t edgeCount = 0;
     for (size_t c = 0; c < FCells.size(); ++c) {
-        TCell& cell = FCells[c];
-        cell.FirstEdge = static_cast<int32_t>(FEdges.size());
-        cell.EdgeCount = static_cast<int32_t>(outlines[c].size());
-        for (const auto& [a, b] : outlines[c])
-            FEdges.push_back({nodes[static_cast<size_t>(a)], nodes[static_cast<size_t>(b)]});
+        FCells[c].FirstEdge = edgeCount;
+        FCells[c].EdgeCount = static_cast<int32_t>(outlines[c].size());
+        edgeCount += FCells[c].EdgeCount;
     }
+    FEdges.resize(static_cast<size_t>(edgeCount));
+    ParallelFor(
+        FCells.size(), CellChunk, threadCount, [] { return 0; },
+        [&](int, size_t c) {
+            TEdge* edge = &FEdges[static_cast<size_t>(FCells[c].FirstEdge)];
+            for (const auto& [a, b] : outlines[c])
+                *edge++ = {nodes[static_cast<size_t>(a)], nodes[static_cast<size_t>(b)]};
+        });
 }
 
-int32_t TCellField::BuildCluster(int32_t first, int32_t count)
+void TCellField::BuildCluster(TSubtree tree, int32_t deferUpTo, std::vector<TSubtree>* deferred)
 {
-    const auto index = static_cast<int32_t>(FClusters.size());
-    FClusters.emplace_back();
-    FRadii.emplace_back();
+    if (deferred && tree.Count <= deferUpTo) {
+        deferred->push_back(tree);
+        return;
+    }
+    const auto [first, count, index] = tree;
     const auto begin = FOrder.begin() + first, end = begin + count;
     const TPoint2 reference = FCells[static_cast<size_t>(*begin)].Centroid;
     double area = 0, sx = 0, sy = 0;
@@ -516,31 +528,44 @@ int32_t TCellField::BuildCluster(int32_t first, int32_t count)
                           : std::pair{pa.Y, pa.X} < std::pair{pb.Y, pb.X};
         });
         // The children follow in the list as TCluster says.
-        BuildCluster(first, count / 2);
-        BuildCluster(first + count / 2, count - count / 2);
+        BuildCluster({first, count / 2, index + 1}, deferUpTo, deferred);
+        BuildCluster({first + count / 2, count - count / 2, index + cluster.SecondOffset()}, deferUpTo, deferred);
     }
     FClusters[static_cast<size_t>(index)] = cluster;
-    return index;
 }
 
 TCellField TCellField::NodeCells(const TMesh& plate, double opening, int32_t threadCount)
 {
     // Each quadrilateral is two triangles of its node.
     std::vector<TPoint2> nodes = plate.Nodes;
+    nodes.reserve(plate.Nodes.size() + 4 * plate.Triangles.size());
     std::vector<TTriangle> triangles;
     std::vector<int32_t> owner;
     triangles.reserve(6 * plate.Triangles.size());
     owner.reserve(6 * plate.Triangles.size());
-    std::unordered_map<uint64_t, int32_t> midpoints;
+    // Each edge's midpoint, made when first met: kept under the edge's
+    // lower node, which has room for each of its triangles' edges to higher
+    // ones (a few, looked through).
+    const size_t nodeCount = plate.Nodes.size();
+    std::vector<int32_t> start(nodeCount + 1, 0);
+    for (const TTriangle& t : plate.Triangles)
+        for (size_t k = 0; k < 3; ++k)
+            ++start[static_cast<size_t>(std::min(t[k], t[(k + 1) % 3])) + 1];
+    for (size_t i = 0; i < nodeCount; ++i)
+        start[i + 1] += start[i];
+    std::vector<int32_t> end(start.begin(), start.end() - 1);
+    std::vector<std::pair<int32_t, int32_t>> midpoints(static_cast<size_t>(start[nodeCount])); // higher node, midpoint
     const auto midpoint = [&](int32_t a, int32_t b) {
-        const auto lo = static_cast<uint32_t>(std::min(a, b)), hi = static_cast<uint32_t>(std::max(a, b));
-        const auto [it, added] =
-            midpoints.emplace((static_cast<uint64_t>(lo) << 32) | hi, static_cast<int32_t>(nodes.size()));
-        if (added) {
-            const TPoint2 pa = plate.Nodes[static_cast<size_t>(a)], pb = plate.Nodes[static_cast<size_t>(b)];
-            nodes.push_back({(pa.X + pb.X) / 2, (pa.Y + pb.Y) / 2});
-        }
-        return it->second;
+        const auto lo = static_cast<size_t>(std::min(a, b));
+        const int32_t hi = std::max(a, b);
+        for (int32_t e = start[lo]; e < end[lo]; ++e)
+            if (midpoints[static_cast<size_t>(e)].first == hi)
+                return midpoints[static_cast<size_t>(e)].second;
+        const auto made = static_cast<int32_t>(nodes.size());
+        midpoints[static_cast<size_t>(end[lo]++)] = {hi, made};
+        const TPoint2 pa = plate.Nodes[static_cast<size_t>(a)], pb = plate.Nodes[static_cast<size_t>(b)];
+        nodes.push_back({(pa.X + pb.X) / 2, (pa.Y + pb.Y) / 2});
+        return made;
     };
     for (const TTriangle& t : plate.Triangles) {
         const TPoint2 a = plate.Nodes[static_cast<size_t>(t[0])], b = plate.Nodes[static_cast<size_t>(t[1])],

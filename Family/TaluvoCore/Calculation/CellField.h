@@ -27,10 +27,10 @@
 // depths are in single precision (7 digits, where the expansion holds 3),
 // summed in double.
 //
-// The geometry is built once (the cells on the threads asked for, the
-// clusters on one); the cluster moments are computed per pressure field
-// (Expand); evaluation is const and safe from many threads, each with its
-// own scratch. Results do not depend on the thread that computes them.
+// The geometry is built once (the cells and the lower clusters on the
+// threads asked for, the upper ones on one); the cluster moments are
+// computed per pressure field (Expand); evaluation is const and safe from
+// many threads, each with its own scratch. Results do not depend on the thread that computes them.
 #pragma once
 
 #include "Family/TaluvoCore/Calculation/Boussinesq.h"
@@ -221,7 +221,14 @@ private:
 
     void BuildCells(std::span<const TPoint2> nodes, std::span<const std::array<int32_t, 3>> triangles,
                     std::span<const int32_t> owner, int32_t threadCount);
-    int32_t BuildCluster(int32_t first, int32_t count);
+    // The cluster of Count cells of FOrder from First, at Index in
+    // FClusters, and its subtree; a subtree of at most deferUpTo cells is
+    // left in deferred instead (when given).
+    struct TSubtree
+    {
+        int32_t First = 0, Count = 0, Index = 0;
+    };
+    void BuildCluster(TSubtree tree, int32_t deferUpTo, std::vector<TSubtree>* deferred);
     void RecordCell(int32_t cell, double x, double y, std::span<const double> z, TNearBatch& batch,
                     TScratch& scratch) const;
     // The same from the cache's batches (scratch.From), false where one of
