@@ -169,8 +169,10 @@ std::vector<double> BaseStresses(const TCalcPlate& plate, const TC::TNodeSolver&
     const std::vector<TC::TPoint2>& nodes = plate.Mesh.Nodes;
     std::vector<double> stress(nodes.size());
     ParallelFor(
-        nodes.size(), Batch, threadCount, [] { return 0; },
-        [&](int, size_t j) { stress[j] = loads.LoadStress(nodes[j].X, nodes[j].Y, plate.Level); });
+        nodes.size(), Batch, threadCount, [] { return TC::TCellField::TScratch{}; },
+        [&](TC::TCellField::TScratch& scratch, size_t j) {
+            stress[j] = loads.LoadStress(nodes[j].X, nodes[j].Y, plate.Level, scratch);
+        });
     return stress;
 }
 

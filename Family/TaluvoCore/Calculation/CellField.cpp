@@ -857,7 +857,9 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
                     count += squarePairs[j] < limit, count += squarePairs[j + 1] < limit;
                 k = std::min(open, static_cast<int32_t>(-(count[0] + count[1])));
             }
-            if (k < open && load != 0)
+            // At the surface a far cluster adds nothing (z^3 = 0): a point
+            // asked for there alone lists none.
+            if (k < open && load != 0 && depths[static_cast<size_t>(open) - 1] > 0)
                 scratch.Far.push_back({c, k, open - k, dx, dy, cluster.FarLimit2});
             open = k;
         }

@@ -13,6 +13,8 @@ namespace {
 
 // Nodes a worker takes at a time.
 constexpr size_t NodeChunk = 8;
+// Nodes or columns a worker checks at a time.
+constexpr size_t ValidateChunk = 1024;
 // Levels closer than this are one level (no depth shift between them).
 constexpr double SameLevel = 1e-9;
 
@@ -449,12 +451,12 @@ size_t TNodeSolver::LevelIndex(double level)
     return static_cast<size_t>(it - FAreaFields.begin());
 }
 
-std::vector<TInputError> TNodeSolver::Validate(const TNodeSolverInput& input) const
+std::vector<TInputError> TNodeSolver::Validate(const TNodeSolverInput& input, int32_t threadCount) const
 {
     std::vector<TInputError> errors;
     ValidateLoads(errors);
     ValidateFoundations(errors);
-    ValidateNodes(input, errors);
+    ValidateNodes(input, errors, threadCount);
     return errors;
 }
 
@@ -491,23 +493,40 @@ void TNodeSolver::ValidateFoundations(std::vector<TInputError>& errors) const
     }
 }
 
-void TNodeSolver::ValidateNodes(const TNodeSolverInput& input, std::vector<TInputError>& errors) const
+// Each node and each column it uses checked on the workers (a large plate's
+// nodes have a column each, checked at every solve of its iteration), the
+// errors then taken in order: the nodes', then the soils' as their columns
+// come.
+void TNodeSolver::ValidateNodes(const TNodeSolverInput& input, std::vector<TInputError>& errors,
+                                int32_t threadCount) const
 {
-    std::vector<bool> columnUsed(input.Columns.size(), false);
-    for (int32_t i = 0; i < static_cast<int32_t>(input.Nodes.size()); ++i) {
-        const TCalcNode& n = input.Nodes[i];
-        const bool columnOk = n.Column >= 0 && n.Column < static_cast<int32_t>(input.Columns.size());
-        const bool foundationOk = n.Foundation >= 0 && n.Foundation < static_cast<int32_t>(FFoundations.size());
-        const TSoilColumn* column = columnOk ? &input.Columns[n.Column] : nullptr;
-        const bool columnUsable = column && column->IsWellFormed();
-        if (!Finite(n.X) || !Finite(n.Y) || !Finite(n.BaseZ) || !columnUsable || !foundationOk)
-            errors.push_back({TInputIssue::iiNode, i});
-        if (columnOk)
-            columnUsed[n.Column] = true;
-    }
+    const size_t n = input.Nodes.size(), columns = input.Columns.size();
+    std::vector<char> badNode(n, 0), columnUsed(columns, 0), columnBad(columns, 0);
+    for (const TCalcNode& node : input.Nodes)
+        if (node.Column >= 0 && static_cast<size_t>(node.Column) < columns)
+            columnUsed[static_cast<size_t>(node.Column)] = 1;
+    ParallelFor(
+        n, ValidateChunk, threadCount, [] { return 0; },
+        [&](int, size_t i) {
+            const TCalcNode& node = input.Nodes[i];
+            const bool columnOk = node.Column >= 0 && static_cast<size_t>(node.Column) < columns;
+            const bool foundationOk =
+                node.Foundation >= 0 && node.Foundation < static_cast<int32_t>(FFoundations.size());
+            const bool columnUsable = columnOk && input.Columns[static_cast<size_t>(node.Column)].IsWellFormed();
+            badNode[i] = !Finite(node.X) || !Finite(node.Y) || !Finite(node.BaseZ) || !columnUsable || !foundationOk;
+        });
+    ParallelFor(
+        columns, ValidateChunk, threadCount, [] { return std::vector<TSoilValueError>{}; },
+        [&](std::vector<TSoilValueError>& found, size_t c) {
+            found.clear();
+            columnBad[c] = columnUsed[c] && !TOverburden::Validate(input.Columns[c], input.Soils, found);
+        });
+    for (size_t i = 0; i < n; ++i)
+        if (badNode[i])
+            errors.push_back({TInputIssue::iiNode, static_cast<int32_t>(i)});
     std::vector<TSoilValueError> soilErrors;
-    for (size_t c = 0; c < input.Columns.size(); ++c)
-        if (columnUsed[c]) {
+    for (size_t c = 0; c < columns; ++c)
+        if (columnBad[c]) {
             std::vector<TSoilValueError> found;
             TOverburden::Validate(input.Columns[c], input.Soils, found);
             for (const TSoilValueError& e : found)
@@ -521,7 +540,7 @@ void TNodeSolver::ValidateNodes(const TNodeSolverInput& input, std::vector<TInpu
 TSolveStatus TNodeSolver::Solve(const TNodeSolverInput& input, const TNodeSolverControl& control,
                                 std::vector<TSummationResult>& results, std::vector<TInputError>* errors) const
 {
-    std::vector<TInputError> found = Validate(input);
+    std::vector<TInputError> found = Validate(input, control.ThreadCount);
     if (errors)
         *errors = found;
     if (!found.empty())
@@ -578,6 +597,12 @@ bool TNodeSolver::RunWorkers(const TNodeSolverInput& input, const TNodeSolverCon
 
 double TNodeSolver::LoadStress(double x, double y, double zAbs) const
 {
+    TCellField::TScratch scratch;
+    return LoadStress(x, y, zAbs, scratch);
+}
+
+double TNodeSolver::LoadStress(double x, double y, double zAbs, TCellField::TScratch& scratch) const
+{
     double sigma = 0;
     for (const TLevelField& f : FAreaFields)
         sigma += f.Field.Stress(x, y, DepthShift(f.Level, zAbs));
@@ -588,7 +613,6 @@ double TNodeSolver::LoadStress(double x, double y, double zAbs) const
     for (size_t f = 0; f < FFoundations.size(); ++f)
         if (FOutlinePressure[f] != 0)
             sigma += FOutlinePressure[f] * FExcavations[f].Stress(x, y, DepthShift(FFoundations[f].Level, zAbs));
-    TCellField::TScratch scratch;
     for (const TCellLevelLoad& cells : FCellLoads) {
         const double z = DepthShift(cells.Level, zAbs);
         cells.Cells->AddStress(cells.Pressure(), x, y, {&z, 1}, {&sigma, 1}, scratch);

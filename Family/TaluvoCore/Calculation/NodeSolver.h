@@ -247,8 +247,10 @@ public:
     // anything is calculated: soil values of the columns the nodes use (E,
     // and the unit weights the groundwater calls for), non-finite load
     // values, nodes with bad coordinates or indices or a malformed column,
-    // foundations with unusable parameters.
-    std::vector<TInputError> Validate(const TNodeSolverInput& input) const;
+    // foundations with unusable parameters. The nodes and their columns are
+    // checked on threadCount threads (0: one per core), the errors the same
+    // on any number.
+    std::vector<TInputError> Validate(const TNodeSolverInput& input, int32_t threadCount = 1) const;
 
     // Validates, then solves every node; results[i] belongs to node i (the
     // vector is resized, its elements' storage reused).
@@ -263,6 +265,9 @@ public:
 
     // The stress of all loads at the point (x, y) at absolute level zAbs.
     double LoadStress(double x, double y, double zAbs) const;
+    // The same with a thread's own scratch for the cell loads, kept from
+    // point to point.
+    double LoadStress(double x, double y, double zAbs, TCellField::TScratch& scratch) const;
 
 private:
     // What a worker keeps between nodes.
@@ -273,7 +278,7 @@ private:
         TEdgeField Field;
     };
     void ValidateLoads(std::vector<TInputError>& errors) const;
-    void ValidateNodes(const TNodeSolverInput& input, std::vector<TInputError>& errors) const;
+    void ValidateNodes(const TNodeSolverInput& input, std::vector<TInputError>& errors, int32_t threadCount) const;
     // hint: about how deep the node's search will go, where it has no hint
     // of its own (NaN: none).
     void SolveNode(TWorkspace& workspace, const TNodeSolverInput& input, size_t k, double hint,

@@ -477,6 +477,30 @@ TEST_F(PlateNodesTest, MissingValuesAreReportedBeforeAnyCalculation)
     EXPECT_EQ(sorted, expected);
 }
 
+// A large plate's nodes are checked on several threads: the same errors,
+// the nodes' in their order.
+TEST_F(PlateNodesTest, ManyNodesAreCheckedAlikeOnAnyNumberOfThreads)
+{
+    Soils[1].E = NaN;
+    std::vector<TCalcNode> many;
+    for (int k = 0; k < 400; ++k)
+        many.insert(many.end(), Nodes.begin(), Nodes.end());
+    ASSERT_GT(many.size(), 5000U);
+    const size_t last = many.size() - 1;
+    many[last].X = NaN;
+    many[4100].Column = -1;
+    many[17].Foundation = 5;
+    const TNodeSolver solver(Loads, Foundations);
+    const std::vector<TInputError> one = solver.Validate({Soils, Columns, many}, 1);
+    const std::vector<TInputError> expected = {{TInputIssue::iiNode, 17},
+                                               {TInputIssue::iiNode, 4100},
+                                               {TInputIssue::iiNode, static_cast<int32_t>(last)},
+                                               {TInputIssue::iiSoilValue, 1, TSoilValue::svE}};
+    EXPECT_EQ(one, expected);
+    for (const int32_t threads : {2, 3, 8})
+        EXPECT_EQ(solver.Validate({Soils, Columns, many}, threads), one) << threads << " threads";
+}
+
 TEST(NodeSolverValidation, UnusableMethodParametersAreRefused)
 {
     TFoundation foundation{TSummationParams::Defaults(TSummationMethod::smSP_22_13330_2011, 10), {}, 0};
