@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -517,6 +518,9 @@ public:
     // into the result). False where no factorisation is kept, or a plate
     // this small is factorised sooner than iterated.
     bool Step(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team);
+    // The load and displacements a solve of the plate starts from, kept
+    // from solve to solve.
+    Eigen::VectorXd SolveLoad, SolveDisplacement;
 
     int64_t Factorisations = 0;
     // The entries of the factor its pattern's analysis gives.
@@ -560,6 +564,8 @@ private:
     size_t Threads = 1;
     TFactorSolve FactorSolve; // of the kept factorisation
     std::vector<Eigen::Index> ProductChunks;
+    // A step's vectors, kept from step to step.
+    Eigen::VectorXd Deformation, Product, Residual, Correction;
     std::vector<double> Springs, FactoredSprings;
     bool Factored = false; // Solver holds a factorisation (of FactoredSprings)
     // The factorisation's rounding may be felt in the solution (a plate far
@@ -572,6 +578,28 @@ private:
 };
 
 namespace {
+// Entries a thread of the team takes at a time in a pass over a vector.
+constexpr Eigen::Index PassEntries = 16384;
+
+// body(begin, end) over [0, n) in blocks on the team's threads.
+template <class TBody> void EachBlock(TWorkTeam& team, Eigen::Index n, const TBody& body)
+{
+    team.Run(static_cast<size_t>((n + PassEntries - 1) / PassEntries), [&](size_t block) {
+        const Eigen::Index begin = static_cast<Eigen::Index>(block) * PassEntries;
+        body(begin, std::min(n, begin + PassEntries));
+    });
+}
+
+bool AllFinite(TWorkTeam& team, const Eigen::VectorXd& v)
+{
+    std::atomic<bool> finite = true;
+    EachBlock(team, v.size(), [&](Eigen::Index begin, Eigen::Index end) {
+        if (!v.segment(begin, end - begin).allFinite())
+            finite.store(false, std::memory_order_relaxed);
+    });
+    return finite.load();
+}
+
 // A solve on changed springs takes a few steps of the iteration (a matrix
 // product and a solve with the kept factorisation), a solve that follows
 // on the same springs (the soil's coupling) two or three, where it would
@@ -831,24 +859,32 @@ bool TFinitePlate::TSystem::Solve(const Eigen::VectorXd& b, Eigen::VectorXd& x, 
 
 bool TFinitePlate::TSystem::Step(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team)
 {
-    if (!Factored || FactorisationSteps < LeastFactorisationSteps || x.size() != b.size() || !x.allFinite())
+    if (!Factored || FactorisationSteps < LeastFactorisationSteps || x.size() != b.size() || !AllFinite(team, x))
         return false;
+    Residual.resize(b.size());
     if (Refine) {
         // The step from the residual, which the factorisation's rounding
         // does not bias.
-        Eigen::VectorXd q, z;
-        Multiply(x, q, team);
-        SolveFactored(b - q, z, team);
-        x += z;
-        return x.allFinite();
+        Multiply(x, Product, team);
+        EachBlock(team, b.size(), [&](Eigen::Index begin, Eigen::Index end) {
+            Residual.segment(begin, end - begin) = b.segment(begin, end - begin) - Product.segment(begin, end - begin);
+        });
+        SolveFactored(Residual, Correction, team);
+        EachBlock(team, x.size(), [&](Eigen::Index begin, Eigen::Index end) {
+            x.segment(begin, end - begin) += Correction.segment(begin, end - begin);
+        });
+        return AllFinite(team, x);
     }
-    Eigen::VectorXd rhs = b;
-    for (size_t i = 0; i < Springs.size(); ++i) {
-        const auto w = static_cast<Eigen::Index>(3 * i);
-        rhs[w] += (FactoredSprings[i] - Springs[i]) * x[w];
-    }
-    SolveFactored(rhs, x, team);
-    return x.allFinite();
+    EachBlock(team, b.size(), [&](Eigen::Index begin, Eigen::Index end) {
+        Residual.segment(begin, end - begin) = b.segment(begin, end - begin);
+        for (Eigen::Index w = (begin + 2) / 3 * 3; w < end; w += 3) {
+            const auto i = static_cast<size_t>(w / 3);
+            if (i < Springs.size())
+                Residual[w] += (FactoredSprings[i] - Springs[i]) * x[w];
+        }
+    });
+    SolveFactored(Residual, x, team);
+    return AllFinite(team, x);
 }
 
 void TFinitePlate::TSystem::SolveFactored(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team)
@@ -896,13 +932,16 @@ void TFinitePlate::TSystem::Multiply(const Eigen::VectorXd& d, Eigen::VectorXd& 
     for (size_t i = 0; i < X.size(); ++i)
         moments += d[static_cast<Eigen::Index>(3 * i)] * Eigen::Vector3d(1, X[i], Y[i]);
     const Eigen::Vector3d plane = PlaneFit * moments;
-    Eigen::VectorXd deformation(n);
-    for (size_t i = 0; i < X.size(); ++i) {
-        const auto w = static_cast<Eigen::Index>(3 * i);
-        deformation[w] = d[w] - (plane[0] + plane[1] * X[i] + plane[2] * Y[i]);
-        deformation[w + 1] = d[w + 1] - plane[1];
-        deformation[w + 2] = d[w + 2] - plane[2];
-    }
+    Eigen::VectorXd& deformation = Deformation;
+    deformation.resize(n);
+    EachBlock(team, static_cast<Eigen::Index>(X.size()), [&](Eigen::Index begin, Eigen::Index end) {
+        for (auto i = static_cast<size_t>(begin); i < static_cast<size_t>(end); ++i) {
+            const auto w = static_cast<Eigen::Index>(3 * i);
+            deformation[w] = d[w] - (plane[0] + plane[1] * X[i] + plane[2] * Y[i]);
+            deformation[w + 1] = d[w + 1] - plane[1];
+            deformation[w + 2] = d[w + 2] - plane[2];
+        }
+    });
     q.resize(n);
     const double* values = Plate.valuePtr();
     const auto* rows = Plate.innerIndexPtr();
@@ -1018,14 +1057,25 @@ bool TFinitePlate::SetSprings(std::span<const double> springs)
 
 bool TFinitePlate::SolveLoads(std::span<const double> nodeForces, bool step)
 {
-    Eigen::VectorXd load = FSystem->Load;
-    for (size_t i = 0; i < nodeForces.size(); ++i)
-        load[3 * static_cast<Eigen::Index>(i)] += nodeForces[i];
-    Eigen::VectorXd u =
-        Eigen::Map<const Eigen::VectorXd>(FDisplacement.data(), static_cast<Eigen::Index>(FDisplacement.size()));
+    Eigen::VectorXd &load = FSystem->SolveLoad, &u = FSystem->SolveDisplacement;
+    load.resize(FSystem->Load.size());
+    EachBlock(*FTeam, load.size(), [&](Eigen::Index begin, Eigen::Index end) {
+        load.segment(begin, end - begin) = FSystem->Load.segment(begin, end - begin);
+        for (Eigen::Index w = (begin + 2) / 3 * 3; w < end; w += 3)
+            if (static_cast<size_t>(w / 3) < nodeForces.size())
+                load[w] += nodeForces[static_cast<size_t>(w / 3)];
+    });
+    const auto size = static_cast<Eigen::Index>(FDisplacement.size());
+    u.resize(size);
+    EachBlock(*FTeam, size, [&](Eigen::Index begin, Eigen::Index end) {
+        std::copy(FDisplacement.begin() + begin, FDisplacement.begin() + end, u.data() + begin);
+    });
     if (!(step ? FSystem->Step(load, u, *FTeam) : FSystem->Solve(load, u, *FTeam)))
         return false;
-    FDisplacement.assign(u.data(), u.data() + u.size());
+    FDisplacement.resize(static_cast<size_t>(u.size()));
+    EachBlock(*FTeam, u.size(), [&](Eigen::Index begin, Eigen::Index end) {
+        std::copy(u.data() + begin, u.data() + end, FDisplacement.begin() + begin);
+    });
     return true;
 }
 
