@@ -120,12 +120,15 @@ TMatrix9 ElementStiffness(const std::array<TPoint2, 3>& p, const Eigen::Matrix3d
 // equilibrium of the springs alone is solvable (three springs not on a line).
 bool HoldsAsABody(const TMesh& mesh, std::span<const double> springs)
 {
-    Eigen::Matrix3d a = Eigen::Matrix3d::Zero();
+    // The sums of k (1, x, y)^T (1, x, y), entry by entry.
+    double k = 0, kx = 0, ky = 0, kxx = 0, kxy = 0, kyy = 0;
     const TPoint2 o = mesh.Nodes.empty() ? TPoint2{} : mesh.Nodes[0];
     for (size_t i = 0; i < mesh.Nodes.size(); ++i) {
-        const Eigen::Vector3d v(1, mesh.Nodes[i].X - o.X, mesh.Nodes[i].Y - o.Y);
-        a += springs[i] * v * v.transpose();
+        const double x = mesh.Nodes[i].X - o.X, y = mesh.Nodes[i].Y - o.Y, s = springs[i];
+        k += s, kx += s * x, ky += s * y, kxx += s * x * x, kxy += s * x * y, kyy += s * y * y;
     }
+    Eigen::Matrix3d a;
+    a << k, kx, ky, kx, kxx, kxy, ky, kxy, kyy;
     const double scale = a.diagonal().maxCoeff();
     if (!(scale > 0))
         return false;
@@ -505,7 +508,7 @@ public:
             Preparing.wait();
     }
     // The springs on the diagonal of Matrix.
-    void SetSprings(std::span<const double> springs);
+    void SetSprings(std::span<const double> springs, TWorkTeam& team);
     // The solution of Matrix x = b; x comes in as the start of the
     // iteration (the last solution).
     bool Solve(const Eigen::VectorXd& b, Eigen::VectorXd& x, TWorkTeam& team);
@@ -628,14 +631,16 @@ constexpr double Tolerance = 1e-10;
 constexpr double SingleUpTo = 1e12;
 } // namespace
 
-void TFinitePlate::TSystem::SetSprings(std::span<const double> springs)
+void TFinitePlate::TSystem::SetSprings(std::span<const double> springs, TWorkTeam& team)
 {
     if (std::equal(springs.begin(), springs.end(), Springs.begin(), Springs.end()))
         return;
     Springs.assign(springs.begin(), springs.end());
-    // Matrix is Plate but for the springs' entries.
-    for (size_t i = 0; i < springs.size(); ++i)
-        Matrix.valuePtr()[SpringEntry[i]] = Plate.valuePtr()[SpringEntry[i]] + springs[i];
+    // Matrix is Plate but for the springs' entries (each node's its own).
+    EachBlock(team, static_cast<Eigen::Index>(springs.size()), [&](Eigen::Index begin, Eigen::Index end) {
+        for (auto i = static_cast<size_t>(begin); i < static_cast<size_t>(end); ++i)
+            Matrix.valuePtr()[SpringEntry[i]] = Plate.valuePtr()[SpringEntry[i]] + springs[i];
+    });
 }
 
 void TFinitePlate::TSystem::AnalysePattern(bool supernodal, bool own, size_t threads, bool nestedDissection)
@@ -1051,7 +1056,7 @@ bool TFinitePlate::SetSprings(std::span<const double> springs)
         BuildSystem();
     if (!HoldsAsABody(FMesh, springs))
         return false;
-    FSystem->SetSprings(springs);
+    FSystem->SetSprings(springs, *FTeam);
     return true;
 }
 
