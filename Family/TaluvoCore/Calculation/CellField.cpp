@@ -546,15 +546,9 @@ TCellField TCellField::NodeCells(const TMesh& plate, double opening, int32_t thr
     // Each edge's midpoint, made when first met: kept under the edge's
     // lower node, which has room for each of its triangles' edges to higher
     // ones (a few, looked through).
-    const size_t nodeCount = plate.Nodes.size();
-    std::vector<int32_t> start(nodeCount + 1, 0);
-    for (const TTriangle& t : plate.Triangles)
-        for (size_t k = 0; k < 3; ++k)
-            ++start[static_cast<size_t>(std::min(t[k], t[(k + 1) % 3])) + 1];
-    for (size_t i = 0; i < nodeCount; ++i)
-        start[i + 1] += start[i];
+    const std::vector<int32_t> start = EdgesByLowerNode(plate).Start;
     std::vector<int32_t> end(start.begin(), start.end() - 1);
-    std::vector<std::pair<int32_t, int32_t>> midpoints(static_cast<size_t>(start[nodeCount])); // higher node, midpoint
+    std::vector<std::pair<int32_t, int32_t>> midpoints(static_cast<size_t>(start.back())); // higher node, midpoint
     const auto midpoint = [&](int32_t a, int32_t b) {
         const auto lo = static_cast<size_t>(std::min(a, b));
         const int32_t hi = std::max(a, b);

@@ -360,4 +360,23 @@ double OutlineWidth(std::span<const TPoint2> outline)
     return bestWidth;
 }
 
+TEdgesByNode EdgesByLowerNode(const TMesh& mesh)
+{
+    const size_t n = mesh.Nodes.size();
+    TEdgesByNode edges;
+    edges.Start.assign(n + 1, 0);
+    for (const TTriangle& t : mesh.Triangles)
+        for (size_t e = 0; e < 3; ++e)
+            ++edges.Start[static_cast<size_t>(std::min(t[e], t[(e + 1) % 3])) + 1];
+    for (size_t i = 0; i < n; ++i)
+        edges.Start[i + 1] += edges.Start[i];
+    edges.Higher.resize(static_cast<size_t>(edges.Start[n]));
+    std::vector<int32_t> end(edges.Start.begin(), edges.Start.end() - 1);
+    for (const TTriangle& t : mesh.Triangles)
+        for (size_t e = 0; e < 3; ++e)
+            edges.Higher[static_cast<size_t>(end[static_cast<size_t>(std::min(t[e], t[(e + 1) % 3]))]++)] =
+                std::max(t[e], t[(e + 1) % 3]);
+    return edges;
+}
+
 } // namespace TaluvoCalc

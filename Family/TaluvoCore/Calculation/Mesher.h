@@ -63,6 +63,15 @@ constexpr int32_t MaxMeshNodes = 2'000'000;
 // (most of its triangles stay equilateral); the bounds hold the same.
 TMeshStatus MeshPlate(const TMeshInput& input, TMesh& mesh);
 
+// The edges of the triangles under their lower node: node i's higher ends
+// in Higher[Start[i]] to Higher[Start[i + 1] - 1], in the triangles'
+// order, an edge of two triangles twice.
+struct TEdgesByNode
+{
+    std::vector<int32_t> Start, Higher;
+};
+TEdgesByNode EdgesByLowerNode(const TMesh& mesh);
+
 // Delaunay triangles of the points (indices into points; counter-clockwise).
 // Empty when fewer than three points are not on one line. Points that
 // coincide must have been removed by the caller.

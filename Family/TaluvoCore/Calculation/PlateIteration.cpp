@@ -70,22 +70,12 @@ std::vector<TPoint2> CellPoints(const TMesh& mesh)
 {
     const size_t n = mesh.Nodes.size();
     std::vector<TPoint2> points(mesh.Nodes);
-    // The outline's edges are those of one triangle: each edge kept under
-    // its lower node (a few there, counted by looking through them).
-    std::vector<int32_t> start(n + 1, 0);
-    for (const TTriangle& t : mesh.Triangles)
-        for (size_t e = 0; e < 3; ++e)
-            ++start[static_cast<size_t>(std::min(t[e], t[(e + 1) % 3])) + 1];
-    for (size_t i = 0; i < n; ++i)
-        start[i + 1] += start[i];
-    std::vector<int32_t> higher(static_cast<size_t>(start[n])), end(start.begin(), start.end() - 1);
-    for (const TTriangle& t : mesh.Triangles)
-        for (size_t e = 0; e < 3; ++e)
-            higher[static_cast<size_t>(end[static_cast<size_t>(std::min(t[e], t[(e + 1) % 3]))]++)] =
-                std::max(t[e], t[(e + 1) % 3]);
+    // The outline's edges are those of one triangle (counted among their
+    // lower node's few).
+    const TEdgesByNode edges = EdgesByLowerNode(mesh);
     std::vector<char> outline(n, 0);
     for (size_t i = 0; i < n; ++i) {
-        const auto first = higher.begin() + start[i], last = higher.begin() + start[i + 1];
+        const auto first = edges.Higher.begin() + edges.Start[i], last = edges.Higher.begin() + edges.Start[i + 1];
         for (auto e = first; e != last; ++e)
             if (std::count(first, last, *e) == 1)
                 outline[i] = outline[static_cast<size_t>(*e)] = 1;
