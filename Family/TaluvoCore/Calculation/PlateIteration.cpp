@@ -619,8 +619,9 @@ void TIteration::UpdateNearSoils()
         soil->Pressure.assign(FResult.P.begin() + static_cast<std::ptrdiff_t>(first),
                               FResult.P.begin() + static_cast<std::ptrdiff_t>(first + n));
         // The near part's settlement of the present pressures, each row
-        // summed in its order.
+        // summed in its order, and the soil's.
         Eigen::VectorXd near(static_cast<Eigen::Index>(n));
+        soil->Settlement.resize(n);
         ParallelFor(
             n, 4 * NearChunk, FControl.ThreadCount, [] { return 0; },
             [&](int, size_t i) {
@@ -630,10 +631,8 @@ void TIteration::UpdateNearSoils()
                      e; ++e)
                     settlement += e.value() * soil->Pressure[static_cast<size_t>(e.col())];
                 near[static_cast<Eigen::Index>(i)] = settlement;
+                soil->Settlement[i] = FResult.Soil[first + i].Settlement;
             });
-        soil->Settlement.resize(n);
-        for (size_t i = 0; i < n; ++i)
-            soil->Settlement[i] = FResult.Soil[first + i].Settlement;
         // The far part, lumped: its share of the plate's settlement over the
         // plate's pressure (the response to a change of pressure smooth over
         // the plate); a node whose own share is less (a corner, whose far
@@ -644,12 +643,16 @@ void TIteration::UpdateNearSoils()
                 far += std::max(soil->Settlement[i] - near[static_cast<Eigen::Index>(i)], 0.0) * FNodeAreas[first + i];
                 load += soil->Pressure[i] * FNodeAreas[first + i];
             }
-        soil->Far.assign(n, load > 0 ? far / load : 0.0);
-        for (size_t i = 0; i < n; ++i)
-            if (soil->Pressure[i] > 0)
-                soil->Far[i] =
-                    std::min(soil->Far[i], std::max(soil->Settlement[i] - near[static_cast<Eigen::Index>(i)], 0.0) /
-                                               soil->Pressure[i]);
+        soil->Far.resize(n);
+        ParallelFor(
+            n, PassChunk, FControl.ThreadCount, [] { return 0; },
+            [&](int, size_t i) {
+                soil->Far[i] = load > 0 ? far / load : 0.0;
+                if (soil->Pressure[i] > 0)
+                    soil->Far[i] =
+                        std::min(soil->Far[i], std::max(soil->Settlement[i] - near[static_cast<Eigen::Index>(i)], 0.0) /
+                                                   soil->Pressure[i]);
+            });
         // Over a conditional foundation the ground settles by its soil and
         // the shortening of the shafts, a node's own compliance.
         if (!FInput.Compliance.empty())
