@@ -357,12 +357,6 @@ double TIteration::GroundSettlement(size_t i) const
     return FInput.Compliance.empty() ? soil : soil + FInput.Compliance[i] * FResult.P[i];
 }
 
-// How far the plates are from settling with the soil: the largest, over
-// the nodes in contact, of |s - w|; with one-sided contact, where the soil
-// settles more than the plate (a gap opens), of the smaller of the gap and
-// the node's pressure over the plate's mean coefficient (the spring's
-// compression on a typical spring): a node that leaves the soil carries
-// less and less and is bound to lose contact.
 template <class TValue> double TIteration::LargestOverBlocks(size_t n, double from, const TValue& value) const
 {
     std::vector<double> largest((n + PassChunk - 1) / PassChunk, from);
@@ -377,6 +371,12 @@ template <class TValue> double TIteration::LargestOverBlocks(size_t n, double fr
     return from;
 }
 
+// How far the plates are from settling with the soil: the largest, over
+// the nodes in contact, of |s - w|; with one-sided contact, where the soil
+// settles more than the plate (a gap opens), of the smaller of the gap and
+// the node's pressure over the plate's mean coefficient (the spring's
+// compression on a typical spring): a node that leaves the soil carries
+// less and less and is bound to lose contact.
 double TIteration::Difference(std::span<const double> solved) const
 {
     double change = PileDifference();
