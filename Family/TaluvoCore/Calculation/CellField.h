@@ -30,7 +30,8 @@
 // The geometry is built once (the cells and the lower clusters on the
 // threads asked for, the upper ones on one); the cluster moments are
 // computed per pressure field (Expand); evaluation is const and safe from
-// many threads, each with its own scratch. Results do not depend on the thread that computes them.
+// many threads, each with its own scratch. Results do not depend on the
+// thread that computes them.
 #pragma once
 
 #include "Family/TaluvoCore/Calculation/Boussinesq.h"
