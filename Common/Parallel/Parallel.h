@@ -292,3 +292,11 @@ template <class TItem> void ParallelItems(size_t items, size_t threads, const TI
     if (failure)
         std::rethrow_exception(failure);
 }
+
+// Calls body(first, last, k) for the k-th block [first, last) of [0, n),
+// blocks of block indices, as ParallelItems does its items.
+template <class TBody> void ParallelBlocks(size_t n, size_t block, size_t threads, const TBody& body)
+{
+    ParallelItems((n + block - 1) / block, threads,
+                  [&](size_t k) { body(k * block, std::min(n, (k + 1) * block), k); });
+}

@@ -582,14 +582,13 @@ private:
 
 namespace {
 // Entries a thread of the team takes at a time in a pass over a vector.
-constexpr Eigen::Index PassEntries = 16384;
+constexpr size_t PassEntries = 16384;
 
 // body(begin, end) over [0, n) in blocks on the team's threads.
 template <class TBody> void EachBlock(TWorkTeam& team, Eigen::Index n, const TBody& body)
 {
-    team.Run(static_cast<size_t>((n + PassEntries - 1) / PassEntries), [&](size_t block) {
-        const Eigen::Index begin = static_cast<Eigen::Index>(block) * PassEntries;
-        body(begin, std::min(n, begin + PassEntries));
+    ParallelBlocks(static_cast<size_t>(n), PassEntries, team.Size(), [&](size_t begin, size_t end, size_t) {
+        body(static_cast<Eigen::Index>(begin), static_cast<Eigen::Index>(end));
     });
 }
 

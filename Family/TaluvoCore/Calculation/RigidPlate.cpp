@@ -58,15 +58,6 @@ constexpr size_t ContactChunk = 256;
 constexpr size_t Sides = 4;
 using TSides = std::array<double, Sides>;
 
-// Calls body(first, last, chunk) for the chunks of rows [0, rows) on up to
-// threads threads.
-template <typename TBody> void EachChunk(size_t rows, size_t threads, const TBody& body)
-{
-    const size_t chunks = (rows + ContactChunk - 1) / ContactChunk;
-    ParallelItems(chunks, threads,
-                  [&](size_t k) { body(k * ContactChunk, std::min(rows, (k + 1) * ContactChunk), k); });
-}
-
 // A^-1 b for the four sides at once (b and x row by row), each by
 // BiCGSTAB with the diagonal as its preconditioner, to a residual of
 // tolerance times its side's; solved[c]: whether side c got there. The
@@ -93,7 +84,7 @@ void SolveFour(const TRigidPlate::TContactMatrix& a, const std::vector<double>& 
     using TSums = std::array<TSides, 2>;
     std::vector<TSums> partial(chunks);
     const auto pass = [&](const auto& row) {
-        EachChunk(rows, threads, [&](size_t first, size_t last, size_t k) {
+        ParallelBlocks(rows, ContactChunk, threads, [&](size_t first, size_t last, size_t k) {
             TSums sums{};
             for (size_t i = first; i < last; ++i)
                 row(i, sums);
@@ -303,7 +294,7 @@ TPlateSolveStatus TRigidPlate::SolveOnSoil(const TNearSoil& soil, bool oneSided,
         // row by row: each row's entries counted, then written.
         matrix.Starts.assign(m + 1, 0);
         matrix.Diagonal.resize(m);
-        EachChunk(m, threads, [&](size_t first, size_t last, size_t) {
+        ParallelBlocks(m, ContactChunk, threads, [&](size_t first, size_t last, size_t) {
             for (size_t r = first; r < last; ++r) {
                 int32_t count = 1; // the diagonal, whether near or not
                 for (TRowMatrix::InnerIterator e(soil.Near, static_cast<Eigen::Index>(node[r])); e; ++e)
@@ -314,7 +305,7 @@ TPlateSolveStatus TRigidPlate::SolveOnSoil(const TNearSoil& soil, bool oneSided,
         std::partial_sum(matrix.Starts.begin(), matrix.Starts.end(), matrix.Starts.begin());
         matrix.Columns.resize(static_cast<size_t>(matrix.Starts[m]));
         matrix.Values.resize(matrix.Columns.size());
-        EachChunk(m, threads, [&](size_t first, size_t last, size_t) {
+        ParallelBlocks(m, ContactChunk, threads, [&](size_t first, size_t last, size_t) {
             for (size_t r = first; r < last; ++r) {
                 const size_t i = node[r];
                 auto e = static_cast<size_t>(matrix.Starts[r]);
@@ -348,7 +339,7 @@ TPlateSolveStatus TRigidPlate::SolveOnSoil(const TNearSoil& soil, bool oneSided,
         // p = X [W0 Ax Ay] + y0, y0 = M^-1 (M p_last - s_last) over the
         // contact: the four sides row by row.
         basis.resize(Sides * m);
-        EachChunk(m, threads, [&](size_t first, size_t last, size_t) {
+        ParallelBlocks(m, ContactChunk, threads, [&](size_t first, size_t last, size_t) {
             for (size_t r = first; r < last; ++r) {
                 const size_t i = node[r];
                 double last3 = soil.Far[i] * soil.Pressure[i] - soil.Settlement[i];
