@@ -49,6 +49,10 @@ constexpr int32_t HcHoldIteration = 5;
 // error).
 constexpr double CoarseOpening = 0.8;
 constexpr double WholeAgainBelow = 0.25;
+// The share of the lumped far part a plate's solve on its soil takes where
+// the plate's pressures carry its whole load (no piles beside them): see
+// UpdateNearSoils.
+constexpr double RedistributedFar = 0.5;
 
 } // namespace
 
@@ -637,12 +641,35 @@ void TIteration::UpdateNearSoils()
         // plate's pressure (the response to a change of pressure smooth over
         // the plate); a node whose own share is less (a corner, whose far
         // soil carries the plate's mean pressure, not its own) takes its own.
+        // That is the far soil's response where all pressures rise or fall
+        // together. Where the plate's pressures alone carry its load, their
+        // force and moments are the loads' in every solve, and they change
+        // from iteration to iteration only by moving from one part of the
+        // plate to another: the far soil's response to that partly cancels
+        // itself. Measured between iterations (the benchmark raft of 100 000
+        // nodes), it is about the lump at the first iterations, a third of
+        // it at the fifth, a tenth by the tenth and a hundredth at the last
+        // ones, where nodes leave the soil a few at a time: with the whole
+        // lump a node's pressure then falls by a few per cent an iteration.
+        // Such a plate's solves take half the lump, the same in every
+        // iteration (a share that changes from one iteration to the next
+        // upsets the mixing, which holds the map to be the same): the first
+        // iterations, whose changes are smooth, still settle, and the later,
+        // local ones go further. The fixed point is the same. Finite-element
+        // raft of 100 000 nodes: 24 iterations instead of 37; rigid: 30
+        // instead of 33; of 9 700 elements 16 and 18 instead of 21. A third
+        // of the lump made the rigid plate's first iterations swing; a share
+        // that follows the measured response, or the half taken from the
+        // sixth iteration on, took more iterations than the whole lump.
         double far = 0, load = 0;
         for (size_t i = 0; i < n; ++i)
             if (soil->Pressure[i] > 0) {
                 far += std::max(soil->Settlement[i] - near[static_cast<Eigen::Index>(i)], 0.0) * FNodeAreas[first + i];
                 load += soil->Pressure[i] * FNodeAreas[first + i];
             }
+        bool onSoilAlone = FInput.Compliance.empty();
+        for (size_t j = 0; j < PileCount(); ++j)
+            onSoilAlone = onSoilAlone && (FInput.Piles->Nodes[j] < first || FInput.Piles->Nodes[j] >= first + n);
         soil->Far.resize(n);
         ParallelFor(
             n, PassChunk, FControl.ThreadCount, [] { return 0; },
@@ -652,6 +679,8 @@ void TIteration::UpdateNearSoils()
                     soil->Far[i] =
                         std::min(soil->Far[i], std::max(soil->Settlement[i] - near[static_cast<Eigen::Index>(i)], 0.0) /
                                                    soil->Pressure[i]);
+                if (onSoilAlone)
+                    soil->Far[i] *= RedistributedFar;
             });
         // Over a conditional foundation the ground settles by its soil and
         // the shortening of the shafts, a node's own compliance.
