@@ -52,11 +52,13 @@
 // summed exactly at the node, weighed by the depths of its summation, its
 // compressible depth held) and the far part lumped at the node (the
 // plate's share of far settlement per pressure, or the node's own where
-// that is less). The rigid plate solves it with its plane directly, the
-// plate of finite stiffness and the flexible plate on piles node by node
-// with the coupling between neighbours iterated. The iteration's fixed
-// point is the same, s = w; only the way to it is shorter (the benchmark's
-// rigid raft of 5 000 nodes: 20 iterations where springs took over 50).
+// that is less; half of it where the plate's pressures carry its whole
+// load, as they then only move about the plate). The rigid plate solves
+// it with its plane directly, the plate of finite stiffness and the
+// flexible plate on piles node by node with the coupling between
+// neighbours iterated. The iteration's fixed point is the same, s = w;
+// only the way to it is shorter (the benchmark's rigid raft of 5 000
+// nodes: 20 iterations where springs took over 50).
 //
 // Choices:
 // - Start: the plate's load spread uniformly, p = F / A.
