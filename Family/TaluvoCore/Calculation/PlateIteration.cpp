@@ -658,9 +658,10 @@ void TIteration::UpdateNearSoils()
         // local ones go further. The fixed point is the same. Finite-element
         // raft of 100 000 nodes: 24 iterations instead of 37; rigid: 30
         // instead of 33; of 9 700 elements 16 and 18 instead of 21. A third
-        // of the lump made the rigid plate's first iterations swing; a share
-        // that follows the measured response, or the half taken from the
-        // sixth iteration on, took more iterations than the whole lump.
+        // of the lump set the rigid plate's first iterations swinging (33
+        // iterations); a share that follows the measured response, changed
+        // every iteration, did not settle within 50; the half taken from
+        // the sixth iteration on took 29 rigid and 30 finite-element.
         double far = 0, load = 0;
         for (size_t i = 0; i < n; ++i)
             if (soil->Pressure[i] > 0) {
