@@ -58,7 +58,7 @@
 // flexible plate on piles node by node with the coupling between
 // neighbours iterated. The iteration's fixed point is the same, s = w;
 // only the way to it is shorter (the benchmark's rigid raft of 5 000
-// nodes: 20 iterations where springs took over 50).
+// nodes: 18 iterations where springs took over 50).
 //
 // Choices:
 // - Start: the plate's load spread uniformly, p = F / A.
