@@ -655,7 +655,13 @@ void TIteration::UpdateNearSoils()
         // iteration (a share that changes from one iteration to the next
         // upsets the mixing, which holds the map to be the same): the first
         // iterations, whose changes are smooth, still settle, and the later,
-        // local ones go further. The fixed point is the same. Finite-element
+        // local ones go further. Each plate still settles with its soil to
+        // the tolerance; where the iteration ends moves within it, and with
+        // the compressible depths held from the fifth iteration on, which
+        // the first iterations give (run to 50 iterations against a
+        // tolerance none meets, the 5 000-node rafts end 0.004 % and
+        // 0.03 % apart from before, the finite-element one's deepest
+        // compressible depth 0.8 cm deeper). Finite-element
         // raft of 100 000 nodes: 24 iterations instead of 37; rigid: 30
         // instead of 33; of 9 700 elements 16 and 18 instead of 21. A third
         // or two fifths of the lump took the finite-element raft 22
