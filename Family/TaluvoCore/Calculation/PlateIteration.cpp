@@ -659,17 +659,16 @@ void TIteration::UpdateNearSoils()
         // the tolerance; where the iteration ends moves within it, and with
         // the compressible depths held from the fifth iteration on, which
         // the first iterations give (run to 50 iterations against a
-        // tolerance none meets, the 5 000-node rafts end 0.004 % and
-        // 0.03 % apart from before, the finite-element one's deepest
-        // compressible depth 0.8 cm deeper). Finite-element
-        // raft of 100 000 nodes: 24 iterations instead of 37; rigid: 30
-        // instead of 33; of 9 700 elements 16 and 18 instead of 21. A third
-        // or two fifths of the lump took the finite-element raft 22
-        // iterations in no less time, the rigid one 33 and 29, two fifths
-        // setting its first iterations swinging; a share that follows the
-        // measured response, changed every iteration, did not settle within
-        // 50; the half taken from the sixth iteration on took 29 rigid and
-        // 30 finite-element.
+        // tolerance none meets, the 5 000-node rafts end 0.004 % and 0.03 %
+        // apart from before, the finite-element one's deepest compressible
+        // depth 0.8 cm deeper). Finite-element raft of 100 000 nodes: 24
+        // iterations instead of 37; rigid: 30 instead of 33; of 9 700
+        // elements 16 and 18 instead of 21. A third or two fifths of the
+        // lump took the finite-element raft 22 iterations in no less time,
+        // the rigid one 33 and 29, two fifths setting its first iterations
+        // swinging; a share that follows the measured response, changed
+        // every iteration, did not settle within 50; the half taken from the
+        // sixth iteration on took 29 rigid and 30 finite-element.
         double far = 0, load = 0;
         for (size_t i = 0; i < n; ++i)
             if (soil->Pressure[i] > 0) {
