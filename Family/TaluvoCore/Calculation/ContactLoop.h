@@ -10,7 +10,6 @@
 // caller's spans, changed in place.
 #pragma once
 
-#include "Family/TaluvoCore/Calculation/NearSoil.h"
 #include "Family/TaluvoCore/Calculation/PlateIteration.h"
 
 #include <algorithm>
@@ -64,14 +63,15 @@ TPlateSolveStatus ContactOnSprings(std::span<const double> k, std::span<const do
 // leave the contact (leave(i) for each: what the plate keeps of its
 // pressure until the next solve) and the plate is solved again; where none
 // pulls, nodes that can bear and that the plate presses into the soil
-// under them (w_i above the soil's settlement at p) come back, each once
-// in a solve so that no round can cycle. Once the contact holds, settle()
-// ends the solve with its status, or (nullopt) has the plate solved again
-// on the same contact. At most maxRounds rounds; more fail.
-template <typename TCanBear, typename TSolve, typename TLeave, typename TSettle>
-TPlateSolveStatus ContactOnSoil(const TNearSoil& soil, bool oneSided, size_t maxRounds, std::span<const double> w,
-                                std::span<char> contact, std::span<const double> p, TCanBear&& canBear, TSolve&& solve,
-                                TLeave&& leave, TSettle&& settle)
+// under them (w_i above settlementAt(i), the soil's settlement there at
+// the pressures p) come back, each once in a solve so that no round can
+// cycle. Once the contact holds, settle() ends the solve with its status,
+// or (nullopt) has the plate solved again on the same contact. At most
+// maxRounds rounds; more fail.
+template <typename TCanBear, typename TSolve, typename TSettlementAt, typename TLeave, typename TSettle>
+TPlateSolveStatus ContactOnSoil(bool oneSided, size_t maxRounds, std::span<const double> w, std::span<char> contact,
+                                std::span<const double> p, TCanBear&& canBear, TSolve&& solve,
+                                TSettlementAt&& settlementAt, TLeave&& leave, TSettle&& settle)
 {
     const size_t n = contact.size();
     const bool fresh = std::none_of(contact.begin(), contact.end(), [](char c) { return c != 0; });
@@ -92,7 +92,7 @@ TPlateSolveStatus ContactOnSoil(const TNearSoil& soil, bool oneSided, size_t max
             for (size_t i = 0; i < n; ++i) {
                 if (contact[i] || !canBear(i) || restoredOnce[i])
                     continue;
-                if (w[i] > soil.SettlementAt(i, p))
+                if (w[i] > settlementAt(i))
                     contact[i] = true, restored = true, restoredOnce[i] = 1;
             }
             if (restored)

@@ -1237,8 +1237,8 @@ TPlateSolveStatus TFinitePlate::SolveOnSoil(const TNearSoil& soil, bool oneSided
     // nothing; each contact's rounds at most twice: stepped, then settled
     // exactly.
     return ContactOnSoil(
-        soil, oneSided, 2 * n + 2, w, contact, p, [&](size_t i) { return FAreas[i] > 0 && diagonal[i] > 0; }, solve,
-        [&](size_t i) { p[i] = 0; }, settle);
+        oneSided, 2 * n + 2, w, contact, p, [&](size_t i) { return FAreas[i] > 0 && diagonal[i] > 0; }, solve,
+        [&](size_t i) { return soil.SettlementAt(i, p); }, [&](size_t i) { p[i] = 0; }, settle);
 }
 
 TPlateSolveStatus TFinitePlate::Solve(std::span<const double> k, bool oneSided, std::span<double> w,

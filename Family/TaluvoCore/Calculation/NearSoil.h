@@ -10,10 +10,13 @@
 
 #include <Eigen/SparseCore>
 
+#include <memory>
 #include <span>
 #include <vector>
 
 namespace TaluvoCalc {
+
+struct TFarScales;
 
 struct TNearSoil
 {
@@ -22,6 +25,12 @@ struct TNearSoil
     Eigen::SparseMatrix<double, Eigen::RowMajor> Near;
     // m/Pa: the rest of node i's settlement per unit of its own pressure.
     std::vector<double> Far;
+    // Where a plate's solve takes the far part at every scale (FarScales.h;
+    // null: lumped in Far alone): Lump is each node's whole lumped far
+    // part, shared out over the patches that hold it, and Far the part of
+    // the node's own size.
+    std::shared_ptr<const TFarScales> Scales;
+    std::vector<double> Lump;
     // N/m: the piles' springs at each node.
     std::vector<double> Piles;
     // The pressures (Pa) of the soil's last solve and its settlements (m).
@@ -38,7 +47,8 @@ struct TNearSoil
     bool IsExact = true;
 
     // The settlement at node i under the pressures p: the last solve's,
-    // changed by the near part and the lumped far part.
+    // changed by the near part and the lumped far part (Far: with Scales,
+    // the far part of the other patches is left to the plate's solve).
     double SettlementAt(size_t i, std::span<const double> p) const
     {
         double s = Settlement[i] + Far[i] * (p[i] - Pressure[i]);

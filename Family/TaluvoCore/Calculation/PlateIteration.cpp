@@ -1,5 +1,7 @@
 #include "Family/TaluvoCore/Calculation/PlateIteration.h"
 #include "Common/Parallel/Parallel.h"
+#include "Family/TaluvoCore/Calculation/Boussinesq.h"
+#include "Family/TaluvoCore/Calculation/FarScales.h"
 #include "Family/TaluvoCore/Calculation/NearSoil.h"
 #include "Family/TaluvoCore/Calculation/PlaneGeometry.h"
 
@@ -53,6 +55,9 @@ constexpr double WholeAgainBelow = 0.25;
 // the plate's pressures carry its whole load (no piles beside them): see
 // UpdateNearSoils.
 constexpr double RedistributedFar = 0.5;
+// How many nodes the soil's answer to a patch of pressure is averaged over
+// (the depths' weights of as many nodes spread over the plate).
+constexpr size_t AnswerNodes = 64;
 
 } // namespace
 
@@ -181,6 +186,7 @@ private:
     void UpdateSprings();
     void UpdateTolerance();
     void UpdateNearSoils();
+    void SetFarScales(size_t plateIndex, TNearSoil& soil);
     void HoldCompressibleDepths(int32_t iteration);
     bool SolvePlates(std::vector<double>& solved);
     double Difference(std::span<const double> solved) const;
@@ -238,6 +244,11 @@ private:
         bool Known = false;
     };
     std::vector<TNearRow> FNearRows;
+    // Per plate that stays plane: its nodes' patches, once its solves take
+    // the far part at every scale (from the iteration after the
+    // compressible depths are held).
+    std::vector<std::shared_ptr<TFarScales>> FFarScales;
+    int32_t FIteration = 0;
     // The pile forces the mixing gives: they load the tips and set the
     // iterated stiffnesses.
     std::vector<double> FMixedForce;
@@ -663,7 +674,8 @@ void TIteration::UpdateNearSoils()
         // apart from before, the finite-element one's deepest compressible
         // depth 0.8 cm deeper). Finite-element raft of 100 000 nodes: 24
         // iterations instead of 37; rigid: 30 instead of 33; of 9 700
-        // elements 16 and 18 instead of 21. A third or two fifths of the
+        // elements 16 and 18 instead of 21 (the rigid ones before they took
+        // the far part at every scale, below). A third or two fifths of the
         // lump took the finite-element raft 22 iterations in no less time,
         // the rigid one 33 and 29, two fifths setting its first iterations
         // swinging; a share that follows the measured response, changed
@@ -675,7 +687,13 @@ void TIteration::UpdateNearSoils()
                 far += std::max(soil->Settlement[i] - near[static_cast<Eigen::Index>(i)], 0.0) * FNodeAreas[first + i];
                 load += soil->Pressure[i] * FNodeAreas[first + i];
             }
-        bool onSoilAlone = FInput.Compliance.empty();
+        // A plate that stays plane takes the far part at every scale once
+        // the compressible depths are held (it changes where the iteration
+        // goes no further than the tolerance), not over conditional
+        // foundations.
+        const bool scales =
+            std::isinf(plate.Plate->FlexuralRigidity()) && FIteration > HcHoldIteration && FInput.Compliance.empty();
+        bool onSoilAlone = FInput.Compliance.empty() && !scales;
         for (size_t j = 0; j < PileCount(); ++j)
             onSoilAlone = onSoilAlone && (FInput.Piles->Nodes[j] < first || FInput.Piles->Nodes[j] >= first + n);
         soil->Far.resize(n);
@@ -690,6 +708,8 @@ void TIteration::UpdateNearSoils()
                 if (onSoilAlone)
                     soil->Far[i] *= RedistributedFar;
             });
+        if (scales)
+            SetFarScales(k, *soil);
         // Over a conditional foundation the ground settles by its soil and
         // the shortening of the shafts, a node's own compliance.
         if (!FInput.Compliance.empty())
@@ -708,6 +728,48 @@ void TIteration::UpdateNearSoils()
         }
         FNearSoils[k] = std::move(soil);
     }
+}
+
+// The far part of a plate that stays plane at every scale (FarScales.h):
+// its nodes' patches, built the first time, each patch's share from the
+// soil's answer to a uniform square of pressure the size of the patch (the
+// depths' weights of AnswerNodes nodes over the plate, averaged); the
+// lumped far part shared out over the patches, the part of a node's own
+// size left on its diagonal. The mixing starts again with it: it holds the
+// map to be the same from one iteration to the next.
+void TIteration::SetFarScales(size_t plateIndex, TNearSoil& soil)
+{
+    const TIterationPlate& plate = FInput.Plates[plateIndex];
+    const size_t first = plate.FirstNode, n = plate.Mesh->Nodes.size();
+    FFarScales.resize(FInput.Plates.size());
+    std::shared_ptr<TFarScales>& scales = FFarScales[plateIndex];
+    if (!scales) {
+        scales = std::make_shared<TFarScales>(
+            TFarScales::Build(plate.Mesh->Nodes, std::span<const double>(FNodeAreas).subspan(first, n)));
+        std::vector<std::vector<std::pair<double, double>>> weights;
+        for (size_t k = 0; k < std::min(n, AnswerNodes); ++k) {
+            const size_t g = first + k * n / std::min(n, AnswerNodes);
+            const TCalcNode& node = FNodes[g];
+            DepthWeights(FResult.Soil[g], FInput.Foundations[static_cast<size_t>(node.Foundation)].Params,
+                         FInput.Soil.Columns[static_cast<size_t>(node.Column)].MouthZ - node.BaseZ,
+                         weights.emplace_back());
+        }
+        scales->SetShares([&](double a) {
+            double answer = 0;
+            for (const auto& node : weights)
+                for (const auto& [z, weight] : node)
+                    answer += weight * 4 * RectangleCornerFactor(a / 2, a / 2, z);
+            return answer;
+        });
+        FDeltaF.clear();
+        FDeltaG.clear();
+        FLastF.resize(0);
+        FLastG.resize(0);
+    }
+    soil.Lump = soil.Far;
+    for (size_t i = 0; i < n; ++i)
+        soil.Far[i] = soil.Lump[i] * std::max(1 - scales->Chain[i], 0.0);
+    soil.Scales = scales;
 }
 
 // Every plate on its springs; the contact pressures p = k w go to solved.
@@ -871,6 +933,7 @@ void TIteration::Run()
     double wholeChange = Infinity; // of the last whole iteration
     for (int32_t iteration = 1; iteration <= limit; ++iteration) {
         FResult.Iterations = iteration;
+        FIteration = iteration;
         FWhole = !increments || wholeNext || iteration <= HcHoldIteration || iteration == limit;
         if (!SolveSoil(iteration)) {
             FResult.Status = TIterationStatus::isStopped;

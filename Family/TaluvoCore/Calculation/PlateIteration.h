@@ -58,7 +58,15 @@
 // flexible plate on piles node by node with the coupling between
 // neighbours iterated. The iteration's fixed point is the same, s = w;
 // only the way to it is shorter (the benchmark's rigid raft of 5 000
-// nodes: 18 iterations where springs took over 50).
+// nodes: 18 iterations where springs took over 50). A plate that stays
+// plane takes, from the iteration after the compressible depths are held,
+// the far part at every scale (FarScales.h): each patch of its nodes
+// answers the mean change of its pressure with what the soil gives a
+// patch of its size, so that pressure moved from one part of the plate to
+// another (a corner leaving the soil) settles the plate as the soil would
+// rather than as the lump says (the benchmark's rigid raft of 5 000 nodes:
+// 11 iterations instead of 18; of 100 000 nodes: 14 instead of 30, each
+// ending where the lumped far part ended, within 0.002 mm).
 //
 // Choices:
 // - Start: the plate's load spread uniformly, p = F / A.

@@ -1,6 +1,7 @@
 #include "Family/TaluvoCore/Calculation/RigidPlate.h"
 #include "Common/Parallel/Parallel.h"
 #include "Family/TaluvoCore/Calculation/ContactLoop.h"
+#include "Family/TaluvoCore/Calculation/FarScales.h"
 #include "Family/TaluvoCore/Calculation/NearSoil.h"
 
 #include <Eigen/Dense>
@@ -54,6 +55,10 @@ bool Solve3(std::array<std::array<double, 3>, 3> a, std::array<double, 3> b, std
 // that each sum over the rows, taken chunk by chunk in turn, is the same
 // on any number of threads.
 constexpr size_t ContactChunk = 256;
+// The residual, relative to its side's, to which a solve with the far part
+// at every scale that is a step of the plate iteration (not its last) is
+// taken: the iteration checks every step against the soil itself.
+constexpr double StepPrecision = 1e-6;
 // The four right-hand sides of the rigid plate's solve.
 constexpr size_t Sides = 4;
 using TSides = std::array<double, Sides>;
@@ -63,15 +68,23 @@ using TSides = std::array<double, Sides>;
 // tolerance times its side's; solved[c]: whether side c got there. The
 // sides share the passes over the rows and the products with A, and each
 // pass sums what the next step needs on the way (the solve is bound by the
-// memory it reads); each side keeps its own steps.
+// memory it reads); each side keeps its own steps. With the far part at
+// every scale (far), A is the matrix plus far's sum and the preconditioner
+// far's exact inverse; start (if not null): x to start from.
 void SolveFour(const TRigidPlate::TContactMatrix& a, const std::vector<double>& b, double tolerance, size_t threads,
-               std::vector<double>& x, std::array<char, Sides>& solved, TRigidPlate::TSolveScratch& scratch)
+               std::vector<double>& x, std::array<char, Sides>& solved, TRigidPlate::TSolveScratch& scratch,
+               const TFarSystem* far = nullptr, const std::vector<double>* start = nullptr)
 {
     const size_t rows = a.Diagonal.size(), values = Sides * rows;
     const size_t chunks = (rows + ContactChunk - 1) / ContactChunk;
-    x.assign(values, 0.0);
+    if (start)
+        x = *start;
+    else
+        x.assign(values, 0.0);
     auto& [r, r0, p, v, y, s, z, t, inverse] = scratch.Vectors;
-    r = b, r0 = b;
+    std::vector<double>& farPart = scratch.FarPart;
+    farPart.resize(far ? values : 0);
+    r = b;
     p.assign(values, 0.0), v.assign(values, 0.0);
     for (std::vector<double>* other : {&y, &s, &z, &t})
         other->resize(values);
@@ -108,16 +121,32 @@ void SolveFour(const TRigidPlate::TContactMatrix& a, const std::vector<double>& 
         }
         std::copy(sum.begin(), sum.end(), out);
     };
-    // |r|^2 and r0 . r, from the start (r = r0 = b) and after each step.
-    TSums residual = pass([&](size_t i, TSums& sums) {
+    // |b|^2, the residual r = b - A x of the start, and |r|^2 and r0 . r
+    // (r0 = r), from the start and after each step.
+    const TSums sides = pass([&](size_t i, TSums& sums) {
         for (size_t c = 0; c < Sides; ++c)
             sums[0][c] += b[Sides * i + c] * b[Sides * i + c];
     });
+    TSums residual = sides;
+    if (start) {
+        if (far)
+            far->Apply(x, farPart, Sides);
+        residual = pass([&](size_t i, TSums& sums) {
+            TSides ax{};
+            product(x, i, ax.data());
+            for (size_t c = 0; c < Sides; ++c) {
+                const size_t e = Sides * i + c;
+                r[e] = b[e] - ax[c] - (far ? farPart[e] : 0.0);
+                sums[0][c] += r[e] * r[e];
+            }
+        });
+    }
+    r0 = r;
     residual[1] = residual[0];
     TSides tolerance2{}, rho{}, alpha{}, omega{}, r0Norm2 = residual[0];
     std::array<char, Sides> active{};
     for (size_t c = 0; c < Sides; ++c) {
-        tolerance2[c] = tolerance * tolerance * residual[0][c];
+        tolerance2[c] = tolerance * tolerance * sides[0][c];
         rho[c] = alpha[c] = omega[c] = 1;
         active[c] = residual[0][c] > tolerance2[c];
         solved[c] = !active[c];
@@ -150,10 +179,21 @@ void SolveFour(const TRigidPlate::TContactMatrix& a, const std::vector<double>& 
                 y[e] = active[c] ? p[e] * inverse[i] : 0;
             }
         });
+        if (far) {
+            far->Solve(p, y, Sides);
+            for (size_t c = 0; c < Sides; ++c)
+                if (!active[c])
+                    for (size_t i = 0; i < rows; ++i)
+                        y[Sides * i + c] = 0;
+            far->Apply(y, farPart, Sides);
+        }
         const TSums r0v = pass([&](size_t i, TSums& sums) {
             product(y, i, &v[Sides * i]);
-            for (size_t c = 0; c < Sides; ++c)
+            for (size_t c = 0; c < Sides; ++c) {
+                if (far)
+                    v[Sides * i + c] += farPart[Sides * i + c];
                 sums[0][c] += r0[Sides * i + c] * v[Sides * i + c];
+            }
         });
         for (size_t c = 0; c < Sides; ++c)
             alpha[c] = active[c] ? rho[c] / r0v[0][c] : 0;
@@ -164,10 +204,16 @@ void SolveFour(const TRigidPlate::TContactMatrix& a, const std::vector<double>& 
                 z[e] = s[e] * inverse[i];
             }
         });
+        if (far) {
+            far->Solve(s, z, Sides);
+            far->Apply(z, farPart, Sides);
+        }
         const TSums ts = pass([&](size_t i, TSums& sums) {
             product(z, i, &t[Sides * i]);
             for (size_t c = 0; c < Sides; ++c) {
                 const size_t e = Sides * i + c;
+                if (far)
+                    t[e] += farPart[e];
                 sums[0][c] += t[e] * t[e];
                 sums[1][c] += t[e] * s[e];
             }
@@ -222,11 +268,12 @@ bool TRigidPlate::SolvePlane(std::span<const double> k, std::span<const char> ac
     return Solve3(a, {FLoad.Force, FLoad.My, FLoad.Mx}, FPlane);
 }
 
-void TRigidPlate::FillPlane(std::span<double> w) const
+void TRigidPlate::FillPlane(std::span<double> w, size_t first) const
 {
-    for (size_t i = 0; i < FMesh.Nodes.size(); ++i)
-        w[i] = FPlane[0] + FPlane[1] * (FMesh.Nodes[i].X - FLoad.Centre.X) +
-               FPlane[2] * (FMesh.Nodes[i].Y - FLoad.Centre.Y);
+    for (size_t k = 0; k < w.size(); ++k) {
+        const TPoint2 node = FMesh.Nodes[first + k];
+        w[k] = FPlane[0] + FPlane[1] * (node.X - FLoad.Centre.X) + FPlane[2] * (node.Y - FLoad.Centre.Y);
+    }
 }
 
 std::optional<TPlateSolveStatus> TRigidPlate::Start(bool oneSided, std::span<const double> bearing, std::span<double> w,
@@ -279,10 +326,35 @@ TPlateSolveStatus TRigidPlate::SolveOnSoil(const TNearSoil& soil, bool oneSided,
     TContactMatrix& matrix = FScratch.Matrix;
     std::vector<double>& basis = FScratch.Basis;
     std::vector<double>& x = FScratch.Solution;
+    // With the far part at every scale: its settlement of the last
+    // pressures and, after each solve, what it moved by (over every node),
+    // and each node's solution for the next solve to start from; the rows
+    // go patch by patch.
+    const TFarScales* const scales = soil.Scales.get();
+    std::vector<double> farLast, farMoved;
+    std::optional<TFarSystem> everyFar;
+    std::vector<int32_t> every;
+    std::vector<double> ones;
+    if (scales) {
+        every.resize(n);
+        std::iota(every.begin(), every.end(), 0);
+        ones.assign(n, 1.0);
+        everyFar.emplace(*scales, soil.Lump, every, ones, threads);
+        farLast.assign(n, 0.0);
+        farMoved.assign(n, 0.0);
+        everyFar->Apply(soil.Pressure, farLast, 1);
+        // Its solutions are kept for the solves on the same patches (of
+        // one calculation) alone.
+        if (FScratch.LastScales != soil.Scales || FScratch.Last.size() != Sides * n) {
+            FScratch.Last.assign(Sides * n, 0.0);
+            FScratch.LastScales = soil.Scales;
+        }
+    }
     // The plane and its pressures on the contact as it stands.
     const auto solve = [&] {
         node.clear();
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = scales ? static_cast<size_t>(scales->Order[k]) : k;
             at[i] = contact[i] ? static_cast<int32_t>(node.size()) : -1;
             if (contact[i])
                 node.push_back(i);
@@ -291,7 +363,8 @@ TPlateSolveStatus TRigidPlate::SolveOnSoil(const TNearSoil& soil, bool oneSided,
         if (m == 0)
             return false;
         // The near part over the contact with the far part on its diagonal,
-        // row by row: each row's entries counted, then written.
+        // row by row: each row's entries counted, then written (in the
+        // columns' order where the rows go as the nodes do).
         matrix.Starts.assign(m + 1, 0);
         matrix.Diagonal.resize(m);
         ParallelBlocks(m, ContactChunk, threads, [&](size_t first, size_t last, size_t) {
@@ -313,9 +386,10 @@ TPlateSolveStatus TRigidPlate::SolveOnSoil(const TNearSoil& soil, bool oneSided,
                 // before the columns after it, where the diagonal goes.
                 double diagonal = soil.Far[i];
                 bool placed = false;
+                size_t own = 0;
                 const auto place = [&] {
                     matrix.Columns[e] = static_cast<int32_t>(r);
-                    matrix.Values[e++] = diagonal;
+                    own = e++;
                     placed = true;
                 };
                 for (TRowMatrix::InnerIterator near(soil.Near, static_cast<Eigen::Index>(i)); near; ++near) {
@@ -333,6 +407,7 @@ TPlateSolveStatus TRigidPlate::SolveOnSoil(const TNearSoil& soil, bool oneSided,
                 }
                 if (!placed)
                     place();
+                matrix.Values[own] = diagonal;
                 matrix.Diagonal[r] = diagonal;
             }
         });
@@ -342,7 +417,7 @@ TPlateSolveStatus TRigidPlate::SolveOnSoil(const TNearSoil& soil, bool oneSided,
         ParallelBlocks(m, ContactChunk, threads, [&](size_t first, size_t last, size_t) {
             for (size_t r = first; r < last; ++r) {
                 const size_t i = node[r];
-                double last3 = soil.Far[i] * soil.Pressure[i] - soil.Settlement[i];
+                double last3 = soil.Far[i] * soil.Pressure[i] - soil.Settlement[i] + (scales ? farLast[i] : 0.0);
                 for (TRowMatrix::InnerIterator e(soil.Near, static_cast<Eigen::Index>(i)); e; ++e)
                     last3 += e.value() * soil.Pressure[static_cast<size_t>(e.col())];
                 basis[Sides * r] = 1;
@@ -353,9 +428,36 @@ TPlateSolveStatus TRigidPlate::SolveOnSoil(const TNearSoil& soil, bool oneSided,
         });
         // The lumped far part makes the matrix strongly diagonal: an
         // iterative solve converges in a few steps; the factorisation is the
-        // fallback.
+        // fallback. The far part at every scale has its exact inverse as the
+        // preconditioner: as few steps, from the last solve's solution, to
+        // a looser residual where the solve is a step of the iteration.
         std::array<char, Sides> solved{};
-        SolveFour(matrix, basis, 1e-12, threads, x, solved, FScratch);
+        if (scales) {
+            const TFarSystem far(*scales, soil.Lump, at, matrix.Diagonal, threads);
+            std::vector<double>& start = FScratch.Start;
+            start.resize(Sides * m);
+            ParallelBlocks(m, ContactChunk, threads, [&](size_t first, size_t last, size_t) {
+                for (size_t r = first; r < last; ++r)
+                    std::copy_n(&FScratch.Last[Sides * node[r]], Sides, &start[Sides * r]);
+            });
+            SolveFour(matrix, basis, soil.IsExact ? 1e-12 : StepPrecision, threads, x, solved, FScratch, &far, &start);
+            if (std::find(solved.begin(), solved.end(), 0) != solved.end()) {
+                // Should it not get there: this solve with the far part
+                // lumped at each node, factorised below.
+                for (size_t r = 0; r < m; ++r) {
+                    const size_t i = node[r];
+                    const double lumped = soil.Lump[i] * scales->Chain[i];
+                    for (auto e = static_cast<size_t>(matrix.Starts[r]); e < static_cast<size_t>(matrix.Starts[r + 1]);
+                         ++e)
+                        if (static_cast<size_t>(matrix.Columns[e]) == r)
+                            matrix.Values[e] += lumped;
+                    matrix.Diagonal[r] += lumped;
+                    basis[Sides * r + 3] += lumped * soil.Pressure[i] - farLast[i];
+                }
+            }
+        } else {
+            SolveFour(matrix, basis, 1e-12, threads, x, solved, FScratch);
+        }
         if (std::find(solved.begin(), solved.end(), 0) != solved.end()) {
             Eigen::SparseMatrix<double> full(static_cast<Eigen::Index>(m), static_cast<Eigen::Index>(m));
             std::vector<Eigen::Triplet<double>> entries;
@@ -375,32 +477,65 @@ TPlateSolveStatus TRigidPlate::SolveOnSoil(const TNearSoil& soil, bool oneSided,
                 for (size_t c = 0; c < Sides; ++c)
                     x[Sides * r + c] = solution(static_cast<Eigen::Index>(r), static_cast<Eigen::Index>(c));
         }
+        if (scales)
+            ParallelBlocks(m, ContactChunk, threads, [&](size_t first, size_t last, size_t) {
+                for (size_t r = first; r < last; ++r)
+                    std::copy_n(&x[Sides * r], Sides, &FScratch.Last[Sides * node[r]]);
+            });
+        // The plane's equations summed chunk by chunk of rows, the chunks'
+        // sums then added in turn.
+        struct TPlaneSums
+        {
+            std::array<std::array<double, 3>, 3> G{};
+            std::array<double, 3> Rhs{};
+        };
+        std::vector<TPlaneSums> chunks((m + ContactChunk - 1) / ContactChunk);
+        ParallelBlocks(m, ContactChunk, threads, [&](size_t first, size_t last, size_t k) {
+            TPlaneSums& sums = chunks[k];
+            for (size_t r = first; r < last; ++r) {
+                const size_t i = node[r];
+                const double* side = &basis[Sides * r];
+                const double* solution = &x[Sides * r];
+                for (size_t a = 0; a < 3; ++a)
+                    for (size_t c = 0; c < 3; ++c)
+                        sums.G[a][c] += side[a] * (FAreas[i] * solution[c] + soil.Piles[i] * side[c]);
+                for (size_t a = 0; a < 3; ++a)
+                    sums.Rhs[a] -= side[a] * FAreas[i] * solution[3];
+            }
+        });
         std::array<std::array<double, 3>, 3> g{};
         std::array<double, 3> rhs{FLoad.Force, FLoad.My, FLoad.Mx};
-        for (size_t r = 0; r < m; ++r) {
-            const size_t i = node[r];
-            const double* side = &basis[Sides * r];
-            const double* solution = &x[Sides * r];
-            for (size_t a = 0; a < 3; ++a)
+        for (const TPlaneSums& sums : chunks)
+            for (size_t a = 0; a < 3; ++a) {
                 for (size_t c = 0; c < 3; ++c)
-                    g[a][c] += side[a] * (FAreas[i] * solution[c] + soil.Piles[i] * side[c]);
-            for (size_t a = 0; a < 3; ++a)
-                rhs[a] -= side[a] * FAreas[i] * solution[3];
-        }
+                    g[a][c] += sums.G[a][c];
+                rhs[a] += sums.Rhs[a];
+            }
         if (!Solve3(g, rhs, FPlane) || !std::isfinite(FPlane[0] + FPlane[1] + FPlane[2]))
             return false;
-        FillPlane(w);
-        for (size_t i = 0; i < n; ++i) {
-            const double* solution = at[i] >= 0 ? &x[Sides * static_cast<size_t>(at[i])] : nullptr;
-            p[i] = solution ? solution[0] * FPlane[0] + solution[1] * FPlane[1] + solution[2] * FPlane[2] + solution[3]
-                            : 0;
+        ParallelBlocks(n, ContactChunk, threads, [&](size_t first, size_t last, size_t) {
+            FillPlane(w.subspan(first, last - first), first);
+            for (size_t i = first; i < last; ++i) {
+                const double* solution = at[i] >= 0 ? &x[Sides * static_cast<size_t>(at[i])] : nullptr;
+                p[i] = solution
+                           ? solution[0] * FPlane[0] + solution[1] * FPlane[1] + solution[2] * FPlane[2] + solution[3]
+                           : 0;
+            }
+        });
+        if (scales) {
+            everyFar->Apply(std::span<const double>(p.data(), n), farMoved, 1);
+            ParallelBlocks(n, ContactChunk, threads, [&](size_t first, size_t last, size_t) {
+                for (size_t i = first; i < last; ++i)
+                    farMoved[i] -= farLast[i];
+            });
         }
         return true;
     };
     // A node that leaves keeps its pressure until the next solve sets it;
     // once the contact holds, the plane is found.
     return ContactOnSoil(
-        soil, oneSided, n + 1, w, contact, p, [&](size_t i) { return FAreas[i] > 0; }, solve, [](size_t) {},
+        oneSided, n + 1, w, contact, p, [&](size_t i) { return FAreas[i] > 0; }, solve,
+        [&](size_t i) { return soil.SettlementAt(i, p) + (scales ? farMoved[i] : 0.0); }, [](size_t) {},
         [] { return std::optional(TPlateSolveStatus::psOk); });
 }
 

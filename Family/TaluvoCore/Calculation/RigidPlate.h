@@ -3,7 +3,9 @@
 // equilibrium about both axes with the loads reduced to a point. On
 // springs the plane follows from the springs' sums directly; on the soil
 // itself (NearSoil.h) from the contact pressures whose settlement is the
-// plane, the piles' springs beside them. One-sided contact: ContactLoop.h.
+// plane, the piles' springs beside them, with the far part lumped at each
+// node or taken at every scale (FarScales.h). One-sided contact:
+// ContactLoop.h.
 //
 // Not thread-safe: one object per plate, used by the iteration's thread.
 // It keeps a reference to the mesh, which must outlive it.
@@ -13,11 +15,14 @@
 
 #include <array>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 namespace TaluvoCalc {
+
+struct TFarScales;
 
 // The loads on a plate reduced to a point: the force (N, down) and its
 // moments about the point, Mx = sum F (y - yc), My = sum F (x - xc).
@@ -43,7 +48,12 @@ public:
     struct TSolveScratch
     {
         TContactMatrix Matrix;
-        std::vector<double> Basis, Solution;
+        std::vector<double> Basis, Solution, FarPart;
+        // With the far part at every scale: each node's solution of the
+        // last solve on the patches LastScales (by node), and the start of
+        // this one (by row).
+        std::vector<double> Last, Start;
+        std::shared_ptr<const TFarScales> LastScales;
         std::array<std::vector<double>, 9> Vectors;
     };
 
@@ -68,8 +78,8 @@ private:
     std::optional<TPlateSolveStatus> Start(bool oneSided, std::span<const double> bearing, std::span<double> w,
                                            std::span<char> contact);
     bool SolvePlane(std::span<const double> k, std::span<const char> active);
-    // The plane's settlement at every node.
-    void FillPlane(std::span<double> w) const;
+    // The plane's settlement at the nodes from first on (as many as w holds).
+    void FillPlane(std::span<double> w, size_t first = 0) const;
 
     const TMesh& FMesh;
     TPlateResultant FLoad;

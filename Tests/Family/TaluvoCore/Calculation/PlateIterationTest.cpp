@@ -143,10 +143,13 @@ TEST_F(RigidPlateTest, CentralLoadSettlesEvenlyWithPressureAtTheEdges)
     EXPECT_GT(r.Iterations, 2);
     EXPECT_LT(r.Change.back(), 1e-5);
 
+    // No tilt: the plate's edges settle alike to a tenth of the iteration's
+    // tolerance (the patches its later solves take the far part over are
+    // not symmetric, nor then the way to where it settles).
     const double w0 = FPlates[0]->W0();
     EXPECT_GT(w0, 0.01);
-    EXPECT_LT(std::fabs(FPlates[0]->Ax()) * Side, 1e-6 * w0);
-    EXPECT_LT(std::fabs(FPlates[0]->Ay()) * Side, 1e-6 * w0);
+    EXPECT_LT(std::fabs(FPlates[0]->Ax()) * Side, 0.1 * FTolerance);
+    EXPECT_LT(std::fabs(FPlates[0]->Ay()) * Side, 0.1 * FTolerance);
     const auto [f, my, mx] = Reactions(r, 0);
     EXPECT_NEAR(f, Force, 1e-6 * Force);
     for (size_t j = 0; j < FNodes.size(); ++j)
@@ -222,8 +225,10 @@ TEST_F(RigidPlateTest, NeighboursInteractThroughTheSoilAndThreadsDoNotMatter)
     EXPECT_EQ(one.Iterations, many.Iterations);
 }
 
-// A finer plate, whose solves on the soil take their rows in many parts:
-// the same bits on one thread and on four.
+// A finer plate, whose solves on the soil take their rows in many parts,
+// and from the iteration after the compressible depths are held the far
+// part at every scale over many patches: the same bits on one thread and
+// on four.
 TEST_F(RigidPlateTest, AFinePlateSettlesTheSameOnAnyNumberOfThreads)
 {
     FDivisions = 24;
@@ -233,6 +238,7 @@ TEST_F(RigidPlateTest, AFinePlateSettlesTheSameOnAnyNumberOfThreads)
     SetRigidPlateThreads(4);
     const TPlateIterationResult many = Run(4);
     ASSERT_EQ(one.Status, TIterationStatus::isConverged);
+    EXPECT_GT(one.Iterations, 6);
     EXPECT_EQ(one.W, many.W);
     EXPECT_EQ(one.P, many.P);
     EXPECT_EQ(one.Iterations, many.Iterations);
