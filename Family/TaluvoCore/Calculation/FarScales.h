@@ -10,10 +10,12 @@
 // change of pressure dp is
 //   Lump_i * sum over the patches c holding i of Share_c * (sum_{j in c} A_j dp_j) / A_c,
 // each patch answering the mean change of its pressure with its share of
-// the lump: a change even over a patch of size a settles its nodes by what
-// the soil gives a uniform pressure of that size, less what its halves
-// give. The shares add up to about 1 from a node to the whole plate: a
-// change of every pressure together still takes the whole lump.
+// the lump: what the soil gives a uniform pressure over a square of the
+// patch's size, less what it gives its halves' (or its nodes'), over what
+// it gives the whole plate's. The shares add up to about 1 from a node to
+// the whole plate: a change of every pressure together still takes the
+// whole lump, and a change that cancels over a patch takes nothing of the
+// patches above it.
 //
 // Solving with it: the lumped part is a sum of products of vectors, each
 // held by a patch, nested like the patches; the system diag + that sum is
@@ -40,7 +42,7 @@ struct TFarScales
         int32_t First = -1, Second = -1; // its halves (-1: its nodes are its own)
         int32_t Last = 0;                // one past the last patch below it
         double Area = 0;                 // m²: its nodes' areas
-        double Share = 0;
+        double Share = 0;                // its part of its nodes' lump (see above)
     };
     // Nodes a patch holds without halving it further.
     static constexpr int32_t LeafNodes = 8;
