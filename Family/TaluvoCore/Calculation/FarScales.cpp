@@ -160,6 +160,12 @@ TFarSystem::TFarSystem(const TFarScales& scales, std::span<const double> lump, s
         [](size_t) {});
 }
 
+TFarSystem::TFarSystem(const TFarScales& scales, std::span<const double> lump, std::span<const int32_t> row,
+                       size_t threads)
+    : FScales(scales), FLump(lump), FRow(row), FThreads(threads)
+{
+}
+
 template <class TUp, class TDown> void TFarSystem::Pass(const TUp& up, const TDown& down) const
 {
     const std::vector<int32_t>&top = FScales.Top, &trees = FScales.Trees;

@@ -77,9 +77,11 @@ class TFarSystem
 public:
     TFarSystem(const TFarScales& scales, std::span<const double> lump, std::span<const int32_t> row,
                std::span<const double> diagonal, size_t threads);
+    // For its products alone (no diagonal, no Solve).
+    TFarSystem(const TFarScales& scales, std::span<const double> lump, std::span<const int32_t> row, size_t threads);
     // out = (A - diag(Diagonal)) in.
     void Apply(std::span<const double> in, std::span<double> out, size_t sides) const;
-    // out = A^-1 in.
+    // out = A^-1 in (not for a system made for its products alone).
     void Solve(std::span<const double> in, std::span<double> out, size_t sides) const;
 
 private:

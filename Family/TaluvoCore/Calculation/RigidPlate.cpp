@@ -88,9 +88,9 @@ void SolveFour(const TRigidPlate::TContactMatrix& a, const std::vector<double>& 
     p.assign(values, 0.0), v.assign(values, 0.0);
     for (std::vector<double>* other : {&y, &s, &z, &t})
         other->resize(values);
-    // The preconditioner: the diagonal's inverse (1 where it is 0).
-    inverse.resize(rows);
-    for (size_t i = 0; i < rows; ++i)
+    // The preconditioner: the diagonal's inverse (1 where it is 0), or far's.
+    inverse.resize(far ? 0 : rows);
+    for (size_t i = 0; i < inverse.size(); ++i)
         inverse[i] = a.Diagonal[i] != 0 ? 1 / a.Diagonal[i] : 1;
     // A pass over the rows, chunk by chunk, each summing two quantities per
     // side; the chunks' sums are then added in turn.
@@ -176,7 +176,8 @@ void SolveFour(const TRigidPlate::TContactMatrix& a, const std::vector<double>& 
                 const size_t e = Sides * i + c;
                 if (active[c])
                     p[e] = r[e] + beta[c] * (p[e] - omega[c] * v[e]);
-                y[e] = active[c] ? p[e] * inverse[i] : 0;
+                if (!far)
+                    y[e] = active[c] ? p[e] * inverse[i] : 0;
             }
         });
         if (far) {
@@ -201,7 +202,8 @@ void SolveFour(const TRigidPlate::TContactMatrix& a, const std::vector<double>& 
             for (size_t c = 0; c < Sides; ++c) {
                 const size_t e = Sides * i + c;
                 s[e] = active[c] ? r[e] - alpha[c] * v[e] : 0;
-                z[e] = s[e] * inverse[i];
+                if (!far)
+                    z[e] = s[e] * inverse[i];
             }
         });
         if (far) {
@@ -334,12 +336,10 @@ TPlateSolveStatus TRigidPlate::SolveOnSoil(const TNearSoil& soil, bool oneSided,
     std::vector<double> farLast, farMoved;
     std::optional<TFarSystem> everyFar;
     std::vector<int32_t> every;
-    std::vector<double> ones;
     if (scales) {
         every.resize(n);
         std::iota(every.begin(), every.end(), 0);
-        ones.assign(n, 1.0);
-        everyFar.emplace(*scales, soil.Lump, every, ones, threads);
+        everyFar.emplace(*scales, soil.Lump, every, threads);
         farLast.assign(n, 0.0);
         farMoved.assign(n, 0.0);
         everyFar->Apply(soil.Pressure, farLast, 1);
