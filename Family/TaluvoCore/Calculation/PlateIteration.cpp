@@ -13,6 +13,7 @@
 #include <cmath>
 #include <future>
 #include <limits>
+#include <numbers>
 #include <system_error>
 #include <utility>
 
@@ -55,6 +56,10 @@ constexpr double WholeAgainBelow = 0.25;
 // the plate's pressures carry its whole load (no piles beside them): see
 // UpdateNearSoils.
 constexpr double RedistributedFar = 0.5;
+// The share such a plate takes once its compressible depths are held,
+// where it is long against its elastic length on the soil (see
+// UpdateNearSoils).
+constexpr double LocalFar = 0.1;
 // How many nodes the soil's answer to a patch of pressure is averaged over
 // (the depths' weights of as many nodes spread over the plate).
 constexpr size_t AnswerNodes = 64;
@@ -187,6 +192,8 @@ private:
     void UpdateTolerance();
     void UpdateNearSoils();
     void SetFarScales(size_t plateIndex, TNearSoil& soil);
+    bool IsLongOnItsSoil(size_t plateIndex, double compliance) const;
+    void ForgetMixing();
     void HoldCompressibleDepths(int32_t iteration);
     bool SolvePlates(std::vector<double>& solved);
     double Difference(std::span<const double> solved) const;
@@ -248,6 +255,9 @@ private:
     // the far part at every scale (from the iteration after the
     // compressible depths are held).
     std::vector<std::shared_ptr<TFarScales>> FFarScales;
+    // Per plate: whether its solves take LocalFar of the lumped far part
+    // (set once, in the iteration after the compressible depths are held).
+    std::vector<char> FLocalFar;
     int32_t FIteration = 0;
     // The pile forces the mixing gives: they load the tips and set the
     // iterated stiffnesses.
@@ -696,6 +706,28 @@ void TIteration::UpdateNearSoils()
         bool onSoilAlone = FInput.Compliance.empty() && !scales;
         for (size_t j = 0; j < PileCount(); ++j)
             onSoilAlone = onSoilAlone && (FInput.Piles->Nodes[j] < first || FInput.Piles->Nodes[j] >= first + n);
+        // A plate that bends, long against its elastic length on the soil,
+        // takes a tenth of the lump once the compressible depths are held:
+        // its parts bend each to their own soil, and its changes from then
+        // on are local ones (nodes leaving the soil a few at a time at the
+        // edge of the lifted part, whose pressures fell by a few per cent an
+        // iteration on half the lump; the soil's answer to such changes is
+        // about a tenth of the lump by the tenth iteration). A plate short
+        // against its elastic length keeps half: its changes stay smooth,
+        // and on less it swings (one a thousand times as stiff as concrete
+        // took the raft of 100 000 nodes 33 and 42 iterations instead of 28
+        // on 0.12 and 0.15 of the lump). Where the iteration ends moves
+        // within the tolerance, the compressible depths those held; the
+        // mixing starts again with the new map. Finite-element raft of
+        // 100 000 nodes: 17 iterations instead of 24; of 9 700 elements 12
+        // instead of 16 (on a twentieth of the lump 15 and 11, the largest
+        // settlement 0.01 mm apart).
+        FLocalFar.resize(FInput.Plates.size(), 0);
+        if (onSoilAlone && FIteration == HcHoldIteration + 1 && load > 0 && IsLongOnItsSoil(k, far / load)) {
+            FLocalFar[k] = 1;
+            ForgetMixing();
+        }
+        const double share = FLocalFar[k] ? LocalFar : RedistributedFar;
         soil->Far.resize(n);
         ParallelFor(
             n, PassChunk, FControl.ThreadCount, [] { return 0; },
@@ -706,7 +738,7 @@ void TIteration::UpdateNearSoils()
                         std::min(soil->Far[i], std::max(soil->Settlement[i] - near[static_cast<Eigen::Index>(i)], 0.0) /
                                                    soil->Pressure[i]);
                 if (onSoilAlone)
-                    soil->Far[i] *= RedistributedFar;
+                    soil->Far[i] *= share;
             });
         if (scales)
             SetFarScales(k, *soil);
@@ -761,15 +793,40 @@ void TIteration::SetFarScales(size_t plateIndex, TNearSoil& soil)
                     answer += weight * 4 * RectangleCornerFactor(a / 2, a / 2, z);
             return answer;
         });
-        FDeltaF.clear();
-        FDeltaG.clear();
-        FLastF.resize(0);
-        FLastG.resize(0);
+        ForgetMixing();
     }
     soil.Lump = soil.Far;
     for (size_t i = 0; i < n; ++i)
         soil.Far[i] = soil.Lump[i] * std::max(1 - scales->Chain[i], 0.0);
     soil.Scales = scales;
+}
+
+// Whether a plate that bends is long against its elastic length on the
+// soil, l = (D c)^(1/4), c the soil's settlement per pressure over the
+// plate (the radius of relative stiffness of a plate on an elastic
+// foundation): its width at least pi sqrt 2 l, with which a beam of that
+// length on the same foundation is a long one (lambda L >= pi, lambda =
+// 1 / (sqrt 2 l)): its parts bend each to its own soil.
+bool TIteration::IsLongOnItsSoil(size_t plateIndex, double compliance) const
+{
+    const TIterationPlate& plate = FInput.Plates[plateIndex];
+    const double d = plate.Plate->FlexuralRigidity();
+    if (!(d > 0) || std::isinf(d) || !(compliance > 0) || plate.Mesh->Nodes.empty())
+        return false;
+    const int32_t foundation = FNodes[plate.FirstNode].Foundation;
+    if (foundation < 0)
+        return false;
+    const double width = FInput.Foundations[static_cast<size_t>(foundation)].Params.Width;
+    return width >= std::numbers::pi * std::numbers::sqrt2 * std::pow(d * compliance, 0.25);
+}
+
+// The mixing starts again: the map it mixes changed.
+void TIteration::ForgetMixing()
+{
+    FDeltaF.clear();
+    FDeltaG.clear();
+    FLastF.resize(0);
+    FLastG.resize(0);
 }
 
 // Every plate on its springs; the contact pressures p = k w go to solved.
