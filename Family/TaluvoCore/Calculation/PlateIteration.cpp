@@ -719,9 +719,12 @@ void TIteration::UpdateNearSoils()
         // on 0.12 and 0.15 of the lump). Where the iteration ends moves
         // within the tolerance, the compressible depths those held; the
         // mixing starts again with the new map. Finite-element raft of
-        // 100 000 nodes: 17 iterations instead of 24; of 9 700 elements 12
-        // instead of 16 (on a twentieth of the lump 15 and 11, the largest
-        // settlement 0.01 mm apart).
+        // 100 000 nodes: 17 iterations instead of 24, its soil summed in
+        // 0.8 s less, its solves taking 0.6 to 0.9 s more (the plate is
+        // factorised anew for the changed springs, and the next few solves
+        // take more contacts); of 9 700 elements 12 instead of 16 (on a
+        // twentieth of the lump 15 and 11, the largest settlement 0.01 mm
+        // apart, its solves dearer still).
         FLocalFar.resize(FInput.Plates.size(), 0);
         if (onSoilAlone && FIteration == HcHoldIteration + 1 && load > 0 && IsLongOnItsSoil(k, far / load)) {
             FLocalFar[k] = 1;
