@@ -52,6 +52,14 @@ constexpr int32_t HcHoldIteration = 5;
 // error).
 constexpr double CoarseOpening = 0.8;
 constexpr double WholeAgainBelow = 0.25;
+// The opening such a plate's whole sums take on the way (the sum that may
+// end the iteration takes the one asked for, FarFieldOpening): see Run.
+// The benchmark raft of 100 000 nodes: its whole sums a fifth to a third
+// cheaper, the calculation's CPU time 13 to 25 % less (rigid and
+// finite-element), the same iterations within one, its largest settlement
+// 0.0015 mm (rigid) and 0.0007 mm (finite-element) apart. Summed on 0.55
+// to the end it was 0.0013 mm apart, on 0.66 0.0024 mm.
+constexpr double WayOpening = 0.55;
 // The share of the lumped far part a plate's solve on its soil takes where
 // the plate's pressures carry its whole load (no piles beside them): see
 // UpdateNearSoils.
@@ -151,14 +159,20 @@ public:
             // No thread to be had: each plate builds it with its first solve.
         }
         for (const TIterationPlate& plate : FInput.Plates) {
-            FCells.push_back(std::make_shared<const TCellField>(
-                TCellField::NodeCells(*plate.Mesh, FInput.FarFieldOpening, FControl.ThreadCount)));
-            FNearCaches.push_back(std::make_shared<std::vector<TCellField::TNearCache>>(FInput.Soil.Nodes.size()));
-            std::shared_ptr<TCellIncrement>& increment = FIncrements.emplace_back();
             // Not over conditional foundations, whose pressures load the
             // soil at several levels.
-            if (plate.Mesh->Nodes.size() >= FInput.IncrementFrom && FInput.FarFieldOpening > 0 &&
-                FInput.LoadLevel.empty()) {
+            const bool large = plate.Mesh->Nodes.size() >= FInput.IncrementFrom && FInput.FarFieldOpening > 0 &&
+                               FInput.LoadLevel.empty();
+            const double opening = large ? std::max(FInput.FarFieldOpening, WayOpening) : FInput.FarFieldOpening;
+            FCells.push_back(
+                std::make_shared<const TCellField>(TCellField::NodeCells(*plate.Mesh, opening, FControl.ThreadCount)));
+            FFinalCells.push_back(
+                opening != FInput.FarFieldOpening
+                    ? std::make_shared<const TCellField>(FCells.back()->WithOpening(FInput.FarFieldOpening))
+                    : FCells.back());
+            FNearCaches.push_back(std::make_shared<std::vector<TCellField::TNearCache>>(FInput.Soil.Nodes.size()));
+            std::shared_ptr<TCellIncrement>& increment = FIncrements.emplace_back();
+            if (large) {
                 increment = std::make_shared<TCellIncrement>();
                 increment->Coarse = std::make_shared<const TCellField>(
                     FCells.back()->WithOpening(std::max(FInput.FarFieldOpening, CoarseOpening)));
@@ -212,12 +226,16 @@ private:
     std::future<void> FPrepared; // the plates' Prepare, until the first soil is solved
     std::vector<char> FContact;
     std::vector<std::shared_ptr<const TCellField>> FCells; // per plate: its nodes' cells
+    // The same far from the opening asked for, where FCells are farther
+    // from it (a large plate: see Run); the same field otherwise.
+    std::vector<std::shared_ptr<const TCellField>> FFinalCells;
     // Per plate: the exact near part of its cells' stress at every node.
     std::vector<std::shared_ptr<std::vector<TCellField::TNearCache>>> FNearCaches;
     // Per plate: its cells' stress summed as a change from a reference
     // (null: always whole).
     std::vector<std::shared_ptr<TCellIncrement>> FIncrements;
     bool FWhole = true; // this iteration's soil is summed whole (a reference)
+    bool FFinal = true; // and on FFinalCells: it may end the iteration
     // Per node: the foundations' outlines at its depths (they stay as they are).
     std::vector<TOutlineCache> FOutlineCaches;
     // The input's, at their cells' points for the stiff plates (MoveToCells),
@@ -328,7 +346,11 @@ bool TIteration::SolveSoil(int32_t iteration)
                 ++increment->Solve;
             }
         }
-        loads.Cells.push_back({FCells[k], std::move(base), plate.Level, FNearCaches[k], FIncrements[k]});
+        // The field asked for has no near parts kept: its sum is the last.
+        if (FFinal && FFinalCells[k] != FCells[k])
+            loads.Cells.push_back({FFinalCells[k], std::move(base), plate.Level, nullptr, FIncrements[k]});
+        else
+            loads.Cells.push_back({FCells[k], std::move(base), plate.Level, FNearCaches[k], FIncrements[k]});
     }
     AddPileTips(loads);
     std::atomic<int64_t>* done = FControl.BeginSolve ? FControl.BeginSolve(iteration) : nullptr;
@@ -989,12 +1011,19 @@ void TIteration::Run()
     std::vector<double> solved(n);
     const int32_t limit = std::max(FInput.MaxIterations, 1);
     const bool increments = std::any_of(FIncrements.begin(), FIncrements.end(), [](const auto& i) { return !!i; });
-    bool wholeNext = true;
+    // A large plate sums its soil whole on the way on a field farther from
+    // its cells (WayOpening); the whole sum that may end the iteration (its
+    // change within the tolerance, or the last iteration) takes the field
+    // asked for, so the results are always that field's. A whole sum on
+    // the way that would end it has the next one summed so.
+    const bool way = !std::equal(FCells.begin(), FCells.end(), FFinalCells.begin());
+    bool wholeNext = true, finalNext = false;
     double wholeChange = Infinity; // of the last whole iteration
     for (int32_t iteration = 1; iteration <= limit; ++iteration) {
         FResult.Iterations = iteration;
         FIteration = iteration;
-        FWhole = !increments || wholeNext || iteration <= HcHoldIteration || iteration == limit;
+        FWhole = !increments || wholeNext || finalNext || iteration <= HcHoldIteration || iteration == limit;
+        FFinal = FWhole && (!way || finalNext || iteration == limit);
         if (!SolveSoil(iteration)) {
             FResult.Status = TIterationStatus::isStopped;
             return;
@@ -1011,7 +1040,8 @@ void TIteration::Run()
         if (FWhole)
             wholeChange = change;
         wholeNext = !FWhole && (change <= FTolerance || change <= WholeAgainBelow * wholeChange);
-        if (FWhole && (change <= FTolerance || iteration == limit) && !FExact) {
+        finalNext = !FFinal && change <= FTolerance;
+        if (FFinal && (change <= FTolerance || iteration == limit) && !FExact) {
             // The last iteration: its plates settled exactly on their soil
             // (and, should that take the change over the tolerance, in
             // every iteration after it).
@@ -1028,7 +1058,7 @@ void TIteration::Run()
         FResult.WholeSoil.push_back(FWhole ? 1 : 0);
         if (FControl.EndIteration)
             FControl.EndIteration(iteration, solved, FResult);
-        if (FWhole && (change <= FTolerance || iteration == limit)) {
+        if (FFinal && (change <= FTolerance || iteration == limit)) {
             FResult.P = solved;
             FResult.Status =
                 change <= FInput.Tolerance ? TIterationStatus::isConverged : TIterationStatus::isIterationLimit;

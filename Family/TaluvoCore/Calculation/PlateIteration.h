@@ -100,7 +100,12 @@
 //   to a quarter of the last whole one's, has the next one summed whole,
 //   and only a whole one ends it: the results are always the whole sum's.
 //   (The benchmark raft of 100 000 nodes: a fifth less time rigid, an
-//   eighth finite-element; at 5 000 nodes nothing is gained.)
+//   eighth finite-element; at 5 000 nodes nothing is gained.) Its whole
+//   sums on the way take a field farther from the cells (a cluster far from
+//   0.55 of its distance on, where FarFieldOpening asks 0.4): only the sum
+//   that may end the iteration takes the field asked for, so the results
+//   are its own; the compressible depths held come from the farther sums,
+//   which moves where the iteration ends within the tolerance.
 // - A node over a conditional foundation loads the soil at its field's
 //   tip level (its cell's pressure given there instead of at the base) and
 //   settles with its soil plus the compression of the shafts under it.

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
+#include <span>
 #include <vector>
 
 using namespace TaluvoCalc;
@@ -72,7 +74,9 @@ protected:
                 }
     }
 
-    TPlateIterationResult Run(int32_t threads = 0, bool oneSided = true)
+    TPlateIterationResult
+    Run(int32_t threads = 0, bool oneSided = true,
+        std::function<void(int32_t, std::span<const double>, const TPlateIterationResult&)> endIteration = {})
     {
         TPlateIterationInput input;
         input.Soil = {FSoils, FColumns, FNodes, true};
@@ -85,6 +89,7 @@ protected:
         input.IncrementFrom = FIncrementFrom;
         TPlateIterationControl control;
         control.ThreadCount = threads;
+        control.EndIteration = std::move(endIteration);
         return RunPlateIteration(input, control);
     }
 
@@ -261,6 +266,42 @@ TEST_F(RigidPlateTest, SoilSummedAsAChangeEndsOnTheWholeSum)
     EXPECT_GT(std::count(changed.WholeSoil.begin(), changed.WholeSoil.end(), 0), 0) << "no change summed";
     for (size_t i = 0; i < whole.W.size(); ++i)
         EXPECT_NEAR(changed.W[i], whole.W[i], 2 * FTolerance) << i;
+}
+
+// Such a plate sums its soil whole on the way on a field farther from its
+// cells; the results are still those of the field asked for: the stress of
+// the loads of the last iteration is that field's sum for its pressures,
+// not the farther one's.
+TEST_F(RigidPlateTest, SoilSummedFartherOnTheWayEndsOnTheFieldAskedFor)
+{
+    FDivisions = 16;
+    AddPlate(0, Force, Force * 0.3, Force * 0.8);
+    FIncrementFrom = 0;
+    std::vector<double> last;
+    std::shared_ptr<const TNodeSolver> loads;
+    const TPlateIterationResult r = Run(0, true, [&](int32_t, std::span<const double>, const TPlateIterationResult& s) {
+        last = s.P;
+        loads = s.Loads;
+    });
+    ASSERT_EQ(r.Status, TIterationStatus::isConverged);
+    ASSERT_TRUE(loads);
+    EXPECT_EQ(loads, r.Loads);
+    const TMesh& mesh = *FMeshes[0];
+    last.resize(mesh.Nodes.size());
+    const TCellField asked = TCellField::NodeCells(mesh, FOpening), farther = asked.WithOpening(0.7);
+    const TCellField::TPressure askedP = asked.Expand(last), fartherP = farther.Expand(last);
+    TCellField::TScratch scratch;
+    double apart = 0;
+    for (size_t j = 0; j < mesh.Nodes.size(); j += 7)
+        for (const double z : {0.3, 1.0, 2.5, 6.0}) {
+            const TPoint2 at = mesh.Nodes[j];
+            double a = 0, f = 0;
+            asked.AddStress(askedP, at.X, at.Y, {&z, 1}, {&a, 1}, scratch);
+            farther.AddStress(fartherP, at.X, at.Y, {&z, 1}, {&f, 1}, scratch);
+            EXPECT_NEAR(loads->LoadStress(at.X, at.Y, Base - z), a, 1e-9 * std::fabs(a)) << j << " at " << z;
+            apart = std::max(apart, std::fabs(f - a) / std::fabs(a));
+        }
+    EXPECT_GT(apart, 1e-6) << "the two fields agree here: the check above tells nothing";
 }
 
 // The plates are solved on the soil's own response near each node: with
