@@ -389,17 +389,17 @@ TCellField::TCellField(std::span<const TPoint2> nodes, std::span<const std::arra
 {
     BuildCells(nodes, triangles, owner, threadCount);
     // Cells without area carry no load and have no place.
-    for (size_t i = 0; i < FCells.size(); ++i)
-        if (FCells[i].Area != 0)
-            FOrder.push_back(static_cast<int32_t>(i));
-    if (!FOrder.empty()) {
-        FClusters.resize(2 * FOrder.size() - 1);
-        FRadii.resize(FClusters.size());
+    for (size_t i = 0; i < FGeometry->Cells.size(); ++i)
+        if (FGeometry->Cells[i].Area != 0)
+            FGeometry->Order.push_back(static_cast<int32_t>(i));
+    if (!FGeometry->Order.empty()) {
+        FClusters.resize(2 * FGeometry->Order.size() - 1);
+        FGeometry->Radii.resize(FClusters.size());
         // The clusters above subtrees of about a 64th of the cells on this
         // thread, those subtrees on the workers: each cluster is the same
         // either way.
         std::vector<TSubtree> subtrees;
-        const auto count = static_cast<int32_t>(FOrder.size());
+        const auto count = static_cast<int32_t>(FGeometry->Order.size());
         BuildCluster({0, count, 0}, std::max<int32_t>(count / 64, 256), &subtrees);
         ParallelFor(
             subtrees.size(), 1, threadCount, [] { return 0; },
@@ -412,7 +412,7 @@ TCellField TCellField::WithOpening(double opening) const
     TCellField field = *this;
     field.FOpening = std::max(opening, 0.0);
     for (size_t c = 0; c < field.FClusters.size(); ++c)
-        field.FClusters[c].FarLimit2 = field.FOpening > 0 ? FarLimit2(FRadii[c], field.FOpening) : 0;
+        field.FClusters[c].FarLimit2 = field.FOpening > 0 ? FarLimit2(FGeometry->Radii[c], field.FOpening) : 0;
     return field;
 }
 
@@ -433,12 +433,12 @@ void TCellField::BuildCells(std::span<const TPoint2> nodes, std::span<const std:
 
     // Each cell by itself on the workers (its moments are most of the
     // work), then the outlines laid out one after another.
-    FCells.resize(static_cast<size_t>(cellCount));
-    std::vector<std::vector<std::pair<int32_t, int32_t>>> outlines(FCells.size());
+    FGeometry->Cells.resize(static_cast<size_t>(cellCount));
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> outlines(FGeometry->Cells.size());
     ParallelFor(
-        FCells.size(), CellChunk, threadCount, [] { return 0; },
+        FGeometry->Cells.size(), CellChunk, threadCount, [] { return 0; },
         [&](int, size_t c) {
-            TCell& cell = FCells[c];
+            TCell& cell = FGeometry->Cells[c];
             std::vector<std::pair<int32_t, int32_t>>& edges = outlines[c];
             TMomentArray m{};
             const TPoint2 origin =
@@ -474,16 +474,16 @@ void TCellField::BuildCells(std::span<const TPoint2> nodes, std::span<const std:
                 cell.Radius = std::max(cell.Radius, Distance(nodes[static_cast<size_t>(a)], cell.Centroid));
         });
     int32_t edgeCount = 0;
-    for (size_t c = 0; c < FCells.size(); ++c) {
-        FCells[c].FirstEdge = edgeCount;
-        FCells[c].EdgeCount = static_cast<int32_t>(outlines[c].size());
-        edgeCount += FCells[c].EdgeCount;
+    for (size_t c = 0; c < FGeometry->Cells.size(); ++c) {
+        FGeometry->Cells[c].FirstEdge = edgeCount;
+        FGeometry->Cells[c].EdgeCount = static_cast<int32_t>(outlines[c].size());
+        edgeCount += FGeometry->Cells[c].EdgeCount;
     }
-    FEdges.resize(static_cast<size_t>(edgeCount));
+    FGeometry->Edges.resize(static_cast<size_t>(edgeCount));
     ParallelFor(
-        FCells.size(), CellChunk, threadCount, [] { return 0; },
+        FGeometry->Cells.size(), CellChunk, threadCount, [] { return 0; },
         [&](int, size_t c) {
-            TEdge* edge = &FEdges[static_cast<size_t>(FCells[c].FirstEdge)];
+            TEdge* edge = &FGeometry->Edges[static_cast<size_t>(FGeometry->Cells[c].FirstEdge)];
             for (const auto& [a, b] : outlines[c])
                 *edge++ = {nodes[static_cast<size_t>(a)], nodes[static_cast<size_t>(b)]};
         });
@@ -496,12 +496,12 @@ void TCellField::BuildCluster(TSubtree tree, int32_t deferUpTo, std::vector<TSub
         return;
     }
     const auto [first, count, index] = tree;
-    const auto begin = FOrder.begin() + first, end = begin + count;
-    const TPoint2 reference = FCells[static_cast<size_t>(*begin)].Centroid;
+    const auto begin = FGeometry->Order.begin() + first, end = begin + count;
+    const TPoint2 reference = FGeometry->Cells[static_cast<size_t>(*begin)].Centroid;
     double area = 0, sx = 0, sy = 0;
     double minX = 0, maxX = 0, minY = 0, maxY = 0;
     for (auto it = begin; it != end; ++it) {
-        const TCell& cell = FCells[static_cast<size_t>(*it)];
+        const TCell& cell = FGeometry->Cells[static_cast<size_t>(*it)];
         const double dx = cell.Centroid.X - reference.X, dy = cell.Centroid.Y - reference.Y;
         area += cell.Area, sx += cell.Area * dx, sy += cell.Area * dy;
         minX = std::min(minX, dx), maxX = std::max(maxX, dx), minY = std::min(minY, dy), maxY = std::max(maxY, dy);
@@ -511,19 +511,20 @@ void TCellField::BuildCluster(TSubtree tree, int32_t deferUpTo, std::vector<TSub
                               : TPoint2{reference.X + (minX + maxX) / 2, reference.Y + (minY + maxY) / 2};
     double radius = 0;
     for (auto it = begin; it != end; ++it) {
-        const TCell& cell = FCells[static_cast<size_t>(*it)];
+        const TCell& cell = FGeometry->Cells[static_cast<size_t>(*it)];
         radius = std::max(radius, Distance(cell.Centroid, cluster.Centre) + cell.Radius);
     }
     if (FOpening > 0)
         cluster.FarLimit2 = FarLimit2(radius, FOpening);
-    FRadii[static_cast<size_t>(index)] = radius;
+    FGeometry->Radii[static_cast<size_t>(index)] = radius;
     cluster.First = first;
     cluster.Count = count;
     if (count > 1) {
         const bool alongX = maxX - minX >= maxY - minY;
         const auto middle = begin + count / 2;
         std::nth_element(begin, middle, end, [&](int32_t a, int32_t b) {
-            const TPoint2 pa = FCells[static_cast<size_t>(a)].Centroid, pb = FCells[static_cast<size_t>(b)].Centroid;
+            const TPoint2 pa = FGeometry->Cells[static_cast<size_t>(a)].Centroid,
+                          pb = FGeometry->Cells[static_cast<size_t>(b)].Centroid;
             return alongX ? std::pair{pa.X, pa.Y} < std::pair{pb.X, pb.Y}
                           : std::pair{pa.Y, pa.X} < std::pair{pb.Y, pb.X};
         });
@@ -577,7 +578,7 @@ TCellField TCellField::NodeCells(const TMesh& plate, double opening, int32_t thr
     }
     TCellField field(nodes, triangles, owner, opening, threadCount);
     // A node that belongs to no triangle still has its (empty) cell.
-    field.FCells.resize(std::max(field.FCells.size(), plate.Nodes.size()));
+    field.FGeometry->Cells.resize(std::max(field.FGeometry->Cells.size(), plate.Nodes.size()));
     return field;
 }
 
@@ -591,7 +592,7 @@ TCellField TCellField::NodeCells(const TMesh& plate, double opening, int32_t thr
 // way.
 TCellField::TPressure TCellField::Expand(std::vector<double> pressure, int32_t threadCount) const
 {
-    pressure.resize(FCells.size(), 0.0);
+    pressure.resize(FGeometry->Cells.size(), 0.0);
     TPressure result;
     result.Clusters.resize(FClusters.size()); // left to the workers to fill
     result.AbsLoad.resize(FClusters.size());
@@ -601,8 +602,8 @@ TCellField::TPressure TCellField::Expand(std::vector<double> pressure, int32_t t
         TMomentArray m{};
         double absLoad = 0;
         if (cluster.IsLeaf()) {
-            const auto i = static_cast<size_t>(FOrder[static_cast<size_t>(cluster.First)]);
-            const TCell& cell = FCells[i];
+            const auto i = static_cast<size_t>(FGeometry->Order[static_cast<size_t>(cluster.First)]);
+            const TCell& cell = FGeometry->Cells[i];
             const double p = pressure[i];
             absLoad = std::fabs(p * cell.Area);
             const double tx = cell.Centroid.X - cluster.Centre.X, ty = cell.Centroid.Y - cluster.Centre.Y;
@@ -657,7 +658,8 @@ TCellField::TPressure TCellField::Expand(std::vector<double> pressure, int32_t t
     // A small field is expanded sooner than threads are started.
     constexpr size_t ParallelFrom = 2000;
     ParallelFor(
-        roots.size(), 1, FCells.size() >= ParallelFrom ? threadCount : 1, [] { return std::vector<TMomentArray>{}; },
+        roots.size(), 1, FGeometry->Cells.size() >= ParallelFrom ? threadCount : 1,
+        [] { return std::vector<TMomentArray>{}; },
         [&](std::vector<TMomentArray>& stack, size_t k) {
             const auto root = static_cast<size_t>(roots[k]);
             const auto end = root + 2 * static_cast<size_t>(FClusters[root].Count) - 1;
@@ -699,11 +701,11 @@ size_t TCellField::TNearCache::Bytes() const
 void TCellField::RecordCell(int32_t cell, double x, double y, std::span<const double> z, TNearBatch& batch,
                             TScratch& scratch) const
 {
-    const TCell& c = FCells[static_cast<size_t>(cell)];
+    const TCell& c = FGeometry->Cells[static_cast<size_t>(cell)];
     scratch.Edges.clear();
     TEdgeField::TPrepared e{};
     for (int32_t k = c.FirstEdge; k < c.FirstEdge + c.EdgeCount; ++k) {
-        const TEdge& edge = FEdges[static_cast<size_t>(k)];
+        const TEdge& edge = FGeometry->Edges[static_cast<size_t>(k)];
         if (TEdgeField::PrepareEdge(edge.P1, edge.P2, 1.0, x, y, e))
             scratch.Edges.push_back(e);
     }
@@ -860,7 +862,7 @@ void TCellField::AddStress(const TPressure& pressure, double x, double y, std::s
         if (open == 0)
             continue;
         if (cluster.IsLeaf()) {
-            const int32_t cell = FOrder[static_cast<size_t>(cluster.First)];
+            const int32_t cell = FGeometry->Order[static_cast<size_t>(cluster.First)];
             if (record && !(copy && CopyCell(cell, static_cast<size_t>(open), *cache, *near, scratch)))
                 RecordCell(cell, x, y, depths.first(static_cast<size_t>(open)), *near, scratch);
             continue;

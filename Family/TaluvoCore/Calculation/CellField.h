@@ -72,10 +72,11 @@ public:
     static TCellField NodeCells(const TMesh& plate, double opening = DefaultOpening, int32_t threadCount = 1);
 
     // The same cells and clusters, far from another opening: nothing is
-    // built anew, and the field is the one the constructor would make.
+    // built anew (the cells and their outlines are shared), and the field is
+    // the one the constructor would make.
     TCellField WithOpening(double opening) const;
 
-    size_t CellCount() const { return FCells.size(); }
+    size_t CellCount() const { return FGeometry->Cells.size(); }
     double Opening() const { return FOpening; }
 
     // The moments of a cluster's pressure about its centre up to the
@@ -207,7 +208,7 @@ private:
     {
         TPoint2 Centre;
         double FarLimit2 = 0;         // (radius / opening)^2: far where R^2 reaches it
-        int32_t First = 0, Count = 0; // its cells in FOrder
+        int32_t First = 0, Count = 0; // its cells in the geometry's Order
         // A cluster of more than one cell has two children, of Count / 2
         // and the rest of its cells: the first right after it in the list,
         // the second after the first one's subtree (2 (Count / 2) - 1
@@ -222,7 +223,7 @@ private:
 
     void BuildCells(std::span<const TPoint2> nodes, std::span<const std::array<int32_t, 3>> triangles,
                     std::span<const int32_t> owner, int32_t threadCount);
-    // The cluster of Count cells of FOrder from First, at Index in
+    // The cluster of Count cells of Order from First, at Index in
     // FClusters, and its subtree; a subtree of at most deferUpTo cells is
     // left in deferred instead (when given).
     struct TSubtree
@@ -236,12 +237,19 @@ private:
     // them lacks the cell (nothing added then).
     static bool CopyCell(int32_t cell, size_t open, TNearCache& cache, TNearBatch& batch, TScratch& scratch);
 
+    // What does not depend on the opening, built once and shared by the
+    // fields of other openings (WithOpening).
+    struct TGeometry
+    {
+        std::vector<TCell> Cells;
+        std::vector<TEdge> Edges;   // the cells' outlines, counter-clockwise
+        std::vector<int32_t> Order; // cells in cluster order
+        std::vector<double> Radii;  // of the clusters, as FClusters
+    };
+
     double FOpening;
-    std::vector<TCell> FCells;
-    std::vector<TEdge> FEdges;       // the cells' outlines, counter-clockwise
-    std::vector<int32_t> FOrder;     // cells in cluster order
+    std::shared_ptr<TGeometry> FGeometry = std::make_shared<TGeometry>();
     std::vector<TCluster> FClusters; // the root first
-    std::vector<double> FRadii;      // of the clusters, as FClusters
 };
 
 } // namespace TaluvoCalc
