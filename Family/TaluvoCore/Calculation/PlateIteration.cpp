@@ -54,11 +54,12 @@ constexpr double CoarseOpening = 0.8;
 constexpr double WholeAgainBelow = 0.25;
 // The opening such a plate's whole sums take on the way (the sum that may
 // end the iteration takes the one asked for, FarFieldOpening): see Run.
-// The benchmark raft of 100 000 nodes: its whole sums a fifth to a third
-// cheaper, the calculation's CPU time 13 to 25 % less (rigid and
+// The benchmark raft of 100 000 nodes: its whole sums on the way a fifth
+// cheaper, the calculation's CPU time a tenth to a quarter less (rigid and
 // finite-element), the same iterations within one, its largest settlement
 // 0.0015 mm (rigid) and 0.0007 mm (finite-element) apart. Summed on 0.55
-// to the end it was 0.0013 mm apart, on 0.66 0.0024 mm.
+// to the end it was 0.0013 mm apart; on 0.66 on the way, a third cheaper,
+// the rigid raft took an iteration more and ended 0.0043 mm apart.
 constexpr double WayOpening = 0.55;
 // The share of the lumped far part a plate's solve on its soil takes where
 // the plate's pressures carry its whole load (no piles beside them): see
@@ -346,7 +347,8 @@ bool TIteration::SolveSoil(int32_t iteration)
                 ++increment->Solve;
             }
         }
-        // The field asked for has no near parts kept: its sum is the last.
+        // The field asked for keeps no near parts: it sums only the sums
+        // that may end the iteration, one or two.
         if (FFinal && FFinalCells[k] != FCells[k])
             loads.Cells.push_back({FFinalCells[k], std::move(base), plate.Level, nullptr, FIncrements[k]});
         else
