@@ -54,13 +54,12 @@ constexpr double CoarseOpening = 0.8;
 constexpr double WholeAgainBelow = 0.25;
 // The opening such a plate's whole sums take on the way (the sum that may
 // end the iteration takes the one asked for, FarFieldOpening): see Run.
-// The benchmark raft of 100 000 nodes: its whole sums on the way a fifth
-// cheaper, the calculation's CPU time a tenth to a quarter less (rigid and
-// finite-element), the same iterations within one, its largest settlement
-// 0.0015 mm (rigid) and 0.0007 mm (finite-element) apart. Summed on 0.55
-// to the end it was 0.0013 mm apart; on 0.66 on the way, a third cheaper,
-// the rigid raft took an iteration more and ended 0.0043 mm apart.
-constexpr double WayOpening = 0.55;
+// The benchmark raft of 100 000 nodes, rigid: its whole sums on the way a
+// quarter cheaper, the calculation's CPU time a quarter less, the same 14
+// iterations, its largest settlement 0.001 mm apart (0.55: a sixth less
+// CPU, 0.0015 mm; 0.66: 15 iterations, 0.0043 mm); finite-element: a
+// tenth to a fifth less CPU, 18 iterations, 0.0007 mm apart.
+constexpr double WayOpening = 0.6;
 // The share of the lumped far part a plate's solve on its soil takes where
 // the plate's pressures carry its whole load (no piles beside them): see
 // UpdateNearSoils.

@@ -102,7 +102,7 @@
 //   (The benchmark raft of 100 000 nodes: a fifth less time rigid, an
 //   eighth finite-element; at 5 000 nodes nothing is gained.) Its whole
 //   sums on the way take a field farther from the cells (a cluster far from
-//   0.55 of its distance on, where FarFieldOpening asks 0.4): only the sum
+//   0.6 of its distance on, where FarFieldOpening asks 0.4): only the sum
 //   that may end the iteration takes the field asked for, so the results
 //   are its own; the compressible depths held come from the farther sums,
 //   which moves where the iteration ends within the tolerance.
