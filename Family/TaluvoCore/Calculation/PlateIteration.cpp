@@ -183,6 +183,7 @@ public:
         FNodes.assign(FInput.Soil.Nodes.begin(), FInput.Soil.Nodes.end());
         FOutlineCaches.resize(FNodes.size());
         FDeepestHc.resize(FNodes.size());
+        FLocalFar.assign(FInput.Plates.size(), 0);
         FNodeAreas.assign(FNodes.size(), 0.0);
         for (const TIterationPlate& plate : FInput.Plates) {
             const std::vector<double> areas = NodeAreas(*plate.Mesh);
@@ -748,7 +749,6 @@ void TIteration::UpdateNearSoils()
         // take more contacts); of 9 700 elements 12 instead of 16 (on a
         // twentieth of the lump 15 and 11, the largest settlement 0.01 mm
         // apart, its solves dearer still).
-        FLocalFar.resize(FInput.Plates.size(), 0);
         if (onSoilAlone && FIteration == HcHoldIteration + 1 && load > 0 && IsLongOnItsSoil(k, far / load)) {
             FLocalFar[k] = 1;
             ForgetMixing();
