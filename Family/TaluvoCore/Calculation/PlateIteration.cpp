@@ -1016,14 +1016,16 @@ void TIteration::Run()
     // its cells (WayOpening); the whole sum that may end the iteration (its
     // change within the tolerance, or the last iteration) takes the field
     // asked for, so the results are always that field's. A whole sum on
-    // the way that would end it has the next one summed so.
+    // the way that would end it has the next one summed so. The changes
+    // are read from a whole sum with the compressible depths held (the
+    // iteration after the hold), at the depths the nodes then ask for.
     const bool way = !std::equal(FCells.begin(), FCells.end(), FFinalCells.begin());
     bool wholeNext = true, finalNext = false;
     double wholeChange = Infinity; // of the last whole iteration
     for (int32_t iteration = 1; iteration <= limit; ++iteration) {
         FResult.Iterations = iteration;
         FIteration = iteration;
-        FWhole = !increments || wholeNext || finalNext || iteration <= HcHoldIteration || iteration == limit;
+        FWhole = !increments || wholeNext || finalNext || iteration <= HcHoldIteration + 1 || iteration == limit;
         FFinal = FWhole && (!way || finalNext || iteration == limit);
         if (!SolveSoil(iteration)) {
             FResult.Status = TIterationStatus::isStopped;

@@ -93,10 +93,14 @@
 //   expansion of clusters of cells far from it (TCellField, within 0.1 %
 //   of the node's stress); the cells and their clusters are built once.
 // - A large plate (IncrementFrom) sums its soil whole until the
-//   compressible depths are held, and from then on as a change: the stress
-//   each node kept at the last whole sum and that of the change of pressure
-//   since, summed on a coarser field (TCellIncrement), a third of the
-//   work. An iteration whose change would end the iteration, or has fallen
+//   compressible depths are held and once with them held, and from then on
+//   as a change: the stress each node kept at the last whole sum and that
+//   of the change of pressure since, summed on a coarser field
+//   (TCellIncrement), a third of the work. (A node reads its kept stress
+//   only at the depths it was kept at: kept before the hold, a node whose
+//   held depth lies deeper is summed whole at every change until the next
+//   whole sum; the benchmark raft of 100 000 nodes, rigid, took a tenth
+//   longer so.) An iteration whose change would end the iteration, or has fallen
 //   to a quarter of the last whole one's, has the next one summed whole,
 //   and only a whole one ends it: the results are always the whole sum's.
 //   (The benchmark raft of 100 000 nodes: a fifth less time rigid, an
