@@ -590,10 +590,34 @@ TCellField TCellField::NodeCells(const TMesh& plate, double opening, int32_t thr
 // a 64th of the cells are walked in parallel, the clusters above them after
 // on this thread; each cluster sums its children in the same order either
 // way.
-TCellField::TPressure TCellField::Expand(std::vector<double> pressure, int32_t threadCount) const
+void TCellField::TSpares::Give(TPressure&& pressure)
+{
+    if (pressure.Clusters.capacity() == 0)
+        return;
+    const std::lock_guard lock(FMutex);
+    FKept.push_back(std::move(pressure));
+}
+
+TCellField::TPressure TCellField::TSpares::Take()
+{
+    const std::lock_guard lock(FMutex);
+    if (FKept.empty())
+        return {};
+    TPressure taken = std::move(FKept.back());
+    FKept.pop_back();
+    return taken;
+}
+
+void TCellField::TSpares::Clear()
+{
+    const std::lock_guard lock(FMutex);
+    FKept.clear();
+}
+
+TCellField::TPressure TCellField::Expand(std::vector<double> pressure, int32_t threadCount, TSpares* spares) const
 {
     pressure.resize(FGeometry->Cells.size(), 0.0);
-    TPressure result;
+    TPressure result = spares ? spares->Take() : TPressure{};
     result.Clusters.resize(FClusters.size()); // left to the workers to fill
     result.AbsLoad.resize(FClusters.size());
     // A cluster's moments from its children's (nullptr: a leaf).

@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <utility>
 #include <vector>
@@ -113,9 +114,24 @@ public:
         std::vector<TSeries, TUninitialised<TSeries>> Clusters;
         std::vector<double> AbsLoad; // per cluster, sum |p| A: a cluster without it is skipped
     };
+    // The storage of expansions done with, kept for the next ones to fill:
+    // a large field's series run to tens of MB, and fresh pages are dear.
+    // Safe from many threads.
+    class TSpares
+    {
+    public:
+        void Give(TPressure&& pressure);
+        TPressure Take();
+        void Clear();
+
+    private:
+        std::mutex FMutex;
+        std::vector<TPressure> FKept;
+    };
     // pressure: per cell (Pa, positive down). On threadCount threads (0:
-    // one per core); the same on any number.
-    TPressure Expand(std::vector<double> pressure, int32_t threadCount = 1) const;
+    // one per core); the same on any number. spares: where its storage is
+    // taken from, if there is any (may be nil).
+    TPressure Expand(std::vector<double> pressure, int32_t threadCount = 1, TSpares* spares = nullptr) const;
 
     // The exact part of one point's stress for one set of depths: the cells
     // summed exactly and the stress of each under a unit pressure at the

@@ -366,7 +366,7 @@ TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundat
             std::vector<double> delta(cells.Pressure.size());
             for (size_t c = 0; c < delta.size(); ++c)
                 delta[c] = cells.Pressure[c] - increment->Reference[c];
-            change = increment->Coarse->Expand(std::move(delta), threadCount);
+            change = increment->Coarse->Expand(std::move(delta), threadCount, cells.Spares.get());
             changeFrom = increment->Solve;
         }
         auto whole = std::make_shared<TCellLevelLoad::TWhole>();
@@ -375,7 +375,7 @@ TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundat
         whole->ThreadCount = threadCount;
         const TCellLevelLoad& added =
             FCellLoads.emplace_back(TCellLevelLoad{cells.Cells, std::move(whole), cells.Level, finite, cells.Near,
-                                                   increment, std::move(change), changeFrom, keepFor});
+                                                   increment, cells.Spares, std::move(change), changeFrom, keepFor});
         if (changeFrom < 0)
             added.Pressure();
     }
@@ -391,11 +391,20 @@ TNodeSolver::TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundat
     }
 }
 
+TNodeSolver::~TNodeSolver()
+{
+    for (TCellLevelLoad& cells : FCellLoads)
+        if (cells.Spares) {
+            cells.Spares->Give(std::move(cells.Whole->Pressure));
+            cells.Spares->Give(std::move(cells.Change));
+        }
+}
+
 const TCellField::TPressure& TNodeSolver::TCellLevelLoad::Pressure() const
 {
     std::call_once(Whole->Made, [this] {
         if (IsFinite)
-            Whole->Pressure = Cells->Expand(std::move(Whole->Cell), Whole->ThreadCount);
+            Whole->Pressure = Cells->Expand(std::move(Whole->Cell), Whole->ThreadCount, Spares.get());
         Whole->Cell = {};
     });
     return Whole->Pressure;

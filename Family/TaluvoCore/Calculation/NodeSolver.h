@@ -123,6 +123,10 @@ struct TCellLoad
     std::shared_ptr<std::vector<TCellField::TNearCache>> Near;
     // Optional: read as a change from a reference (its nodes as Near's).
     std::shared_ptr<TCellIncrement> Increment;
+    // Optional: where its expansions' storage is taken from and given back
+    // to when the solver is done with (the solvers of an iteration, one
+    // after another).
+    std::shared_ptr<TCellField::TSpares> Spares;
 };
 
 struct TLoadSet
@@ -242,6 +246,10 @@ public:
     // expanded on threadCount threads (0: one per core), the same on any
     // number.
     TNodeSolver(const TLoadSet& loads, std::vector<TFoundation> foundations, int32_t threadCount = 1);
+    // Gives the storage of its cell loads' expansions back to their spares.
+    ~TNodeSolver();
+    TNodeSolver(const TNodeSolver&) = delete;
+    TNodeSolver& operator=(const TNodeSolver&) = delete;
 
     // Every value the calculation would read and lacks or cannot use, before
     // anything is calculated: soil values of the columns the nodes use (E,
@@ -320,6 +328,7 @@ private:
         bool IsFinite;
         std::shared_ptr<std::vector<TCellField::TNearCache>> Near;
         std::shared_ptr<TCellIncrement> Increment;
+        std::shared_ptr<TCellField::TSpares> Spares;
         // Of a solve that reads the change: the change's expansion on the
         // coarse field and the reference it is read from (else -1); of a
         // reference: the reference it keeps (else -1).

@@ -171,6 +171,7 @@ public:
                     ? std::make_shared<const TCellField>(FCells.back()->WithOpening(FInput.FarFieldOpening))
                     : FCells.back());
             FNearCaches.push_back(std::make_shared<std::vector<TCellField::TNearCache>>(FInput.Soil.Nodes.size()));
+            FSpares.push_back(std::make_shared<TCellField::TSpares>());
             std::shared_ptr<TCellIncrement>& increment = FIncrements.emplace_back();
             if (large) {
                 increment = std::make_shared<TCellIncrement>();
@@ -194,8 +195,9 @@ public:
 
     void Run();
     void CountCaches();
-    // What the soil's sums as a change kept, given back (the solves of the
-    // loads after the iteration sum as always).
+    // What the soil's sums as a change kept, and the expansions' spare
+    // storage, given back (the solves of the loads after the iteration sum
+    // as always).
     void ReleaseIncrements();
 
 private:
@@ -232,6 +234,9 @@ private:
     std::vector<std::shared_ptr<const TCellField>> FFinalCells;
     // Per plate: the exact near part of its cells' stress at every node.
     std::vector<std::shared_ptr<std::vector<TCellField::TNearCache>>> FNearCaches;
+    // Per plate: the storage of its pressures' expansions, passed from the
+    // solves of one iteration to the next.
+    std::vector<std::shared_ptr<TCellField::TSpares>> FSpares;
     // Per plate: its cells' stress summed as a change from a reference
     // (null: always whole).
     std::vector<std::shared_ptr<TCellIncrement>> FIncrements;
@@ -350,9 +355,10 @@ bool TIteration::SolveSoil(int32_t iteration)
         // The field asked for keeps no near parts: it sums only the sums
         // that may end the iteration, one or two.
         if (FFinal && FFinalCells[k] != FCells[k])
-            loads.Cells.push_back({FFinalCells[k], std::move(base), plate.Level, nullptr, FIncrements[k]});
+            loads.Cells.push_back({FFinalCells[k], std::move(base), plate.Level, nullptr, FIncrements[k], FSpares[k]});
         else
-            loads.Cells.push_back({FCells[k], std::move(base), plate.Level, FNearCaches[k], FIncrements[k]});
+            loads.Cells.push_back(
+                {FCells[k], std::move(base), plate.Level, FNearCaches[k], FIncrements[k], FSpares[k]});
     }
     AddPileTips(loads);
     std::atomic<int64_t>* done = FControl.BeginSolve ? FControl.BeginSolve(iteration) : nullptr;
@@ -394,7 +400,8 @@ void TIteration::AddDeepCells(size_t plateIndex, std::vector<double>& base, TLoa
         for (size_t i = 0; i < base.size(); ++i)
             if (FInput.LoadLevel[first + i] == level)
                 deep[i] = std::exchange(base[i], 0.0);
-        loads.Cells.push_back({FCells[plateIndex], std::move(deep), level, FNearCaches[plateIndex], nullptr});
+        loads.Cells.push_back(
+            {FCells[plateIndex], std::move(deep), level, FNearCaches[plateIndex], nullptr, FSpares[plateIndex]});
     }
 }
 
@@ -1096,6 +1103,8 @@ void TIteration::ReleaseIncrements()
     for (const std::shared_ptr<TCellIncrement>& increment : FIncrements)
         if (increment)
             *increment = {};
+    for (const std::shared_ptr<TCellField::TSpares>& spares : FSpares)
+        spares->Clear();
 }
 
 } // namespace

@@ -257,6 +257,39 @@ TEST(NodeCellsTest, AFieldForAnotherOpeningIsTheOneBuiltForIt)
     }
 }
 
+// An expansion written over the storage of another (given back to the
+// spares: of a larger and of a smaller field, every value in it stale) is
+// the one made fresh, to the last bit; the spares hand each storage out
+// once.
+TEST(NodeCellsTest, AnExpansionInSpareStorageIsAFreshOne)
+{
+    const TMesh& mesh = Raft();
+    const TCellField cells = TCellField::NodeCells(mesh);
+    std::vector<double> pressure(mesh.Nodes.size());
+    for (size_t i = 0; i < pressure.size(); ++i)
+        pressure[i] = mesh.Nodes[i].X - X0 < Length / 2 ? 0.0 : 50e3 + 2e3 * (mesh.Nodes[i].Y - Y0);
+    const TCellField::TPressure fresh = cells.Expand(pressure);
+    TCellField::TScratch scratch;
+    for (const size_t other : {2000u, 200u}) {
+        TMeshInput input;
+        input.Rings = {Outline()};
+        input.ApproxCount = static_cast<int32_t>(other);
+        TMesh otherMesh;
+        ASSERT_EQ(MeshPlate(input, otherMesh), TMeshStatus::msOk);
+        const TCellField otherCells = TCellField::NodeCells(otherMesh);
+        TCellField::TSpares spares;
+        spares.Give(otherCells.Expand(std::vector<double>(otherMesh.Nodes.size(), -70e3)));
+        const TCellField::TPressure reused = cells.Expand(pressure, 1, &spares);
+        EXPECT_EQ(spares.Take().Clusters.capacity(), 0u) << "handed out twice";
+        for (const TPoint2 p : Points()) {
+            std::vector<double> sa(Depths.size(), 0.0), sb(Depths.size(), 0.0);
+            cells.AddStress(fresh, p.X, p.Y, Depths, sa, scratch);
+            cells.AddStress(reused, p.X, p.Y, Depths, sb, scratch);
+            ASSERT_EQ(sa, sb) << other << ": " << p.X - X0 << ", " << p.Y - Y0;
+        }
+    }
+}
+
 // The near part kept for a node serves later pressure fields: the same
 // stresses, to the last bit, as without it, one record per set of depths.
 TEST(NodeCellsTest, NearCacheServesEveryPressureField)

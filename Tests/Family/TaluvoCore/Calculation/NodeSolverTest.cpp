@@ -400,9 +400,12 @@ TEST_F(PlateNodesTest, ACellLoadReadAsAChangeSettlesAsTheWholeSum)
     increment->Coarse = std::make_shared<const TCellField>(TCellField::NodeCells(mesh, 0.8));
     increment->CoarseNear.resize(n);
     increment->Kept.resize(n);
+    // Each solve's expansions in the storage of the one before (as in the
+    // plate iteration).
+    const auto spares = std::make_shared<TCellField::TSpares>();
     const auto solve = [&](const std::vector<double>& pressure, const std::shared_ptr<TCellIncrement>& read) {
         TLoadSet loads;
-        loads.Cells.push_back({cells, pressure, 99, nullptr, read});
+        loads.Cells.push_back({cells, pressure, 99, nullptr, read, spares});
         std::vector<TSummationResult> results;
         EXPECT_EQ(TNodeSolver(loads, Foundations).Solve(Input(), {4, nullptr, nullptr}, results), TSolveStatus::ssDone);
         return results;
