@@ -432,14 +432,29 @@ void TCellField::BuildCells(std::span<const TPoint2> nodes, std::span<const std:
         byCell[static_cast<size_t>(fill[static_cast<size_t>(owner[t])]++)] = static_cast<int32_t>(t);
 
     // Each cell by itself on the workers (its moments are most of the
-    // work), then the outlines laid out one after another.
-    FGeometry->Cells.resize(static_cast<size_t>(cellCount));
-    std::vector<std::vector<std::pair<int32_t, int32_t>>> outlines(FGeometry->Cells.size());
+    // work), then its outline laid out after those of the cells before it
+    // (found again: cheaper than keeping it).
+    const auto outline = [&](size_t c, std::vector<std::pair<int32_t, int32_t>>& edges) {
+        edges.clear();
+        for (int32_t k = start[c]; k < start[c + 1]; ++k) {
+            const std::array<int32_t, 3>& t = triangles[static_cast<size_t>(byCell[static_cast<size_t>(k)])];
+            for (size_t e = 0; e < 3; ++e) {
+                const std::pair<int32_t, int32_t> edge{t[e], t[(e + 1) % 3]};
+                const auto back = std::find(edges.begin(), edges.end(), std::pair{edge.second, edge.first});
+                if (back != edges.end())
+                    edges.erase(back);
+                else
+                    edges.push_back(edge);
+            }
+        }
+    };
+    using TOutline = std::vector<std::pair<int32_t, int32_t>>;
+    FGeometry->Cells.resize(static_cast<size_t>(cellCount)); // each written by its worker
     ParallelFor(
-        FGeometry->Cells.size(), CellChunk, threadCount, [] { return 0; },
-        [&](int, size_t c) {
-            TCell& cell = FGeometry->Cells[c];
-            std::vector<std::pair<int32_t, int32_t>>& edges = outlines[c];
+        FGeometry->Cells.size(), CellChunk, threadCount, [] { return TOutline{}; },
+        [&](TOutline& edges, size_t c) {
+            TCell cell{};
+            outline(c, edges);
             TMomentArray m{};
             const TPoint2 origin =
                 start[c] < start[c + 1] ? nodes[static_cast<size_t>(triangles[byCell[start[c]]][0])] : TPoint2{};
@@ -447,17 +462,6 @@ void TCellField::BuildCells(std::span<const TPoint2> nodes, std::span<const std:
                 const TPoint2 p = nodes[static_cast<size_t>(node)];
                 return TPoint2{p.X - origin.X, p.Y - origin.Y};
             };
-            for (int32_t k = start[c]; k < start[c + 1]; ++k) {
-                const std::array<int32_t, 3>& t = triangles[static_cast<size_t>(byCell[static_cast<size_t>(k)])];
-                for (size_t e = 0; e < 3; ++e) {
-                    const std::pair<int32_t, int32_t> edge{t[e], t[(e + 1) % 3]};
-                    const auto back = std::find(edges.begin(), edges.end(), std::pair{edge.second, edge.first});
-                    if (back != edges.end())
-                        edges.erase(back);
-                    else
-                        edges.push_back(edge);
-                }
-            }
             // The moments over the cell from its outline: the edges two of
             // its triangles share would add and take away the same.
             for (const auto& [a, b] : edges)
@@ -472,19 +476,21 @@ void TCellField::BuildCells(std::span<const TPoint2> nodes, std::span<const std:
             }
             for (const auto& [a, b] : edges)
                 cell.Radius = std::max(cell.Radius, Distance(nodes[static_cast<size_t>(a)], cell.Centroid));
+            cell.EdgeCount = static_cast<int32_t>(edges.size());
+            FGeometry->Cells[c] = cell;
         });
     int32_t edgeCount = 0;
-    for (size_t c = 0; c < FGeometry->Cells.size(); ++c) {
-        FGeometry->Cells[c].FirstEdge = edgeCount;
-        FGeometry->Cells[c].EdgeCount = static_cast<int32_t>(outlines[c].size());
-        edgeCount += FGeometry->Cells[c].EdgeCount;
+    for (TCell& cell : FGeometry->Cells) {
+        cell.FirstEdge = edgeCount;
+        edgeCount += cell.EdgeCount;
     }
-    FGeometry->Edges.resize(static_cast<size_t>(edgeCount));
+    FGeometry->Edges.resize(static_cast<size_t>(edgeCount)); // each written by its cell's worker
     ParallelFor(
-        FGeometry->Cells.size(), CellChunk, threadCount, [] { return 0; },
-        [&](int, size_t c) {
+        FGeometry->Cells.size(), CellChunk, threadCount, [] { return TOutline{}; },
+        [&](TOutline& edges, size_t c) {
+            outline(c, edges);
             TEdge* edge = &FGeometry->Edges[static_cast<size_t>(FGeometry->Cells[c].FirstEdge)];
-            for (const auto& [a, b] : outlines[c])
+            for (const auto& [a, b] : edges)
                 *edge++ = {nodes[static_cast<size_t>(a)], nodes[static_cast<size_t>(b)]};
         });
 }
@@ -537,48 +543,78 @@ void TCellField::BuildCluster(TSubtree tree, int32_t deferUpTo, std::vector<TSub
 
 TCellField TCellField::NodeCells(const TMesh& plate, double opening, int32_t threadCount)
 {
-    // Each quadrilateral is two triangles of its node.
-    std::vector<TPoint2> nodes = plate.Nodes;
-    nodes.reserve(plate.Nodes.size() + 4 * plate.Triangles.size());
-    std::vector<TTriangle> triangles;
-    std::vector<int32_t> owner;
-    triangles.reserve(6 * plate.Triangles.size());
-    owner.reserve(6 * plate.Triangles.size());
-    // Each edge's midpoint, made when first met: kept under the edge's
-    // lower node, which has room for each of its triangles' edges to higher
-    // ones (a few, looked through).
-    const std::vector<int32_t> start = EdgesByLowerNode(plate).Start;
-    std::vector<int32_t> end(start.begin(), start.end() - 1);
-    std::vector<std::pair<int32_t, int32_t>> midpoints(static_cast<size_t>(start.back())); // higher node, midpoint
+    // Each quadrilateral is two triangles of its node. The points: the
+    // plate's nodes, then the midpoints of each node's edges to higher
+    // nodes, node after node, then the triangles' centroids; all made on the
+    // workers (the field is the same however they are numbered).
+    const size_t n = plate.Nodes.size(), count = plate.Triangles.size();
+    TEdgesByNode edges = EdgesByLowerNode(plate);
+    // Each node's higher neighbours once, first in its list (an edge is
+    // there once for each of its triangles); node i's midpoints from
+    // n + first[i].
+    std::vector<int32_t> first(n + 1, 0);
+    ParallelFor(
+        n, CellChunk, threadCount, [] { return 0; },
+        [&](int, size_t i) {
+            const auto begin = edges.Higher.begin() + edges.Start[i], end = edges.Higher.begin() + edges.Start[i + 1];
+            auto kept = begin;
+            for (auto e = begin; e != end; ++e)
+                if (std::find(begin, kept, *e) == kept)
+                    *kept++ = *e;
+            first[i + 1] = static_cast<int32_t>(kept - begin);
+        });
+    for (size_t i = 0; i < n; ++i)
+        first[i + 1] += first[i];
+    const auto midpoints = static_cast<size_t>(first[n]);
+    std::vector<TPoint2, TUninitialised<TPoint2>> nodes(n + midpoints + count); // all written below
+    std::vector<TTriangle, TUninitialised<TTriangle>> triangles(6 * count);
+    std::vector<int32_t, TUninitialised<int32_t>> owner(6 * count);
+    ParallelFor(
+        n, CellChunk, threadCount, [] { return 0; },
+        [&](int, size_t i) {
+            const TPoint2 a = plate.Nodes[i];
+            nodes[i] = a;
+            for (int32_t k = first[i]; k < first[i + 1]; ++k) {
+                const TPoint2 b =
+                    plate.Nodes[static_cast<size_t>(edges.Higher[static_cast<size_t>(edges.Start[i] + k - first[i])])];
+                nodes[n + static_cast<size_t>(k)] = {(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+            }
+        });
     const auto midpoint = [&](int32_t a, int32_t b) {
         const auto lo = static_cast<size_t>(std::min(a, b));
         const int32_t hi = std::max(a, b);
-        for (int32_t e = start[lo]; e < end[lo]; ++e)
-            if (midpoints[static_cast<size_t>(e)].first == hi)
-                return midpoints[static_cast<size_t>(e)].second;
-        const auto made = static_cast<int32_t>(nodes.size());
-        midpoints[static_cast<size_t>(end[lo]++)] = {hi, made};
-        const TPoint2 pa = plate.Nodes[static_cast<size_t>(a)], pb = plate.Nodes[static_cast<size_t>(b)];
-        nodes.push_back({(pa.X + pb.X) / 2, (pa.Y + pb.Y) / 2});
-        return made;
+        const int32_t* higher = &edges.Higher[static_cast<size_t>(edges.Start[lo])];
+        int32_t k = 0;
+        while (higher[k] != hi) // among the node's, as every edge of its triangles is
+            ++k;
+        return static_cast<int32_t>(n) + first[lo] + k;
     };
-    for (const TTriangle& t : plate.Triangles) {
-        const TPoint2 a = plate.Nodes[static_cast<size_t>(t[0])], b = plate.Nodes[static_cast<size_t>(t[1])],
-                      c = plate.Nodes[static_cast<size_t>(t[2])];
-        const auto centre = static_cast<int32_t>(nodes.size());
-        nodes.push_back({(a.X + b.X + c.X) / 3, (a.Y + b.Y + c.Y) / 3});
-        for (size_t k = 0; k < 3; ++k) {
-            const int32_t v = t[k], next = midpoint(v, t[(k + 1) % 3]), previous = midpoint(t[(k + 2) % 3], v);
-            // Counter-clockwise as the triangle is.
-            triangles.push_back({v, next, centre});
-            triangles.push_back({v, centre, previous});
-            owner.push_back(v);
-            owner.push_back(v);
-        }
-    }
+    ParallelFor(
+        count, CellChunk, threadCount, [] { return 0; },
+        [&](int, size_t t) {
+            const TTriangle& corners = plate.Triangles[t];
+            const TPoint2 a = plate.Nodes[static_cast<size_t>(corners[0])],
+                          b = plate.Nodes[static_cast<size_t>(corners[1])],
+                          c = plate.Nodes[static_cast<size_t>(corners[2])];
+            const auto centre = static_cast<int32_t>(n + midpoints + t);
+            nodes[static_cast<size_t>(centre)] = {(a.X + b.X + c.X) / 3, (a.Y + b.Y + c.Y) / 3};
+            for (size_t k = 0; k < 3; ++k) {
+                const int32_t v = corners[k], next = midpoint(v, corners[(k + 1) % 3]),
+                              previous = midpoint(corners[(k + 2) % 3], v);
+                // Counter-clockwise as the triangle is.
+                triangles[6 * t + 2 * k] = {v, next, centre};
+                triangles[6 * t + 2 * k + 1] = {v, centre, previous};
+                owner[6 * t + 2 * k] = owner[6 * t + 2 * k + 1] = v;
+            }
+        });
     TCellField field(nodes, triangles, owner, opening, threadCount);
     // A node that belongs to no triangle still has its (empty) cell.
-    field.FGeometry->Cells.resize(std::max(field.FGeometry->Cells.size(), plate.Nodes.size()));
+    const size_t cells = field.FGeometry->Cells.size();
+    if (cells < n) {
+        field.FGeometry->Cells.resize(n);
+        std::fill(field.FGeometry->Cells.begin() + static_cast<std::ptrdiff_t>(cells), field.FGeometry->Cells.end(),
+                  TCell{});
+    }
     return field;
 }
 

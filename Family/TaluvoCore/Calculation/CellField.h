@@ -43,6 +43,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -98,11 +99,16 @@ public:
     {
         std::array<float, HarmonicCount> Re, Im;
     };
-    // Leaves a new element uninitialised: the series are filled right after
-    // on the threads that compute them (fresh pages are dear).
+    // Leaves a new element unwritten: the series (and the geometry's large
+    // arrays) are filled right after on the threads that compute them,
+    // which touch their pages first (fresh pages are dear). For plain
+    // values only.
     template <typename T> struct TUninitialised : std::allocator<T>
     {
-        template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <typename U> void construct(U*) noexcept
+        {
+            static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
+        }
         template <typename U, typename... TArgs> void construct(U* p, TArgs&&... args)
         {
             ::new (static_cast<void*>(p)) U(std::forward<TArgs>(args)...);
@@ -257,10 +263,10 @@ private:
     // fields of other openings (WithOpening).
     struct TGeometry
     {
-        std::vector<TCell> Cells;
-        std::vector<TEdge> Edges;   // the cells' outlines, counter-clockwise
-        std::vector<int32_t> Order; // cells in cluster order
-        std::vector<double> Radii;  // of the clusters, as FClusters
+        std::vector<TCell, TUninitialised<TCell>> Cells;
+        std::vector<TEdge, TUninitialised<TEdge>> Edges; // the cells' outlines, counter-clockwise
+        std::vector<int32_t> Order;                      // cells in cluster order
+        std::vector<double> Radii;                       // of the clusters, as FClusters
     };
 
     double FOpening;
