@@ -609,23 +609,11 @@ TCellField TCellField::NodeCells(const TMesh& plate, double opening, int32_t thr
         });
     TCellField field(nodes, triangles, owner, opening, threadCount);
     // A node that belongs to no triangle still has its (empty) cell.
-    const size_t cells = field.FGeometry->Cells.size();
-    if (cells < n) {
-        field.FGeometry->Cells.resize(n);
-        std::fill(field.FGeometry->Cells.begin() + static_cast<std::ptrdiff_t>(cells), field.FGeometry->Cells.end(),
-                  TCell{});
-    }
+    if (field.FGeometry->Cells.size() < n)
+        field.FGeometry->Cells.resize(n, TCell{});
     return field;
 }
 
-// Bottom-up: a leaf takes its cell's moments, a cluster its children's,
-// each shifted to its centre. A cluster's subtree follows it in the list
-// (its 2 Count - 1 clusters, the first child's subtree before the
-// second's), so walking a subtree backwards leaves a cluster's children on
-// top of a stack of moments: the first child on top. The subtrees of about
-// a 64th of the cells are walked in parallel, the clusters above them after
-// on this thread; each cluster sums its children in the same order either
-// way.
 void TCellField::TSpares::Give(TPressure&& pressure)
 {
     if (pressure.Clusters.capacity() == 0)
@@ -650,6 +638,14 @@ void TCellField::TSpares::Clear()
     FKept.clear();
 }
 
+// Bottom-up: a leaf takes its cell's moments, a cluster its children's,
+// each shifted to its centre. A cluster's subtree follows it in the list
+// (its 2 Count - 1 clusters, the first child's subtree before the
+// second's), so walking a subtree backwards leaves a cluster's children on
+// top of a stack of moments: the first child on top. The subtrees of about
+// a 64th of the cells are walked in parallel, the clusters above them after
+// on this thread; each cluster sums its children in the same order either
+// way.
 TCellField::TPressure TCellField::Expand(std::vector<double> pressure, int32_t threadCount, TSpares* spares) const
 {
     pressure.resize(FGeometry->Cells.size(), 0.0);
