@@ -30,7 +30,7 @@ public:
 };
 
 // items[index], raising EArgumentOutOfRangeException outside the vector.
-template <class T> const T& CheckedAt(const std::vector<T>& items, int32_t index)
+template <class T, class A> const T& CheckedAt(const std::vector<T, A>& items, int32_t index)
 {
     if (index < 0 || index >= static_cast<int32_t>(items.size()))
         throw EArgumentOutOfRangeException();

@@ -43,6 +43,7 @@
 #pragma once
 
 #include "Family/Interfaces/TaluvoCore/ResultKinds.h"
+#include "Family/TaluvoCore/Calculation/HugePages.h"
 #include "Family/TaluvoCore/Calculation/SoilColumn.h"
 
 #include <cstdint>
@@ -117,16 +118,20 @@ struct TSummationLayer
     double SzpMean() const { return (SzpTop + SzpBottom) / 2; }
 };
 
+// A node's layer table: a calculation's tables share a pool (TBlockPool)
+// where it gives them one.
+using TLayerTable = std::vector<TSummationLayer, TPoolAllocator<TSummationLayer>>;
+
 struct TSummationResult
 {
     double Settlement = 0; // m
     double Hc = 0;         // m below the base
     THcCondition Condition = THcCondition::hccNone;
-    double ConditionK = 0;               // k of the k sigma_zg line the layer table shows
-    double Szg0 = 0;                     // sigma_zg,0: at the base level (or ReliefLevel)
-    bool IsHcAtSearchLimit = false;      // no condition met above MaxDepth
-    bool IsHcBelowExplored = false;      // Hc deeper than the boreholes reach
-    std::vector<TSummationLayer> Layers; // down to Hc; empty when not stored
+    double ConditionK = 0;          // k of the k sigma_zg line the layer table shows
+    double Szg0 = 0;                // sigma_zg,0: at the base level (or ReliefLevel)
+    bool IsHcAtSearchLimit = false; // no condition met above MaxDepth
+    bool IsHcBelowExplored = false; // Hc deeper than the boreholes reach
+    TLayerTable Layers;             // down to Hc; empty when not stored
     // A digest of what the node's settlement per unit of stress at each
     // depth follows from: each sublayer's depths and modulus, and whether
     // its stress passes the relief's (SP 22; SNiP: whether it is

@@ -585,9 +585,14 @@ bool TNodeSolver::RunWorkers(const TNodeSolverInput& input, const TNodeSolverCon
                              std::vector<TSummationResult>& results) const
 {
     const size_t n = input.Nodes.size();
+    // The layer tables the solve makes share a pool; those that have one
+    // keep it (and grow there).
+    const auto pool = input.StoreLayers ? std::make_shared<TBlockPool>() : nullptr;
     const size_t done = ParallelFor(
         n, NodeChunk, control.ThreadCount, [this] { return TWorkspace(*this); },
         [&](TWorkspace& workspace, size_t k) {
+            if (pool && !results[k].Layers.get_allocator().Pool())
+                results[k].Layers = TLayerTable(TPoolAllocator<TSummationLayer>(pool));
             // A node without a depth of its own expects its neighbour's:
             // that of the node before it in its chunk, which the same worker
             // has just solved (the chunks are the same on any number of

@@ -261,7 +261,9 @@ public:
     std::vector<TInputError> Validate(const TNodeSolverInput& input, int32_t threadCount = 1) const;
 
     // Validates, then solves every node; results[i] belongs to node i (the
-    // vector is resized, its elements' storage reused).
+    // vector is resized, its elements' storage reused). The layer tables
+    // are cut from a pool that lives as long as the last of them (a copy
+    // of one is the heap's).
     TSolveStatus Solve(const TNodeSolverInput& input, const TNodeSolverControl& control,
                        std::vector<TSummationResult>& results, std::vector<TInputError>* errors = nullptr) const;
 

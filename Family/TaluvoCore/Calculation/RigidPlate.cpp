@@ -2,6 +2,7 @@
 #include "Common/Parallel/Parallel.h"
 #include "Family/TaluvoCore/Calculation/ContactLoop.h"
 #include "Family/TaluvoCore/Calculation/FarScales.h"
+#include "Family/TaluvoCore/Calculation/HugePages.h"
 #include "Family/TaluvoCore/Calculation/NearSoil.h"
 
 #include <Eigen/Dense>
@@ -77,12 +78,17 @@ void SolveFour(const TRigidPlate::TContactMatrix& a, const std::vector<double>& 
 {
     const size_t rows = a.Diagonal.size(), values = Sides * rows;
     const size_t chunks = (rows + ContactChunk - 1) / ContactChunk;
+    auto& [r, r0, p, v, y, s, z, t, inverse] = scratch.Vectors;
+    std::vector<double>& farPart = scratch.FarPart;
+    // The first solve's vectors on huge pages: this thread alone writes
+    // them first.
+    for (std::vector<double>* vector : {&x, &r, &r0, &p, &v, &y, &s, &z, &t, &farPart})
+        if (vector->capacity() < values)
+            ReserveHuge(*vector, values);
     if (start)
         x = *start;
     else
         x.assign(values, 0.0);
-    auto& [r, r0, p, v, y, s, z, t, inverse] = scratch.Vectors;
-    std::vector<double>& farPart = scratch.FarPart;
     farPart.resize(far ? values : 0);
     r = b;
     p.assign(values, 0.0), v.assign(values, 0.0);

@@ -311,7 +311,7 @@ TEST_F(PlateNodesTest, EveryLoadActsFromItsOwnLevel)
     ASSERT_EQ(solver.Solve({Soils, Columns, one}, {}, results), TSolveStatus::ssDone);
     // The last layer is cut at Hc, with its bottom values interpolated: the others.
     const double mouth = Columns[node.Column].MouthZ;
-    const std::vector<TSummationLayer>& layers = results[0].Layers;
+    const TLayerTable& layers = results[0].Layers;
     ASSERT_GT(layers.size(), 10u);
     for (size_t i = 0; i + 1 < layers.size(); ++i) {
         const double zAbs = mouth - layers[i].ZBottom;
