@@ -800,6 +800,43 @@ bool TCellField::CopyCell(int32_t cell, size_t open, TNearCache& cache, TNearBat
 // for its children is always the shallowest part of the depths. The cells
 // still open at the leaves form the near part: recorded (unless the cache
 // has them), then summed with their pressures.
+double TCellField::SurfaceStress(const TPressure& pressure, double x, double y, TScratch& scratch) const
+{
+    double sigma = 0;
+    if (FClusters.empty())
+        return sigma;
+    scratch.Stack.assign(1, {0, 0});
+    while (!scratch.Stack.empty()) {
+        const int32_t c = scratch.Stack.back().first;
+        scratch.Stack.pop_back();
+        const TCluster& cluster = FClusters[static_cast<size_t>(c)];
+        const double dx = cluster.Centre.X - x, dy = cluster.Centre.Y - y;
+        // A little wider, so that a point on an outline is never missed.
+        const double radius = FGeometry->Radii[static_cast<size_t>(c)] * (1 + 1e-9) + 1e-9;
+        if (pressure.AbsLoad[static_cast<size_t>(c)] == 0 || dx * dx + dy * dy > radius * radius)
+            continue;
+        if (!cluster.IsLeaf()) {
+            scratch.Stack.push_back({c + cluster.SecondOffset(), 0});
+            scratch.Stack.push_back({c + 1, 0});
+            continue;
+        }
+        const int32_t cell = FGeometry->Order[static_cast<size_t>(cluster.First)];
+        const TCell& own = FGeometry->Cells[static_cast<size_t>(cell)];
+        scratch.Edges.clear();
+        TEdgeField::TPrepared e{};
+        for (int32_t k = own.FirstEdge; k < own.FirstEdge + own.EdgeCount; ++k) {
+            const TEdge& edge = FGeometry->Edges[static_cast<size_t>(k)];
+            if (TEdgeField::PrepareEdge(edge.P1, edge.P2, 1.0, x, y, e))
+                scratch.Edges.push_back(e);
+        }
+        double unit = 0;
+        const double surface = 0;
+        TEdgeField::AddStress(scratch.Edges, {&surface, 1}, {&unit, 1});
+        sigma += pressure.Cell[static_cast<size_t>(cell)] * unit;
+    }
+    return sigma;
+}
+
 void TCellField::AddStress(const TPressure& pressure, double x, double y, std::span<const double> z,
                            std::span<double> out, TScratch& scratch, TNearCache* cache) const
 {

@@ -215,6 +215,12 @@ public:
     // result is the same with or without it.
     void AddStress(const TPressure& pressure, double x, double y, std::span<const double> z, std::span<double> out,
                    TScratch& scratch, TNearCache* cache = nullptr) const;
+    // sigma_z at the surface (z = 0) under the point (x, y), as AddStress
+    // gives it, found at once: only the cells the point stands on add there
+    // (p inside a cell, a part of it on its outline; a far cluster's field
+    // is nothing at the surface), so only the clusters whose circle holds
+    // the point are opened.
+    double SurfaceStress(const TPressure& pressure, double x, double y, TScratch& scratch) const;
 
 private:
     struct TCell

@@ -629,7 +629,10 @@ double TNodeSolver::LoadStress(double x, double y, double zAbs, TCellField::TScr
             sigma += FOutlinePressure[f] * FExcavations[f].Stress(x, y, DepthShift(FFoundations[f].Level, zAbs));
     for (const TCellLevelLoad& cells : FCellLoads) {
         const double z = DepthShift(cells.Level, zAbs);
-        cells.Cells->AddStress(cells.Pressure(), x, y, {&z, 1}, {&sigma, 1}, scratch);
+        if (z == 0)
+            sigma += cells.Cells->SurfaceStress(cells.Pressure(), x, y, scratch);
+        else
+            cells.Cells->AddStress(cells.Pressure(), x, y, {&z, 1}, {&sigma, 1}, scratch);
     }
     return sigma;
 }

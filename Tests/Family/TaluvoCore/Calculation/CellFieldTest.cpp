@@ -180,6 +180,41 @@ TCellField::TPressure UnevenPressure(const TCellField& cells, const TMesh& mesh)
     return cells.Expand(pressure);
 }
 
+// At the surface a point bears the pressure of the cells it stands on and
+// no other: an inner node its own cell's, a point beside the raft nothing;
+// the walk that opens only the cells under the point gives the stress the
+// whole walk gives, at any opening (nodes on the outline, and points off
+// the nodes, included).
+TEST(NodeCellsTest, AtTheSurfaceAPointBearsTheCellsItStandsOn)
+{
+    const TMesh& mesh = Raft();
+    std::vector<TPoint2> points = Points();
+    for (size_t i = 0; i + 1 < mesh.Nodes.size(); i += 7) // between two nodes
+        points.push_back({(mesh.Nodes[i].X + mesh.Nodes[i + 1].X) / 2, (mesh.Nodes[i].Y + mesh.Nodes[i + 1].Y) / 2});
+    TCellField::TScratch scratch;
+    for (const double opening : {0.0, 0.4, 0.6}) {
+        const TCellField cells = TCellField::NodeCells(mesh, opening);
+        const TCellField::TPressure pressure = UnevenPressure(cells, mesh);
+        for (size_t k = 0; k < points.size(); ++k) {
+            const TPoint2 p = points[k];
+            const double surface = 0;
+            double whole = 0;
+            cells.AddStress(pressure, p.X, p.Y, {&surface, 1}, {&whole, 1}, scratch);
+            const double stress = cells.SurfaceStress(pressure, p.X, p.Y, scratch);
+            // The whole walk takes its cells' units in single precision.
+            EXPECT_NEAR(stress, whole, 1e-7 * 240e3) << opening << ": " << p.X - X0 << ", " << p.Y - Y0;
+            const bool inner =
+                p.X > X0 + 1e-6 && p.X < X0 + Length - 1e-6 && p.Y > Y0 + 1e-6 && p.Y < Y0 + Width - 1e-6;
+            if (k < mesh.Nodes.size() && inner) {
+                EXPECT_NEAR(stress, pressure.Cell[k], 1e-9 * 120e3) << opening << ": " << p.X - X0 << ", " << p.Y - Y0;
+            }
+            if (p.X < X0 - 1 || p.Y > Y0 + Width + 1) {
+                EXPECT_EQ(stress, 0) << opening << ": " << p.X - X0 << ", " << p.Y - Y0;
+            }
+        }
+    }
+}
+
 // A depth's stress does not depend on the depths asked for with it: the
 // same bits whether the depths come all at once or in batches of any size.
 TEST(NodeCellsTest, DepthsInBatchesGiveTheSameStress)
