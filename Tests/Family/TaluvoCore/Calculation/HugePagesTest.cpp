@@ -13,9 +13,9 @@ namespace {
 using TPooled = std::vector<int64_t, TPoolAllocator<int64_t>>;
 
 // Many arrays cut on many threads at once, some growing past their room,
-// one larger than the first blocks: none overlaps another (each still holds what
-// its thread wrote), each aligned, and they outlive the handle they were
-// made with.
+// one larger than the first blocks: none overlaps another (each still
+// holds what its thread wrote), each aligned, and they outlive the handle
+// they were made with.
 TEST(BlockPoolTest, ArraysCutOnManyThreadsStayApart)
 {
     constexpr int Threads = 8, Arrays = 2000;
