@@ -753,18 +753,23 @@ size_t TCellField::TNearCache::Bytes() const
     return bytes;
 }
 
-// The unit-pressure stress of the cell at the depths, kept in the batch.
-void TCellField::RecordCell(int32_t cell, double x, double y, std::span<const double> z, TNearBatch& batch,
-                            TScratch& scratch) const
+void TCellField::PrepareCell(int32_t cell, double x, double y, std::vector<TEdgeField::TPrepared>& edges) const
 {
     const TCell& c = FGeometry->Cells[static_cast<size_t>(cell)];
-    scratch.Edges.clear();
+    edges.clear();
     TEdgeField::TPrepared e{};
     for (int32_t k = c.FirstEdge; k < c.FirstEdge + c.EdgeCount; ++k) {
         const TEdge& edge = FGeometry->Edges[static_cast<size_t>(k)];
         if (TEdgeField::PrepareEdge(edge.P1, edge.P2, 1.0, x, y, e))
-            scratch.Edges.push_back(e);
+            edges.push_back(e);
     }
+}
+
+// The unit-pressure stress of the cell at the depths, kept in the batch.
+void TCellField::RecordCell(int32_t cell, double x, double y, std::span<const double> z, TNearBatch& batch,
+                            TScratch& scratch) const
+{
+    PrepareCell(cell, x, y, scratch.Edges);
     batch.Cells.push_back({cell, static_cast<int32_t>(z.size())});
     scratch.Unit.assign(z.size(), 0.0);
     TEdgeField::AddStress(scratch.Edges, z, scratch.Unit);
@@ -821,14 +826,7 @@ double TCellField::SurfaceStress(const TPressure& pressure, double x, double y, 
             continue;
         }
         const int32_t cell = FGeometry->Order[static_cast<size_t>(cluster.First)];
-        const TCell& own = FGeometry->Cells[static_cast<size_t>(cell)];
-        scratch.Edges.clear();
-        TEdgeField::TPrepared e{};
-        for (int32_t k = own.FirstEdge; k < own.FirstEdge + own.EdgeCount; ++k) {
-            const TEdge& edge = FGeometry->Edges[static_cast<size_t>(k)];
-            if (TEdgeField::PrepareEdge(edge.P1, edge.P2, 1.0, x, y, e))
-                scratch.Edges.push_back(e);
-        }
+        PrepareCell(cell, x, y, scratch.Edges);
         double unit = 0;
         const double surface = 0;
         TEdgeField::AddStress(scratch.Edges, {&surface, 1}, {&unit, 1});

@@ -259,6 +259,9 @@ private:
         int32_t First = 0, Count = 0, Index = 0;
     };
     void BuildCluster(TSubtree tree, int32_t deferUpTo, std::vector<TSubtree>* deferred);
+    // The cell's outline as seen from the point (x, y), for its stresses
+    // under a unit pressure.
+    void PrepareCell(int32_t cell, double x, double y, std::vector<TEdgeField::TPrepared>& edges) const;
     void RecordCell(int32_t cell, double x, double y, std::span<const double> z, TNearBatch& batch,
                     TScratch& scratch) const;
     // The same from the cache's batches (scratch.From), false where one of
