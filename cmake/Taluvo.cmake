@@ -38,6 +38,22 @@ function(taluvo_install_program target)
   install(PROGRAMS ${link} DESTINATION bin)
 endfunction()
 
+# taluvo_link_heap(<executable target>)
+# The executable allocates through jemalloc, its memory on transparent huge
+# pages (Common/Base/HeapSettings.cpp): the program and the benchmarks of the
+# calculation. Not under the sanitizers, which bring their own allocator.
+find_library(TALUVO_JEMALLOC_LIBRARY jemalloc)
+function(taluvo_link_heap target)
+  if(TALUVO_SANITIZE OR TALUVO_TSAN)
+    return()
+  endif()
+  if(NOT TALUVO_JEMALLOC_LIBRARY)
+    message(FATAL_ERROR "jemalloc not found (Debian: libjemalloc-dev)")
+  endif()
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/Common/Base/HeapSettings.cpp)
+  target_link_libraries(${target} PRIVATE ${TALUVO_JEMALLOC_LIBRARY})
+endfunction()
+
 # taluvo_add_test(<source file> [WIDGETS] LIBS <libraries...> [PROPERTIES <name value...>])
 # One test program per test file, named after its path below Tests/; its
 # tests are discovered by CTest (with the given test properties). WIDGETS

@@ -9,7 +9,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-svg-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-crosextra-carlito fontconfig xvfb xauth
-  libboost-dev libeigen3-dev libcgal-dev libsuitesparse-dev libopenblas-pthread-dev
+  libboost-dev libeigen3-dev libcgal-dev libsuitesparse-dev libopenblas-pthread-dev libjemalloc-dev
   libxlsxwriter-dev libzip-dev zipcmp zipmerge ziptool
   libegl-dev libgl-dev libopengl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev
