@@ -800,11 +800,6 @@ bool TCellField::CopyCell(int32_t cell, size_t open, TNearCache& cache, TNearBat
     return true;
 }
 
-// Walks the clusters from the root with the depths sorted: a cluster that
-// is far at some depth is far at every depth below it, so what stays open
-// for its children is always the shallowest part of the depths. The cells
-// still open at the leaves form the near part: recorded (unless the cache
-// has them), then summed with their pressures.
 double TCellField::SurfaceStress(const TPressure& pressure, double x, double y, TScratch& scratch) const
 {
     double sigma = 0;
@@ -835,6 +830,11 @@ double TCellField::SurfaceStress(const TPressure& pressure, double x, double y, 
     return sigma;
 }
 
+// Walks the clusters from the root with the depths sorted: a cluster that
+// is far at some depth is far at every depth below it, so what stays open
+// for its children is always the shallowest part of the depths. The cells
+// still open at the leaves form the near part: recorded (unless the cache
+// has them), then summed with their pressures.
 void TCellField::AddStress(const TPressure& pressure, double x, double y, std::span<const double> z,
                            std::span<double> out, TScratch& scratch, TNearCache* cache) const
 {
