@@ -8,11 +8,11 @@
 // platform.
 #include "Bench/App/LargePlan.h"
 #include "Source/App/MainWindow/Unit_EditorForm.h"
-#include "Source/App/MainWindow/uPaintControl.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/Editor/Unit_PlateEditor.h"
 #include "Source/Panels/Unit_ResultsManager.h"
 #include "Source/Panels/Unit_VisioSets.h"
+#include "Source/Shell/uPaintControl.h"
 
 #include "Family/Interfaces/Scenes.h"
 #include "Family/Interfaces/TaluvoCore/Geology.h"

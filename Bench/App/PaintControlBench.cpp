@@ -2,11 +2,11 @@
 // shows the plan's last picture again (1920 x 1080) without rebuilding it.
 // The plan scene, the model painter and the core come from the program
 // folder. Run on the offscreen platform.
-#include "Source/App/MainWindow/uPaintControl.h"
+#include "Source/Shell/uPaintControl.h"
 
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
-#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Shell/Unit_BaseScene.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/Scenes.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"

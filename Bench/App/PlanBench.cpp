@@ -13,7 +13,7 @@
 #include "Bench/App/ProgramBench.h"
 #include "Bench/Common/BenchRaft.h"
 
-#include "Source/App/Unit_Containers.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/TaluvoCore/Results.h"
 #include "Family/Interfaces/TaluvoCore/Settings.h"

@@ -3,12 +3,12 @@
 // bracket and the project callbacks included), saving it under its name
 // without previews, and the format scan of the program folder.
 #include "Source/App/Unit_AppInfoProvider.h"
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/App/Unit_Messager.h"
 #include "Source/App/Unit_PathProvider.h"
 #include "Source/App/Unit_ProjectManager.h"
 #include "Source/App/Unit_RecentProjectsList.h"
+#include "Source/Shell/Unit_Containers.h"
 #include "Tests/Source/App/AppTestDoubles.h"
 
 #include "Family/Interfaces/TaluvoCore/Loads.h"

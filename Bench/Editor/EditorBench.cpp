@@ -7,13 +7,13 @@
 // every binder of the pool, all active, with a previous point set; the
 // core's three snapping searches are measured alone as well.
 #include "Bench/Editor/LargeProject.h"
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/Editor/Unit_Binders.h"
 #include "Source/Editor/Unit_CursorBinder.h"
 #include "Source/Editor/Unit_GridBinder.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Editor/Unit_ModelScanners.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/Painters.h"
 #include "Family/Interfaces/Scenes.h"

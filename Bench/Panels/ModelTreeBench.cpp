@@ -2,10 +2,10 @@
 // project) for a project of 1 000 objects: 200 plates, 400 boreholes, 200
 // point loads, 100 area loads and 100 line loads, on a shown tree widget
 // (offscreen) with every group expanded. Goal: under 50 ms.
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Panels/uModelTree.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Project.h"

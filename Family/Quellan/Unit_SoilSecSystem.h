@@ -10,7 +10,7 @@
 
 #include "Source/DLLs/Ostrel/Unit_ScenesNew.h"
 #include "Source/DLLs/Ostrel/Unit_SectionDataNew.h"
-#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Shell/Unit_BaseScene.h"
 
 #include "Family/Interfaces/SectionViewer.h"
 

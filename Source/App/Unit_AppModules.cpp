@@ -1,13 +1,13 @@
 #include "Source/App/Unit_AppModules.h"
 
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/App/Unit_FileDialogs.h"
-#include "Source/App/Unit_LithexContainer.h"
 #include "Source/App/Unit_Messager.h"
 #include "Source/DLLs/Ostrel/OstrelBase/Ostrina.h"
 #include "Source/DLLs/TaluvoReporter/TaluvoReportGen/Lib.h"
-#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Shell/Unit_BaseScene.h"
+#include "Source/Shell/Unit_Containers.h"
+#include "Source/Shell/Unit_LithexContainer.h"
 
 #include "Family/Interfaces/Executor.h"
 #include "Family/Interfaces/Lithex.h"

@@ -10,9 +10,9 @@
 // references it holds are released with it. Main thread only.
 #pragma once
 
-#include "Source/App/Unit_AppInterfaces.h"
 #include "Source/App/Unit_CallBackDelegates.h"
 #include "Source/Editor/Unit_PlateEditorIntf.h"
+#include "Source/Shell/Unit_AppInterfaces.h"
 
 #include "Family/Interfaces/Painters.h"
 #include "Family/Interfaces/SectionViewer.h"

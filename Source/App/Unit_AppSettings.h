@@ -13,8 +13,8 @@
 #pragma once
 
 #include "Family/Interfaces/Scenes.h"
-#include "Source/App/Unit_AppInterfaces.h"
 #include "Source/Editor/Unit_EditorSettings.h"
+#include "Source/Shell/Unit_AppInterfaces.h"
 
 #include <QString>
 

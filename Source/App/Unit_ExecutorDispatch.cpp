@@ -1,10 +1,10 @@
 #include "Source/App/Unit_ExecutorDispatch.h"
 
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_ExecutorThread.h"
 #include "Source/App/Unit_Messager.h"
 #include "Source/App/Unit_ProcessControlForm.h"
 #include "Source/DLLs/TaluvoReporter/TaluvoReportGen/Lib.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/TaluvoCore/Results.h"
 

@@ -16,9 +16,9 @@
 // Main thread only. The services are owned; the delegate is held.
 #pragma once
 
-#include "Source/App/Unit_AppInterfaces.h"
 #include "Source/App/Unit_FileDialogs.h"
 #include "Source/App/Unit_OSRegisterer.h"
+#include "Source/Shell/Unit_AppInterfaces.h"
 
 #include "Common/Base/Interfaces.h"
 

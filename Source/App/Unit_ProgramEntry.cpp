@@ -7,7 +7,6 @@
 #include "Source/App/Unit_AppInfoProvider.h"
 #include "Source/App/Unit_AppModules.h"
 #include "Source/App/Unit_AppSettingsForm.h"
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/App/Unit_Messager.h"
 #include "Source/App/Unit_ProcessControlForm.h"
@@ -15,6 +14,7 @@
 #include "Source/Panels/Unit_ResultsManager.h"
 #include "Source/Panels/Unit_SoilsForm.h"
 #include "Source/Panels/Unit_VisioSets.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Common/About/Form.h"
 #include "Common/Base/FormatSettings.h"

@@ -2,11 +2,11 @@
 
 #include "Source/App/Unit_AppModules.h"
 #include "Source/App/Unit_CallBackDelegates.h"
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/App/Unit_Messager.h"
 #include "Source/App/Unit_PathProvider.h"
 #include "Source/DLLs/Ostrel/OstrelBase/Ostrina.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/TaluvoCore/Results.h"
 #include "Family/Interfaces/TaluvoCore/Undo.h"

@@ -20,8 +20,8 @@
 #pragma once
 
 #include "Source/App/Loader/Utils.h"
-#include "Source/App/Unit_AppInterfaces.h"
 #include "Source/App/Unit_FileDialogs.h"
+#include "Source/Shell/Unit_AppInterfaces.h"
 
 #include "Family/Interfaces/TaluvoCore/Project.h"
 

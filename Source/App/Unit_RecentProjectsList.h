@@ -7,7 +7,7 @@
 // Main thread only. The path provider is borrowed; the delegate is held.
 #pragma once
 
-#include "Source/App/Unit_AppInterfaces.h"
+#include "Source/Shell/Unit_AppInterfaces.h"
 
 #include <QString>
 

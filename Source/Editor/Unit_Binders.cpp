@@ -1,6 +1,6 @@
 #include "Source/Editor/Unit_Binders.h"
 
-#include "Source/App/Unit_Containers.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/Scenes.h"
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"

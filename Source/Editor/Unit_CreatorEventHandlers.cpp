@@ -1,6 +1,5 @@
 #include "Source/Editor/Unit_CreatorEventHandlers.h"
 
-#include "Source/App/Unit_AppInterfaces.h"
 #include "Source/Editor/Unit_Binders.h"
 #include "Source/Editor/Unit_CursorBinder.h"
 #include "Source/Editor/Unit_DrawingTools.h"
@@ -8,6 +7,7 @@
 #include "Source/Editor/Unit_ModelEditorBase.h"
 #include "Source/Editor/Unit_ModelEditorScene.h"
 #include "Source/Editor/Unit_ModelScanners.h"
+#include "Source/Shell/Unit_AppInterfaces.h"
 
 #include "Family/Interfaces/Scenes.h"
 #include "Family/Interfaces/TaluvoCore/Fields.h"

@@ -10,7 +10,7 @@
 // only.
 #pragma once
 
-#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Shell/Unit_BaseScene.h"
 
 #include "Family/Interfaces/Painters.h"
 

@@ -1,11 +1,11 @@
 #include "Source/Editor/Unit_DragEventHandlers.h"
 
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_CursorBinder.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Editor/Unit_ModelEditorBase.h"
 #include "Source/Editor/Unit_ModelEditorScene.h"
 #include "Source/Editor/Unit_ModelScanners.h"
+#include "Source/Shell/Unit_BaseScene.h"
 
 #include "Common/Geometry/Classes.h"
 

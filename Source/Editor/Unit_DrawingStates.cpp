@@ -1,13 +1,13 @@
 #include "Source/Editor/Unit_DrawingStates.h"
 
-#include "Source/App/Unit_AppInterfaces.h"
-#include "Source/App/Unit_Containers.h"
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_CreatorEventHandlers.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Editor/Unit_IrregFieldEventHandlers.h"
 #include "Source/Editor/Unit_MeasureEventHandlers.h"
 #include "Source/Editor/Unit_ModelScanners.h"
+#include "Source/Shell/Unit_AppInterfaces.h"
+#include "Source/Shell/Unit_BaseScene.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/Scenes.h"
 #include "Family/Interfaces/TaluvoCore/Fields.h"

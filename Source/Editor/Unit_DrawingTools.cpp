@@ -1,9 +1,9 @@
 #include "Source/Editor/Unit_DrawingTools.h"
 
-#include "Source/App/Unit_AppInterfaces.h"
-#include "Source/App/Unit_Containers.h"
 #include "Source/Editor/Unit_CursorBinder.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
+#include "Source/Shell/Unit_AppInterfaces.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/TaluvoCore/Project.h"
 #include "Family/Interfaces/TaluvoCore/Undo.h"

@@ -1,8 +1,8 @@
 #include "Source/Editor/Unit_EHContainer.h"
 
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_CursorBinder.h"
 #include "Source/Editor/Unit_EventHandlers.h"
+#include "Source/Shell/Unit_BaseScene.h"
 
 TEdtEventHandler* TEvHndlrController::ActiveHandler() const
 {

@@ -1,10 +1,10 @@
 #include "Source/Editor/Unit_MdlEditorStates.h"
 
-#include "Source/App/Unit_Containers.h"
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_DragEventHandlers.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Editor/Unit_ModelScanners.h"
+#include "Source/Shell/Unit_BaseScene.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include <algorithm>
 

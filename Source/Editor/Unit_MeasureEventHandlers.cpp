@@ -1,9 +1,9 @@
 #include "Source/Editor/Unit_MeasureEventHandlers.h"
 
-#include "Source/App/Unit_AppInterfaces.h"
 #include "Source/Editor/Unit_DrawingTools.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Editor/Unit_ModelEditorScene.h"
+#include "Source/Shell/Unit_AppInterfaces.h"
 
 #include "Family/Interfaces/SectionViewer.h"
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"

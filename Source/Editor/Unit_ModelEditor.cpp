@@ -1,13 +1,13 @@
 #include "Source/Editor/Unit_ModelEditor.h"
 
-#include "Source/App/Unit_Containers.h"
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_CreatorEventHandlers.h"
 #include "Source/Editor/Unit_CursorBinder.h"
 #include "Source/Editor/Unit_DrawingStates.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Editor/Unit_ModelEditorScene.h"
 #include "Source/Editor/Unit_ModelScanners.h"
+#include "Source/Shell/Unit_BaseScene.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/TaluvoCore/Fields.h"
 #include "Family/Interfaces/TaluvoCore/Undo.h"

@@ -14,7 +14,7 @@
 // Main thread only.
 #pragma once
 
-#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Shell/Unit_BaseScene.h"
 
 #include "Common/Geometry/Geometry.h"
 

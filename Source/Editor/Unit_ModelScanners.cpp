@@ -1,9 +1,9 @@
 #include "Source/Editor/Unit_ModelScanners.h"
 
-#include "Source/App/Unit_Containers.h"
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Editor/Unit_ModelEditorBase.h"
+#include "Source/Shell/Unit_BaseScene.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include <cmath>
 #include <cstdlib>

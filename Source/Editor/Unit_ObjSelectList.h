@@ -6,8 +6,8 @@
 // list). Main thread only.
 #pragma once
 
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_ObjectSelections.h"
+#include "Source/Shell/Unit_BaseScene.h"
 
 #include <memory>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "Source/Editor/Unit_PlanMouseInput.h"
 
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_CursorBinder.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Editor/Unit_ModelEditorBase.h"
+#include "Source/Shell/Unit_BaseScene.h"
 
 #include "Family/Interfaces/CommandHandlers.h"
 #include "Family/Interfaces/Scenes.h"

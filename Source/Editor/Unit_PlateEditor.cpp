@@ -1,8 +1,5 @@
 #include "Source/Editor/Unit_PlateEditor.h"
 
-#include "Source/App/Unit_Containers.h"
-#include "Source/App/Unit_LithexContainer.h"
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_Binders.h"
 #include "Source/Editor/Unit_CommandPipe.h"
 #include "Source/Editor/Unit_CursorBinder.h"
@@ -11,6 +8,9 @@
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Editor/Unit_ModelEditor.h"
 #include "Source/Editor/Unit_ModelEditorBase.h"
+#include "Source/Shell/Unit_BaseScene.h"
+#include "Source/Shell/Unit_Containers.h"
+#include "Source/Shell/Unit_LithexContainer.h"
 
 #include "Family/Interfaces/Painters.h"
 #include "Family/Interfaces/Scenes.h"

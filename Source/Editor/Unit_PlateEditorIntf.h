@@ -2,8 +2,8 @@
 // module controller creates it and talks to it only through IPlateEditor.
 #pragma once
 
-#include "Source/App/Unit_AppInterfaces.h"
 #include "Source/Editor/Unit_EditorSettings.h"
+#include "Source/Shell/Unit_AppInterfaces.h"
 
 #include "Family/Interfaces/CommandHandlers.h"
 #include "Family/Interfaces/Lithex.h"

@@ -1,8 +1,8 @@
 #include "Source/Panels/Unit_GeologyAdapter.h"
 
-#include "Source/App/Unit_Containers.h"
-#include "Source/App/Unit_LithexContainer.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
+#include "Source/Shell/Unit_Containers.h"
+#include "Source/Shell/Unit_LithexContainer.h"
 
 #include "Family/Interfaces/TaluvoCore/Settings.h"
 #include "Family/Interfaces/TaluvoCore/Undo.h"

@@ -10,9 +10,9 @@
 // quantity without data gets an empty data set and nothing is drawn.
 #pragma once
 
-#include "Source/App/Unit_Containers.h"
-#include "Source/App/Unit_LithexContainer.h"
-#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Shell/Unit_BaseScene.h"
+#include "Source/Shell/Unit_Containers.h"
+#include "Source/Shell/Unit_LithexContainer.h"
 
 #include "Family/Interfaces/Painters.h"
 

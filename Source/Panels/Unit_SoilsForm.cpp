@@ -1,9 +1,9 @@
 #include "Source/Panels/Unit_SoilsForm.h"
 
-#include "Source/App/Unit_AppInterfaces.h"
-#include "Source/App/Unit_Containers.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Panels/Unit_GeologyAdapter.h"
+#include "Source/Shell/Unit_AppInterfaces.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/Painters.h"
 #include "Family/Interfaces/TaluvoCore/Settings.h"

@@ -1,6 +1,6 @@
 #include "Source/Panels/Unit_UIFrame.h"
 
-#include "Source/App/MainWindow/uPaintControl.h"
+#include "Source/Shell/uPaintControl.h"
 
 #include "Common/Controls/KVGridUnit.h"
 

@@ -1,10 +1,10 @@
 #include "Source/Panels/Unit_VisioControllers.h"
 
-#include "Source/App/Unit_AppInterfaces.h"
-#include "Source/App/Unit_Containers.h"
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Panels/Unit_UIFrame.h"
+#include "Source/Shell/Unit_AppInterfaces.h"
+#include "Source/Shell/Unit_BaseScene.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/TaluvoCore/Undo.h"
 

@@ -1,9 +1,9 @@
 // The plate panel.
 #include "Source/Panels/Unit_VisioControllers.h"
 
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Panels/Unit_UIFrame.h"
+#include "Source/Shell/Unit_BaseScene.h"
 
 #include "Family/Interfaces/TaluvoCore/Model.h"
 

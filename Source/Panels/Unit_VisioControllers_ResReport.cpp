@@ -1,9 +1,9 @@
 // The results text panel.
 #include "Source/Panels/Unit_VisioControllers.h"
 
-#include "Source/App/Unit_Containers.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Panels/Unit_UIFrame.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/TaluvoCore/Results.h"
 

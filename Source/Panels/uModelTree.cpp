@@ -1,8 +1,8 @@
 #include "Source/Panels/uModelTree.h"
 
-#include "Source/App/Unit_Containers.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Panels/Unit_UIFrame.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"

@@ -1,6 +1,6 @@
 #include "Source/App/Debug/UndoForm.h"
 
-#include "Source/App/Unit_Containers.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/TaluvoCore/Undo.h"
 

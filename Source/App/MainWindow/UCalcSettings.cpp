@@ -1,7 +1,7 @@
 #include "Source/App/MainWindow/UCalcSettings.h"
 
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_Messager.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/TaluvoCore/Settings.h"
 

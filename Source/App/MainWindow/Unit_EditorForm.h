@@ -25,8 +25,8 @@
 #pragma once
 
 #include "Source/App/Debug/UDebugSettings.h"
-#include "Source/App/Unit_AppInterfaces.h"
 #include "Source/Editor/Unit_ModelEditorBase.h"
+#include "Source/Shell/Unit_AppInterfaces.h"
 
 #include "Common/Base/Interfaces.h"
 

@@ -3,9 +3,9 @@
 
 #include "Source/App/Debug/UndoForm.h"
 #include "Source/App/MainWindow/Unit_Ribbon.h"
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_Messager.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/Scenes.h"
 #include "Family/Interfaces/TaluvoCore/Project.h"

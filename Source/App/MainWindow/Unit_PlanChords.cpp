@@ -1,8 +1,8 @@
 #include "Source/App/MainWindow/Unit_PlanChords.h"
 
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_Messager.h"
-#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Shell/Unit_BaseScene.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/Scenes.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"

@@ -13,9 +13,9 @@
 // so the program's delegate stays on the live project. One thread at a time.
 #pragma once
 
-#include "Source/App/Unit_Containers.h"
-#include "Source/App/Unit_LithexContainer.h"
 #include "Source/DLLs/Ostrel/OstrelBase/Lib.h"
+#include "Source/Shell/Unit_Containers.h"
+#include "Source/Shell/Unit_LithexContainer.h"
 
 #include "Family/Interfaces/Lithex.h"
 #include "Family/Interfaces/Painters.h"

@@ -21,7 +21,7 @@
 #pragma once
 
 #include "Source/DLLs/Ostrel/uModelSceneSettings.h"
-#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Shell/Unit_BaseScene.h"
 
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Project.h"

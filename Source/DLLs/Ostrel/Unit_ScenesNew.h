@@ -11,7 +11,7 @@
 #pragma once
 
 #include "Source/DLLs/Ostrel/Unit_SectionDataNew.h"
-#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Shell/Unit_BaseScene.h"
 
 #include "Family/Interfaces/Painters.h"
 

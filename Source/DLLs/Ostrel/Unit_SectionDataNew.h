@@ -8,7 +8,7 @@
 // The project container is borrowed. One thread at a time.
 #pragma once
 
-#include "Source/App/Unit_Containers.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/TaluvoCore/ModelTools.h"
 

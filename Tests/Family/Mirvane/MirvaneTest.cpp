@@ -6,7 +6,7 @@
 // The window tests run on the offscreen platform and, under a virtual X
 // server, on a real X window.
 #include "Source/App/Unit_DllLoader.h"
-#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Shell/Unit_BaseScene.h"
 
 #include "Tests/Common/Base/InterfaceRules.h"
 

@@ -3,8 +3,8 @@
 // scene and its handler on the editor's pipe, which lets every event
 // through to the editor.
 #include "Source/App/Unit_DllLoader.h"
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_CommandPipe.h"
+#include "Source/Shell/Unit_BaseScene.h"
 
 #include "Tests/Common/Base/InterfaceRules.h"
 #include "Tests/Painters/RecordingPainters.h"

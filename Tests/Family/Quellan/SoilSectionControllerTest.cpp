@@ -3,10 +3,10 @@
 // and the plan the line, a borehole change redraws the section, and
 // deactivation takes both back.
 #include "Source/App/Unit_AppModules.h"
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_PlateEditorIntf.h"
+#include "Source/Shell/Unit_BaseScene.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Tests/Painters/RecordingPainters.h"
 

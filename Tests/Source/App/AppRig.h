@@ -14,10 +14,10 @@
 
 #include "Source/App/Debug/UndoForm.h"
 #include "Source/App/Unit_AppModules.h"
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/App/Unit_PlateApplication.h"
 #include "Source/Editor/Unit_PlateEditor.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include <QList>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // Each double derives from it and overrides what it records or answers.
 #pragma once
 
-#include "Source/App/Unit_AppInterfaces.h"
+#include "Source/Shell/Unit_AppInterfaces.h"
 
 #include <QString>
 

@@ -10,10 +10,10 @@
 #include "Tests/Source/App/ScriptedFileDialogs.h"
 
 #include "Source/App/MainWindow/Unit_EditorForm.h"
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/App/Unit_ProgramEntry.h"
-#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Shell/Unit_BaseScene.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include <QAction>
 #include <QApplication>

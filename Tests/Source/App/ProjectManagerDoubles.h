@@ -3,7 +3,7 @@
 // object (for root as well, through the immutable attribute).
 #pragma once
 
-#include "Source/App/Unit_AppInterfaces.h"
+#include "Source/Shell/Unit_AppInterfaces.h"
 
 #include <QDir>
 #include <QFile>

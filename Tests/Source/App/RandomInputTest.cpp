@@ -23,10 +23,10 @@
 #include "Tests/Source/App/ProgramRun.h"
 
 #include "Source/App/MainWindow/Unit_Ribbon.h"
-#include "Source/App/MainWindow/uPaintControl.h"
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/App/Unit_ProcessControlForm.h"
+#include "Source/Shell/Unit_Containers.h"
+#include "Source/Shell/uPaintControl.h"
 
 #include "Family/Interfaces/TaluvoCore/Geology.h"
 #include "Family/Interfaces/TaluvoCore/Loads.h"

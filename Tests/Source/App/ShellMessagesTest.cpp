@@ -12,7 +12,6 @@
 
 #include "Source/App/Unit_AppInfoProvider.h"
 #include "Source/App/Unit_AppModules.h"
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/App/Unit_ExecutorDispatch.h"
 #include "Source/App/Unit_Messager.h"
@@ -20,6 +19,7 @@
 #include "Source/App/Unit_ProcessControlForm.h"
 #include "Source/App/Unit_ProjectManager.h"
 #include "Source/App/Unit_RecentProjectsList.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/Interfaces/TaluvoCore/Geology.h"

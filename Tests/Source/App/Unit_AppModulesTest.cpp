@@ -5,12 +5,12 @@
 // the real saver/loader and the soil reference book controller over the
 // real project.
 #include "Source/App/Unit_AppModules.h"
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/App/Unit_FileDialogs.h"
 #include "Source/App/Unit_SceneCreator.h"
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_CommandPipe.h"
+#include "Source/Shell/Unit_BaseScene.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Source/DLLs/Ostrel/OstrelBase/Ostrina.h"
 #include "Source/DLLs/TaluvoReporter/TaluvoReportGen/Lib.h"

@@ -9,9 +9,9 @@
 #include "Tests/Source/App/JobTestDoubles.h"
 
 #include "Source/App/Unit_AppInfoProvider.h"
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_Messager.h"
 #include "Source/App/Unit_ProcessControlForm.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/TaluvoCore/Loads.h"
 #include "Family/Interfaces/TaluvoCore/Results.h"

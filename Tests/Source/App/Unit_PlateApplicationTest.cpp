@@ -8,8 +8,8 @@
 #include "Source/App/Unit_AppInfoProvider.h"
 #include "Source/App/Unit_PathProvider.h"
 #include "Source/App/Unit_RecentProjectsList.h"
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
+#include "Source/Shell/Unit_BaseScene.h"
 
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Plates.h"

@@ -12,12 +12,12 @@
 
 #include "Source/App/Unit_AppInfoProvider.h"
 #include "Source/App/Unit_AppModules.h"
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/App/Unit_Messager.h"
 #include "Source/App/Unit_PathProvider.h"
 #include "Source/App/Unit_RecentProjectsList.h"
 #include "Source/DLLs/Ostrel/OstrelBase/Lib.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/TaluvoCore/Geology.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"

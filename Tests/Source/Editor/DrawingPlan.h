@@ -9,7 +9,6 @@
 // as the window sends them.
 #pragma once
 
-#include "Source/App/Unit_AppInterfaces.h"
 #include "Source/Editor/Unit_Binders.h"
 #include "Source/Editor/Unit_CommandPipe.h"
 #include "Source/Editor/Unit_EHContainer.h"
@@ -18,6 +17,7 @@
 #include "Source/Editor/Unit_ModelEditorBase.h"
 #include "Source/Editor/Unit_ModelEditorScene.h"
 #include "Source/Editor/Unit_ModelScanners.h"
+#include "Source/Shell/Unit_AppInterfaces.h"
 #include "Tests/Source/App/NullApplication.h"
 #include "Tests/Source/Editor/RecordingSoilSecMonitor.h"
 #include "Tests/Source/Editor/SelectionsPlan.h"

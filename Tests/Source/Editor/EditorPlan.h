@@ -5,14 +5,14 @@
 // the application are recording doubles reached through their bases.
 #pragma once
 
-#include "Source/App/Unit_AppInterfaces.h"
-#include "Source/App/Unit_Containers.h"
 #include "Source/Editor/Unit_CommandPipe.h"
 #include "Source/Editor/Unit_EHContainer.h"
 #include "Source/Editor/Unit_GridBinder.h"
 #include "Source/Editor/Unit_ModelEditor.h"
 #include "Source/Editor/Unit_ModelEditorScene.h"
 #include "Source/Editor/Unit_ModelScanners.h"
+#include "Source/Shell/Unit_AppInterfaces.h"
+#include "Source/Shell/Unit_Containers.h"
 #include "Tests/Source/App/NullApplication.h"
 #include "Tests/Source/Editor/NullResultsManager.h"
 #include "Tests/Source/Editor/SelectionsPlan.h"

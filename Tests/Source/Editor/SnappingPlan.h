@@ -5,9 +5,9 @@
 // origin at pixel (0, 800)).
 #pragma once
 
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
-#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Shell/Unit_BaseScene.h"
+#include "Source/Shell/Unit_Containers.h"
 #include "Tests/Painters/RecordingPainters.h"
 
 #include "Family/Interfaces/Scenes.h"

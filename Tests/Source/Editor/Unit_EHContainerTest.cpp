@@ -6,11 +6,11 @@
 // buffer viewport of 1000 x 800 px showing 0..50 x 0..40 m.
 #include "Source/Editor/Unit_EHContainer.h"
 
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_Binders.h"
 #include "Source/Editor/Unit_CursorBinder.h"
 #include "Source/Editor/Unit_EventHandlers.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
+#include "Source/Shell/Unit_BaseScene.h"
 #include "Tests/Painters/RecordingPainters.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // ReActivate, and the repaint request.
 #include "Source/Editor/Unit_EventHandlers.h"
 
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_CursorBinder.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
+#include "Source/Shell/Unit_BaseScene.h"
 
 #include <QWidget>
 

@@ -3,13 +3,13 @@
 // hands to the application.
 #include "Source/Editor/Unit_PlateEditor.h"
 
-#include "Source/App/MainWindow/uPaintControl.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/Editor/Unit_Binders.h"
 #include "Source/Editor/Unit_GridBinder.h"
 #include "Source/Editor/Unit_ModelEditor.h"
 #include "Source/Editor/Unit_ModelScanners.h"
 #include "Source/Editor/Unit_ObjSelectList.h"
+#include "Source/Shell/uPaintControl.h"
 #include "Tests/Source/Editor/Host/EditorHost.h"
 #include "Tests/Source/Panels/ResultsDisplayTestSupport.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "Source/App/Unit_DllLoader.h"
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_ModelEditorBase.h"
+#include "Source/Shell/Unit_BaseScene.h"
 
 #include "Tests/Family/TaluvoCore/CalculationTestModel.h"
 

@@ -3,10 +3,10 @@
 // loads them.
 #include "Source/Panels/Unit_GeologyAdapter.h"
 
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
-#include "Source/App/Unit_LithexContainer.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
+#include "Source/Shell/Unit_Containers.h"
+#include "Source/Shell/Unit_LithexContainer.h"
 
 #include "Family/Interfaces/Lithex.h"
 #include "Family/Interfaces/TaluvoCore/Settings.h"

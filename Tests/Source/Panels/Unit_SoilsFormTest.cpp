@@ -7,10 +7,10 @@
 #include "Tests/Source/Editor/Host/EditorHostDoubles.h"
 #include "Tests/Source/Panels/PanelsHost.h"
 
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
-#include "Source/App/Unit_LithexContainer.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
+#include "Source/Shell/Unit_Containers.h"
+#include "Source/Shell/Unit_LithexContainer.h"
 
 #include "Family/Interfaces/Lithex.h"
 #include "Family/Interfaces/TaluvoCore/Settings.h"

@@ -2,9 +2,9 @@
 // supplier, the loaded core library and the model painter, driven by QTest.
 #include "Tests/Source/Panels/PanelsHost.h"
 
-#include "Source/App/MainWindow/uPaintControl.h"
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Panels/Unit_VisioControllers.h"
+#include "Source/Shell/Unit_BaseScene.h"
+#include "Source/Shell/uPaintControl.h"
 
 #include "Common/Unit_CommonExceptions.h"
 

@@ -3,7 +3,7 @@
 #include "Tests/Source/Panels/PanelsHost.h"
 #include "Tests/Source/Panels/ResultsDisplayTestSupport.h"
 
-#include "Source/App/MainWindow/uPaintControl.h"
+#include "Source/Shell/uPaintControl.h"
 
 #include "Family/Interfaces/TaluvoCore/Results.h"
 

@@ -2,8 +2,8 @@
 // loaded core library, driven by QTest.
 #include "Tests/Source/Panels/PanelsHost.h"
 
-#include "Source/App/MainWindow/uPaintControl.h"
 #include "Source/Panels/Unit_VisioControllers.h"
+#include "Source/Shell/uPaintControl.h"
 
 #include "Family/Interfaces/TaluvoCore/Fields.h"
 #include "Family/Interfaces/TaluvoCore/Types.h"

@@ -6,11 +6,11 @@
 
 #include "Tests/Source/Panels/PanelsHost.h"
 
-#include "Source/App/MainWindow/uPaintControl.h"
+#include "Source/Shell/uPaintControl.h"
 
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"

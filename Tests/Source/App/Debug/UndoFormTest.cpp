@@ -2,7 +2,7 @@
 // project container as the application holds it.
 #include "Source/App/Debug/UndoForm.h"
 
-#include "Source/App/Unit_Containers.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Common/Classes/NotifiableObjects.h"
 #include "Family/Interfaces/TaluvoCore/Undo.h"

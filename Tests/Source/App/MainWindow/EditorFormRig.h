@@ -11,12 +11,12 @@
 #include "Tests/Source/Editor/Host/EditorHostDoubles.h"
 
 #include "Source/App/MainWindow/Unit_EditorForm.h"
-#include "Source/App/MainWindow/uPaintControl.h"
 #include "Source/App/Unit_DllLoader.h"
 #include "Source/Editor/Unit_ModelEditor.h"
 #include "Source/Editor/Unit_PlateEditor.h"
 #include "Source/Panels/Unit_ResultsManager.h"
 #include "Source/Panels/Unit_VisioSets.h"
+#include "Source/Shell/uPaintControl.h"
 
 #include "Family/Interfaces/CommandHandlers.h"
 #include "Family/Interfaces/Scenes.h"

@@ -4,9 +4,9 @@
 // answer from a script, and a plan scene whose pixels are decimetres.
 #pragma once
 
-#include "Source/App/Unit_AppInterfaces.h"
 #include "Source/App/Unit_FileDialogs.h"
 #include "Source/Editor/Unit_ModelEditorBase.h"
+#include "Source/Shell/Unit_AppInterfaces.h"
 #include "Tests/Source/App/AppTestDoubles.h"
 #include "Tests/Source/App/NullApplication.h"
 #include "Tests/Source/Editor/NullResultsManager.h"

@@ -3,8 +3,8 @@
 // and "По умолчанию" leave in the project, and the refused values.
 #include "Source/App/MainWindow/UCalcSettings.h"
 
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_Messager.h"
+#include "Source/Shell/Unit_Containers.h"
 #include "Tests/Source/App/AppTestDoubles.h"
 
 #include "Family/Interfaces/TaluvoCore/Settings.h"

@@ -3,9 +3,9 @@
 // scripted results object for the piles and a node outside every plate.
 #include "Source/App/MainWindow/Unit_PlanChords.h"
 
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_Messager.h"
-#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Shell/Unit_BaseScene.h"
+#include "Source/Shell/Unit_Containers.h"
 #include "Tests/Family/TaluvoCore/CalculationTestModel.h"
 #include "Tests/Source/App/MainWindow/MainWindowTestDoubles.h"
 

@@ -1,6 +1,6 @@
 // A fake plan-scene library (Mirvane) whose field scene is an empty scene of
 // the tree.
-#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Shell/Unit_BaseScene.h"
 
 #include "Family/Interfaces/Exports.h"
 

@@ -3,7 +3,7 @@
 // scenes and a command handler that sits on a real pipe.
 #include "Tests/Source/App/ModuleFakes/ModuleFakes.h"
 
-#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Shell/Unit_BaseScene.h"
 
 #include "Family/Interfaces/Exports.h"
 #include "Family/Interfaces/TaluvoCore/Project.h"

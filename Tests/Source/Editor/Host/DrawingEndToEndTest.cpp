@@ -6,7 +6,6 @@
 #include "Tests/Source/Editor/BusLog.h"
 #include "Tests/Source/Editor/Host/EditorHost.h"
 
-#include "Source/App/MainWindow/uPaintControl.h"
 #include "Source/Editor/Unit_Binders.h"
 #include "Source/Editor/Unit_Communicator.h"
 #include "Source/Editor/Unit_CreatorEventHandlers.h"
@@ -15,6 +14,7 @@
 #include "Source/Editor/Unit_ModelEditor.h"
 #include "Source/Editor/Unit_ModelScanners.h"
 #include "Source/Editor/Unit_ObjSelectList.h"
+#include "Source/Shell/uPaintControl.h"
 
 #include "Family/Interfaces/TaluvoCore/Fields.h"
 #include "Family/Interfaces/TaluvoCore/Geology.h"

@@ -1,11 +1,11 @@
 #include "Tests/Source/Editor/Host/EditorHost.h"
 
-#include "Source/App/MainWindow/uPaintControl.h"
 #include "Source/App/Unit_DllLoader.h"
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_CursorBinder.h"
 #include "Source/Editor/Unit_GridBinder.h"
 #include "Source/Editor/Unit_ModelEditor.h"
+#include "Source/Shell/Unit_BaseScene.h"
+#include "Source/Shell/uPaintControl.h"
 
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Undo.h"

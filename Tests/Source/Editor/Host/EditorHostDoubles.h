@@ -7,11 +7,11 @@
 // factories. Main thread only.
 #pragma once
 
-#include "Source/App/Unit_AppInterfaces.h"
 #include "Source/App/Unit_AppModules.h"
-#include "Source/App/Unit_Containers.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Editor/Unit_ModelEditorBase.h"
+#include "Source/Shell/Unit_AppInterfaces.h"
+#include "Source/Shell/Unit_Containers.h"
 #include "Tests/Source/App/NullApplication.h"
 #include "Tests/Source/Editor/NullResultsManager.h"
 

@@ -1,10 +1,10 @@
 #include "Tests/Source/Editor/Host/EditorTestHost.h"
 
-#include "Source/App/MainWindow/uPaintControl.h"
-#include "Source/Editor/Unit_BaseScene.h"
 #include "Source/Editor/Unit_CursorBinder.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Editor/Unit_PlanMouseInput.h"
+#include "Source/Shell/Unit_BaseScene.h"
+#include "Source/Shell/uPaintControl.h"
 
 #include "Family/Interfaces/Scenes.h"
 

@@ -6,9 +6,9 @@
 #include "Tests/Source/Editor/Host/EditorHost.h"
 #include "Tests/Source/Editor/RecordingSoilSecMonitor.h"
 
-#include "Source/App/MainWindow/uPaintControl.h"
 #include "Source/Editor/Unit_GridBinder.h"
 #include "Source/Editor/Unit_ModelEditor.h"
+#include "Source/Shell/uPaintControl.h"
 
 #include "Family/Interfaces/TaluvoCore/AuxGeometry.h"
 #include "Family/Interfaces/TaluvoCore/Undo.h"

@@ -1,4 +1,4 @@
-#include "Source/App/Unit_LithexContainer.h"
+#include "Source/Shell/Unit_LithexContainer.h"
 
 TSoilType TLithexContainer::SoilType(const QString& soilName) const
 {

@@ -1,4 +1,4 @@
-#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Shell/Unit_BaseScene.h"
 
 #include "Common/Base/SysUtils.h"
 #include "Common/Unit_CommonTypes.h"

@@ -1,4 +1,4 @@
-#include "Source/App/Unit_Containers.h"
+#include "Source/Shell/Unit_Containers.h"
 
 TProjectContainer::~TProjectContainer()
 {

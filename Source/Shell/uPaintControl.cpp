@@ -1,7 +1,7 @@
-#include "Source/App/MainWindow/uPaintControl.h"
+#include "Source/Shell/uPaintControl.h"
 
-#include "Source/App/Unit_Containers.h"
-#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Shell/Unit_BaseScene.h"
+#include "Source/Shell/Unit_Containers.h"
 
 #include "Family/Interfaces/Scenes.h"
 

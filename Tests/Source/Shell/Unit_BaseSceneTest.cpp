@@ -1,7 +1,7 @@
 // The scene tree over a recording painter: tree upkeep, activation, the
 // operations that go to the root, the seven-layer render and its failure,
 // the zoom guard, the container and the dragger, and the window update.
-#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Shell/Unit_BaseScene.h"
 
 #include "Tests/Painters/RecordingPainters.h"
 

@@ -9,7 +9,7 @@
 #include "Family/Interfaces/Painters.h"
 #include "Family/Interfaces/TaluvoCore/Model.h"
 #include "Family/Interfaces/TaluvoCore/Project.h"
-#include "Source/App/Unit_AppInterfaces.h"
+#include "Source/Shell/Unit_AppInterfaces.h"
 
 #include "Common/Base/Interfaces.h"
 

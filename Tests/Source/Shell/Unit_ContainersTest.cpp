@@ -1,7 +1,7 @@
 // The holders of the current project and of the soil-types catalogue, over
 // the real core and catalogue objects.
-#include "Source/App/Unit_Containers.h"
-#include "Source/App/Unit_LithexContainer.h"
+#include "Source/Shell/Unit_Containers.h"
+#include "Source/Shell/Unit_LithexContainer.h"
 
 #include "Family/Lithex/Unit_LithexLib.h"
 #include "Family/TaluvoCore/Unit_Project.h"

@@ -1,11 +1,11 @@
 // The scene paint control: what a paint request asks of the scene, with a
 // recording scene and with the real plan scene, model painter and core
 // loaded from the program folder.
-#include "Source/App/MainWindow/uPaintControl.h"
+#include "Source/Shell/uPaintControl.h"
 
-#include "Source/App/Unit_Containers.h"
 #include "Source/App/Unit_DllLoader.h"
-#include "Source/Editor/Unit_BaseScene.h"
+#include "Source/Shell/Unit_BaseScene.h"
+#include "Source/Shell/Unit_Containers.h"
 #include "Tests/Source/App/AppTestDoubles.h"
 
 #include "Family/Interfaces/Scenes.h"
