@@ -405,9 +405,7 @@ void FillFoundationPiles(const TCalcScheme& scheme, const TPlateNodeValues& plat
 // the ratio of the moduli, the columns and the soil compressed alike.
 void FillJetStresses(const TCalcScheme& scheme, const TC::TNodeSolver& loads, TIterationValues& values)
 {
-    const TPileScheme& fields = scheme.Fields;
-    const size_t projectSoils = scheme.SoilModel->Soils.size() - fields.ReinforcedFrom.size();
-    for (const TCalcFieldZone& zone : fields.Zones) {
+    for (const TCalcFieldZone& zone : scheme.Fields.Zones) {
         if (!zone.IsJet || !zone.IsEffectiveModulus)
             continue;
         for (size_t a = 0; a < scheme.Plates.size(); ++a) {
@@ -421,10 +419,9 @@ void FillJetStresses(const TCalcScheme& scheme, const TC::TNodeSolver& loads, TI
                 const double level = std::min(zone.TopLevel, plate.Level) - 1e-3;
                 const TC::TSoilColumn& column = scheme.Columns[plate.FirstNode + j];
                 const int32_t layer = column.LayerAt(column.MouthZ - level);
-                int32_t soil = layer >= 0 ? column.Layers[static_cast<size_t>(layer)].Soil : -1;
-                if (soil >= static_cast<int32_t>(projectSoils))
-                    soil = fields.ReinforcedFrom[static_cast<size_t>(soil) - projectSoils];
-                else
+                const int32_t layerSoil = layer >= 0 ? column.Layers[static_cast<size_t>(layer)].Soil : -1;
+                const int32_t soil = scheme.SoilModel->NaturalSoil(layerSoil);
+                if (soil == layerSoil)
                     continue; // the column here is not reinforced
                 const auto s = static_cast<size_t>(soil);
                 const double stress = loads.LoadStress(node.X, node.Y, level);

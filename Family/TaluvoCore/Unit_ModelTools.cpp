@@ -60,9 +60,11 @@ private:
 };
 
 // sigma_z of the loads, and the soil's moduli, in the soil column of a
-// results node at an absolute level. There is no reinforced soil in this
-// calculation: the effective modulus is the soil's own. NaN outside the
-// soil (above the column's surface) and for an unknown area or node.
+// results node at an absolute level: E0 the natural soil's (the project's
+// soil there), the effective modulus the one the calculation took (inside
+// a field of the effective modulus that of the reinforced soil, elsewhere
+// the natural one). NaN outside the soil (above the column's surface) and
+// for an unknown area or node.
 class TStressCalculator final : public TInterfacedObject, public IStressCalculator
 {
     TALUVO_INTERFACES(TStressCalculator, IStressCalculator)
@@ -75,17 +77,11 @@ public:
     }
     double GetDefMod0(int32_t areaIndex, int32_t nodeIndex, double z) override
     {
-        const TAreaResult* area = Area(areaIndex, nodeIndex);
-        if (!area)
-            return NaN;
-        const TaluvoCalc::TSoilColumn& column = area->Columns[nodeIndex];
-        const double depth = column.MouthZ - z;
-        const int32_t layer = column.LayerAt(depth);
-        return depth >= 0 && layer >= 0 ? FData->SoilModel->Soils[column.Layers[layer].Soil].E : NaN;
+        return Modulus(SoilAt(areaIndex, nodeIndex, z, true));
     }
     double GetDefModEff(int32_t areaIndex, int32_t nodeIndex, double z) override
     {
-        return GetDefMod0(areaIndex, nodeIndex, z);
+        return Modulus(SoilAt(areaIndex, nodeIndex, z, false));
     }
 
 private:
@@ -96,6 +92,20 @@ private:
         const TAreaResult& area = FData->Areas[static_cast<size_t>(areaIndex)];
         return nodeIndex >= 0 && nodeIndex < static_cast<int32_t>(area.Nodes.size()) ? &area : nullptr;
     }
+    // The soil of the node's column at level z, as the calculation took it
+    // or the natural one; -1 for none.
+    int32_t SoilAt(int32_t areaIndex, int32_t nodeIndex, double z, bool isNatural) const
+    {
+        const TAreaResult* area = Area(areaIndex, nodeIndex);
+        if (!area)
+            return -1;
+        const TaluvoCalc::TSoilColumn& column = area->Columns[nodeIndex];
+        const double depth = column.MouthZ - z;
+        const int32_t layer = depth >= 0 ? column.LayerAt(depth) : -1;
+        const int32_t soil = layer >= 0 ? column.Layers[layer].Soil : -1;
+        return isNatural ? FData->SoilModel->NaturalSoil(soil) : soil;
+    }
+    double Modulus(int32_t soil) const { return soil >= 0 ? FData->SoilModel->Soils[soil].E : NaN; }
 
     std::shared_ptr<const TResultsData> FData;
 };

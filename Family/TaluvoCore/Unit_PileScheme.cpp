@@ -239,9 +239,7 @@ void TFieldReader::ReadPiles(IJetField* field, const TCalcFieldZone& zone, bool 
 // field and soil, named when the field gives it no modulus.
 int32_t TFieldReader::ReinforcedSoil(IJetField* field, TCalcFieldZone& zone, int32_t soil)
 {
-    const int32_t original = static_cast<size_t>(soil) < FProjectSoils
-                                 ? soil
-                                 : FScheme.Fields.ReinforcedFrom[static_cast<size_t>(soil) - FProjectSoils];
+    const int32_t original = FScheme.SoilModel->NaturalSoil(soil);
     if (const auto it = FReinforced.find(original); it != FReinforced.end())
         return it->second;
     const double e = original >= 0 && original < field->GetJetSoilCount() ? field->CalcEffectiveE(0, original) : NaN;
@@ -262,7 +260,7 @@ int32_t TFieldReader::ReinforcedSoil(IJetField* field, TCalcFieldZone& zone, int
     soils.Soils.push_back(reinforced);
     soils.SoilRefs.push_back(soils.SoilRefs[static_cast<size_t>(original)]);
     soils.SoilCaptions.push_back(soils.SoilCaptions[static_cast<size_t>(original)]);
-    FScheme.Fields.ReinforcedFrom.push_back(original);
+    soils.ReinforcedFrom.push_back(original);
     TRef<IJetSoil> record = field->GetJetSoil(zone.IsJet ? original : 0);
     zone.EColumn[static_cast<size_t>(original)] = record->GetE();
     zone.ESoil[static_cast<size_t>(original)] = soilE;

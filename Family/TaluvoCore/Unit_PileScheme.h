@@ -123,9 +123,6 @@ struct TPileScheme
     TaluvoCalc::TPileStiffnessRule Rule = TaluvoCalc::TPileStiffnessRule::psrIterated;
     bool IsSoilBearing = true;
     std::vector<TCalcFieldZone> Zones;
-    // For each soil of the scheme's table after the project's own: the
-    // project soil it reinforces.
-    std::vector<int32_t> ReinforcedFrom;
     // The columns of the conditional foundations (no springs).
     std::vector<TCalcPile> FoundationPiles;
     // Per node of the scheme (empty without a conditional foundation): the

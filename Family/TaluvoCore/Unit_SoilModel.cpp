@@ -105,6 +105,14 @@ std::shared_ptr<const TSoilModel> ReadSoilModel(IGeology* geology)
     return model;
 }
 
+int32_t TSoilModel::NaturalSoil(int32_t soil) const
+{
+    const size_t projectSoils = Soils.size() - ReinforcedFrom.size();
+    return soil >= 0 && static_cast<size_t>(soil) >= projectSoils
+               ? ReinforcedFrom[static_cast<size_t>(soil) - projectSoils]
+               : soil;
+}
+
 // ---------------------------------------------------------------- boreholes
 
 TCalculatedBorehole::TCalculatedBorehole(double x, double y, const TaluvoCalc::TSoilColumn& column,

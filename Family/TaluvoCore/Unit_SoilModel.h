@@ -5,7 +5,8 @@
 // not change meanwhile) and is read-only afterwards: any thread may
 // interpolate in it. Soil i of the table is soil i of the project's soil
 // list; a layer whose soil is not in that list has soil -1 (the
-// interpolator refuses such boreholes).
+// interpolator refuses such boreholes). A calculation scheme's copy may
+// add soils reinforced by its pile and jet fields after the project's own.
 #pragma once
 
 #include "Family/Interfaces/TaluvoCore/Geology.h"
@@ -29,6 +30,13 @@ struct TSoilModel
     TaluvoCalc::TBoreholeInterpolator Interpolator;
     // Why the interpolator refused the boreholes (empty when it is valid).
     std::vector<TaluvoCalc::TBoreholeError> Errors;
+    // For each soil of the table after the project's own: the project soil
+    // it reinforces.
+    std::vector<int32_t> ReinforcedFrom;
+
+    // The project soil a soil of the table stands for: a reinforced soil's
+    // natural one, else the soil itself (-1 stays -1).
+    int32_t NaturalSoil(int32_t soil) const;
 };
 
 std::shared_ptr<const TSoilModel> ReadSoilModel(IGeology* geology);

@@ -1,8 +1,11 @@
 // Boreholes interpolated between the real ones with their natural stresses,
-// boreholes along a section line, the mouths' triangulation and plates cut
-// by a section line.
+// boreholes along a section line, the mouths' triangulation, plates cut
+// by a section line and the moduli of the stress calculator.
 #include "Family/TaluvoCore/Unit_ModelTools.h"
 #include "Family/TaluvoCore/Unit_Project.h"
+#include "Tests/Family/TaluvoCore/CalculationTestModel.h"
+
+#include "Family/Interfaces/TaluvoCore/Results.h"
 
 #include "Common/Geometry/Classes.h"
 
@@ -193,6 +196,60 @@ TEST_F(ModelToolsTest, SectionLineCrossesPlatesAtTheirBase)
     EXPECT_NEAR(crossing->GetStartFraction(), 0.25, 1e-12);
     EXPECT_NEAR(crossing->GetEndFraction(), 0.75, 1e-12);
     EXPECT_DOUBLE_EQ(-crossing->GetValueAt(crossing->GetParam()), -2) << "drawn at the base level";
+}
+
+// A jet field of the effective modulus under the left half of a plate,
+// through the calculation: inside it E0 is the natural soil's modulus and
+// the effective modulus the one the field gives that soil, in the depths
+// its columns cross (the soil's own below them); outside it both are the
+// soil's.
+TEST(StressCalculatorTest, InsideAJetFieldE0IsTheSoilsAndTheEffectiveModulusTheFields)
+{
+    constexpr double Mouth = 100, Base = 98, SandE = 20e6, ClayE = 12e6;
+    TRef<TTaluvoProject> project = MakeCounted<TTaluvoProject>();
+    TCalculationTestModel model(project);
+    TRef<ISoil> sand = model.AddSoil(SandE, 18e3);
+    TRef<ISoil> clay = model.AddSoil(ClayE, 19e3);
+    model.AddBorehole(-20, -20, Mouth, {{sand, 6}, {clay, 34}});
+    model.AddPlate(0, 0, 20, 20, Base, 200e3);
+    TRef<IJetField> field = project->GetModel()->GetJetFields()->CreateRegularField();
+    field->GetContour()->Assign(TCalculationTestModel::Rectangle(0, 0, 10, 20).get());
+    QueryRef<IJetFieldRegular>(field)->SetStep(2);
+    field->SetDepth(Base);
+    field->SetLength(8); // the columns reach level 90
+    for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) {
+        field->GetJetSoil(i)->SetE(300e6);
+        field->GetJetSoil(i)->SetD(0.6);
+    }
+    model.Calculate();
+    TRef<IResults> results = project->GetResults();
+    ASSERT_TRUE(results->IsValid()) << results->GetInfo()->GetReportText().toStdString();
+
+    const auto nodeAt = [&](double x, double y) {
+        int32_t area = -1, plate = -1, node = -1;
+        TRef<IResultsSoilNode> soilNode;
+        double foundX = NAN, foundY = NAN, value = NAN;
+        EXPECT_TRUE(results->GetInfo()->FindNodeAtPoint(area, plate, x, y, node, soilNode, foundX, foundY, value));
+        EXPECT_EQ(area, 0);
+        return node;
+    };
+    const int32_t inside = nodeAt(3, 10), outside = nodeAt(17, 10);
+    const double sandReinforced = field->CalcEffectiveE(0, 0), clayReinforced = field->CalcEffectiveE(0, 1);
+    ASSERT_GT(sandReinforced, 1.5 * SandE);
+    ASSERT_GT(clayReinforced, 1.5 * ClayE);
+    TRef<IStressCalculator> moduli = project->GetModelTools()->GetStressCalculator();
+    struct TLevel
+    {
+        double Z, Natural, Inside;
+    };
+    for (const TLevel& level : {TLevel{Base - 1, SandE, sandReinforced}, TLevel{Base - 6, ClayE, clayReinforced},
+                                TLevel{Base - 12, ClayE, ClayE}}) {
+        EXPECT_EQ(moduli->GetDefMod0(0, inside, level.Z), level.Natural) << level.Z;
+        EXPECT_DOUBLE_EQ(moduli->GetDefModEff(0, inside, level.Z), level.Inside) << level.Z;
+        EXPECT_EQ(moduli->GetDefMod0(0, outside, level.Z), level.Natural) << level.Z;
+        EXPECT_EQ(moduli->GetDefModEff(0, outside, level.Z), level.Natural) << level.Z;
+    }
+    EXPECT_TRUE(std::isnan(moduli->GetDefModEff(0, inside, Mouth + 1))) << "no soil above the surface";
 }
 
 } // namespace
