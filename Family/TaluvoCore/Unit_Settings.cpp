@@ -219,24 +219,9 @@ public:
     void SetIsShowPileNums(bool value) override { Set(IsShowPileNums, value); }
 };
 
-// The convergence limits a condition starts with: displacements in m,
-// relative conditions as ratios, residual conditions in N.
-double DefaultNormEps(TCalcNormType normType)
-{
-    switch (normType) {
-    case TCalcNormType::cntDiffSRel:
-    case TCalcNormType::cntSLAUDiffRel:
-        return 0.001;
-    case TCalcNormType::cntSmartSLAUDiffAbs:
-    case TCalcNormType::cntSLAUDiffAbs:
-    case TCalcNormType::cntSLAUForceDiffAbs:
-        return 1.0;
-    case TCalcNormType::cntNone:
-        return 0.0;
-    default:
-        return 0.0002;
-    }
-}
+// The iteration's tolerance (m): the largest change of the settlement
+// between two iterations, whatever the convergence condition names.
+constexpr double DefaultNormEps = 0.0002;
 
 class TSettingsCalc final : public TSettingsGroup, public ISettingsCalc
 {
@@ -266,8 +251,8 @@ public:
         : TSettingsGroup(std::move(notifier), CalcFields,
                          {Ord(TCalcMethod::cmSimple), Ord(TCoeffReductionMethod::crmHalf), false, true,
                           Ord(TCalcNormType::cntDiffSAbs), Ord(TCalcLSLower::clslOn), Ord(TCalcLSUpper::clsuOff),
-                          0.0002, 0.0002, true, 1e-6, false, int32_t{6}, Ord(TPileStiffnessMethod::psmNode), false,
-                          false},
+                          DefaultNormEps, DefaultNormEps, true, 1e-6, false, int32_t{6},
+                          Ord(TPileStiffnessMethod::psmNode), false, false},
                          0)
     {
     }
@@ -309,7 +294,9 @@ public:
     void SetIsOneHcForPlate(bool value) override { Set(IsOneHcForPlate, value); }
     bool GetIsForbiddenSgSpGap() override { return Get<bool>(IsForbiddenSgSpGap); }
     void SetIsForbiddenSgSpGap(bool value) override { Set(IsForbiddenSgSpGap, value); }
-    void SetDefaultNormParams(TCalcNormType normType) override
+    // The tolerances in metres for every condition: the iteration reads
+    // no condition.
+    void SetDefaultNormParams(TCalcNormType) override
     {
         BeginUpdate();
         struct TEnd
@@ -317,8 +304,8 @@ public:
             TSettingsCalc& Self;
             ~TEnd() { Self.EndUpdate(); }
         } end{*this};
-        Set(NormEps, DefaultNormEps(normType));
-        Set(NormEpsForAM, DefaultNormEps(normType));
+        Set(NormEps, DefaultNormEps);
+        Set(NormEpsForAM, DefaultNormEps);
     }
 };
 

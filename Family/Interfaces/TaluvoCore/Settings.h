@@ -136,7 +136,7 @@ struct ISettingsCalc : virtual IInterface
     virtual void SetIsOneHcForPlate(bool value) = 0;
     virtual bool GetIsForbiddenSgSpGap() = 0;
     virtual void SetIsForbiddenSgSpGap(bool value) = 0;
-    // Sets NormEps and NormEpsForAM to the defaults of a condition.
+    // Sets NormEps and NormEpsForAM to their default in metres, whatever the condition.
     virtual void SetDefaultNormParams(TCalcNormType normType) = 0;
 };
 

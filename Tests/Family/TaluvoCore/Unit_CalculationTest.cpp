@@ -525,6 +525,23 @@ INSTANTIATE_TEST_SUITE_P(Plates, SavedIterationsTest, testing::Values(TPlateType
                              return info.param == TPlateType::ptRigid ? "Rigid" : "FiniteElement";
                          });
 
+// Every convergence condition's defaults leave the tolerance in metres: a
+// stiff plate iterates under a residual condition's defaults as under a
+// relative one's and a new project's.
+TEST_F(RigidPlateCalculationTest, DefaultToleranceOfEveryConditionIteratesAlike)
+{
+    FModel->Calculate();
+    const int32_t iterations = ReportedIterations(Results()->GetInfo()->GetReportText());
+    ASSERT_GE(iterations, 3) << Results()->GetInfo()->GetReportText().toStdString();
+    TRef<ISettingsCalc> calc = FProject->GetSettings()->GetCalc();
+    for (const TCalcNormType type : {TCalcNormType::cntSLAUDiffAbs, TCalcNormType::cntSLAUDiffRel}) {
+        calc->SetNormType(type);
+        calc->SetDefaultNormParams(type);
+        FModel->Calculate();
+        EXPECT_EQ(ReportedIterations(Results()->GetInfo()->GetReportText()), iterations) << static_cast<int>(type);
+    }
+}
+
 // A flexible plate has no iterations: it keeps its one, the setting or not.
 TEST_F(CalculationTest, FlexiblePlateKeepsItsOneIteration)
 {

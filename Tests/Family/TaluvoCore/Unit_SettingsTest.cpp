@@ -60,17 +60,22 @@ TEST_F(SettingsTest, CalculationSettingsAreUndoableChangesOfTheProject)
     EXPECT_EQ(mesh->GetApproxCount(), 250);
 }
 
-TEST_F(SettingsTest, DefaultConvergenceParametersAreOneStep)
+// The tolerances are settlement differences in metres whatever the
+// convergence condition: every condition's defaults are the new project's,
+// set in one step.
+TEST_F(SettingsTest, DefaultConvergenceParametersAreMetresInOneStep)
 {
     TRef<ISettingsCalc> calc = FSettings->GetCalc();
-    calc->SetDefaultNormParams(TCalcNormType::cntSLAUDiffRel);
-    EXPECT_DOUBLE_EQ(calc->GetNormEps(), 0.001);
-    EXPECT_DOUBLE_EQ(calc->GetNormEpsForAM(), 0.001);
-    EXPECT_TRUE(FUndo->CanUndo());
+    for (int32_t type = 0; type <= static_cast<int32_t>(TCalcNormType::cntDiffSAbsUnbalanced); ++type) {
+        calc->SetNormEps(0.05);
+        calc->SetNormEpsForAM(0.05);
+        calc->SetDefaultNormParams(static_cast<TCalcNormType>(type));
+        EXPECT_DOUBLE_EQ(calc->GetNormEps(), 0.0002) << type;
+        EXPECT_DOUBLE_EQ(calc->GetNormEpsForAM(), 0.0002) << type;
+    }
     FUndo->Undo();
-    EXPECT_DOUBLE_EQ(calc->GetNormEps(), 0.0002);
-    EXPECT_DOUBLE_EQ(calc->GetNormEpsForAM(), 0.0002);
-    EXPECT_FALSE(FUndo->CanUndo());
+    EXPECT_DOUBLE_EQ(calc->GetNormEps(), 0.05);
+    EXPECT_DOUBLE_EQ(calc->GetNormEpsForAM(), 0.05);
 }
 
 // Field and debug settings are written while results are shown and by
