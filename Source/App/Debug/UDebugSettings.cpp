@@ -584,11 +584,58 @@ void TfrmDebugSettings::BuildForm()
     pgcMain->addTab(Named(BuildFieldsPage(), "tstFields"), QStringLiteral("Поля"));
     pgcMain->setCurrentIndex(2);
 
+    DisableUnusedControls();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(pgcMain);
     const QSize hint = sizeHint();
     resize(std::max(266, hint.width()), std::max(790, hint.height()));
+}
+
+// The settings no calculation and nothing else of the program reads (the
+// projects keep them, and the window still carries them over), and the
+// boundary conditions, which nothing reads either: shown, greyed, with the
+// hint, beside their labels.
+void TfrmDebugSettings::DisableUnusedControls()
+{
+    const QString hint = QStringLiteral("Не используется в расчете");
+    const std::initializer_list<QWidget*> unused = {chbPlateIsBCEnabled,
+                                                    chbDebugIsDecreasePolygonCount,
+                                                    chbDebugIsNewCalcStop,
+                                                    cbxCalcMethod,
+                                                    cbxCoeffReductionMethod,
+                                                    chbCalcIsUseResultingForce,
+                                                    chbCalcIsGrowingProgress,
+                                                    cbxCalcCondition,
+                                                    chbIsCalcLSLower,
+                                                    cbxCalcLSUpper,
+                                                    edtCalcNormEpsForAM,
+                                                    chbCalcIsDivideCalcLayersBySoil,
+                                                    chbCalcIsRoundValues,
+                                                    edtCalcRoundValuesDigits,
+                                                    chbSoilIsSurfaceCoefForSpSc,
+                                                    chbSoilIsUseReactionCalcPrecision,
+                                                    cbxSoilReactionCalcPrecision,
+                                                    chbModelIsCutJetFromSoil,
+                                                    cbxModelRegularJetModelType,
+                                                    cbxModelIrregularJetModelType,
+                                                    cbxPileCountType,
+                                                    cbxPileType,
+                                                    edtBCLineNums,
+                                                    edtBCUZ,
+                                                    edtBCFiX,
+                                                    edtBCFiY,
+                                                    btnBCSet};
+    for (QWidget* control : unused) {
+        control->setEnabled(false);
+        control->setToolTip(hint);
+        const auto* form = qobject_cast<QFormLayout*>(control->parentWidget()->layout());
+        if (QWidget* label = form ? form->labelForField(control) : nullptr) {
+            label->setEnabled(false);
+            label->setToolTip(hint);
+        }
+    }
 }
 
 QWidget* TfrmDebugSettings::BuildMeshPage()
@@ -620,8 +667,7 @@ QWidget* TfrmDebugSettings::BuildDebugPage()
 
 QWidget* TfrmDebugSettings::BuildCalcPage()
 {
-    for (QWidget* disabled : std::initializer_list<QWidget*>{chbCalcIsUseResultingForce, chbIsCalcLSLower, edtSoilDh})
-        disabled->setEnabled(false);
+    edtSoilDh->setEnabled(false);
     QPushButton* defaults = Button("btnCalcDefaultNormParams", "Default");
     connect(defaults, &QPushButton::clicked, this, [this] { ApplyDefaultNormParams(); });
 
@@ -664,15 +710,15 @@ QWidget* TfrmDebugSettings::BuildBCPage()
     edtBCUZ = Edit("edtBCUZ");
     edtBCFiX = Edit("edtBCFiX");
     edtBCFiY = Edit("edtBCFiY");
-    QPushButton* set = Button("btnBCSet", "Задать");
-    connect(set, &QPushButton::clicked, this, [this] { SetBoundaryConditions(); });
+    btnBCSet = Button("btnBCSet", "Задать");
+    connect(btnBCSet, &QPushButton::clicked, this, [this] { SetBoundaryConditions(); });
     QGroupBox* bc = Group("Граничные условия");
     QFormLayout* form = Form(bc);
     form->addRow(Label("Линии:"), edtBCLineNums);
     form->addRow(Label("UZ:"), edtBCUZ);
     form->addRow(Label("FiX:"), edtBCFiX);
     form->addRow(Label("FiY:"), edtBCFiY);
-    form->addRow(set);
+    form->addRow(btnBCSet);
     return Page({bc});
 }
 

@@ -18,7 +18,8 @@
 //
 // The settings and their controls are one table (MakeRows), walked in order
 // by the transfers and the check: a setting is one row there (its control,
-// caption, accessors and check) and its place on a page.
+// caption, accessors and check) and its place on a page. The controls of the
+// settings nothing reads are disabled, with a hint, and still transferred.
 //
 // Created once at start; main thread only. The project, its settings and the
 // results display are held only while Open runs, and are let go on every
@@ -198,6 +199,7 @@ private:
     template <class E> void SetListValue(QComboBox* list, E value) { SetListIndex(list, static_cast<int32_t>(value)); }
 
     void BuildForm();
+    void DisableUnusedControls();
     QWidget* BuildMeshPage();
     QWidget* BuildDebugPage();
     QWidget* BuildCalcPage();
@@ -328,4 +330,5 @@ private:
     QLineEdit* edtBCUZ = nullptr;
     QLineEdit* edtBCFiX = nullptr;
     QLineEdit* edtBCFiY = nullptr;
+    QPushButton* btnBCSet = nullptr;
 };

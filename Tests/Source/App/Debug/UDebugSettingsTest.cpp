@@ -1,8 +1,8 @@
 // The developers' window over a real core project, driven by QTest on the
 // offscreen platform: what opening and closing store, the view Z box and
 // slider, the refused opacity, the exact write-back of untouched values,
-// boundary conditions, the plate summary, the field buttons and the
-// references let go on every path.
+// the greyed settings that nothing reads, boundary conditions, the plate
+// summary, the field buttons and the references let go on every path.
 #include "Source/App/Debug/UDebugSettings.h"
 
 #include "Source/App/Unit_Messager.h"
@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -325,6 +327,68 @@ TEST_F(DebugSettingsTest, DefaultConvergenceFillsTheCoreDefaults)
     EXPECT_EQ(Settings().GetCalc()->GetNormEpsForAM(), fresh->GetSettings()->GetCalc()->GetNormEpsForAM());
 }
 
+// The controls of the settings that nothing reads are greyed with the hint,
+// beside a greyed label; those of the settings the calculation or the
+// program reads stay open.
+TEST_F(DebugSettingsTest, SettingsNothingReadsAreGreyedWithTheHint)
+{
+    const QString hint = QStringLiteral("Не используется в расчете");
+    Run([&] {
+        for (const char* name : {"chbPlateIsBCEnabled",
+                                 "chbDebugIsDecreasePolygonCount",
+                                 "chbDebugIsNewCalcStop",
+                                 "cbxCalcMethod",
+                                 "cbxCoeffReductionMethod",
+                                 "chbCalcIsUseResultingForce",
+                                 "chbCalcIsGrowingProgress",
+                                 "cbxCalcCondition",
+                                 "chbIsCalcLSLower",
+                                 "cbxCalcLSUpper",
+                                 "edtCalcNormEpsForAM",
+                                 "chbCalcIsDivideCalcLayersBySoil",
+                                 "chbCalcIsRoundValues",
+                                 "edtCalcRoundValuesDigits",
+                                 "chbSoilIsSurfaceCoefForSpSc",
+                                 "chbSoilIsUseReactionCalcPrecision",
+                                 "cbxSoilReactionCalcPrecision",
+                                 "chbModelIsCutJetFromSoil",
+                                 "cbxModelRegularJetModelType",
+                                 "cbxModelIrregularJetModelType",
+                                 "cbxPileCountType",
+                                 "cbxPileType",
+                                 "edtBCLineNums",
+                                 "edtBCUZ",
+                                 "edtBCFiX",
+                                 "edtBCFiY",
+                                 "btnBCSet"}) {
+            const QWidget* control = Find<QWidget>(name);
+            EXPECT_FALSE(control->isEnabled()) << name;
+            EXPECT_EQ(control->toolTip(), hint) << name;
+        }
+        for (const char* caption : {"Eps автометода", "Рег. Jet", "Тип сваи", "Линии:"}) {
+            const auto labels = Form->findChildren<QLabel*>();
+            const auto label = std::find_if(labels.begin(), labels.end(),
+                                            [&](const QLabel* l) { return l->text() == QString::fromUtf8(caption); });
+            ASSERT_NE(label, labels.end()) << caption;
+            EXPECT_FALSE((*label)->isEnabled()) << caption;
+        }
+        for (const char* name :
+             {"edtCalcNormEps", "btnCalcDefaultNormParams", "edtCalcCrossPolygonsEps", "cbxCalcPileStiffnessMethod",
+              "edtSoilECoef", "edtSoilKCoef", "chbSoilIsSetCoSRToMin", "cbxSoilDesignRBottomType",
+              "chbSoilIsFixSzgammaForCF", "cbxSoilLayerwiseSummationMethod", "cbxModelJetCalcMethod",
+              "cbxModelPileCalcMethod", "chbPlateIsOneForAll", "chbPlateIsSoilEnabled", "chbDebugIsSkipSchemeCheck",
+              "chbDebugIsSaveIterations", "chbMeshIsNewNodesForPiles", "chbMeshIsLinearLoadsChangeMesh"}) {
+            const QWidget* control = Find<QWidget>(name);
+            EXPECT_TRUE(control->isEnabled()) << name;
+            EXPECT_TRUE(control->toolTip().isEmpty()) << name;
+        }
+        for (const char* page : {"tstCalc", "tstModel", "tstDebug", "tstPlate", "tstBC"}) {
+            Page(page);
+            Screenshot(qPrintable(QStringLiteral("Unused_") + QLatin1String(page)));
+        }
+    });
+}
+
 // ------------------------------------------------------------ tools
 
 struct BCCase
@@ -347,14 +411,16 @@ TEST_P(DebugSettingsBC, LinesOfTheFirstPolygon)
     TRef<IKVPolygonList> contours = MakeCounted<TKVPolygonList>();
     contours->Add(triangle);
     ASSERT_TRUE(Project->GetModel()->GetPlates()->CreatePlate(contours.get()));
+    // The page's controls are greyed (nothing reads the conditions): the
+    // tool is run behind them.
     Run([&] {
         Page("tstBC");
-        Type("edtBCLineNums", QString::fromUtf8(GetParam().Lines));
-        Type("edtBCUZ", QStringLiteral("0,01"));
-        Type("edtBCFiX", QStringLiteral("x"));
-        Type("edtBCFiY", QStringLiteral("2"));
+        Find<QLineEdit>("edtBCLineNums")->setText(QString::fromUtf8(GetParam().Lines));
+        Find<QLineEdit>("edtBCUZ")->setText(QStringLiteral("0,01"));
+        Find<QLineEdit>("edtBCFiX")->setText(QStringLiteral("x"));
+        Find<QLineEdit>("edtBCFiY")->setText(QStringLiteral("2"));
         Screenshot("BC");
-        Click("btnBCSet");
+        Form->SetBoundaryConditions();
     });
     TRef<IBoundaryConditions> bc = Project->GetModel()->GetBoundaryConditions();
     ASSERT_EQ(bc->GetCount(), static_cast<int32_t>(GetParam().Edges.size()));
