@@ -43,13 +43,25 @@ bool TPlanMouseInput::Press(QMouseEvent* event)
         return false;
     }
     const QPoint p = event->position().toPoint();
-    if (FPipe && event->button() == Qt::LeftButton)
-        FPipe->LeftMouseDwn(p.x(), p.y(), Mask(event));
-    else if (FPipe && event->button() == Qt::RightButton)
-        FPipe->RightMouseDwn(p.x(), p.y(), Mask(event));
-    else if (event->button() == Qt::MiddleButton)
+    if (event->button() == Qt::MiddleButton)
         FDragger.Capture(p.x(), p.y());
+    else if (FPipe && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)) {
+        MoveEditorTo(p);
+        if (event->button() == Qt::LeftButton)
+            FPipe->LeftMouseDwn(p.x(), p.y(), Mask(event));
+        else
+            FPipe->RightMouseDwn(p.x(), p.y(), Mask(event));
+    }
     return true;
+}
+
+void TPlanMouseInput::MoveEditorTo(QPoint p)
+{
+    // The editor clicks at the snapped point of its last move. A pan, a fit
+    // or a zoom moves the plan under a still cursor and sends no move, so
+    // the point under the cursor is taken afresh.
+    FLastMove = p;
+    FPipe->MouseMoveTo(p.x(), p.y(), 0);
 }
 
 bool TPlanMouseInput::Release(QMouseEvent* event)

@@ -1,8 +1,9 @@
 // The plan surface's mouse and key releases as the editor takes them, for the main window and
 // whatever else shows the plan: presses and releases of the left and right
 // buttons go to the command pipe with the modifier mask (Ctrl 1, Shift 2,
-// Alt 4), moves with the mask 0; the middle button pans the plan through
-// the scene dragger (its release corrects the selections' markers); a left
+// Alt 4), moves with the mask 0, and each press comes after a move to its
+// point; the middle button pans the plan through the scene dragger (its
+// release corrects the selections' markers); a left
 // double click goes as DoubleClick with the release after it swallowed, a
 // right double click as a right press, a middle one fits the plan. The
 // wheel zooms the plan about the cursor. The cursor's coordinates are shown
@@ -75,6 +76,9 @@ public:
     static void ShowCursorCoords(TInfroStructPack* pack, IPlateScene* scene, QLabel* x, QLabel* y);
 
 private:
+    // The pipe's move to p, sent before each press of the left or right button.
+    void MoveEditorTo(QPoint p);
+
     const TRef<ICommandHandler>& FPipe;
     TSceneDragger& FDragger;
     std::function<IPlateScene*()> FScene;

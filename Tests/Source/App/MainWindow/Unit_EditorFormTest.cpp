@@ -293,6 +293,50 @@ TEST_F(EditorFormTest, MiddleDragPansAndAMiddleDoubleClickFits)
     EXPECT_EQ(Pixel(5, 5), fitted) << "and starts no pan";
 }
 
+// The view changed by the middle button while the editor's last move was
+// elsewhere on the model, then a left click with no move between: the
+// whole stream goes through the window as the platform delivers it.
+TEST_F(EditorFormTest, ClickRightAfterAPanOrFitLandsUnderTheCursor)
+{
+    DrawPlate();
+    Rig.Find("actBoreHoles")->trigger();
+    const TRef<IBoreholeList> boreholes = Rig.Project->GetModel()->GetGeology()->GetBoreholes();
+    const auto clickWithoutMoving = [&](QPoint at) {
+        Press(at);
+        Release(at);
+        ASSERT_GT(boreholes->GetCount(), 0);
+        const TRef<IKVPoint3d> made = boreholes->GetItem(boreholes->GetCount() - 1)->GetPosition();
+        EXPECT_LE((Pixel(made->GetX(), made->GetY()) - at).manhattanLength(), 1)
+            << "the borehole stands under the cursor";
+    };
+    {
+        SCOPED_TRACE("pan");
+        const QPoint from(300, 300);
+        const QPoint to = from + QPoint(80, -60);
+        double x = 0, y = 0;
+        Rig.Scene->ScreenToReal(from.x(), from.y(), x, y);
+        QTest::mouseMove(Handle(), InWindow(from));
+        Press(from, Qt::MiddleButton);
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(Handle(), InWindow(from + (to - from) * i / 4));
+        Release(to, Qt::MiddleButton);
+        ASSERT_EQ(Pixel(x, y), to) << "the plan followed the pan";
+        clickWithoutMoving(to);
+    }
+    {
+        SCOPED_TRACE("fit by the middle double click");
+        const QPoint at(250, 200);
+        double x = 0, y = 0;
+        Rig.Scene->ScreenToReal(at.x(), at.y(), x, y);
+        QTest::mouseMove(Handle(), InWindow(at));
+        QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
+        QTest::mouseDClick(Handle(), Qt::MiddleButton, {}, InWindow(at));
+        QTest::mouseRelease(Handle(), Qt::MiddleButton, {}, InWindow(at));
+        ASSERT_GT((Pixel(x, y) - at).manhattanLength(), 20) << "the fit moved the plan under the cursor";
+        clickWithoutMoving(at);
+    }
+}
+
 TEST_F(EditorFormTest, SectionPansWithTheMiddleButtonAndFitsOnItsDoubleClick)
 {
     // A second plan scene over the same project stands in for the section.
