@@ -37,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 class QAction;
 class QActionGroup;
@@ -190,6 +191,9 @@ private:
     void ToggleUserLimits(bool pile);
     void ApplyUserLimits(bool pile);
     void RefreshLimitControls(bool pile);
+    // The minimum and maximum of the current (pile) field's data; NaN
+    // without data.
+    std::pair<double, double> CurrDataRange(bool pile);
     void RefreshAnalysisControls();
     void rbnBaseTabChange(int index);
 

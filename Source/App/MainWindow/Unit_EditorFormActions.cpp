@@ -960,6 +960,13 @@ void TEditorForm::ToggleUserLimits(bool pile)
     if (!settings)
         return;
     const bool use = !settings->GetIsUseMinimum();
+    if (use) {
+        // The edits show the data's range while the switch is off: that
+        // range becomes the user's limits.
+        const auto [min, max] = CurrDataRange(pile);
+        settings->SetMinimum(min);
+        settings->SetMaximum(max);
+    }
     settings->SetIsUseMinimum(use);
     settings->SetIsUseMaximum(use);
     RefreshLimitControls(pile);
@@ -1005,15 +1012,32 @@ void TEditorForm::RefreshLimitControls(bool pile)
     }
     toggle->setEnabled(true);
     toggle->setChecked(settings->GetIsUseMinimum());
-    const TRef<IField2DDataSummary> summary = pile ? results->GetCurrPileDataSummary() : results->GetCurrDataSummary();
-    if (std::isnan(settings->GetMinimum()) && summary)
-        settings->SetMinimum(summary->GetMinimum());
-    if (std::isnan(settings->GetMaximum()) && summary)
-        settings->SetMaximum(summary->GetMaximum());
-    edits[0]->setText(TDoubleStrConverter::DoubleToStr(settings->GetMinimum(), 2));
-    edits[1]->setText(TDoubleStrConverter::DoubleToStr(settings->GetMaximum(), 2));
+    // Off, the edits show the current data's range and the settings are
+    // left alone; on, the user's limits, a missing one becoming the data's.
+    auto [min, max] = CurrDataRange(pile);
+    if (toggle->isChecked()) {
+        if (std::isnan(settings->GetMinimum()))
+            settings->SetMinimum(min);
+        if (std::isnan(settings->GetMaximum()))
+            settings->SetMaximum(max);
+        min = settings->GetMinimum();
+        max = settings->GetMaximum();
+    }
+    edits[0]->setText(TDoubleStrConverter::DoubleToStr(min, 2));
+    edits[1]->setText(TDoubleStrConverter::DoubleToStr(max, 2));
     for (QLineEdit* edit : edits)
         edit->setEnabled(toggle->isChecked());
+}
+
+std::pair<double, double> TEditorForm::CurrDataRange(bool pile)
+{
+    TResultsManagerBase* results = ResultsManager();
+    const TRef<IField2DDataSummary> summary = !results ? nullptr
+                                              : pile   ? results->GetCurrPileDataSummary()
+                                                       : results->GetCurrDataSummary();
+    if (!summary)
+        return {NAN, NAN};
+    return {summary->GetMinimum(), summary->GetMaximum()};
 }
 
 void TEditorForm::SetResControlsEnableStatus(bool enabled)

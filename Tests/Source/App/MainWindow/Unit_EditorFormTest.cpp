@@ -1021,6 +1021,71 @@ TEST_F(EditorFormCalculated, UserLimitsAreTakenOnEnterTheSmallerAsTheMinimum)
     EXPECT_FALSE(min->isEnabled());
 }
 
+// A rigid run, then a flexible one, each followed by the results display's
+// refresh as the application runs it after a calculation.
+TEST_F(EditorFormResults, RangeEditsShowEachRunsDataAndTheSwitchTakesTheShownRange)
+{
+    TResultsManager& results = static_cast<TResultsManager&>(*Rig.Editor->ResultsManager());
+    auto* min = Rig.Find<QLineEdit>("edtFieldUserMin");
+    auto* max = Rig.Find<QLineEdit>("edtFieldUserMax");
+    QAction* limits = Rig.Find("actFieldUserDefinedLims");
+    const auto shown = [&] { return std::pair(min->text(), max->text()); };
+    const auto range = [](const TRef<IField2DDataSummary>& data) {
+        return std::pair(TDoubleStrConverter::DoubleToStr(data->GetMinimum(), 2),
+                         TDoubleStrConverter::DoubleToStr(data->GetMaximum(), 2));
+    };
+    // The plate type chosen on the ribbon.
+    const auto calculate = [&](const char* plateType) {
+        Rig.Find(plateType)->trigger();
+        const TRef<ICalculator> calculator = Rig.Project->GetCalculator();
+        calculator->PrepareScheme();
+        calculator->Execute();
+        ASSERT_TRUE(Rig.Project->GetResults()->IsValid());
+        Rig.Editor->ExecCommand(TEditorCommand::ecRefreshResMngr);
+        ASSERT_EQ(results.GetFieldDataType(), TFieldDataType::dtSettlement);
+    };
+    ResultsDisplayTest::BuildSmallModel(Rig.Project.get());
+
+    calculate("actRigidPlates");
+    const TRef<IField2DDataSummary> rigid = results.GetCurrDataSummary();
+    EXPECT_EQ(shown(), range(rigid));
+    calculate("actSoftPlates");
+    const TRef<IField2DDataSummary> flexible = results.GetCurrDataSummary();
+    ASSERT_LT(flexible->GetMinimum(), rigid->GetMinimum() - 0.01) << "the two runs' ranges differ";
+    EXPECT_EQ(shown(), range(flexible)) << "the greyed edits show the new run's range";
+    EXPECT_FALSE(min->isEnabled());
+    const TRef<IOneField2DSettings> field = results.GetCurrFieldSettings();
+    EXPECT_TRUE(std::isnan(field->GetMinimum()) && std::isnan(field->GetMaximum()))
+        << "nothing is written while the switch is off";
+    Rig.Scene->Fit();
+    Rig.Window->grab().save(OutputFolder() + u"/FlexibleRunRange.png"_qs);
+
+    limits->trigger();
+    ASSERT_TRUE(field->GetIsUseMinimum() && field->GetIsUseMaximum());
+    EXPECT_DOUBLE_EQ(field->GetMinimum(), flexible->GetMinimum());
+    EXPECT_DOUBLE_EQ(field->GetMaximum(), flexible->GetMaximum());
+    EXPECT_EQ(shown(), range(flexible));
+    EXPECT_TRUE(min->isEnabled());
+    // The field is coloured between those bounds (rounded to the field's
+    // one decimal) in all its ranges, none left for values beyond them.
+    const TRef<IField2DColorRangeList> colours =
+        results.ResFieldSceneSettings()->Field2DDataManager()->GetCurrColorRangeList();
+    ASSERT_TRUE(colours && colours->GetCount() > 0);
+    const std::string legend = colours->AsText().toStdString();
+    EXPECT_EQ(colours->GetCount(), Rig.Project->GetSettings()->GetFields()->GetField2DSettings()->GetRangeCount())
+        << legend;
+    EXPECT_NEAR(colours->GetItem(0)->GetValue1(), flexible->GetMinimum(), 0.05) << legend;
+    EXPECT_NEAR(colours->GetItem(colours->GetCount() - 1)->GetValue2(), flexible->GetMaximum(), 0.05) << legend;
+    Rig.Window->grab().save(OutputFolder() + u"/FlexibleRunUserLimits.png"_qs);
+
+    // Another field shows its own data's range, its switch off.
+    Rig.Find("actHcField")->trigger();
+    ASSERT_EQ(results.GetFieldDataType(), TFieldDataType::dtHc);
+    EXPECT_FALSE(limits->isChecked());
+    EXPECT_EQ(shown(), range(results.GetCurrDataSummary()));
+    EXPECT_TRUE(std::isnan(results.GetCurrFieldSettings()->GetMinimum()));
+}
+
 // ---------------------------------------------------------------- the engineer's plan
 
 // A realistic foundation drawn from the editor's script
