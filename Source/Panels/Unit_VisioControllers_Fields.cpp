@@ -517,7 +517,10 @@ void TFieldEdtController::FixAllEdits()
     for (QLineEdit* edit : edits)
         if (edit->hasFocus())
             CommitEdit(edit);
-    Controls().Coords->FixEditedData();
+    const TControls c = Controls();
+    c.Coords->FixEditedData();
+    if (c.Layers)
+        c.Layers->FixEditedData();
 }
 
 void TFieldEdtController::DeleteClick()

@@ -18,6 +18,9 @@
 //    reopened and calculated again to the same settlement.
 // 3. The same model undone step by step to an empty project, redone, and
 //    calculated to the same settlement.
+// 4. A jet-grouting field drawn under a saved raft: a modulus typed into its
+//    layer table and not yet confirmed is saved by Ctrl+S and is there when
+//    the project is opened again.
 #include "Tests/Source/App/ProgramRun.h"
 
 #include "Common/Controls/KVGridUnit.h"
@@ -39,6 +42,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
@@ -62,6 +66,8 @@
 namespace {
 
 const QString COutputDir = QStringLiteral(TALUVO_TEST_OUTPUT_DIR);
+// A 12 x 12 m raft on three boreholes of two soils.
+const QString CRaft = QStringLiteral(TALUVO_SOURCE_DIR "/Tests/Fixtures/App/Raft.tlux");
 
 // ---------------------------------------------------------------- the user's hands
 
@@ -99,8 +105,9 @@ QPoint CellCentre(TKVGrid* grid, int32_t aCol, int32_t aRow)
     return grid->visualRect(grid->model()->index(aRow - grid->GetFixedRows(), aCol - grid->GetFixedCols())).center();
 }
 
-// A click on the cell, F2, the value typed over its text, Enter.
-void TypeIntoCell(TKVGrid* grid, int32_t aCol, int32_t aRow, const QString& text)
+// A click on the cell, F2, the value typed over its text; the editor is
+// left open, the value not confirmed.
+void TypeIntoCellWithoutEnter(TKVGrid* grid, int32_t aCol, int32_t aRow, const QString& text, QLineEdit*& edit)
 {
     ASSERT_TRUE(grid);
     const bool wasCurrent = grid->GetCol() == aCol && grid->GetRow() == aRow;
@@ -119,7 +126,7 @@ void TypeIntoCell(TKVGrid* grid, int32_t aCol, int32_t aRow, const QString& text
     // time; F2 opens it on any other.
     if (wasCurrent)
         QTest::qWait(QApplication::doubleClickInterval() + 50);
-    QLineEdit* edit = openEditor();
+    edit = openEditor();
     if (!edit) {
         QTest::keyClick(grid, Qt::Key_F2);
         edit = openEditor();
@@ -128,6 +135,13 @@ void TypeIntoCell(TKVGrid* grid, int32_t aCol, int32_t aRow, const QString& text
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     TypeText(edit, text);
+}
+
+// A click on the cell, F2, the value typed over its text, Enter.
+void TypeIntoCell(TKVGrid* grid, int32_t aCol, int32_t aRow, const QString& text)
+{
+    QLineEdit* edit = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TypeIntoCellWithoutEnter(grid, aCol, aRow, text, edit));
     QTest::keyClick(edit, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([grid] { return grid->GetEditCol() < 0; }, 2000));
     Settle();
@@ -558,6 +572,21 @@ public:
         ShotOf(QStringLiteral("5-PileField"));
     }
 
+    // A regular jet field under the plate, its corners typed; its panel
+    // shows.
+    void DrawJetFieldUnderThePlate()
+    {
+        ClickButtonOf(FForm, "actJetFields");
+        FMouse.Move(6, 6);
+        for (const char* corner : {"2;2", "10;2", "10;10", "2;10"})
+            TypeOnPlan(Plan(), QString::fromLatin1(corner));
+        FMouse.Click(2, 2, Qt::NoModifier, Qt::RightButton);
+        ASSERT_EQ(Model().GetJetFields()->GetCount(), 1) << "the jet field is made";
+        QWidget* panel = Find<QWidget>(FForm, "pnlJet");
+        ASSERT_TRUE(panel && panel->isVisible()) << "the jet field panel";
+        ShotOf(QStringLiteral("1-JetField"));
+    }
+
     void BuildModel()
     {
         ASSERT_NO_FATAL_FAILURE(TypeSoils());
@@ -781,4 +810,41 @@ TEST_F(ScenarioTest, APiledRaftOnAnImportedDrawingIsCalculatedReportedSavedReope
     EXPECT_TRUE(run.Messages().isEmpty()) << run.Messages().join(u'\n').toStdString();
 
     ExpectTheSameSettlementWhenReopened(saved, first, QStringLiteral("Scenario2-Reopened"), false);
+}
+
+TEST_F(ScenarioTest, ALayerValueTypedButNotConfirmedIsSavedByCtrlS)
+{
+    const QString saved = FProjects.filePath(QStringLiteral("Jet raft.tlux"));
+    ASSERT_TRUE(QFile::copy(CRaft, saved));
+    TProgramRun run;
+    EXPECT_EQ(run.Run({saved},
+                      [&](TProgramForms& forms, TPlateApplication& application) {
+                          TEditorForm& form = *forms.EditorForm();
+                          TRaftScenario scenario(forms, application, QStringLiteral("Scenario4"));
+                          ASSERT_NO_FATAL_FAILURE(scenario.DrawJetFieldUnderThePlate());
+                          auto* layers = Find<TKVGrid>(form, "drwgrdJetLayers");
+                          QLineEdit* cell = nullptr;
+                          ASSERT_NO_FATAL_FAILURE(TypeIntoCellWithoutEnter(layers, 1, 1, QStringLiteral("250"), cell));
+                          scenario.ShotOf(QStringLiteral("2-LayerValueTyped"));
+                          form.activateWindow();
+                          ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+                          QTest::keyClick(cell, Qt::Key_S, Qt::ControlModifier);
+                          Settle();
+                          EXPECT_FALSE(scenario.Project().IsModified()) << "Ctrl+S saved the project";
+                          EXPECT_DOUBLE_EQ(scenario.Model().GetJetFields()->GetItem(0)->GetJetSoil(0)->GetE(), 250e6);
+                          scenario.ShotOf(QStringLiteral("3-Saved"));
+                      }),
+              0);
+    EXPECT_TRUE(run.Messages().isEmpty()) << run.Messages().join(u'\n').toStdString();
+
+    TProgramRun reopened;
+    EXPECT_EQ(reopened.Run({saved},
+                           [&](TProgramForms&, TPlateApplication& application) {
+                               const TRef<ITaluvoProject> project = application.ProjectContainer()->Project();
+                               ASSERT_EQ(project->GetFileName(), saved);
+                               const TRef<IJetFieldList> jets = project->GetModel()->GetJetFields();
+                               ASSERT_EQ(jets->GetCount(), 1);
+                               EXPECT_DOUBLE_EQ(jets->GetItem(0)->GetJetSoil(0)->GetE(), 250e6);
+                           }),
+              0);
 }

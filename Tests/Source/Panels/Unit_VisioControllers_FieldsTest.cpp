@@ -360,6 +360,23 @@ TEST_F(JetFieldsTest, LayerGridShowsTheRecordsAndWritesTypedValues)
     EXPECT_TRUE(std::isnan(Jet(id)->GetJetSoil(1)->GetE())) << "an emptied cell is written as not set";
 }
 
+// The editor's commit before a save reaches a layer cell left open, on both
+// jet panels.
+TEST_F(JetFieldsTest, TheEditorsCommitWritesAnOpenLayerCell)
+{
+    AddSoils(2);
+    for (const bool irregular : {false, true}) {
+        const int32_t id = AddJet(irregular);
+        P.SelectObject(TObjectType::otJetField, id);
+        auto* grid = Find<TKVGrid>(irregular ? "drwgrdIrrJetLayers" : "drwgrdJetLayers");
+        ASSERT_TRUE(grid);
+        ASSERT_TRUE(P.TypeInCell(grid, 1, 2, QStringLiteral("250")));
+        P.Host.ModelEditor().FixEditedData();
+        EXPECT_DOUBLE_EQ(Jet(id)->GetJetSoil(1)->GetE(), 250e6) << (irregular ? "irregular" : "regular");
+        EXPECT_LT(grid->GetEditCol(), 0) << "the cell's editor is closed";
+    }
+}
+
 struct TCloneCase
 {
     const char* Name;
