@@ -245,6 +245,10 @@ bool IsEnterKey(const QKeyEvent* event) { return event->key() == Qt::Key_Return 
 // Qt's header sections include.
 constexpr int32_t GridLine = 1;
 
+// Blank pixels on either side of a title that sets its column's width, so
+// that it does not touch the grid lines.
+constexpr int32_t TitlePadding = 2;
+
 } // namespace
 
 // --- TKVComboBox ------------------------------------------------------------
@@ -461,16 +465,10 @@ void TKVGrid::DrawCell(QPainter* painter, const QRect& rect, int32_t aCol, int32
                                            : isSelected ? QPalette::HighlightedText
                                                         : QPalette::Text;
     QBrush brush = palette().brush(background);
-    QFont font = this->font();
-    TTextFormat format;
-    const TRef<IKVGridStyleCell> style = QueryRef<IKVGridStyleCell>(FData);
-    if (style) {
+    if (const TRef<IKVGridStyleCell> style = QueryRef<IKVGridStyleCell>(FData))
         if (const QBrush* cellBrush = style->GetCellBrush(aCol, aRow))
             brush = *cellBrush;
-        if (const QFont* cellFont = style->GetCellFont(aCol, aRow))
-            font = *cellFont;
-        style->GetTextFormat(aCol, aRow, format);
-    }
+    const TCellLook look = CellLook(aCol, aRow);
     painter->save();
     painter->fillRect(rect, brush);
     if (isFixed) {
@@ -479,18 +477,39 @@ void TKVGrid::DrawCell(QPainter* painter, const QRect& rect, int32_t aCol, int32
         painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     }
     if (FData) {
-        QMargins margins;
-        if (style)
-            style->GetCellMargins(aCol, aRow, margins);
-        const QRect textRect = rect.marginsRemoved(margins);
+        const QRect textRect = rect.marginsRemoved(look.Margins);
         QString text = FData->GetData(aCol, aRow);
-        painter->setFont(font);
-        if (format.Contains(TTextFormats::tfEndEllipsis) && !format.Contains(TTextFormats::tfWordBreak))
-            text = QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width());
+        painter->setFont(look.Font);
+        if (look.Format.Contains(TTextFormats::tfEndEllipsis) && !look.Format.Contains(TTextFormats::tfWordBreak))
+            text = QFontMetrics(look.Font).elidedText(text, Qt::ElideRight, textRect.width());
         painter->setPen(palette().color(foreground));
-        painter->drawText(textRect, TextFlags(format), text);
+        painter->drawText(textRect, TextFlags(look.Format), text);
     }
     painter->restore();
+}
+
+TKVGrid::TCellLook TKVGrid::CellLook(int32_t aCol, int32_t aRow)
+{
+    TCellLook look{font(), {}, {}};
+    if (const TRef<IKVGridStyleCell> style = QueryRef<IKVGridStyleCell>(FData)) {
+        if (const QFont* cellFont = style->GetCellFont(aCol, aRow))
+            look.Font = *cellFont;
+        style->GetTextFormat(aCol, aRow, look.Format);
+        style->GetCellMargins(aCol, aRow, look.Margins);
+    }
+    return look;
+}
+
+int32_t TKVGrid::TitleWidth(int32_t aCol)
+{
+    if (FFixedRows == 0 || !FData)
+        return 0;
+    const TCellLook look = CellLook(aCol, 0);
+    // The title's own line breaks count; a word break would only make it
+    // wrap where it need not.
+    const QRect text = QFontMetrics(look.Font).boundingRect(QRect(), TextFlags(look.Format) & ~Qt::TextWordWrap,
+                                                            FData->GetData(aCol, 0));
+    return text.width() + look.Margins.left() + look.Margins.right() + 2 * TitlePadding;
 }
 
 bool TKVGrid::viewportEvent(QEvent* event)
@@ -706,6 +725,13 @@ void TKVGrid::resizeEvent(QResizeEvent* event)
     AdjustColWidths();
 }
 
+void TKVGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        AdjustColWidths();
+}
+
 void TKVGrid::AdjustColWidths()
 {
     const TRef<IKVGridGeometry> geometry = QueryRef<IKVGridGeometry>(FData);
@@ -716,10 +742,12 @@ void TKVGrid::AdjustColWidths()
     const int32_t available = width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) - colCount;
     int32_t sum = 0;
     int32_t widest = 0;
+    std::vector<int32_t> shared;
     for (int32_t i = 0; i < colCount; ++i) {
         const double share = geometry->GetColRelativeWidth(i);
         if (share == 0)
             continue;
+        shared.push_back(i);
         SetColWidth(i, static_cast<int32_t>(std::nearbyint(available * share)));
         sum += GetColWidth(i);
         if (GetColWidth(i) > GetColWidth(widest))
@@ -727,6 +755,11 @@ void TKVGrid::AdjustColWidths()
     }
     if (sum > available)
         SetColWidth(widest, GetColWidth(widest) - (sum - available));
+    // A share may leave too little room for its title in the font in use:
+    // a title is never cut, even when the columns then need more than the
+    // grid's width and the grid scrolls.
+    for (const int32_t i : shared)
+        SetColWidth(i, std::max(GetColWidth(i), TitleWidth(i)));
     InvalidateControls();
 }
 

@@ -33,6 +33,8 @@
 #include "Common/Controls/Unit_KVGridAdapters.h"
 
 #include <QComboBox>
+#include <QFont>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <QTableView>
@@ -106,8 +108,9 @@ public:
     // The rectangle of a cell outside the fixed ones, in viewport
     // coordinates.
     QRect CellRect(int32_t aCol, int32_t aRow) const;
-    // Column widths and row heights without the one-pixel grid line, as the
-    // adapter's relative widths share them.
+    // Column widths and row heights without the one-pixel grid line. The
+    // adapter's relative widths share the grid's width among the columns;
+    // a column whose title needs more is widened to its title.
     int32_t GetColWidth(int32_t aCol) const;
     void SetColWidth(int32_t aCol, int32_t width);
     int32_t GetRowHeight(int32_t aRow) const;
@@ -135,6 +138,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A new font lays the columns out again around their titles.
+    void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -160,6 +165,18 @@ private:
     bool IsEditorOpen() const;
     bool CanEditCell(int32_t aCol, int32_t aRow);
     QString CellHint(int32_t aCol, int32_t aRow);
+    // What a cell's text is drawn with: the adapter's font (else the grid's),
+    // text format and margins.
+    struct TCellLook
+    {
+        QFont Font;
+        TTextFormat Format;
+        QMargins Margins;
+    };
+    TCellLook CellLook(int32_t aCol, int32_t aRow);
+    // The width that shows the column's title (its cell in the fixed row)
+    // whole, with its margins and a little padding; 0 without a fixed row.
+    int32_t TitleWidth(int32_t aCol);
     void DrawCell(QPainter* painter, const QRect& rect, int32_t aCol, int32_t aRow, bool isFixed, bool isSelected);
     // The delegate's commit (Enter, the editor losing the focus).
     void CommitInplaceEdit(QWidget* editor);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <tuple>
@@ -70,6 +71,7 @@ public:
     {
         return QStringLiteral("hint %1,%2").arg(aCol).arg(aRow);
     }
+    void GetCellMargins(int32_t, int32_t, QMargins& margins) override { margins = Margins; }
     double GetColRelativeWidth(int32_t aCol) override
     {
         return aCol < static_cast<int32_t>(Widths.size()) ? Widths[aCol] : 0;
@@ -81,6 +83,7 @@ public:
     std::set<TCell> Editable;
     std::map<TCell, TRef<IKVItemList>> Lists;
     std::vector<double> Widths;
+    QMargins Margins;
     TCell BrushCell{-1, -1};
     TCell RaiseAt{-1, -1};
     QBrush Brush{Qt::red};
@@ -401,6 +404,30 @@ TEST_F(GridTest, ANewAdapterSharesTheWidthAtOnce)
         FGrid->width() - FGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FGrid) - 3;
     EXPECT_NEAR(FGrid->GetColWidth(1), available * 0.4, 1);
     EXPECT_NEAR(FGrid->GetColWidth(2), available * 0.4, 1);
+}
+
+// A column whose title is wider than its share is widened to the title and
+// its margins in the grid's font, also when the font grows; a column whose
+// title fits keeps its share.
+TEST_F(GridTest, AColumnIsAtLeastAsWideAsItsTitle)
+{
+    const QString title = QStringLiteral("Удельный вес при полном водонасыщении");
+    FAdapter->Widths = {0.1, 0.1, 0.5};
+    FAdapter->Margins = QMargins(3, 3, 2, 0);
+    FAdapter->Cells[{1, 0}] = title;
+    FAdapter->Cells[{2, 0}] = QStringLiteral("ν");
+    FGrid->SetData(TRef<IKVGridData>(FAdapter.get()));
+    const int32_t available =
+        FGrid->width() - FGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FGrid) - 3;
+    ASSERT_LT(available * 0.1, FGrid->fontMetrics().horizontalAdvance(title)) << "the share alone cuts the title";
+    EXPECT_GE(FGrid->GetColWidth(1), FGrid->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 5);
+    EXPECT_EQ(FGrid->GetColWidth(2), std::nearbyint(available * 0.5));
+
+    QFont larger = FGrid->font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.5);
+    FGrid->setFont(larger);
+    EXPECT_GE(FGrid->GetColWidth(1), FGrid->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 5);
+    EXPECT_EQ(FGrid->GetColWidth(2), std::nearbyint(available * 0.5));
 }
 
 class GridValueListTest : public GridTest

@@ -24,8 +24,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -278,6 +280,37 @@ TEST_F(SoilsFormTest, TheDensityChoiceSwitchesTitlesAndDecimalsAndTheApplication
     ClickItem(FForm->rgWeightUnits, 1);
     EXPECT_EQ(FApp->DataView->Value, TWeightDataType::wdtWeight);
     EXPECT_EQ(Grid().GetData()->GetData(4, 1), QStringLiteral("18,5"));
+}
+
+// Every title shows whole in the window's font, whichever weight and
+// saturated weight are chosen, and no column is narrower than its share of
+// the grid's width.
+TEST_F(SoilsFormTest, EveryTitleFitsItsColumn)
+{
+    AddSoils(1);
+    for (const int gsat : {0, 1})
+        for (const int weight : {0, 1}) {
+            ClickItem(FForm->rgGsat, gsat);
+            ClickItem(FForm->rgWeightUnits, weight);
+            IKVGridData& data = *Grid().GetData();
+            const TRef<IKVGridGeometry> geometry = QueryRef<IKVGridGeometry>(Grid().GetData());
+            const TRef<IKVGridStyleCell> style = QueryRef<IKVGridStyleCell>(Grid().GetData());
+            const QFontMetrics metrics = Grid().horizontalHeader()->fontMetrics();
+            const int32_t cols = data.GetColCount();
+            const int32_t available =
+                Grid().width() - Grid().style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &Grid()) - cols;
+            for (int32_t col = 0; col < cols; ++col) {
+                const QString title = data.GetData(col, 0);
+                QMargins margins;
+                style->GetCellMargins(col, 0, margins);
+                EXPECT_GE(Grid().GetColWidth(col), metrics.horizontalAdvance(title) + margins.left() + margins.right())
+                    << title.toStdString();
+                EXPECT_GE(Grid().GetColWidth(col), std::floor(available * geometry->GetColRelativeWidth(col)))
+                    << title.toStdString();
+            }
+            Shot(QStringLiteral("SoilsTitles-%1-%2")
+                     .arg(QLatin1String(gsat ? "Manual" : "Auto"), QLatin1String(weight ? "Weight" : "Density")));
+        }
 }
 
 TEST_F(SoilsFormTest, ReopeningShowsTheProjectsChoicesWithoutWritingThem)
