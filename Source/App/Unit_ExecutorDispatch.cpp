@@ -14,6 +14,8 @@ namespace {
 
 const QString CReportFailed = QStringLiteral("Не удалось сформировать отчет: %1");
 const QString CCalculationFailed = QStringLiteral("Расчет не выполнен: %1");
+// The question the scheme warnings' Yes and No answer, on its own line.
+const QString CQueryContinue = QStringLiteral("Продолжить расчет?");
 
 // Status of a calculation that ended for the iteration limit: its results
 // are kept and valid, the core's report says how far it got.
@@ -35,6 +37,15 @@ public:
 private:
     std::function<void()> FProcedure;
 };
+
+// The scheme warnings followed by the question their Yes and No answer.
+QString WarningsQuestion(const QString& warningsText)
+{
+    QString text = warningsText;
+    while (text.endsWith(QLatin1Char('\r')) || text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text + QStringLiteral("\r\n") + CQueryContinue;
+}
 
 } // namespace
 
@@ -123,8 +134,8 @@ void TExecutorDispatch::RunCalculation()
         return;
     }
     if (check->GetWarningCount() > 0 &&
-        messager.ConfirmDlg(results->GetInfo()->GetWarningsText(), {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) !=
-            TModalResult::mrYes)
+        messager.ConfirmDlg(WarningsQuestion(results->GetInfo()->GetWarningsText()),
+                            {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TModalResult::mrYes)
         return;
     QString failureText;
     if (FParts.ProgressWindow)

@@ -89,8 +89,15 @@ TEST_F(ExecutorDispatchTest, WarningsAnsweredNoRunNothing)
     FPresenter->Answers = {TModalResult::mrNo};
     Run(3);
     ASSERT_EQ(FPresenter->Requests.size(), 1u);
-    EXPECT_EQ(FPresenter->Requests[0].Text, TMessager::ScreenText(Results()->GetInfo()->GetWarningsText()));
-    EXPECT_EQ(FPresenter->Requests[0].Buttons, (TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
+    // The warnings, then on a line of its own the question the buttons
+    // answer, with the question's icon.
+    const TMessageBoxRequest& question = FPresenter->Requests[0];
+    const QString warnings = TMessager::ScreenText(Results()->GetInfo()->GetWarningsText()).trimmed();
+    EXPECT_FALSE(warnings.isEmpty());
+    EXPECT_EQ(question.Text, warnings + QStringLiteral("\nПродолжить расчет?")) << question.Text.toStdString();
+    EXPECT_TRUE(question.HasIcon);
+    EXPECT_EQ(question.DlgType, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(question.Buttons, (TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
     EXPECT_EQ(FWindow.TickCount(), 0);
     EXPECT_FALSE(Results()->IsValid());
     EXPECT_EQ(FRefreshes, 1);
