@@ -13,10 +13,12 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QStandardPaths>
 
 #include <utility>
 
@@ -31,6 +33,14 @@ const QString CTempDirFailed = QStringLiteral("Не удалось создат�
                                               "Проект будет сохраняться без эскизов.");
 // Shown when a failed load gives no reason of its own.
 const QString CReadFailed = QStringLiteral("Не удалось прочитать файл «%1».");
+
+// Where the Save As of a project without a file starts: the user's
+// documents folder, or the home folder where there is none.
+QString FirstSaveFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
 
 // The extension of a file name, from the last dot of its last part on;
 // empty without one.
@@ -116,6 +126,7 @@ TProjectManager::TProjectManager(const TAppInfoProvider* appInfoProvider, TRef<I
     : FAppInfoProvider(appInfoProvider), FDialogs(dialogs ? std::move(dialogs) : std::make_unique<TQtFileDialogs>()),
       FRecentProjectsList(std::move(recentProjectsList)), FPathProvider(pathProvider), FMessager(messager)
 {
+    FSaveParams.InitialDir = FirstSaveFolder();
 }
 
 TProjectManager::~TProjectManager()

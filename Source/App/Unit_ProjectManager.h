@@ -12,7 +12,8 @@
 // unnamed). A save the user cancels (the dialog, or No to overwriting) shows
 // nothing and is no success. A project whose working folder could not be
 // made has none: it saves without previews, the failure is shown once, and
-// the next new project tries again.
+// the next new project tries again. The first Save As of a project without
+// a file starts in the user's documents folder.
 //
 // Main thread only; dialogs, message boxes, loads and saves are modal and
 // synchronous. The info provider, path provider, messenger and containers

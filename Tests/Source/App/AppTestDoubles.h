@@ -1,14 +1,16 @@
 // Test doubles of the application shell's boundaries: a scripted message-box
 // presenter that records what it was asked to show, the editor's snapping
 // settings with plain state, a plan scene that keeps its display settings,
-// and a settings folder of its own for each test (XDG_DATA_HOME pointed at a
-// temporary folder).
+// a settings folder of its own for each test (XDG_DATA_HOME pointed at a
+// temporary folder) and a documents folder of its own.
 #pragma once
 
 #include "Family/Interfaces/Scenes.h"
 #include "Source/App/Unit_Messager.h"
 #include "Source/Editor/Unit_EditorSettings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -142,31 +144,62 @@ public:
     void ReBuildAndRender() override {}
 };
 
+// Sets an environment variable for the object's life and puts back what
+// was there.
+class TScopedEnvironmentVariable
+{
+public:
+    TScopedEnvironmentVariable(const char* name, const QString& value)
+        : FName(name), FOld(qgetenv(name)), FHadOld(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value.toUtf8());
+    }
+    ~TScopedEnvironmentVariable()
+    {
+        if (FHadOld)
+            qputenv(FName, FOld);
+        else
+            qunsetenv(FName);
+    }
+    TScopedEnvironmentVariable(const TScopedEnvironmentVariable&) = delete;
+    TScopedEnvironmentVariable& operator=(const TScopedEnvironmentVariable&) = delete;
+
+private:
+    const char* FName;
+    QByteArray FOld;
+    bool FHadOld = false;
+};
+
 // Points XDG_DATA_HOME at a temporary folder for the test's life and puts
 // it back afterwards.
 class TXdgDataHome
 {
 public:
-    TXdgDataHome() : FOld(qgetenv("XDG_DATA_HOME")), FHadOld(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
-    {
-        qputenv("XDG_DATA_HOME", FFolder.path().toUtf8());
-    }
-    ~TXdgDataHome()
-    {
-        if (FHadOld)
-            qputenv("XDG_DATA_HOME", FOld);
-        else
-            qunsetenv("XDG_DATA_HOME");
-    }
-    TXdgDataHome(const TXdgDataHome&) = delete;
-    TXdgDataHome& operator=(const TXdgDataHome&) = delete;
-
     QString Path() const { return FFolder.path(); }
     // The program's settings folder inside it, with a trailing separator.
     QString SettingsDir() const { return FFolder.path() + QStringLiteral("/Brenvik/Taluvo/"); }
 
 private:
     QTemporaryDir FFolder;
-    QByteArray FOld;
-    bool FHadOld = false;
+    TScopedEnvironmentVariable FVariable{"XDG_DATA_HOME", FFolder.path()};
+};
+
+// The user's documents folder, "Документы" in a temporary folder, named by
+// the user folders file of an XDG_CONFIG_HOME of its own for the object's
+// life.
+class TDocumentsFolder
+{
+public:
+    TDocumentsFolder()
+    {
+        QDir(FConfig.path()).mkpath(Path());
+        QFile dirs(FConfig.filePath(QStringLiteral("user-dirs.dirs")));
+        if (dirs.open(QIODevice::WriteOnly))
+            dirs.write("XDG_DOCUMENTS_DIR=\"" + Path().toUtf8() + "\"\n");
+    }
+    QString Path() const { return FConfig.filePath(QStringLiteral("Документы")); }
+
+private:
+    QTemporaryDir FConfig;
+    TScopedEnvironmentVariable FVariable{"XDG_CONFIG_HOME", FConfig.path()};
 };

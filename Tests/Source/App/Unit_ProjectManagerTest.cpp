@@ -299,6 +299,27 @@ INSTANTIATE_TEST_SUITE_P(Names, ProjectManagerSaveAsTest,
                                          TSaveAsCase{"OtherFiltersExtension", "b.tlux", 2, "b.tlux.xml"}),
                          [](const testing::TestParamInfo<TSaveAsCase>& info) { return std::string(info.param.Name); });
 
+class ProjectManagerDocumentsTest : public ProjectManagerTest
+{
+protected:
+    // Named before the manager is made.
+    TDocumentsFolder FDocuments;
+};
+
+// A project without a file is first offered the user's documents folder,
+// not the folder the program was started from.
+TEST_F(ProjectManagerDocumentsTest, ANewProjectsFirstSaveAsStartsInTheDocumentsFolder)
+{
+    Edit();
+    FDialogs->Cancel();
+    EXPECT_FALSE(FManager->SaveProject());
+    ASSERT_EQ(FDialogs->Requests.size(), 1u);
+    EXPECT_TRUE(FDialogs->Requests[0].Save);
+    EXPECT_EQ(FDialogs->Requests[0].Params.InitialDir, FDocuments.Path())
+        << FDialogs->Requests[0].Params.InitialDir.toStdString();
+    EXPECT_TRUE(MessageTexts().isEmpty());
+}
+
 // No to the overwrite question is a cancel: nothing is written, nothing
 // more is shown, and neither way of saving reports success.
 TEST_F(ProjectManagerTest, NoToTheOverwriteQuestionWritesNothing)
