@@ -7,7 +7,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
-  qt6-base-dev qt6-svg-dev libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-crosextra-carlito fontconfig xvfb xauth
   libboost-dev libeigen3-dev libcgal-dev libsuitesparse-dev libopenblas-pthread-dev libjemalloc-dev
   libxlsxwriter-dev libzip-dev zipcmp zipmerge ziptool

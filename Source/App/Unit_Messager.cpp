@@ -3,10 +3,13 @@
 #include "Common/Controls/Helper/Control.h"
 #include "Source/App/Unit_AppInfoProvider.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -38,6 +41,21 @@ int32_t ResultOf(int answer)
     }
 }
 
+// The buttons' captions are the program's own: a box reads the same whether
+// or not Qt's translations are found.
+void SetButtonCaptions(QMessageBox& box)
+{
+    const std::pair<QMessageBox::StandardButton, QString> captions[] = {
+        {QMessageBox::Yes, QStringLiteral("Да")},
+        {QMessageBox::No, QStringLiteral("Нет")},
+        {QMessageBox::Ok, QStringLiteral("ОК")},
+        {QMessageBox::Cancel, QStringLiteral("Отмена")},
+    };
+    for (const auto& [button, caption] : captions)
+        if (QAbstractButton* shown = box.button(button))
+            shown->setText(caption);
+}
+
 void CentreOnScreen(QWidget* widget)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -54,6 +72,7 @@ int32_t TMessageBoxPresenter::Present(const TMessageBoxRequest& request)
 {
     QMessageBox box(request.HasIcon ? TControlHelper::MessageIconOf(request.DlgType) : QMessageBox::NoIcon,
                     request.Caption, request.Text, ButtonsOf(request.Buttons), QApplication::activeWindow());
+    SetButtonCaptions(box);
     // The box takes its final size when shown: centre it then.
     if (request.CentredOnScreen)
         QTimer::singleShot(0, &box, [&box] { CentreOnScreen(&box); });

@@ -21,9 +21,11 @@
 #include "Common/Debug.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QPixmap>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QTranslator>
 
 #include <map>
 
@@ -60,6 +62,17 @@ template <class TForm, class... Args> std::unique_ptr<TForm> CreateForm(const ch
 {
     AppLog().Add(QStringLiteral("Before Application.CreateForm(%1)").arg(QLatin1String(name)));
     return std::make_unique<TForm>(std::forward<Args>(args)...);
+}
+
+// Qt's own texts in Russian, whatever the system's language; without the
+// translation file they stay English.
+void LoadQtTranslations(QApplication& application)
+{
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 } // namespace
@@ -135,6 +148,7 @@ void InitializeApplication(QApplication& application)
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The program's own formats; the process locale is left alone.
     SetFormatSettings(TFormatSettings::Russian());
+    LoadQtTranslations(application);
     ScreenCursors()[KDragCopyCursor] = QCursor(QPixmap(QStringLiteral(":/Cursors/CAT_DRAG_COPY.png")), 0, 0);
 }
 

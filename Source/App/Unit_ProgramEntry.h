@@ -1,8 +1,9 @@
 // The program's entry: the platform application set up as the program
 // wants it (title "Taluvo", the Fusion style, the program's number
-// formats, the drag-copy cursor), the program's forms created once in their
-// order with the main window first, then the application object made,
-// opened, run until the main window closes, closed and released.
+// formats, Qt's Russian texts, the drag-copy cursor), the program's forms
+// created once in their order with the main window first, then the
+// application object made, opened, run until the main window closes, closed
+// and released.
 //
 // Without the calculation core no project can be made: the program then
 // says so and ends with exit code 1.
@@ -84,7 +85,8 @@ struct TProgramEnvironment
     std::function<void(TProgramForms& forms, TPlateApplication& application)> RunMessageLoop;
 };
 
-// Title, style, number formats and the screen cursors of the program.
+// Title, style, number formats and the screen cursors of the program, and
+// Qt's own texts (file dialogs, standard buttons) in Russian.
 void InitializeApplication(QApplication& application);
 
 // The forms, the application object and the message loop; the exit code.

@@ -6,8 +6,8 @@
 // reopens it. The soil section of that raft: the pane under the plan and
 // the section viewer's window over the main window, with the section line
 // drawn on the plan. Also: a project file dropped on the window, the program
-// without its calculation core, and a second instance that keeps its working
-// folders when the first exits.
+// without its calculation core, Qt's own texts under two starting languages,
+// and a second instance that keeps its working folders when the first exits.
 //
 // TALUVO_RECORD_FIXTURES=1 makes the raft anew through the core.
 #include "Tests/Source/App/ProgramRun.h"
@@ -36,20 +36,25 @@
 #include "Family/Interfaces/TaluvoCore/Settings.h"
 #include "Family/Interfaces/TaluvoCore/Undo.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
@@ -62,6 +67,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -126,6 +132,27 @@ int ColourCount(const QImage& picture)
         for (int x = 0; x < picture.width(); x += 2)
             colours.insert(picture.pixel(x, y));
     return static_cast<int>(colours.size());
+}
+
+// Whether a text of Qt's is in Russian: Cyrillic letters and no Latin ones.
+bool IsRussian(const QString& text)
+{
+    bool cyrillic = false;
+    for (const QChar c : text) {
+        if (c.isLetter() && c.script() == QChar::Script_Latin)
+            return false;
+        cyrillic = cyrillic || c.script() == QChar::Script_Cyrillic;
+    }
+    return cyrillic;
+}
+
+QStringList SortedButtonTexts(const QList<QAbstractButton*>& buttons)
+{
+    QStringList texts;
+    for (const QAbstractButton* button : buttons)
+        texts << button->text();
+    texts.sort();
+    return texts;
 }
 
 class ProgramEndToEndTest : public TProgramTest<>
@@ -505,3 +532,99 @@ TEST_F(ProgramEndToEndTest, ASecondInstanceKeepsItsWorkingFoldersWhenTheFirstExi
     other.kill();
     other.waitForFinished();
 }
+
+// ------------------------------------------------ Qt's own texts
+
+// The program under the language TALUVO_QT_TEXTS_LANG names, in a run of
+// this test program of its own (QtTextsTest starts it): a question box and
+// the Save As dialog, Qt's own widgets, read in Russian, and the Save As of
+// a new project starts in the documents folder.
+TEST_F(ProgramEndToEndTest, QtsOwnTextsUnderTheStartingLanguage)
+{
+    const QString language = qEnvironmentVariable("TALUVO_QT_TEXTS_LANG");
+    if (language.isEmpty())
+        GTEST_SKIP() << "run by QtTextsTest under its language";
+    ASSERT_EQ(qEnvironmentVariable("LANG"), language);
+    InitializeApplication(*qApp);
+    const TDocumentsFolder documents;
+    const QString shots = COutputDir + QStringLiteral("/QtTexts-") + language;
+    QStringList boxButtons, dialogButtons;
+    QString title, lookIn, fileName, fileType, folder;
+    TProgramRun run;
+    run.QtDialogs = true;
+    EXPECT_EQ(run.Run({},
+                      [&](TProgramForms& forms, TPlateApplication& application) {
+                          TEditorForm& form = *forms.EditorForm();
+                          const TRef<ITaluvoProject> project = application.ProjectContainer()->Project();
+                          project->GetModel()->GetGeology()->GetSoils()->AddSoil();
+                          ASSERT_TRUE(project->IsModified());
+                          WhenShown<QMessageBox>([&](QMessageBox& box) {
+                              boxButtons = SortedButtonTexts(box.buttons());
+                              box.grab().save(shots + QStringLiteral("-MessageBox.png"));
+                              box.button(QMessageBox::Cancel)->click();
+                          });
+                          Action(form, "actNewProject").trigger();
+                          WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+                              auto label = [&dialog](const char* name) {
+                                  const auto* shown = dialog.findChild<QLabel*>(QLatin1String(name));
+                                  return shown ? shown->text() : QString();
+                              };
+                              title = dialog.windowTitle();
+                              lookIn = label("lookInLabel");
+                              fileName = label("fileNameLabel");
+                              fileType = label("fileTypeLabel");
+                              dialogButtons = SortedButtonTexts(dialog.findChild<QDialogButtonBox*>()->buttons());
+                              folder = dialog.directory().absolutePath();
+                              dialog.grab().save(shots + QStringLiteral("-SaveAs.png"));
+                              dialog.reject();
+                          });
+                          Action(form, "actSaveProjectAs").trigger();
+                          project->GetUndoManager()->Clear();
+                          project->SetModified(false);
+                      }),
+              0);
+    EXPECT_EQ(boxButtons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")}))
+        << boxButtons.join(u'|').toStdString();
+    for (const QString& text : QStringList{title, lookIn, fileName, fileType} + dialogButtons)
+        EXPECT_TRUE(IsRussian(text)) << text.toStdString();
+    EXPECT_EQ(dialogButtons.size(), 2);
+    EXPECT_EQ(folder, documents.Path()) << folder.toStdString();
+    EXPECT_NE(folder, QDir::currentPath());
+}
+
+class QtTextsTest : public testing::TestWithParam<const char*>
+{
+};
+
+// The program's message boxes and file dialogs are Russian whatever the
+// language it was started under (the machine need not know that language).
+TEST_P(QtTextsTest, MessageBoxesAndFileDialogsAreRussian)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("LANG"), QLatin1String(GetParam()));
+    environment.insert(QStringLiteral("TALUVO_QT_TEXTS_LANG"), QLatin1String(GetParam()));
+    // Started elsewhere than the documents folder.
+    QTemporaryDir startFolder;
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setWorkingDirectory(startFolder.path());
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=ProgramEndToEndTest.QtsOwnTextsUnderTheStartingLanguage")});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    const QString output = QString::fromUtf8(run.readAll());
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, QtTextsTest, testing::Values("C.UTF-8", "ru_RU.UTF-8"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });

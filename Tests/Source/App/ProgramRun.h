@@ -1,9 +1,9 @@
 // The program run in the test's process with the test's surroundings: the
 // real forms, the application object and the libraries of the program
-// folder, scripted message boxes and file dialogs, no desktop programs
-// started (the documents it would open are recorded), and helpers that
-// drive its windows as a user does: the mouse on the plan, keys typed into
-// it, answers to its modal dialogs.
+// folder, scripted (or Qt's) message boxes and file dialogs, no desktop
+// programs started (the documents it would open are recorded), and helpers
+// that drive its windows as a user does: the mouse on the plan, keys typed
+// into it, answers to its modal dialogs.
 #pragma once
 
 #include "Tests/Source/App/AppTestDoubles.h"
@@ -147,6 +147,8 @@ class TProgramRun
 public:
     std::shared_ptr<TScriptedPresenter> Presenter = std::make_shared<TScriptedPresenter>();
     TScriptedFileDialogs Dialogs;
+    // Qt's own message boxes and file dialogs in place of the scripted ones.
+    bool QtDialogs = false;
     // The documents the program asked the desktop to open, in order.
     QList<QUrl> Opened;
 
@@ -154,8 +156,10 @@ public:
     {
         TProgramEnvironment environment;
         environment.Application.Arguments = arguments;
-        environment.Application.Presenter = Presenter;
-        environment.Application.FileDialogs = &Dialogs;
+        if (!QtDialogs) {
+            environment.Application.Presenter = Presenter;
+            environment.Application.FileDialogs = &Dialogs;
+        }
         environment.Application.StartDetached = [](const QString&, const QStringList&) { return true; };
         environment.Application.OpenDocument = [this](const QUrl& url) {
             Opened << url;

@@ -140,6 +140,37 @@ INSTANTIATE_TEST_SUITE_P(Buttons, MessageBoxPresenterTest,
                              return std::string(info.param.Name);
                          });
 
+// No Qt translation is loaded in this test: the captions are the
+// messenger's own.
+TEST(MessageBoxPresenterTest, TheButtonsReadInRussianWithoutQtsTranslations)
+{
+    TTaluvoInfoProvider infoProvider;
+    TMessager messager(&infoProvider);
+    QStringList question, message;
+    auto captions = [](QMessageBox& box) {
+        QStringList texts;
+        for (const QAbstractButton* button : box.buttons())
+            texts << button->text();
+        texts.sort();
+        return texts;
+    };
+    WhenBoxShown([&](QMessageBox& box) {
+        question = captions(box);
+        box.grab().save(QStringLiteral(TALUVO_BIN_DIR "/../tests/MessagerQuestion.png"));
+        QTest::mouseClick(box.button(QMessageBox::Cancel), Qt::LeftButton);
+    });
+    messager.MessageDlg(QStringLiteral("Внимание!\rПроект не сохранен. Сохранить?"), TMsgDlgType::mtConfirmation,
+                        {mbYes, mbNo, mbCancel});
+    WhenBoxShown([&](QMessageBox& box) {
+        message = captions(box);
+        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    messager.ShowMessageCF(QStringLiteral("Файл справки не найден."), TMsgDlgType::mtInformation);
+    EXPECT_EQ(question, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")}))
+        << question.join(u'|').toStdString();
+    EXPECT_EQ(message, QStringList{QStringLiteral("ОК")}) << message.join(u'|').toStdString();
+}
+
 TEST(MessageBoxPresenterTest, MessageShowsTheKindsIconCentredOnTheScreen)
 {
     TTaluvoInfoProvider infoProvider;
