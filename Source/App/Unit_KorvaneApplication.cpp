@@ -92,7 +92,10 @@ void TKorvaneApplication::OpenStartProject()
 {
     if (FRecentProjectsList->GetLoadLast() && FRecentProjectsList->GetCount() > 0) {
         FProjectManager->OpenProjectAs(FRecentProjectsList->GetRecentProjName(0));
-        return;
+        // The file may have gone since the list was read, or name a folder:
+        // the user has been told, and the program starts with a new project.
+        if (HasProject())
+            return;
     }
     FProjectManager->NewProject();
 }

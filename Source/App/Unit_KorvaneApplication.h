@@ -67,8 +67,8 @@ public:
 
     TRef<IProjectManager> GetProjectManager() override { return FProjectManager; }
     TRef<IRecentProjectsList> GetRecentProjectsList() override { return FRecentProjectsList; }
-    // The association (failures swallowed), the last project or a new one,
-    // then the command line's first argument.
+    // The association (failures swallowed), the last project or, when it
+    // cannot be opened, a new one, then the command line's first argument.
     void Open() override;
     // Closes the project: the project manager's new-project operation.
     void Close() override;
@@ -94,6 +94,8 @@ protected:
     virtual TRef<IProjectManager> CreateProjectManager() = 0;
     virtual std::unique_ptr<TAppInfoProvider> CreateInfoProvider() = 0;
     virtual void CreateContainers() {}
+    // Whether the project manager holds a project.
+    virtual bool HasProject() const = 0;
 
     const TApplicationEnvironment& Environment() const { return FEnvironment; }
     // The dialogs the project manager is made with.

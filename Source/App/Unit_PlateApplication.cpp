@@ -100,6 +100,8 @@ std::unique_ptr<TAppInfoProvider> TPlateApplication::CreateInfoProvider()
     return provider;
 }
 
+bool TPlateApplication::HasProject() const { return FPlateProjectManager && FPlateProjectManager->Project(); }
+
 TRef<IProjectManager> TPlateApplication::CreateProjectManager()
 {
     TRef<TPlateProjectManager> manager =

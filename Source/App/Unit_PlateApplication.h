@@ -97,6 +97,7 @@ protected:
     TRef<IProjectManager> CreateProjectManager() override;
     std::unique_ptr<TAppInfoProvider> CreateInfoProvider() override;
     void CreateContainers() override;
+    bool HasProject() const override;
 
 private:
     void CreateModelScene();

@@ -2,11 +2,15 @@
 // presenter that records what it was asked to show, the editor's snapping
 // settings with plain state, a plan scene that keeps its display settings,
 // a settings folder of its own for each test (XDG_DATA_HOME pointed at a
-// temporary folder) and a documents folder of its own.
+// temporary folder) with the recent list of a previous run, and a documents
+// folder of its own.
 #pragma once
 
 #include "Family/Interfaces/Scenes.h"
+#include "Source/App/Unit_AppInfoProvider.h"
 #include "Source/App/Unit_Messager.h"
+#include "Source/App/Unit_PathProvider.h"
+#include "Source/App/Unit_RecentProjectsList.h"
 #include "Source/Editor/Unit_EditorSettings.h"
 
 #include <QDir>
@@ -203,3 +207,15 @@ private:
     QTemporaryDir FConfig;
     TScopedEnvironmentVariable FVariable{"XDG_CONFIG_HOME", FConfig.path()};
 };
+
+// The recent list as the previous run left it, in the settings folder of
+// XDG_DATA_HOME.
+inline void WriteRecentList(const QStringList& names, bool loadLast)
+{
+    TTaluvoInfoProvider info;
+    TPathProvider paths(&info);
+    TRef<TRecentProjectsList> list = MakeCounted<TRecentProjectsList>(&paths);
+    for (auto name = names.crbegin(); name != names.crend(); ++name)
+        list->PushNewProjName(*name);
+    list->SetLoadLast(loadLast);
+}

@@ -6,8 +6,9 @@
 // reopens it. The soil section of that raft: the pane under the plan and
 // the section viewer's window over the main window, with the section line
 // drawn on the plan. Also: a project file dropped on the window, the program
-// without its calculation core, Qt's own texts under two starting languages,
-// and a second instance that keeps its working folders when the first exits.
+// without its calculation core, a last project that cannot be opened, Qt's
+// own texts under two starting languages, and a second instance that keeps
+// its working folders when the first exits.
 //
 // TALUVO_RECORD_FIXTURES=1 makes the raft anew through the core.
 #include "Tests/Source/App/ProgramRun.h"
@@ -79,6 +80,7 @@ namespace {
 const QString CRaft = QStringLiteral(TALUVO_SOURCE_DIR "/Tests/Fixtures/App/Raft.tlux");
 const QString CCoreMissing =
     QStringLiteral("Не удалось загрузить библиотеку расчетного ядра TaluvoCore. Работа программы невозможна.");
+const QString CFileMissing = QStringLiteral("Файл с указанным именем отсутствует!");
 const QString COutputDir = QStringLiteral(TALUVO_TEST_OUTPUT_DIR);
 
 // Every "Temp…" entry of the settings folder.
@@ -532,6 +534,62 @@ TEST_F(ProgramEndToEndTest, ASecondInstanceKeepsItsWorkingFoldersWhenTheFirstExi
     other.kill();
     other.waitForFinished();
 }
+
+// ------------------------------------------------ a last project that is gone
+
+struct TLostLastProjectCase
+{
+    const char* Name;
+    // The recent list's entry names a folder; otherwise a file that goes
+    // after the list was read.
+    bool Folder;
+};
+
+class ProgramStartTest : public TProgramTest<testing::TestWithParam<TLostLastProjectCase>>
+{
+};
+
+// "Загружать последний проект" is ticked, but the last project cannot be
+// opened: the user is told the file is missing and works on a new project.
+TEST_P(ProgramStartTest, ALastProjectThatCannotBeOpenedGivesANewProject)
+{
+    const QString last = FProjects.filePath(QStringLiteral("Raft.tlux"));
+    if (GetParam().Folder)
+        ASSERT_TRUE(QDir().mkpath(last));
+    else
+        ASSERT_TRUE(QFile::copy(CRaft, last));
+    WriteRecentList({last}, true);
+    TProgramRun run;
+    bool removed = false;
+    // The file goes while the program registers its file type: after the
+    // recent list was read, before the last project is opened.
+    if (!GetParam().Folder)
+        run.StartDetached = [&](const QString&, const QStringList&) {
+            removed = removed || QFile::remove(last);
+            return true;
+        };
+    bool ran = false;
+    EXPECT_EQ(run.Run({},
+                      [&](TProgramForms& forms, TPlateApplication& application) {
+                          ran = true;
+                          const TRef<ITaluvoProject> project = application.ProjectContainer()->Project();
+                          ASSERT_TRUE(project);
+                          EXPECT_FALSE(project->HasFileName());
+                          EXPECT_EQ(project->GetModel()->GetPlates()->GetCount(), 0);
+                          EXPECT_EQ(forms.EditorForm()->windowTitle(), QStringLiteral("Taluvo 1.0"));
+                      }),
+              0);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(GetParam().Folder || removed) << "the file was there when the list was read";
+    EXPECT_EQ(run.Messages(), QStringList{CFileMissing}) << run.Messages().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ProgramStartTest,
+                         testing::Values(TLostLastProjectCase{"FileGoneSinceTheListWasRead", false},
+                                         TLostLastProjectCase{"EntryNamesAFolder", true}),
+                         [](const testing::TestParamInfo<TLostLastProjectCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 // ------------------------------------------------ Qt's own texts
 

@@ -151,6 +151,9 @@ public:
     bool QtDialogs = false;
     // The documents the program asked the desktop to open, in order.
     QList<QUrl> Opened;
+    // Stands in for the desktop's database tools, which the file
+    // association starts at the first start in a data folder.
+    TOSRegisterer::TStartDetached StartDetached = [](const QString&, const QStringList&) { return true; };
 
     int Run(const QStringList& arguments, std::function<void(TProgramForms&, TPlateApplication&)> scenario)
     {
@@ -160,7 +163,7 @@ public:
             environment.Application.Presenter = Presenter;
             environment.Application.FileDialogs = &Dialogs;
         }
-        environment.Application.StartDetached = [](const QString&, const QStringList&) { return true; };
+        environment.Application.StartDetached = StartDetached;
         environment.Application.OpenDocument = [this](const QUrl& url) {
             Opened << url;
             return true;

@@ -5,9 +5,6 @@
 // without the optional libraries.
 #include "Tests/Source/App/AppRig.h"
 
-#include "Source/App/Unit_AppInfoProvider.h"
-#include "Source/App/Unit_PathProvider.h"
-#include "Source/App/Unit_RecentProjectsList.h"
 #include "Source/Editor/Unit_InfroStructPack.h"
 #include "Source/Shell/Unit_BaseScene.h"
 
@@ -48,17 +45,6 @@ public:
 private:
     QTemporaryDir FFolder;
 };
-
-// The recent list as the previous run left it.
-void WriteRecentList(const QStringList& names, bool loadLast)
-{
-    TTaluvoInfoProvider info;
-    TPathProvider paths(&info);
-    TRef<TRecentProjectsList> list = MakeCounted<TRecentProjectsList>(&paths);
-    for (auto name = names.crbegin(); name != names.crend(); ++name)
-        list->PushNewProjName(*name);
-    list->SetLoadLast(loadLast);
-}
 
 QStringList RecentNames(TApplicationRig& rig)
 {
