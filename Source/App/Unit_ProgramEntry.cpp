@@ -173,7 +173,8 @@ int RunProgram(TProgramEnvironment environment)
     application->Open();
     int exitCode = 0;
     if (!application->ProjectContainer()->Project()) {
-        forms.Messager().ShowMessageCF(CCoreMissing, TMsgDlgType::mtError);
+        // The core is there, but made no project: the project manager has
+        // said so.
         exitCode = 1;
     } else {
         AppLog().Add(QStringLiteral("Before Application.Run"));

@@ -6,7 +6,8 @@
 // and released.
 //
 // Without the calculation core no project can be made: the program then
-// says so and ends with exit code 1.
+// says so and ends with exit code 1. So it ends, too, when the core makes no
+// project at start.
 //
 // Main thread only. The forms outlive the application object; they let go
 // of every library object at its Close, before the libraries are unloaded.

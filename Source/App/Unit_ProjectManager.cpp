@@ -33,6 +33,7 @@ const QString CTempDirFailed = QStringLiteral("Не удалось создат�
                                               "Проект будет сохраняться без эскизов.");
 // Shown when a failed load gives no reason of its own.
 const QString CReadFailed = QStringLiteral("Не удалось прочитать файл «%1».");
+const QString CProjectNotCreated = QStringLiteral("Не удалось создать новый проект.");
 
 // Where the Save As of a project without a file starts: the user's
 // documents folder, or the home folder where there is none.
@@ -148,8 +149,13 @@ void TProjectManager::CreateNewProject(bool notify)
     if (FProject)
         return;
     FProject = CreateProjectObject();
-    if (!FProject)
+    if (!FProject) {
+        // The closed project is gone: whoever showed it lets go of it.
+        if (FDelegate)
+            FDelegate->NewProjectCreated();
+        FMessager->ShowMessageCF(CProjectNotCreated, TMsgDlgType::mtError);
         return;
+    }
     QString failureText;
     const QString tempDir = FPathProvider->GetNewTempDir(&failureText);
     if (!tempDir.isEmpty())

@@ -86,6 +86,9 @@ protected:
     // True when the file was read and named the project.
     virtual bool OpenNativeProject(const QString& fileName, QString& failureText);
 
+    // Only without a current project. When none can be made, the user is
+    // told and NewProjectCreated is reported whatever notify says, so that
+    // nothing keeps showing the project closed before.
     void CreateNewProject(bool notify);
     void NotifyProjectChanged();
     void NotifyProjectSaved();

@@ -6,9 +6,9 @@
 // reopens it. The soil section of that raft: the pane under the plan and
 // the section viewer's window over the main window, with the section line
 // drawn on the plan. Also: a project file dropped on the window, the program
-// without its calculation core, a last project that cannot be opened, Qt's
-// own texts under two starting languages, and a second instance that keeps
-// its working folders when the first exits.
+// without its calculation core, a last project that cannot be opened, a core
+// that makes no new project, Qt's own texts under two starting languages,
+// and a second instance that keeps its working folders when the first exits.
 //
 // TALUVO_RECORD_FIXTURES=1 makes the raft anew through the core.
 #include "Tests/Source/App/ProgramRun.h"
@@ -81,6 +81,7 @@ const QString CRaft = QStringLiteral(TALUVO_SOURCE_DIR "/Tests/Fixtures/App/Raft
 const QString CCoreMissing =
     QStringLiteral("Не удалось загрузить библиотеку расчетного ядра TaluvoCore. Работа программы невозможна.");
 const QString CFileMissing = QStringLiteral("Файл с указанным именем отсутствует!");
+const QString CProjectNotCreated = QStringLiteral("Не удалось создать новый проект.");
 const QString COutputDir = QStringLiteral(TALUVO_TEST_OUTPUT_DIR);
 
 // Every "Temp…" entry of the settings folder.
@@ -590,6 +591,43 @@ INSTANTIATE_TEST_SUITE_P(Program, ProgramStartTest,
                          [](const testing::TestParamInfo<TLostLastProjectCase>& info) {
                              return std::string(info.param.Name);
                          });
+
+// ------------------------------------------------ a core that makes no new project
+
+// The core makes the first project and no more. A new project closes the
+// first and gets none: the user is told, and neither the main window, the
+// plan's scene nor the editor keeps the closed project.
+TEST_F(ProgramEndToEndTest, WhenTheCoreMakesNoNewProjectNothingKeepsTheClosedOne)
+{
+    QTemporaryDir folder;
+    for (const QString& file : QDir(QStringLiteral(TALUVO_BIN_DIR)).entryList({QStringLiteral("lib*.so")})) {
+        if (file == QStringLiteral("libTaluvoCore.so"))
+            continue;
+        ASSERT_TRUE(QFile::link(QStringLiteral(TALUVO_BIN_DIR "/") + file, folder.filePath(file)));
+    }
+    ASSERT_TRUE(QFile::link(QStringLiteral(ONE_PROJECT_CORE), folder.filePath(QStringLiteral("libTaluvoCore.so"))));
+    TDllLoader::SetProgramFolder(folder.path());
+    TProgramRun run;
+    EXPECT_EQ(run.Run({},
+                      [&](TProgramForms& forms, TPlateApplication& application) {
+                          TEditorForm& form = *forms.EditorForm();
+                          TRef<ITaluvoProject> closed = application.ProjectContainer()->Project();
+                          ASSERT_TRUE(closed);
+                          Action(form, "actNewProject").trigger();
+                          QTest::qWait(50);
+                          EXPECT_EQ(run.Messages(), QStringList{CProjectNotCreated})
+                              << run.Messages().join(u'\n').toStdString();
+                          EXPECT_TRUE(run.Presenter->Requests.empty() ||
+                                      run.Presenter->Requests[0].DlgType == TMsgDlgType::mtError);
+                          EXPECT_FALSE(application.ProjectContainer()->Project());
+                          form.grab().save(COutputDir + QStringLiteral("/NoNewProject.png"));
+                          // The test's own reference is the last one.
+                          closed->AddRef();
+                          EXPECT_EQ(closed->Release(), 1);
+                      }),
+              0);
+    TDllLoader::SetProgramFolder(QStringLiteral(TALUVO_BIN_DIR));
+}
 
 // ------------------------------------------------ Qt's own texts
 
