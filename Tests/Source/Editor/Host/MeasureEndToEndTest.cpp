@@ -145,7 +145,8 @@ TEST_F(SectionLineOnHost, ACloseSecondClickIsIgnoredAndMovesRecomputeOnlyFromATe
     EXPECT_EQ(Monitor->Calls, std::vector<TLine>({{{10, 10}, {10.15, 10}}, {{10, 10}, {20, 10}}}))
         << "the project's line at each recomputation";
     Click(20, 12);
-    EXPECT_EQ(Monitor->Calls.size(), 4u) << "the last move and the finish";
+    ASSERT_EQ(Monitor->Calls.size(), 5u) << "the press's move to its point, then the finish";
+    EXPECT_EQ(Monitor->Calls[3], TLine({{10, 10}, {20, 12}})) << "the press moves the end to where it is made";
     EXPECT_EQ(Line(), TLine({{10, 10}, {20, 12}}));
     EXPECT_EQ(History(), QStringList{QStringLiteral("Линия разреза")});
 }
