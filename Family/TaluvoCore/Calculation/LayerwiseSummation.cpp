@@ -319,9 +319,9 @@ void TLayerwiseSummation::Sum(double hc, TSummationResult& result, bool storeLay
         const double ds = SublayerSettlement((szpTop + szpBottom) / 2, (sgTop + sgBottom) / 2, e) * (zBottom - s.ZTop);
         total += ds;
         if (storeLayers) {
-            const TSummationLayer& layer =
-                result.Layers.emplace_back(FBaseDepth + s.ZTop, FBaseDepth + zBottom, soil, e, szpTop, szpBottom,
-                                           SzgAt(s, s.ZTop), SzgAt(s, zBottom), sgTop, sgBottom, ds, total);
+            const TSummationLayer& layer = result.Layers.emplace_back(
+                TSummationLayer{FBaseDepth + s.ZTop, FBaseDepth + zBottom, soil, e, szpTop, szpBottom, SzgAt(s, s.ZTop),
+                                SzgAt(s, zBottom), sgTop, sgBottom, ds, total});
             const bool loaded = FParams->Method == TSummationMethod::smSNiP_2_02_01_83
                                     ? layer.SzpMean() > 0
                                     : layer.SzpMean() > (layer.SzgammaTop + layer.SzgammaBottom) / 2;

@@ -78,7 +78,18 @@ void SolveFour(const TRigidPlate::TContactMatrix& a, const std::vector<double>& 
 {
     const size_t rows = a.Diagonal.size(), values = Sides * rows;
     const size_t chunks = (rows + ContactChunk - 1) / ContactChunk;
-    auto& [r, r0, p, v, y, s, z, t, inverse] = scratch.Vectors;
+    // The vectors by name: references, not a structured binding, as the
+    // passes' lambdas capture them (which clang 14 does not allow of a
+    // binding).
+    std::vector<double>& r = scratch.Vectors[0];
+    std::vector<double>& r0 = scratch.Vectors[1];
+    std::vector<double>& p = scratch.Vectors[2];
+    std::vector<double>& v = scratch.Vectors[3];
+    std::vector<double>& y = scratch.Vectors[4];
+    std::vector<double>& s = scratch.Vectors[5];
+    std::vector<double>& z = scratch.Vectors[6];
+    std::vector<double>& t = scratch.Vectors[7];
+    std::vector<double>& inverse = scratch.Vectors[8];
     std::vector<double>& farPart = scratch.FarPart;
     // The first solve's vectors on huge pages: this thread alone writes
     // them first.
