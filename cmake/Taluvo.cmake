@@ -71,6 +71,9 @@ function(taluvo_add_test file)
   else()
     target_link_libraries(${target} PRIVATE TaluvoTestMain ${ARG_LIBS})
   endif()
+  if(TALUVO_TSAN)
+    target_link_libraries(${target} PRIVATE TaluvoTsanProcessStart)
+  endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Where the deliverables are, for tests that load them as the program does.
   target_compile_definitions(${target} PRIVATE TALUVO_BIN_DIR="${TALUVO_BIN_DIR}"
