@@ -199,12 +199,13 @@ bool TResEpuresScene::GetJetData(IBorehole* borehole, IJetField* field, bool isP
     return true;
 }
 
-bool TResEpuresScene::GetDefModEffData(IBorehole* column, ILayerwiseSummationNode* node, TEpureSteps& steps)
+bool TResEpuresScene::GetDefModEffData(IBorehole* column, ILayerwiseSummationNode* node, const TModulusAt& modulusAt,
+                                       TEpureSteps& steps)
 {
     steps.Depths1.clear();
     steps.Depths2.clear();
     steps.Values.clear();
-    if (!column || !node || node->GetLayerCount() == 0)
+    if (!column || !node || node->GetLayerCount() == 0 || !modulusAt)
         return false;
     const double h1 = node->GetLayer(0)->GetZTop();
     const double h2 = node->GetLayer(node->GetLayerCount() - 1)->GetZBottom();
@@ -234,10 +235,11 @@ bool TResEpuresScene::GetDefModEffData(IBorehole* column, ILayerwiseSummationNod
             break;
         }
         if (!std::isnan(from)) {
-            TRef<ISoil> soil = layer->GetSoil();
+            if (i == count - 1)
+                to = h2;
             steps.Depths1.push_back(from);
-            steps.Depths2.push_back(i == count - 1 ? h2 : to);
-            steps.Values.push_back(soil ? soil->GetE() : NaN);
+            steps.Depths2.push_back(to);
+            steps.Values.push_back(modulusAt((from + to) / 2));
         }
         if (last)
             break;
@@ -524,8 +526,15 @@ bool TResEpuresScene::BuildStepEpure(TEpureDataID id, ILayerwiseSummationNode* n
     if (!node || node->GetLayerCount() == 0)
         return false;
     if (id == TEpureDataID::edDefModEff) {
+        TRef<IModelTools> tools = FProject->GetModelTools();
+        TRef<IStressCalculator> calculator = tools ? tools->GetStressCalculator() : nullptr;
+        if (!calculator)
+            return false;
+        const TModulusAt modulusAt = [&](double depth) {
+            return calculator->GetDefModEff(FAreaIndex, FNodeIndex, FZ0 - depth);
+        };
         TEpureSteps steps;
-        if (!GetDefModEffData(ResultsNodeColumn().get(), node, steps))
+        if (!GetDefModEffData(ResultsNodeColumn().get(), node, modulusAt, steps))
             return false;
         FDepths1 = std::move(steps.Depths1);
         FDepths2 = std::move(steps.Depths2);

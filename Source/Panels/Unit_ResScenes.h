@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -294,10 +295,17 @@ public:
     // soil is none of the project's soils. False without any bound.
     static bool GetJetData(IBorehole* borehole, IJetField* field, bool isPile, IProjectSoilList* soils,
                            TJetPieces& pieces);
+    // The modulus the calculation took at a depth below the mouth of the
+    // results node's column (Pa; NaN where it has none).
+    using TModulusAt = std::function<double(double depth)>;
     // The deformation moduli of the results node's soil column within the
     // summation zone, one step per soil layer, the last layer ending at the
-    // zone's bottom. False without a column or summation layers.
-    static bool GetDefModEffData(IBorehole* column, ILayerwiseSummationNode* node, TEpureSteps& steps);
+    // zone's bottom. Each step has the modulus the calculation took in its
+    // layer (read at the step's middle): the column names the project's
+    // soils, also where a field reinforced them. False without a column or
+    // summation layers.
+    static bool GetDefModEffData(IBorehole* column, ILayerwiseSummationNode* node, const TModulusAt& modulusAt,
+                                 TEpureSteps& steps);
 
 protected:
     void PaintSelf(TSceneLayerType layer) override;

@@ -403,6 +403,105 @@ TEST_F(EpuresSceneTest, DrawsOnlyInTheWholePicturePassThroughTheSettlementPainte
     EXPECT_TRUE(modelPainter->Calls().empty());
 }
 
+// ------------------------------------------------------------ the effective modulus over a jet field
+
+// The small model with a jet field of the effective modulus under the left
+// half of the plate, its columns from the plate base 6 m down, calculated
+// once by the loaded core.
+struct TModulusNodeCase
+{
+    const char* Name;
+    double X, Y;
+    bool InField;
+};
+
+class EffectiveModulusDiagramTest : public testing::TestWithParam<TModulusNodeCase>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Calculated = LoadedProject();
+        ASSERT_TRUE(Calculated);
+        BuildSmallModel(Calculated.get());
+        TRef<IJetField> field = Calculated->GetModel()->GetJetFields()->CreateRegularField();
+        field->GetContour()->Assign(TCalculationTestModel::Rectangle(PlateX0, PlateY0, 6, PlateY1).get());
+        QueryRef<IJetFieldRegular>(field)->SetStep(1.5);
+        field->SetDepth(PlateBase);
+        field->SetLength(6);
+        for (int32_t i = 0; i < field->GetJetSoilCount(); ++i) {
+            field->GetJetSoil(i)->SetE(300e6);
+            field->GetJetSoil(i)->SetD(0.6);
+        }
+        Calculate(Calculated.get());
+    }
+    static void TearDownTestSuite() { Calculated = nullptr; }
+
+    static inline TRef<ITaluvoProject> Calculated;
+};
+
+// Every step of "Эффективный модуль деформации" is, at every level inside
+// it, the modulus the calculation took there: the reinforced soil's inside
+// the field, the natural soil's outside it.
+TEST_P(EffectiveModulusDiagramTest, StepsAreTheModulusTheCalculationTook)
+{
+    ASSERT_TRUE(Calculated);
+    const TModulusNodeCase& c = GetParam();
+    TProjectContainer container;
+    container.SetProject(Calculated);
+    TLithexContainer lithex;
+    TResPntEpuresSceneSettings settings{&container, &lithex};
+    settings.SetPoint(c.X, c.Y);
+    settings.SetEpVis(E::edDefModEff, true);
+    TRef<TResEpuresScene> scene = MakeCounted<TResEpuresScene>(&settings);
+    TRef<TRecordingSedimarkPainter> painter = MakeCounted<TRecordingSedimarkPainter>();
+    scene->PaintTo(painter.get(), TSceneLayerType::sltAll);
+
+    int32_t area = -1, plate = -1, node = -1;
+    TRef<IResultsSoilNode> soilNode;
+    double nodeX = NAN, nodeY = NAN, value = NAN;
+    TRef<IResults> results = Calculated->GetResults();
+    ASSERT_TRUE(results->GetInfo()->FindNodeAtPoint(area, plate, c.X, c.Y, node, soilNode, nodeX, nodeY, value));
+    const double z0 = results->GetArea(area)->GetNodes()->GetItem(node)->GetPosition()->GetZ();
+    TRef<IStressCalculator> moduli = Calculated->GetModelTools()->GetStressCalculator();
+    ASSERT_TRUE(moduli);
+
+    std::vector<TPainterCall> calls;
+    for (const TPainterCall& call : painter->CallsNamed(QStringLiteral("AddStepEpure")))
+        if (call.Numbers.at(0) == Id(E::edDefModEff))
+            calls.push_back(call);
+    ASSERT_EQ(calls.size(), 1u);
+    const std::vector<double>& numbers = calls.front().Numbers;
+    const auto count = static_cast<size_t>(numbers.at(1));
+    ASSERT_GE(count, 2u);
+    ASSERT_EQ(numbers.size(), 2 + 4 * count);
+    int32_t reinforced = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const double top = numbers[2 + k], bottom = numbers[2 + count + k], step = numbers[2 + 2 * count + k];
+        ASSERT_LT(top, bottom) << k;
+        EXPECT_EQ(numbers[2 + 3 * count + k], step) << k;
+        for (const double f : {0.01, 0.5, 0.99}) {
+            const double z = z0 - (top + f * (bottom - top));
+            EXPECT_EQ(step, moduli->GetDefModEff(area, node, z)) << "step " << k << " at level " << z;
+        }
+        const double natural = moduli->GetDefMod0(area, node, z0 - (top + bottom) / 2);
+        ASSERT_TRUE(std::isfinite(natural)) << k;
+        if (step > 1.5 * natural)
+            ++reinforced;
+        else
+            EXPECT_EQ(step, natural) << k;
+    }
+    // Inside the field the columns reinforce the loam and the sand they
+    // cross; outside, nothing is.
+    EXPECT_EQ(reinforced > 0, c.InField) << reinforced;
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, EffectiveModulusDiagramTest,
+                         testing::Values(TModulusNodeCase{"InsideTheJetField", 3, 4, true},
+                                         TModulusNodeCase{"OutsideTheJetField", 9, 4, false}),
+                         [](const testing::TestParamInfo<TModulusNodeCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
 // ------------------------------------------------------------ the deepest depth
 
 class NodeDouble final : public TInterfacedObject, public ILayerwiseSummationNode
@@ -611,19 +710,23 @@ struct TModulusCase
     const char* Name;
     std::vector<std::pair<int, double>> Column;
     std::vector<double> ZoneBounds; // of the summation layers
-    std::vector<double> Depths1, Depths2, Values;
+    std::vector<double> Depths1, Depths2;
+    std::vector<double> Values; // the modulus at each step's middle
 };
 
 class DefModEffTest : public PointBuildersTest, public testing::WithParamInterface<TModulusCase>
 {
 };
 
+// The steps follow the column's layers; each takes the modulus the
+// calculation gives inside it, here one that grows by 1 MPa a metre.
 TEST_P(DefModEffTest, StepsOfTheColumnWithinTheZone)
 {
     const TModulusCase& c = GetParam();
     TRef<NodeDouble> node = MakeCounted<NodeDouble>(c.ZoneBounds, 5);
     TEpureSteps steps;
-    ASSERT_TRUE(TResEpuresScene::GetDefModEffData(Borehole(c.Column).get(), node.get(), steps));
+    ASSERT_TRUE(TResEpuresScene::GetDefModEffData(
+        Borehole(c.Column).get(), node.get(), [](double depth) { return depth * 1e6; }, steps));
     EXPECT_EQ(steps.Depths1, c.Depths1);
     EXPECT_EQ(steps.Depths2, c.Depths2);
     EXPECT_EQ(steps.Values, c.Values);
@@ -633,20 +736,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DefModEffTest,
     testing::Values(
         TModulusCase{
-            "ZoneWithinTheColumn", {{0, 2}, {1, 4}, {2, 20}}, {1, 3, 10}, {1, 2, 6}, {2, 6, 10}, {10e6, 20e6, 30e6}},
+            "ZoneWithinTheColumn", {{0, 2}, {1, 4}, {2, 20}}, {1, 3, 10}, {1, 2, 6}, {2, 6, 10}, {1.5e6, 4e6, 8e6}},
         // The second layer starts at the zone's bottom: the walk ends there.
-        TModulusCase{"LayerStartingAtTheZoneBottom", {{0, 2}, {1, 4}, {2, 20}}, {0, 2}, {0}, {2}, {10e6}},
+        TModulusCase{"LayerStartingAtTheZoneBottom", {{0, 2}, {1, 4}, {2, 20}}, {0, 2}, {0}, {2}, {1e6}},
         // The last layer's step ends at the zone's bottom, even above its own.
-        TModulusCase{"LastLayerEndsAtTheZoneBottom", {{0, 2}, {1, 3}}, {0.5, 4, 12}, {0.5, 2}, {2, 12}, {10e6, 20e6}}),
+        TModulusCase{"LastLayerEndsAtTheZoneBottom", {{0, 2}, {1, 3}}, {0.5, 4, 12}, {0.5, 2}, {2, 12}, {1.25e6, 7e6}}),
     [](const testing::TestParamInfo<TModulusCase>& info) { return std::string(info.param.Name); });
 
-TEST_F(PointBuildersTest, NoModulusStepsWithoutAColumnOrZone)
+TEST_F(PointBuildersTest, NoModulusStepsWithoutAColumnOrZoneOrModuli)
 {
+    const TResEpuresScene::TModulusAt modulusAt = [](double) { return 1e6; };
     TEpureSteps steps;
     TRef<NodeDouble> noLayers = MakeCounted<NodeDouble>(std::vector<double>{}, 5);
-    EXPECT_FALSE(TResEpuresScene::GetDefModEffData(Borehole({{0, 2}}).get(), noLayers.get(), steps));
+    EXPECT_FALSE(TResEpuresScene::GetDefModEffData(Borehole({{0, 2}}).get(), noLayers.get(), modulusAt, steps));
     TRef<NodeDouble> zone = MakeCounted<NodeDouble>(std::vector<double>{0, 1}, 5);
-    EXPECT_FALSE(TResEpuresScene::GetDefModEffData(nullptr, zone.get(), steps));
+    EXPECT_FALSE(TResEpuresScene::GetDefModEffData(nullptr, zone.get(), modulusAt, steps));
+    EXPECT_FALSE(TResEpuresScene::GetDefModEffData(Borehole({{0, 2}}).get(), zone.get(), nullptr, steps));
 }
 
 // ------------------------------------------------------------ the borehole column
