@@ -94,13 +94,22 @@ void TKorvaneApplication::OpenStartProject()
         FProjectManager->OpenProjectAs(FRecentProjectsList->GetRecentProjName(0));
         // The file may have gone since the list was read, or name a folder:
         // the user has been told, and the program starts with a new project.
-        if (HasProject())
+        // A core that made no project for the file has said so: asking it
+        // once more would only say it again.
+        if (HasProject() || ProjectNotCreated())
             return;
     }
     FProjectManager->NewProject();
 }
 
-void TKorvaneApplication::Close() { FProjectManager->CloseProject(); }
+// Closing makes one more new project in place of the current one; without
+// a project (the core made none) there is nothing to close, and a core
+// asked again would only fail again.
+void TKorvaneApplication::Close()
+{
+    if (HasProject())
+        FProjectManager->CloseProject();
+}
 
 void TKorvaneApplication::SetDelegate(TRef<IGUIDelegate> delegate)
 {

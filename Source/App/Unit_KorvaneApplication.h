@@ -96,6 +96,9 @@ protected:
     virtual void CreateContainers() {}
     // Whether the project manager holds a project.
     virtual bool HasProject() const = 0;
+    // Whether the project manager's last try to make a project got none
+    // from the core (the user has been told).
+    virtual bool ProjectNotCreated() const = 0;
 
     const TApplicationEnvironment& Environment() const { return FEnvironment; }
     // The dialogs the project manager is made with.

@@ -102,6 +102,11 @@ std::unique_ptr<TAppInfoProvider> TPlateApplication::CreateInfoProvider()
 
 bool TPlateApplication::HasProject() const { return FPlateProjectManager && FPlateProjectManager->Project(); }
 
+bool TPlateApplication::ProjectNotCreated() const
+{
+    return FPlateProjectManager && FPlateProjectManager->ProjectNotCreated();
+}
+
 TRef<IProjectManager> TPlateApplication::CreateProjectManager()
 {
     TRef<TPlateProjectManager> manager =

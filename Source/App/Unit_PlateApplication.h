@@ -98,6 +98,7 @@ protected:
     std::unique_ptr<TAppInfoProvider> CreateInfoProvider() override;
     void CreateContainers() override;
     bool HasProject() const override;
+    bool ProjectNotCreated() const override;
 
 private:
     void CreateModelScene();

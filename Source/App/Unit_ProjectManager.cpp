@@ -149,6 +149,7 @@ void TProjectManager::CreateNewProject(bool notify)
     if (FProject)
         return;
     FProject = CreateProjectObject();
+    FProjectNotCreated = !FProject;
     if (!FProject) {
         // The closed project is gone: whoever showed it lets go of it.
         if (FDelegate)

@@ -62,6 +62,8 @@ public:
     bool QuerySaveProject() override;
 
     const TRef<IKorvaneProject>& Project() const { return FProject; }
+    // Whether the last try to make a project got none from the core.
+    bool ProjectNotCreated() const { return FProjectNotCreated; }
     const TFormatItems& Formats() const { return FFormats; }
     const QString& OpenFilter() const { return FOpenParams.Filter; }
     const QString& SaveFilter() const { return FSaveParams.Filter; }
@@ -136,6 +138,7 @@ private:
     // Set once a working folder that could not be made was reported, until
     // one is made again.
     bool FTempDirFailureShown = false;
+    bool FProjectNotCreated = false;
 };
 
 class TPlateProjectManager final : public TProjectManager

@@ -6,9 +6,10 @@
 // reopens it. The soil section of that raft: the pane under the plan and
 // the section viewer's window over the main window, with the section line
 // drawn on the plan. Also: a project file dropped on the window, the program
-// without its calculation core, a last project that cannot be opened, a core
-// that makes no new project, Qt's own texts under two starting languages,
-// and a second instance that keeps its working folders when the first exits.
+// without its calculation core, a last project that cannot be opened, cores
+// that make no new project or none at all, Qt's own texts under two
+// starting languages, and a second instance that keeps its working folders
+// when the first exits.
 //
 // TALUVO_RECORD_FIXTURES=1 makes the raft anew through the core.
 #include "Tests/Source/App/ProgramRun.h"
@@ -592,21 +593,36 @@ INSTANTIATE_TEST_SUITE_P(Program, ProgramStartTest,
                              return std::string(info.param.Name);
                          });
 
-// ------------------------------------------------ a core that makes no new project
+// ------------------------------------------------ cores that make too few projects
+
+// A program folder of links to the program's libraries with a calculation
+// core of the tests in place of the real one; the program's own folder
+// again when it goes.
+class TFakeCoreFolder
+{
+public:
+    explicit TFakeCoreFolder(const QString& core)
+    {
+        for (const QString& file : QDir(QStringLiteral(TALUVO_BIN_DIR)).entryList({QStringLiteral("lib*.so")})) {
+            if (file == QStringLiteral("libTaluvoCore.so"))
+                continue;
+            EXPECT_TRUE(QFile::link(QStringLiteral(TALUVO_BIN_DIR "/") + file, FFolder.filePath(file)));
+        }
+        EXPECT_TRUE(QFile::link(core, FFolder.filePath(QStringLiteral("libTaluvoCore.so"))));
+        TDllLoader::SetProgramFolder(FFolder.path());
+    }
+    ~TFakeCoreFolder() { TDllLoader::SetProgramFolder(QStringLiteral(TALUVO_BIN_DIR)); }
+
+private:
+    QTemporaryDir FFolder;
+};
 
 // The core makes the first project and no more. A new project closes the
 // first and gets none: the user is told, and neither the main window, the
 // plan's scene nor the editor keeps the closed project.
 TEST_F(ProgramEndToEndTest, WhenTheCoreMakesNoNewProjectNothingKeepsTheClosedOne)
 {
-    QTemporaryDir folder;
-    for (const QString& file : QDir(QStringLiteral(TALUVO_BIN_DIR)).entryList({QStringLiteral("lib*.so")})) {
-        if (file == QStringLiteral("libTaluvoCore.so"))
-            continue;
-        ASSERT_TRUE(QFile::link(QStringLiteral(TALUVO_BIN_DIR "/") + file, folder.filePath(file)));
-    }
-    ASSERT_TRUE(QFile::link(QStringLiteral(ONE_PROJECT_CORE), folder.filePath(QStringLiteral("libTaluvoCore.so"))));
-    TDllLoader::SetProgramFolder(folder.path());
+    const TFakeCoreFolder folder(QStringLiteral(ONE_PROJECT_CORE));
     TProgramRun run;
     EXPECT_EQ(run.Run({},
                       [&](TProgramForms& forms, TPlateApplication& application) {
@@ -617,8 +633,8 @@ TEST_F(ProgramEndToEndTest, WhenTheCoreMakesNoNewProjectNothingKeepsTheClosedOne
                           QTest::qWait(50);
                           EXPECT_EQ(run.Messages(), QStringList{CProjectNotCreated})
                               << run.Messages().join(u'\n').toStdString();
-                          EXPECT_TRUE(run.Presenter->Requests.empty() ||
-                                      run.Presenter->Requests[0].DlgType == TMsgDlgType::mtError);
+                          ASSERT_EQ(run.Presenter->Requests.size(), 1u);
+                          EXPECT_EQ(run.Presenter->Requests[0].DlgType, TMsgDlgType::mtError);
                           EXPECT_FALSE(application.ProjectContainer()->Project());
                           form.grab().save(COutputDir + QStringLiteral("/NoNewProject.png"));
                           // The test's own reference is the last one.
@@ -626,7 +642,25 @@ TEST_F(ProgramEndToEndTest, WhenTheCoreMakesNoNewProjectNothingKeepsTheClosedOne
                           EXPECT_EQ(closed->Release(), 1);
                       }),
               0);
-    TDllLoader::SetProgramFolder(QStringLiteral(TALUVO_BIN_DIR));
+    EXPECT_EQ(run.Messages(), QStringList{CProjectNotCreated}) << "closing asked the core once more";
+}
+
+// "Загружать последний проект" is ticked and the last project is there, but
+// the core makes no project at all: the user is told once, and the program
+// ends.
+TEST_F(ProgramEndToEndTest, WhenTheCoreMakesNoProjectTheStartSaysSoOnce)
+{
+    const QString last = FProjects.filePath(QStringLiteral("Raft.tlux"));
+    ASSERT_TRUE(QFile::copy(CRaft, last));
+    WriteRecentList({last}, true);
+    const TFakeCoreFolder folder(QStringLiteral(NO_PROJECT_CORE));
+    TProgramRun run;
+    bool ran = false;
+    EXPECT_EQ(run.Run({}, [&](TProgramForms&, TPlateApplication&) { ran = true; }), 1);
+    EXPECT_FALSE(ran) << "no message loop without a project";
+    EXPECT_EQ(run.Messages(), QStringList{CProjectNotCreated}) << run.Messages().join(u'\n').toStdString();
+    ASSERT_EQ(run.Presenter->Requests.size(), 1u);
+    EXPECT_EQ(run.Presenter->Requests[0].DlgType, TMsgDlgType::mtError);
 }
 
 // ------------------------------------------------ Qt's own texts

@@ -1,5 +1,6 @@
-// A calculation core that makes its first project and no more: every later
-// request gives nothing, as a core that fails would.
+// A calculation core that makes its first TALUVO_FAKE_CORE_PROJECTS projects
+// and no more: every later request gives nothing, as a core that fails
+// would.
 #include "Family/Interfaces/Exports.h"
 #include "Family/TaluvoCore/Unit_Project.h"
 
@@ -9,6 +10,6 @@ int GProjectsMade = 0;
 
 TALUVO_EXPORT void CreateProject(ITaluvoProject** result)
 {
-    if (GProjectsMade++ == 0)
+    if (GProjectsMade++ < TALUVO_FAKE_CORE_PROJECTS)
         *result = MakeCounted<TTaluvoProject>().Detach();
 }
