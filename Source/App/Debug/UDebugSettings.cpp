@@ -1134,12 +1134,14 @@ void TfrmDebugSettings::ApplyDebugIndex(QSpinBox* spin)
     Refresh();
 }
 
+// The tolerances are the same for every convergence condition, and the
+// greyed condition list is not read: its selection may be none.
 void TfrmDebugSettings::ApplyDefaultNormParams()
 {
-    if (!FSettings || cbxCalcCondition->currentIndex() < 0)
+    if (!FSettings)
         return;
     TRef<ISettingsCalc> calc = FSettings->GetCalc();
-    calc->SetDefaultNormParams(GetCalcNormType());
+    calc->SetDefaultNormParams(calc->GetNormType());
     WriteNumber(edtCalcNormEps, calc->GetNormEps(), 8);
     WriteNumber(edtCalcNormEpsForAM, calc->GetNormEpsForAM(), 8);
 }

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
@@ -313,18 +314,33 @@ TEST_F(DebugSettingsTest, IndicesApplyAtOnceAndThePlateBoxReappliesTheElement)
     EXPECT_EQ(Settings().GetDebug()->GetCurrPlateIndex(), 2) << "stored on closing";
 }
 
+// Also while the greyed convergence-condition list shows no condition: the
+// tolerances are the same for every condition.
 TEST_F(DebugSettingsTest, DefaultConvergenceFillsTheCoreDefaults)
 {
-    Settings().GetCalc()->SetNormEps(0.5);
-    Run([&] {
-        Click("btnCalcDefaultNormParams");
-        EXPECT_NE(Settings().GetCalc()->GetNormEps(), 0.5);
-        EXPECT_EQ(Manager.Refreshes, 0);
-    });
     TRef<TTaluvoProject> fresh = MakeCounted<TTaluvoProject>();
-    fresh->GetSettings()->GetCalc()->SetDefaultNormParams(Settings().GetCalc()->GetNormType());
-    EXPECT_EQ(Settings().GetCalc()->GetNormEps(), fresh->GetSettings()->GetCalc()->GetNormEps());
-    EXPECT_EQ(Settings().GetCalc()->GetNormEpsForAM(), fresh->GetSettings()->GetCalc()->GetNormEpsForAM());
+    const TRef<ISettingsCalc> defaults = fresh->GetSettings()->GetCalc();
+    for (const bool conditionShown : {true, false}) {
+        Settings().GetCalc()->SetNormEps(0.5);
+        Settings().GetCalc()->SetNormEpsForAM(0.5);
+        Run([&] {
+            const int refreshes = Manager.Refreshes;
+            QComboBox* condition = Find<QComboBox>("cbxCalcCondition");
+            const int shown = condition->currentIndex();
+            if (!conditionShown) {
+                const QSignalBlocker quiet(condition);
+                condition->setCurrentIndex(-1);
+            }
+            Click("btnCalcDefaultNormParams");
+            EXPECT_EQ(Settings().GetCalc()->GetNormEps(), defaults->GetNormEps()) << conditionShown;
+            EXPECT_EQ(Settings().GetCalc()->GetNormEpsForAM(), defaults->GetNormEpsForAM()) << conditionShown;
+            EXPECT_EQ(Manager.Refreshes, refreshes);
+            // The window stores every list's choice on closing.
+            const QSignalBlocker quiet(condition);
+            condition->setCurrentIndex(shown);
+        });
+        EXPECT_EQ(Settings().GetCalc()->GetNormEps(), defaults->GetNormEps()) << conditionShown;
+    }
 }
 
 // The controls of the settings that nothing reads are greyed with the hint,
