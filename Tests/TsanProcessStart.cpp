@@ -12,13 +12,15 @@
 // scenarios, the calculation library's BLAS starting its threads when the
 // program is opened again after Python has read the reports.
 //
-// A clone that shares the memory is no fork: it goes to the C library's
-// clone directly, and the few calls the child makes before its exec are seen
-// as calls of the waiting thread. Every other clone (a fork: the detached
-// starts) goes on to the sanitizer, which books it as it should.
+// A clone that starts a program (it shares the memory and waits for the
+// child's exec) is no fork: it goes to the C library's clone directly, and
+// the few calls the child makes before its exec are seen as calls of the
+// waiting thread. Every other clone (a fork: the detached starts; a thread)
+// goes on to the sanitizer, which books it as it should.
+
+#include "Tests/TsanProcessStart.h"
 
 #include <dlfcn.h>
-#include <sched.h>
 #include <sys/types.h>
 
 #include <cstdarg>
@@ -34,14 +36,22 @@ TClone CloneOf(void* library) { return reinterpret_cast<TClone>(dlsym(library, "
 extern "C" __attribute__((visibility("default"))) int clone(int (*fn)(void*), void* stack, int flags, void* arg,
                                                             ...) noexcept
 {
-    // The arguments clone reads where the flags ask for them.
+    // Only the arguments the flags ask for were passed.
+    const int optional = TsanProcessStart::OptionalArgumentCount(flags);
+    pid_t* parentTid = nullptr;
+    void* tls = nullptr;
+    pid_t* childTid = nullptr;
     va_list rest;
     va_start(rest, arg);
-    pid_t* const parentTid = va_arg(rest, pid_t*);
-    void* const tls = va_arg(rest, void*);
-    pid_t* const childTid = va_arg(rest, pid_t*);
+    if (optional >= 1)
+        parentTid = va_arg(rest, pid_t*);
+    if (optional >= 2)
+        tls = va_arg(rest, void*);
+    if (optional >= 3)
+        childTid = va_arg(rest, pid_t*);
     va_end(rest);
     static const TClone sanitizer = CloneOf(RTLD_NEXT);
     static const TClone library = CloneOf(dlopen("libc.so.6", RTLD_LAZY | RTLD_NOLOAD));
-    return ((flags & CLONE_VM) != 0 ? library : sanitizer)(fn, stack, flags, arg, parentTid, tls, childTid);
+    return (TsanProcessStart::StartsAProgram(flags) ? library : sanitizer)(fn, stack, flags, arg, parentTid, tls,
+                                                                           childTid);
 }
