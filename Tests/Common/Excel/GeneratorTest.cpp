@@ -256,15 +256,18 @@ TEST_F(ReportExcelGeneratorTest, WritesTheTwoElementWorkbookAsTheReaderSeesIt)
     EXPECT_EQ(At(chart, "series.0.y").toString(), QStringLiteral("'Сводка'!$D$3:$D$5"));
 }
 
-// The workbook also opens in an office suite, where one is installed.
+// The workbook also opens in an office suite, where one that opens
+// spreadsheets is installed.
 TEST_F(ReportExcelGeneratorTest, TheTwoElementWorkbookOpensInAnOfficeSuite)
 {
-    if (OfficeSuiteProgram().isEmpty())
-        GTEST_SKIP() << "no office suite (soffice) installed: the workbook is not opened in one";
+    if (const QString reason = OfficeSuiteCannotOpen(TOfficeDocument::Spreadsheet); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString() << ": the workbook is not opened in one";
     TwoElementReport report;
     report.Generator->SetFileName(Path("report.xlsx"));
     ASSERT_TRUE(report.Generator->Generate()) << report.Generator->GetErrorMessage().toStdString();
-    EXPECT_TRUE(ConvertsToPdf(Path("report.xlsx"), Folder.path()));
+    QString said;
+    EXPECT_TRUE(ConvertsToPdf(Path("report.xlsx"), Folder.path(), TOfficeDocument::Spreadsheet, &said))
+        << said.toStdString();
 }
 
 TEST_F(ReportExcelGeneratorTest, CellPositionsCoveredByNoElementGetNoCellFormat)

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -78,18 +79,79 @@ inline QJsonObject ReadBackCell(const QJsonObject& sheet, const char* address)
 // The office suite's program, empty when it is not installed.
 inline QString OfficeSuiteProgram() { return QStandardPaths::findExecutable(QStringLiteral("soffice")); }
 
-// Converts the file to PDF in a folder with the office suite (which must be
-// installed) and returns whether that gave a PDF.
-inline bool ConvertsToPdf(const QString& fileName, const QString& outDir)
+// The kinds of document the tests open in the office suite.
+enum class TOfficeDocument
+{
+    Text,
+    Spreadsheet
+};
+
+// Converts the file, a document of that kind, to PDF in a folder with the
+// office suite (which must be installed) through that kind's own PDF export
+// (a spreadsheet the suite opens as text gives none), in a user profile of
+// that folder's own (so that conversions of tests run side by side do not
+// meet in one office process), and returns whether that gave a PDF. What
+// the suite said is added to output.
+inline bool ConvertsToPdf(const QString& fileName, const QString& outDir, TOfficeDocument kind,
+                          QString* output = nullptr)
 {
     const QString office = OfficeSuiteProgram();
     if (office.isEmpty())
         return false;
     QProcess convert;
-    convert.start(office, {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                           QStringLiteral("--outdir"), outDir, fileName});
-    if (!convert.waitForFinished(180000) || convert.exitCode() != 0)
+    convert.setProcessChannelMode(QProcess::MergedChannels);
+    const QString profile = QUrl::fromLocalFile(QDir(outDir).filePath(QStringLiteral("office-profile"))).toString();
+    const QString format =
+        kind == TOfficeDocument::Text ? QStringLiteral("pdf:writer_pdf_Export") : QStringLiteral("pdf:calc_pdf_Export");
+    convert.start(office, {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                           QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir, fileName});
+    const bool finished = convert.waitForFinished(180000);
+    if (output)
+        *output += QString::fromLocal8Bit(convert.readAll()).trimmed();
+    if (!finished || convert.exitStatus() != QProcess::NormalExit || convert.exitCode() != 0)
         return false;
     const QString pdf = QDir(outDir).filePath(QFileInfo(fileName).completeBaseName() + QStringLiteral(".pdf"));
     return QFile(pdf).size() > 0;
+}
+
+// Why the office suite cannot open documents of that kind, empty when it
+// can: it is not installed, or a plain document of that kind in the
+// suite's own flat format does not convert to PDF through that kind's
+// export (a suite installed with its word processor alone opens no
+// spreadsheet). Found once per kind.
+inline QString OfficeSuiteCannotOpen(TOfficeDocument kind)
+{
+    static QString reasons[2];
+    static bool found[2] = {false, false};
+    const auto k = static_cast<size_t>(kind);
+    if (found[k])
+        return reasons[k];
+    found[k] = true;
+    if (OfficeSuiteProgram().isEmpty())
+        return reasons[k] = QStringLiteral("no office suite (soffice) is installed");
+    const bool text = kind == TOfficeDocument::Text;
+    const QString body =
+        text ? QStringLiteral("<office:text><text:p>Проба</text:p></office:text>")
+             : QStringLiteral("<office:spreadsheet><table:table table:name=\"Лист1\"><table:table-row>"
+                              "<table:table-cell office:value-type=\"float\" office:value=\"1\"><text:p>1</text:p>"
+                              "</table:table-cell></table:table-row></table:table></office:spreadsheet>");
+    const QString document =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                       "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
+                       "office:mimetype=\"application/vnd.oasis.opendocument.%1\"><office:body>%2</office:body>"
+                       "</office:document>\n")
+            .arg(text ? QStringLiteral("text") : QStringLiteral("spreadsheet"), body);
+    QTemporaryDir folder;
+    QFile probe(folder.filePath(text ? QStringLiteral("probe.fodt") : QStringLiteral("probe.fods")));
+    if (!probe.open(QIODevice::WriteOnly) || probe.write(document.toUtf8()) < 0)
+        return reasons[k] = QStringLiteral("the office suite's probe document could not be written");
+    probe.close();
+    QString said;
+    if (!ConvertsToPdf(probe.fileName(), folder.path(), kind, &said))
+        reasons[k] = QStringLiteral("the office suite installed cannot open %1 (a plain one gave no PDF: %2)")
+                         .arg(text ? QStringLiteral("text documents") : QStringLiteral("spreadsheets"),
+                              said.isEmpty() ? QStringLiteral("it said nothing") : said);
+    return reasons[k];
 }

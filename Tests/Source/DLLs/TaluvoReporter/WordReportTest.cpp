@@ -380,11 +380,12 @@ TEST_F(WordReportTest, TablesHoldTheCoresValuesWithTheirShadingWidthsAndMerges)
 
 TEST_F(WordReportTest, TheReportConvertsToPdfWhenAnOfficeSuiteIsInstalled)
 {
-    if (OfficeSuiteProgram().isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed";
+    if (const QString reason = OfficeSuiteCannotOpen(TOfficeDocument::Text); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
     Run(Calculated);
     ASSERT_FALSE(FileName.isEmpty());
-    EXPECT_TRUE(ConvertsToPdf(FileName, Work.path()));
+    QString said;
+    EXPECT_TRUE(ConvertsToPdf(FileName, Work.path(), TOfficeDocument::Text, &said)) << said.toStdString();
 }
 
 TEST_F(WordReportTest, AProjectWithoutPlatesLoadsFieldsAndResultsGivesTitleStatusSoilsAndBoreholes)
