@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -90,8 +91,10 @@ enum class TOfficeDocument
 // office suite (which must be installed) through that kind's own PDF export
 // (a spreadsheet the suite opens as text gives none), in a user profile of
 // that folder's own (so that conversions of tests run side by side do not
-// meet in one office process), and returns whether that gave a PDF. What
-// the suite said is added to output.
+// meet in one office process), and returns whether that gave a PDF. An
+// .xlsx or .docx file is read with the suite's reader of that format: a
+// file it cannot read so is not taken in as plain text. What the suite said
+// is added to output.
 inline bool ConvertsToPdf(const QString& fileName, const QString& outDir, TOfficeDocument kind,
                           QString* output = nullptr)
 {
@@ -103,8 +106,14 @@ inline bool ConvertsToPdf(const QString& fileName, const QString& outDir, TOffic
     const QString profile = QUrl::fromLocalFile(QDir(outDir).filePath(QStringLiteral("office-profile"))).toString();
     const QString format =
         kind == TOfficeDocument::Text ? QStringLiteral("pdf:writer_pdf_Export") : QStringLiteral("pdf:calc_pdf_Export");
-    convert.start(office, {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                           QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir, fileName});
+    QStringList arguments{QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless")};
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QStringLiteral("xlsx"))
+        arguments << QStringLiteral("--infilter=Calc MS Excel 2007 XML");
+    else if (suffix == QStringLiteral("docx"))
+        arguments << QStringLiteral("--infilter=MS Word 2007 XML");
+    arguments << QStringLiteral("--convert-to") << format << QStringLiteral("--outdir") << outDir << fileName;
+    convert.start(office, arguments);
     const bool finished = convert.waitForFinished(180000);
     if (output)
         *output += QString::fromLocal8Bit(convert.readAll()).trimmed();
