@@ -493,6 +493,17 @@ TEST_P(EffectiveModulusDiagramTest, StepsAreTheModulusTheCalculationTook)
     // Inside the field the columns reinforce the loam and the sand they
     // cross; outside, nothing is.
     EXPECT_EQ(reinforced > 0, c.InField) << reinforced;
+
+    // The picture, to be looked at: the steps beside the soil column.
+    TRef<IBasePainter> picture;
+    CallFactory<TCreateSedimarkPainter>(QStringLiteral("SedimarkGraphics"), "CreateSedimarkPainter", OutParam(picture));
+    ASSERT_TRUE(picture);
+    picture->SetBufferViewport(0, 0, 800, 600);
+    scene->SetGraph(picture);
+    scene->ReBuildAndRender();
+    scene->SetGraph(nullptr);
+    EXPECT_FALSE(scene->GetLastRenderOutcome().Failed) << scene->GetLastRenderOutcome().Error.toStdString();
+    picture->SaveToFile(ScreenshotFile(QStringLiteral("EffectiveModulusDiagram") + QLatin1String(c.Name)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Nodes, EffectiveModulusDiagramTest,
