@@ -84,7 +84,8 @@ void TKorvaneApplication::Open()
         // The association is a convenience: the program runs without it.
     }
     OpenStartProject();
-    if (!FEnvironment.Arguments.isEmpty())
+    // A core that made no project at start has said so; it is not asked again.
+    if (!FEnvironment.Arguments.isEmpty() && !ProjectNotCreated())
         FProjectManager->OpenProjectAs(FEnvironment.Arguments.front());
 }
 

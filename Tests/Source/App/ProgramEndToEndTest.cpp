@@ -645,23 +645,44 @@ TEST_F(ProgramEndToEndTest, WhenTheCoreMakesNoNewProjectNothingKeepsTheClosedOne
     EXPECT_EQ(run.Messages(), QStringList{CProjectNotCreated}) << "closing asked the core once more";
 }
 
-// "Загружать последний проект" is ticked and the last project is there, but
-// the core makes no project at all: the user is told once, and the program
-// ends.
-TEST_F(ProgramEndToEndTest, WhenTheCoreMakesNoProjectTheStartSaysSoOnce)
+struct TNoProjectStartCase
 {
-    const QString last = FProjects.filePath(QStringLiteral("Raft.tlux"));
-    ASSERT_TRUE(QFile::copy(CRaft, last));
-    WriteRecentList({last}, true);
+    const char* Name;
+    // The raft is the last project, with "Загружать последний проект"
+    // ticked; else it is given on the command line.
+    bool LastProject;
+};
+
+class NoProjectStartTest : public TProgramTest<testing::TestWithParam<TNoProjectStartCase>>
+{
+};
+
+// The core makes no project at all, while the raft is there to be opened:
+// the user is told once, and the program ends.
+TEST_P(NoProjectStartTest, TheStartSaysSoOnce)
+{
+    const QString raft = FProjects.filePath(QStringLiteral("Raft.tlux"));
+    ASSERT_TRUE(QFile::copy(CRaft, raft));
+    if (GetParam().LastProject)
+        WriteRecentList({raft}, true);
     const TFakeCoreFolder folder(QStringLiteral(NO_PROJECT_CORE));
     TProgramRun run;
     bool ran = false;
-    EXPECT_EQ(run.Run({}, [&](TProgramForms&, TPlateApplication&) { ran = true; }), 1);
+    EXPECT_EQ(run.Run(GetParam().LastProject ? QStringList{} : QStringList{raft},
+                      [&](TProgramForms&, TPlateApplication&) { ran = true; }),
+              1);
     EXPECT_FALSE(ran) << "no message loop without a project";
     EXPECT_EQ(run.Messages(), QStringList{CProjectNotCreated}) << run.Messages().join(u'\n').toStdString();
     ASSERT_EQ(run.Presenter->Requests.size(), 1u);
     EXPECT_EQ(run.Presenter->Requests[0].DlgType, TMsgDlgType::mtError);
 }
+
+INSTANTIATE_TEST_SUITE_P(Program, NoProjectStartTest,
+                         testing::Values(TNoProjectStartCase{"LastProject", true},
+                                         TNoProjectStartCase{"CommandLineProject", false}),
+                         [](const testing::TestParamInfo<TNoProjectStartCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 // ------------------------------------------------ Qt's own texts
 
